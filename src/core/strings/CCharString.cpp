@@ -1,0 +1,447 @@
+#include "core/strings/CCharString.h"
+
+#include "core/strings/ClassicLocale.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace Morvo::Core
+{
+
+namespace
+{
+const char kEmpty[] = "";
+
+int Length(const char* text)
+{
+    return static_cast<int>(std::strlen(text));
+}
+
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char AsciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+} // namespace
+
+CCharString::CCharString(const char* text)
+{
+    if (text)
+        AssignText(text, Length(text) + 1);
+}
+
+CCharString::CCharString(char* buffer, bool adopt)
+{
+    if (adopt)
+        Attach(buffer);
+    else if (buffer)
+        AssignText(buffer, Length(buffer) + 1);
+}
+
+CCharString::CCharString(const CCharString& other) : TDynamicVector()
+{
+    const char* text = other.GetString();
+    AssignText(text, Length(text) + 1);
+}
+
+CCharString& CCharString::operator=(const CCharString& other)
+{
+    return *this = other.GetString();
+}
+
+CCharString& CCharString::operator=(CCharString&& other) noexcept
+{
+    TDynamicVector::operator=(static_cast<TDynamicVector&&>(other));
+    return *this;
+}
+
+CCharString& CCharString::operator=(const char* text)
+{
+    if (!text)
+    {
+        SetCount(0, true);
+        return *this;
+    }
+    const int size = Length(text) + 1;
+    const int capacity = m_growth.ComputeCapacity(m_capacity, size);
+    if (capacity != m_capacity)
+    {
+        // New storage without the old bytes; the old storage is released only
+        // after the copy, as the text may lie inside it.
+        char* storage = Detail::AllocateElements<char>(capacity);
+        std::memcpy(storage, text, static_cast<size_t>(size));
+        InstallStorage(storage, capacity);
+    }
+    else
+    {
+        std::memmove(m_storage, text, static_cast<size_t>(size));
+    }
+    m_count = size;
+    return *this;
+}
+
+// Replaces the content with `size` bytes of `text` (terminator included),
+// sized as a first assignment is.
+void CCharString::AssignText(const char* text, int size)
+{
+    SetData(size, text, false);
+}
+
+void CCharString::Assign(const char* text, bool shrink)
+{
+    if (!text)
+        SetCount(0, true);
+    else
+        SetData(Length(text) + 1, text, shrink);
+}
+
+void CCharString::Assign(const CCharString& text, bool shrink)
+{
+    Assign(text.GetString(), shrink);
+}
+
+void CCharString::AssignLeft(const CCharString& source, int n, bool shrink)
+{
+    if (&source == this)
+    {
+        const CCharString copy(source);
+        AssignLeft(copy, n, shrink);
+        return;
+    }
+    if (n > source.GetLength())
+        n = source.GetLength();
+    if (n <= 0)
+    {
+        SetCount(0, true);
+        return;
+    }
+    SetCount(n + 1, shrink);
+    std::memcpy(m_storage, source.GetString(), static_cast<size_t>(n));
+    m_storage[n] = 0;
+}
+
+void CCharString::AssignSubString(const CCharString& source, int first, int last, bool shrink)
+{
+    if (&source == this)
+    {
+        const CCharString copy(source);
+        AssignSubString(copy, first, last, shrink);
+        return;
+    }
+    const int length = source.GetLength();
+    if (first < 0)
+        first = 0;
+    if (first >= length)
+    {
+        SetCount(0, true);
+        return;
+    }
+    if (last == -1 || last > length - 1)
+        last = length - 1;
+    const int n = last - first + 1;
+    if (n <= 0)
+    {
+        SetCount(0, shrink);
+        return;
+    }
+    SetCount(n + 1, shrink);
+    std::memcpy(m_storage, source.GetString() + first, static_cast<size_t>(n));
+    m_storage[n] = 0;
+}
+
+void CCharString::GetSubString(int first, int last, CCharString& target) const
+{
+    target.AssignSubString(*this, first, last, false);
+}
+
+void CCharString::Clear(bool shrink)
+{
+    SetCount(0, shrink);
+}
+
+void CCharString::Attach(char* buffer)
+{
+    if (!buffer)
+    {
+        delete[] ReleaseStorage();
+        return;
+    }
+    const int size = Length(buffer) + 1;
+    if (buffer != m_storage)
+        InstallStorage(buffer, size);
+    m_capacity = size;
+    m_count = size;
+}
+
+char* CCharString::Detach()
+{
+    return ReleaseStorage();
+}
+
+char* CCharString::Duplicate() const
+{
+    const char* text = GetString();
+    const size_t size = std::strlen(text) + 1;
+    char* copy = new char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+const char* CCharString::GetString() const
+{
+    return m_count >= 2 && m_storage ? m_storage : kEmpty;
+}
+
+const char* CCharString::GetStringAt(int index) const
+{
+    if (index < 0 || index > GetLength())
+        return nullptr;
+    return GetString() + index;
+}
+
+bool CCharString::operator==(const CCharString& other) const
+{
+    return std::strcmp(GetString(), other.GetString()) == 0;
+}
+
+bool CCharString::operator==(const char* text) const
+{
+    return std::strcmp(GetString(), text ? text : kEmpty) == 0;
+}
+
+bool CCharString::operator<(const CCharString& other) const
+{
+    return std::strcmp(GetString(), other.GetString()) < 0;
+}
+
+bool CCharString::IsInside(const char* text) const
+{
+    // Compared as addresses so that unrelated pointers are well defined.
+    const auto address = reinterpret_cast<uintptr_t>(text);
+    const auto begin = reinterpret_cast<uintptr_t>(m_storage);
+    return m_storage && address >= begin && address < begin + static_cast<uintptr_t>(m_capacity);
+}
+
+void CCharString::Reserve(int n, bool shrink)
+{
+    const int length = GetLength();
+    if (n < length)
+        n = length;
+    SetCount(n + 1, shrink);
+    SetCount(length + 1, false);
+    if (length == 0)
+        m_storage[0] = 0;
+}
+
+void CCharString::Append(const char* text, bool shrink)
+{
+    if (!text || !*text)
+        return;
+    Append(text, Length(text), shrink);
+}
+
+void CCharString::Append(const CCharString& text, bool shrink)
+{
+    Append(text.GetString(), text.GetLength(), shrink);
+}
+
+void CCharString::Append(const char* buffer, int n, bool shrink)
+{
+    if (n < 0 || (!buffer && n > 0))
+        return;
+    if (n > 0 && IsInside(buffer))
+    {
+        CCharString copy;
+        copy.Append(buffer, n, false);
+        Append(copy.GetString(), n, shrink);
+        return;
+    }
+    const int length = GetLength();
+    SetCount(length + n + 1, shrink);
+    if (n > 0)
+        std::memcpy(m_storage + length, buffer, static_cast<size_t>(n));
+    m_storage[length + n] = 0;
+}
+
+void CCharString::Insert(const char* text, int position)
+{
+    const int length = GetLength();
+    if (!text || position < 0 || position > length)
+        return;
+    const CCharString inserted(text);
+    const CCharString tail(GetString() + position);
+    const int n = inserted.GetLength();
+    SetCount(length + n + 1, false);
+    std::memcpy(m_storage + position, inserted.GetString(), static_cast<size_t>(n));
+    std::memcpy(m_storage + position + n, tail.GetString(), static_cast<size_t>(tail.GetLength()) + 1);
+}
+
+void CCharString::Truncate(int position, bool shrink)
+{
+    if (position < 0)
+        position = 0;
+    if (position >= GetLength())
+        return;
+    m_storage[position] = 0;
+    SetCount(position + 1, shrink);
+}
+
+void CCharString::Format(const char* format, ...)
+{
+    if (!format)
+        format = kEmpty;
+
+    // Formatted into a separate buffer first: the arguments may point into
+    // this string, and the result may need more room than was reserved.
+    char local[256];
+    va_list args;
+    va_start(args, format);
+    int length = ClassicVFormat(local, sizeof local, format, args);
+    va_end(args);
+    if (length < 0)
+    {
+        length = 0;
+        local[0] = 0;
+    }
+
+    if (length < static_cast<int>(sizeof local))
+    {
+        SetCount(length + 1, false);
+        std::memcpy(m_storage, local, static_cast<size_t>(length) + 1);
+        return;
+    }
+
+    CCharString large;
+    large.SetCount(length + 1, false);
+    va_start(args, format);
+    ClassicVFormat(large.m_storage, static_cast<size_t>(length) + 1, format, args);
+    va_end(args);
+    SetCount(length + 1, false);
+    std::memcpy(m_storage, large.m_storage, static_cast<size_t>(length) + 1);
+}
+
+char* CCharString::ToLower()
+{
+    for (int i = 0; i < GetLength(); ++i)
+        m_storage[i] = AsciiLower(m_storage[i]);
+    return m_storage;
+}
+
+char* CCharString::ToUpper()
+{
+    for (int i = 0; i < GetLength(); ++i)
+        m_storage[i] = AsciiUpper(m_storage[i]);
+    return m_storage;
+}
+
+int CCharString::Find(char c, int start) const
+{
+    if (start < 0)
+        start = 0;
+    const char* text = GetString();
+    for (int i = start; i <= GetLength(); ++i)
+        if (text[i] == c)
+            return i;
+    return -1;
+}
+
+int CCharString::Find(const char* pattern, int start) const
+{
+    if (!pattern || start < 0 || start >= GetLength())
+        return -1;
+    const char* text = GetString();
+    const char* found = std::strstr(text + start, pattern);
+    return found ? static_cast<int>(found - text) : -1;
+}
+
+int CCharString::FindOneOf(const char* set, int start) const
+{
+    if (!set || start < 0 || start >= m_count)
+        return -1;
+    return static_cast<int>(std::strcspn(GetString() + start, set));
+}
+
+int CCharString::ReverseFind(char c, int position) const
+{
+    const int length = GetLength();
+    if (position < 0 || position > length)
+        position = length;
+    const char* text = GetString();
+    for (int i = position; i >= 0; --i)
+        if (text[i] == c)
+            return i;
+    return -1;
+}
+
+int CCharString::CountOccurrences(const char* pattern) const
+{
+    if (!pattern || !*pattern)
+        return 0;
+    const int step = Length(pattern);
+    int count = 0;
+    for (int at = Find(pattern, 0); at >= 0; at = Find(pattern, at + step))
+        ++count;
+    return count;
+}
+
+int CCharString::ReplaceAll(const char* pattern, const char* replacement)
+{
+    if (!replacement)
+        replacement = kEmpty;
+    const int occurrences = CountOccurrences(pattern);
+    if (occurrences == 0)
+        return 0;
+
+    const int patternLength = Length(pattern);
+    const int replacementLength = Length(replacement);
+    const int newLength = GetLength() + (replacementLength - patternLength) * occurrences;
+    if (newLength == 0)
+    {
+        SetCount(0, true);
+        return occurrences;
+    }
+
+    char* buffer = Detail::AllocateElements<char>(newLength + 1);
+    const char* text = GetString();
+    char* out = buffer;
+    int done = 0;
+    for (int at = Find(pattern, 0); at >= 0; at = Find(pattern, at + patternLength))
+    {
+        std::memcpy(out, text + done, static_cast<size_t>(at - done));
+        out += at - done;
+        std::memcpy(out, replacement, static_cast<size_t>(replacementLength));
+        out += replacementLength;
+        done = at + patternLength;
+    }
+    std::memcpy(out, text + done, static_cast<size_t>(GetLength() - done) + 1);
+
+    InstallStorage(buffer, newLength + 1);
+    m_count = newLength + 1;
+    return occurrences;
+}
+
+bool CCharString::ToInt(int& value, int base) const
+{
+    const char* text = GetString();
+    char* end = nullptr;
+    const long result = ClassicStrToL(text, &end, base);
+    // Saturates as a 32-bit long would.
+    value = result > INT_MAX ? INT_MAX : result < INT_MIN ? INT_MIN : static_cast<int>(result);
+    return end != text;
+}
+
+bool CCharString::ToDouble(double& value) const
+{
+    const char* text = GetString();
+    char* end = nullptr;
+    value = ClassicStrToD(text, &end);
+    return end != text;
+}
+
+} // namespace Morvo::Core

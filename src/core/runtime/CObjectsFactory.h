@@ -28,6 +28,7 @@ public:
     // False, leaving the first factory in place, when the pair is known.
     bool Register(const char* classId, const char* interfaceId, IObjectFactory* factory);
     void Unregister(const char* classId, const char* interfaceId);
+    int GetCount() const { return static_cast<int>(m_factories.size()); }
 
     static void MakeFactoryKey(Core::CCharString& key, const char* classId, const char* interfaceId);
 

@@ -1,11 +1,29 @@
 #include "core/runtime/CObjectsFactory.h"
+#include "core/runtime/RegisteredIds.h"
 
 #include <gtest/gtest.h>
 
-// This binary references no serialization class, so the object files that
-// register them are only present because the library is linked whole.
-TEST(StaticRegistrationTest, FactoriesOfUnreferencedObjectFilesAreRegistered)
+using namespace Morvo::Runtime;
+
+namespace
 {
-    const char dataBuffer[] = "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}";
-    EXPECT_TRUE(Morvo::Runtime::IsObjectFactoryRegistered(dataBuffer, dataBuffer));
+// The foundation's registrations. This binary references none of their
+// classes, so their object files are only present because the library is
+// linked whole. Grows with the classes.
+struct Registration
+{
+    const char* classId;
+    const char* interfaceId;
+};
+
+const Registration kRegistrations[] = {
+    {ClassIds::CDataBuffer, ClassIds::CDataBuffer},
+};
+} // namespace
+
+TEST(StaticRegistrationTest, EveryRegistrationOfTheFoundationIsPresentAndNoOther)
+{
+    for (const Registration& r : kRegistrations)
+        EXPECT_TRUE(IsObjectFactoryRegistered(r.classId, r.interfaceId)) << r.classId;
+    EXPECT_EQ(GetObjectsFactory().GetCount(), static_cast<int>(std::size(kRegistrations)));
 }

@@ -1,6 +1,7 @@
 #include "core/serialization/CMemDataObject.h"
 
 #include "core/serialization/CDataBuffer.h"
+#include "core/serialization/StoredCounts.h"
 
 #include <string>
 
@@ -200,7 +201,7 @@ bool CMemDataObject::DeSerializeFrom(const IReadDataStream& stream)
     int64_t count = 0;
     if (!stream.ReadInt64("ItemsCount", count))
         return false;
-    if (count < 0 || count > kMaxStoredItems)
+    if (!IsPlausibleStoredCount(count))
         return false;
 
     bool ok = true;

@@ -21,9 +21,6 @@ class CDataBuffer;
 class CMemDataObject : public virtual IReadWriteDataStream, public virtual ISerializable
 {
 public:
-    // More values than this in a stored keyed form is not data we wrote.
-    static constexpr int64_t kMaxStoredItems = 1 << 20;
-
     // `attributes` are borrowed and handed to every nested object.
     explicit CMemDataObject(const Containers::IConstNamedAttributes* attributes = nullptr);
     // Deep copies: nested objects are copied value by value.

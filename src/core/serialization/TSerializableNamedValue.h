@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/serialization/ISerializable.h"
 #include "core/serialization/IReadDataStream.h"
+#include "core/serialization/ISerializable.h"
 #include "core/serialization/IWriteDataStream.h"
 #include "core/strings/CCharString.h"
 

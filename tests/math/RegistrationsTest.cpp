@@ -3,6 +3,8 @@
 #include "math/functions/IBinaryFunction.h"
 #include "math/functions/IConstant.h"
 #include "math/functions/IFunction.h"
+#include "math/functions/TBinaryFunction.h"
+#include "math/functions/TFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,13 @@ const Registration kRegistrations[] = {
     {ClassIds::CConstantFunction, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::CConstantBinaryFunction, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
     {ClassIds::CConstant, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},
+#define UNARY_ROW(Name) {ClassIds::Function##Name, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    MORVO_UNARY_FUNCTIONS(UNARY_ROW)
+#undef UNARY_ROW
+#define BINARY_ROW(Name)                                                                                     \
+    {ClassIds::BinaryFunction##Name, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
+        MORVO_BINARY_FUNCTIONS(BINARY_ROW)
+#undef BINARY_ROW
 };
 
 const char* const kInterfaces[] = {InterfaceIds::IFunction, InterfaceIds::IBinaryFunction,
@@ -68,4 +77,23 @@ TEST(RegistrationsTest, TypedObjectsAreCreatedUnderTheirOwnInterfaceOnly)
             EXPECT_EQ(CreateObject(r.classId, interfaceId), nullptr) << r.classId << " as " << interfaceId;
         }
     }
+}
+
+TEST(RegistrationsTest, LibraryFunctionObjectsHaveOneSharedInstanceEach)
+{
+#define CHECK_SHARED(Type)                                                                                   \
+    {                                                                                                        \
+        auto* shared = Type::GetInstance();                                                                  \
+        EXPECT_EQ(shared, Type::GetInstance());                                                              \
+        EXPECT_STREQ(shared->GetTypeId(), Type::ClassId);                                                    \
+        std::unique_ptr<std::remove_pointer_t<decltype(shared)>> clone(shared->Clone());                     \
+        EXPECT_NE(clone.get(), shared);                                                                      \
+    }
+#define UNARY_SHARED(Name) CHECK_SHARED(TFunction<&FunctionsLibrary::Name>)
+#define BINARY_SHARED(Name) CHECK_SHARED(TBinaryFunction<&FunctionsLibrary::Name>)
+    MORVO_UNARY_FUNCTIONS(UNARY_SHARED)
+    MORVO_BINARY_FUNCTIONS(BINARY_SHARED)
+#undef BINARY_SHARED
+#undef UNARY_SHARED
+#undef CHECK_SHARED
 }

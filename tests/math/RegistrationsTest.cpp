@@ -43,6 +43,11 @@ const Registration kRegistrations[] = {
     {ClassIds::CConstantFunction, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::CConstantBinaryFunction, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
     {ClassIds::CConstant, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},
+    {ClassIds::FunctionsOperationSum, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::FunctionsOperationDifference, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::FunctionsOperationProduct, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::FunctionsOperationDivision, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CFunctionsComposition, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
 #define UNARY_ROW(Name) {ClassIds::Function##Name, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     MORVO_UNARY_FUNCTIONS(UNARY_ROW)
 #undef UNARY_ROW

@@ -48,6 +48,14 @@ const Registration kRegistrations[] = {
     {ClassIds::FunctionsOperationProduct, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::FunctionsOperationDivision, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::CFunctionsComposition, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CConstantsCombination, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},
+    {ClassIds::CFunctionsCombination, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CBinaryFunctionsCombination, InterfaceIds::IBinaryFunction,
+     ExpectTypedObject<IBinaryFunction>},
+    {ClassIds::CConstantComposition, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},
+    {ClassIds::CBinaryFunctionComposition, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
+    {ClassIds::CFunctionProxy, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CBinaryFunctionProxy, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
 #define UNARY_ROW(Name) {ClassIds::Function##Name, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     MORVO_UNARY_FUNCTIONS(UNARY_ROW)
 #undef UNARY_ROW

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/runtime/IDynamicObject.h"
+#include "core/runtime/RegisteredIds.h"
 #include "core/serialization/ITypeSerializable.h"
 
 namespace Morvo::DataModel::Objects
@@ -13,6 +14,8 @@ class IDynamicPropertyValue : public virtual Runtime::IDynamicObject,
                               public virtual Serialization::ITypeSerializable
 {
 public:
+    static constexpr const char* InterfaceId = Runtime::InterfaceIds::IDynamicPropertyValue;
+
     // A new copy that the caller owns.
     virtual IDynamicPropertyValue* Clone() const = 0;
     virtual bool Equals(const IDynamicPropertyValue& other) const = 0;

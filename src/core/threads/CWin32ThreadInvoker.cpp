@@ -1,14 +1,13 @@
 #include "core/threads/CWin32ThreadInvoker.h"
 
 #include "core/strings/CCharString.h"
+#include "core/system/CModuleFile.h"
 #include "core/threads/CAutoLock.h"
 #include "core/threads/CWin32WindowClassManager.h"
 #include "platform/threads.h"
 #include "ws/codes.h"
 #include "ws/queue.h"
 #include "ws/window.h"
-
-#include <dlfcn.h>
 
 #include <utility>
 
@@ -20,14 +19,12 @@ using Core::CAutoLock;
 namespace
 {
 
-// The base address of the module holding this code, which tells the class
-// names of two framework modules in one process apart.
+// The module holding this code, which tells the class names of two
+// framework modules in one process apart.
 const void* ModuleInstance()
 {
-    Dl_info info;
-    if (dladdr(reinterpret_cast<void*>(&ModuleInstance), &info) && info.dli_fbase)
-        return info.dli_fbase;
-    return nullptr;
+    static const void* const module = System::CModuleFile(static_cast<const void*>(nullptr)).GetHandle();
+    return module;
 }
 
 const Core::CCharString& ClassName()

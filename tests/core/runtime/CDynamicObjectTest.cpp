@@ -1,4 +1,5 @@
 #include "core/runtime/CDynamicObject.h"
+#include "core/runtime/TTypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,14 @@ TEST(CDynamicObjectTest, InterfacesAreFoundByIdentifierText)
         object.AddInterface(kFirstId, new CDynamicObject::Holder(new Facet, true));
     }
     EXPECT_EQ(Facet::live, 1); // only the borrowed one is left
+}
+
+TEST(TTypeInfoTest, RecordsGiveTheFixedTextsOfTheirInterface)
+{
+    const Morvo::Runtime::IRTTypeInfo* record = Morvo::Runtime::TTypeInfo<IDynamicObject>::GetInstance();
+    EXPECT_STREQ(record->GetName(), "Runtime::IDynamicObject");
+    EXPECT_STREQ(record->GetId(), kFirstId);
+    EXPECT_EQ(record, Morvo::Runtime::TTypeInfo<IDynamicObject>::GetInstance());
+    EXPECT_STREQ(Morvo::Runtime::TTypeInfo<Morvo::Core::IEventProvider>::GetInstance()->GetName(),
+                 "IEventProvider");
 }

@@ -1,0 +1,16 @@
+#include "core/strings/SystemVersion.h"
+
+namespace Morvo::CoreUtilities
+{
+
+bool IsWow64()
+{
+    return false;
+}
+
+bool IsWindows7OrLater()
+{
+    return true;
+}
+
+} // namespace Morvo::CoreUtilities

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Morvo::Math
+{
+
+// 2^20 log2(10) / 20, computed while the program loads.
+extern const double kFastDecibelScale;
+
+// A linear factor for a level in decibels without a power function: the
+// integer part of dB * kFastDecibelScale + 1072632447 becomes the upper 32
+// bits of a double whose lower 32 bits are zero. Accurate to a few percent;
+// meters use it for thresholds. Levels far outside the range of doubles give
+// the extreme values rather than wrapping.
+double FastFromdB(double dB);
+
+} // namespace Morvo::Math

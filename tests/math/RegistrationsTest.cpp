@@ -1,0 +1,99 @@
+#include "core/runtime/CObjectsFactory.h"
+#include "core/runtime/RegisteredIds.h"
+#include "math/functions/IBinaryFunction.h"
+#include "math/functions/IConstant.h"
+#include "math/functions/IFunction.h"
+#include "math/functions/TBinaryFunction.h"
+#include "math/functions/TFunction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Morvo::Runtime;
+using namespace Morvo::Math;
+
+namespace
+{
+// Creates the class through interface I and checks that the object and its
+// clone name the same class.
+template <class I>
+void ExpectTypedObject(const char* classId)
+{
+    std::unique_ptr<I> object(static_cast<I*>(CreateObject(classId, I::InterfaceId)));
+    ASSERT_NE(object, nullptr) << classId;
+    EXPECT_STREQ(object->GetTypeId(), classId);
+    std::unique_ptr<I> clone(object->Clone());
+    ASSERT_NE(clone, nullptr) << classId;
+    EXPECT_NE(clone.get(), object.get());
+    EXPECT_STREQ(clone->GetTypeId(), classId);
+}
+
+// The registrations of the math library and of the foundation below it.
+// Grows with the classes.
+struct Registration
+{
+    const char* classId;
+    const char* interfaceId;
+    void (*check)(const char* classId); // null for classes that are not typed objects
+};
+
+const Registration kRegistrations[] = {
+    {ClassIds::CDataBuffer, ClassIds::CDataBuffer, nullptr},
+    {ClassIds::CConstantFunction, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CConstantBinaryFunction, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
+    {ClassIds::CConstant, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},
+#define UNARY_ROW(Name) {ClassIds::Function##Name, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    MORVO_UNARY_FUNCTIONS(UNARY_ROW)
+#undef UNARY_ROW
+#define BINARY_ROW(Name)                                                                                     \
+    {ClassIds::BinaryFunction##Name, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
+        MORVO_BINARY_FUNCTIONS(BINARY_ROW)
+#undef BINARY_ROW
+};
+
+const char* const kInterfaces[] = {InterfaceIds::IFunction, InterfaceIds::IBinaryFunction,
+                                   InterfaceIds::IConstant};
+} // namespace
+
+TEST(RegistrationsTest, EveryRegistrationIsPresentAndNoOther)
+{
+    for (const Registration& r : kRegistrations)
+        EXPECT_TRUE(IsObjectFactoryRegistered(r.classId, r.interfaceId)) << r.classId;
+    EXPECT_EQ(GetObjectsFactory().GetCount(), static_cast<int>(std::size(kRegistrations)));
+}
+
+TEST(RegistrationsTest, TypedObjectsAreCreatedUnderTheirOwnInterfaceOnly)
+{
+    for (const Registration& r : kRegistrations)
+    {
+        if (!r.check)
+            continue;
+        r.check(r.classId);
+        for (const char* interfaceId : kInterfaces)
+        {
+            if (interfaceId == r.interfaceId)
+                continue;
+            EXPECT_EQ(CreateObject(r.classId, interfaceId), nullptr) << r.classId << " as " << interfaceId;
+        }
+    }
+}
+
+TEST(RegistrationsTest, LibraryFunctionObjectsHaveOneSharedInstanceEach)
+{
+#define CHECK_SHARED(Type)                                                                                   \
+    {                                                                                                        \
+        auto* shared = Type::GetInstance();                                                                  \
+        EXPECT_EQ(shared, Type::GetInstance());                                                              \
+        EXPECT_STREQ(shared->GetTypeId(), Type::ClassId);                                                    \
+        std::unique_ptr<std::remove_pointer_t<decltype(shared)>> clone(shared->Clone());                     \
+        EXPECT_NE(clone.get(), shared);                                                                      \
+    }
+#define UNARY_SHARED(Name) CHECK_SHARED(TFunction<&FunctionsLibrary::Name>)
+#define BINARY_SHARED(Name) CHECK_SHARED(TBinaryFunction<&FunctionsLibrary::Name>)
+    MORVO_UNARY_FUNCTIONS(UNARY_SHARED)
+    MORVO_BINARY_FUNCTIONS(BINARY_SHARED)
+#undef BINARY_SHARED
+#undef UNARY_SHARED
+#undef CHECK_SHARED
+}

@@ -1,0 +1,128 @@
+#include "detail.h"
+#include "ws/backend.h"
+#include "ws/queue.h"
+#include "ws/test.h"
+#include "ws/window.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace ws::test
+{
+
+struct MessageSpy::State
+{
+    WindowId window;
+    std::vector<uint32_t> codes;
+    mutable std::mutex mutex;
+    std::vector<Message> seen;
+};
+
+namespace
+{
+
+constexpr uint32_t kSendWatchdogMs = 10000;
+
+struct Spies
+{
+    std::mutex mutex;
+    std::vector<std::shared_ptr<MessageSpy::State>> active;
+};
+
+Spies& spies()
+{
+    static Spies* instance = new Spies;
+    return *instance;
+}
+
+void observe(const Message& message, bool)
+{
+    std::vector<std::shared_ptr<MessageSpy::State>> active;
+    {
+        std::lock_guard lock(spies().mutex);
+        active = spies().active;
+    }
+    for (const auto& spy : active)
+    {
+        if (spy->window != message.window ||
+            std::find(spy->codes.begin(), spy->codes.end(), message.code) == spy->codes.end())
+            continue;
+        std::lock_guard lock(spy->mutex);
+        spy->seen.push_back(message);
+    }
+}
+
+void destroy_own_windows()
+{
+    // Top-level windows of this thread take their children and owned windows
+    // with them; repeat until none is left.
+    for (;;)
+    {
+        const std::vector<WindowId> windows = detail::own_top_levels();
+        if (windows.empty())
+            return;
+        for (WindowId w : windows)
+            destroy_window(w);
+    }
+}
+
+} // namespace
+
+Session::Session(Options options) : m_options(options)
+{
+    HeadlessOptions headless;
+    headless.idle_grace_ms = options.idle_grace_ms;
+    headless.screen = options.screen;
+    use_backend(make_headless_backend(headless));
+    detail::set_send_watchdog(kSendWatchdogMs);
+}
+
+Session::~Session()
+{
+    destroy_own_windows();
+    detail::clear_current_queue();
+    detail::reset_classes();
+    detail::set_send_watchdog(0);
+    use_backend(nullptr);
+}
+
+void Session::pump()
+{
+    ws::pump();
+}
+
+bool Session::pump_until(const std::function<bool()>& done, uint32_t real_ms)
+{
+    return run_until(done, real_ms);
+}
+
+std::string dump_tree()
+{
+    return detail::dump_tree();
+}
+
+MessageSpy::MessageSpy(WindowId window, std::vector<uint32_t> codes) : m_state(std::make_shared<State>())
+{
+    m_state->window = window;
+    m_state->codes = std::move(codes);
+    std::lock_guard lock(spies().mutex);
+    if (spies().active.empty())
+        set_dispatch_observer(observe);
+    spies().active.push_back(m_state);
+}
+
+MessageSpy::~MessageSpy()
+{
+    std::lock_guard lock(spies().mutex);
+    std::erase(spies().active, m_state);
+    if (spies().active.empty())
+        set_dispatch_observer(nullptr);
+}
+
+std::vector<Message> MessageSpy::seen() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->seen;
+}
+
+} // namespace ws::test

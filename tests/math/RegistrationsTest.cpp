@@ -43,6 +43,18 @@ const Registration kRegistrations[] = {
     {ClassIds::CConstantFunction, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::CConstantBinaryFunction, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
     {ClassIds::CConstant, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},
+    {ClassIds::LUTFunctionFloatNearest, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::LUTFunctionFloatLinear, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::LUTFunctionFloatSpline, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::LUTFunctionDoubleNearest, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::LUTFunctionDoubleLinear, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::LUTFunctionDoubleSpline, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CircularLUTFunctionFloatNearest, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CircularLUTFunctionFloatLinear, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CircularLUTFunctionFloatSpline, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CircularLUTFunctionDoubleSpline, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::DeprecatedCircularLUTFunctionFloatSpline, InterfaceIds::IFunction,
+     ExpectTypedObject<IFunction>},
 #define UNARY_ROW(Name) {ClassIds::Function##Name, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     MORVO_UNARY_FUNCTIONS(UNARY_ROW)
 #undef UNARY_ROW

@@ -55,6 +55,8 @@ const Registration kRegistrations[] = {
     {ClassIds::CircularLUTFunctionDoubleSpline, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::DeprecatedCircularLUTFunctionFloatSpline, InterfaceIds::IFunction,
      ExpectTypedObject<IFunction>},
+    {ClassIds::CSweptValues, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
+    {ClassIds::CSweptCurvesFunction, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
 #define UNARY_ROW(Name) {ClassIds::Function##Name, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     MORVO_UNARY_FUNCTIONS(UNARY_ROW)
 #undef UNARY_ROW

@@ -40,6 +40,9 @@ struct Registration
 
 const Registration kRegistrations[] = {
     {ClassIds::CDataBuffer, ClassIds::CDataBuffer, nullptr},
+    {ClassIds::Char, ClassIds::Char, nullptr},
+    {ClassIds::Float, ClassIds::Float, nullptr},
+    {ClassIds::Double, ClassIds::Double, nullptr},
     {ClassIds::CConstantFunction, InterfaceIds::IFunction, ExpectTypedObject<IFunction>},
     {ClassIds::CConstantBinaryFunction, InterfaceIds::IBinaryFunction, ExpectTypedObject<IBinaryFunction>},
     {ClassIds::CConstant, InterfaceIds::IConstant, ExpectTypedObject<IConstant>},

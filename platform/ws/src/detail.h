@@ -115,6 +115,13 @@ size_t release_thread_windows(ThreadId thread);
 std::vector<WindowId> own_top_levels();
 std::string dump_tree();
 
+// ---- clipboard (clipboard.cpp)
+
+// Forgets every format, block and holder (test sessions).
+void reset_clipboard();
+// While set, opening fails as if another program held the clipboard.
+void hold_clipboard_elsewhere(bool held);
+
 // ---- backend (headless_backend.cpp)
 
 std::shared_ptr<Backend> backend();

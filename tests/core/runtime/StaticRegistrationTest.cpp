@@ -18,6 +18,9 @@ struct Registration
 
 const Registration kRegistrations[] = {
     {ClassIds::CDataBuffer, ClassIds::CDataBuffer},
+    {ClassIds::Char, ClassIds::Char},
+    {ClassIds::Float, ClassIds::Float},
+    {ClassIds::Double, ClassIds::Double},
 };
 } // namespace
 

@@ -82,6 +82,7 @@ Session::~Session()
     destroy_own_windows();
     detail::clear_current_queue();
     detail::reset_classes();
+    detail::reset_clipboard();
     detail::set_send_watchdog(0);
     use_backend(nullptr);
 }
@@ -126,3 +127,13 @@ std::vector<Message> MessageSpy::seen() const
 }
 
 } // namespace ws::test
+
+namespace ws::clipboard::test
+{
+
+void hold_open_elsewhere(bool held)
+{
+    detail::hold_clipboard_elsewhere(held);
+}
+
+} // namespace ws::clipboard::test

@@ -24,7 +24,8 @@ struct Options
 // One per test, on the test's main thread. Installs a headless backend and
 // a 10 s watchdog on cross-thread sends (abort with a diagnostic instead of
 // hanging). Its tear-down destroys the windows the thread left, drops its
-// queued messages and clears the class registry.
+// queued messages, clears the class registry and forgets the clipboard's
+// formats and blocks.
 class Session
 {
 public:
@@ -65,3 +66,12 @@ private:
 };
 
 } // namespace ws::test
+
+namespace ws::clipboard::test
+{
+
+// Simulates another program holding the clipboard open: every opening
+// fails until it is released. A Session's tear-down releases it.
+void hold_open_elsewhere(bool held);
+
+} // namespace ws::clipboard::test

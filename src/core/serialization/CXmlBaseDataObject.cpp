@@ -1,0 +1,356 @@
+#include "core/serialization/CXmlBaseDataObject.h"
+
+#include "core/serialization/IDeSerialize.h"
+#include "core/serialization/ISerialize.h"
+#include "core/strings/TextDecoders.h"
+#include "core/strings/TextEncoders.h"
+
+#include <tinyxml2.h>
+
+#include <cassert>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace Morvo::Serialization
+{
+
+using tinyxml2::XMLElement;
+
+namespace
+{
+
+constexpr char kNameAttribute[] = "name";
+
+// The XML Name production as the parser applies it (bytes of 0x80 and above
+// count as name characters). Names are written unescaped, so anything else
+// would produce a document that no longer loads.
+bool IsXmlName(const char* name)
+{
+    if (!name || !tinyxml2::XMLUtil::IsNameStartChar(static_cast<unsigned char>(*name)))
+        return false;
+    for (const char* c = name + 1; *c; ++c)
+        if (!tinyxml2::XMLUtil::IsNameChar(static_cast<unsigned char>(*c)))
+            return false;
+    return true;
+}
+
+// Shortest of fixed and exponent notation with 5 digits more than the type
+// holds exactly (20 for double, 11 for float), independent of the process
+// locale.
+template <class T>
+bool FormatNumber(T value, std::string& text)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream.precision(std::numeric_limits<T>::digits10 + 5);
+    stream << value;
+    if (stream.fail())
+        return false;
+    text = stream.str();
+    return true;
+}
+
+char* NewCopy(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    char* copy = new char[size];
+    std::memcpy(copy, text, size);
+    return copy;
+}
+
+} // namespace
+
+CXmlBaseDataObject::CXmlBaseDataObject(XMLElement* element, int mode,
+                                       const Containers::IConstNamedAttributes* attributes)
+    : m_element(element), m_mode(mode), m_attributes(attributes)
+{
+    assert(mode >= kXmlModeAttributes && mode <= kXmlModeTypedElements && "unknown XML data mode");
+}
+
+XMLElement* CXmlBaseDataObject::FindChild(const char* name) const
+{
+    if (!m_element || !name)
+        return nullptr;
+    for (XMLElement* child = m_element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const char* key = m_mode == kXmlModeTypedElements ? child->Attribute(kNameAttribute) : child->Name();
+        if (key && std::strcmp(key, name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+const char* CXmlBaseDataObject::GetValueText(const char* name) const
+{
+    if (!m_element || !name)
+        return nullptr;
+    if (m_mode == kXmlModeAttributes)
+        return m_element->Attribute(name);
+    const XMLElement* child = FindChild(name);
+    return child ? child->GetText() : nullptr;
+}
+
+bool CXmlBaseDataObject::IsWritableName(const char* name) const
+{
+    return name && (m_mode == kXmlModeTypedElements || IsXmlName(name));
+}
+
+bool CXmlBaseDataObject::HasValue(const char* name) const
+{
+    if (!m_element || !name)
+        return false;
+    if (m_mode == kXmlModeAttributes && m_element->FindAttribute(name))
+        return true;
+    return FindChild(name) != nullptr;
+}
+
+bool CXmlBaseDataObject::RemoveValue(const char* name)
+{
+    if (!m_element)
+        return false;
+    if (!name)
+        return true;
+    if (m_mode == kXmlModeAttributes)
+        m_element->DeleteAttribute(name);
+    if (XMLElement* child = FindChild(name))
+        m_element->DeleteChild(child);
+    return true;
+}
+
+void CXmlBaseDataObject::Clear()
+{
+    if (!m_element)
+        return;
+    m_element->DeleteChildren();
+    if (m_mode != kXmlModeAttributes)
+        return;
+    while (const tinyxml2::XMLAttribute* attribute = m_element->FirstAttribute())
+    {
+        const std::string attributeName = attribute->Name();
+        m_element->DeleteAttribute(attributeName.c_str());
+    }
+}
+
+bool CXmlBaseDataObject::WriteValueText(const char* name, const char* typeWord, const char* text)
+{
+    if (!m_element || !IsWritableName(name))
+        return false;
+    RemoveValue(name);
+    switch (m_mode)
+    {
+    case kXmlModeAttributes:
+        // Removed first, so the attribute now comes last.
+        m_element->SetAttribute(name, text);
+        break;
+    case kXmlModeElements:
+        m_element->InsertNewChildElement(name)->InsertNewText(text);
+        break;
+    default:
+    {
+        XMLElement* child = m_element->InsertNewChildElement(typeWord);
+        child->SetAttribute(kNameAttribute, name);
+        child->InsertNewText(text);
+        break;
+    }
+    }
+    return true;
+}
+
+template <class T>
+bool CXmlBaseDataObject::WriteNumber(const char* name, const char* typeWord, T value)
+{
+    if (!m_element || !IsWritableName(name))
+        return false;
+    std::string text;
+    return FormatNumber(value, text) && WriteValueText(name, typeWord, text.c_str());
+}
+
+template <class T>
+bool CXmlBaseDataObject::ReadNumber(const char* name, T& value) const
+{
+    const char* text = GetValueText(name);
+    if (!text)
+        return false;
+    // The longest valid prefix counts ("12abc" is 12, "1.9" as int is 1); a
+    // text that does not parse still reads as success and changes nothing.
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    T parsed{};
+    if (stream >> parsed)
+        value = parsed;
+    return true;
+}
+
+bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& object)
+{
+    if (!m_element || !IsWritableName(name))
+        return false;
+    RemoveValue(name);
+    XMLElement* child;
+    if (m_mode == kXmlModeTypedElements)
+    {
+        child = m_element->InsertNewChildElement("OBJECT");
+        child->SetAttribute(kNameAttribute, name);
+    }
+    else
+    {
+        child = m_element->InsertNewChildElement(name);
+    }
+    CXmlBaseDataObject nested(child, m_mode, m_attributes);
+    return object.SerializeTo(nested);
+}
+
+bool CXmlBaseDataObject::WriteData(const char* name, const void* data, const int& count)
+{
+    if (count < 0 || (count > 0 && !data))
+        return false;
+    std::unique_ptr<char[]> text(CoreUtilities::Base64Encode(static_cast<const unsigned char*>(data),
+                                                             static_cast<unsigned>(count)));
+    return WriteValueText(name, "DATA", text.get());
+}
+
+bool CXmlBaseDataObject::WriteString(const char* name, const char* text)
+{
+    // Narrow text is UTF-8 already, which is what the document holds.
+    return text && WriteValueText(name, "STRING", text);
+}
+
+bool CXmlBaseDataObject::WriteDouble(const char* name, const double& value)
+{
+    return WriteNumber(name, "DOUBLE", value);
+}
+
+bool CXmlBaseDataObject::WriteFloat(const char* name, const float& value)
+{
+    return WriteNumber(name, "FLOAT", value);
+}
+
+bool CXmlBaseDataObject::WriteInt64(const char* name, const int64_t& value)
+{
+    return WriteNumber(name, "INTEGER64", value);
+}
+
+bool CXmlBaseDataObject::WriteInt(const char* name, const int& value)
+{
+    return WriteNumber(name, "INTEGER", value);
+}
+
+bool CXmlBaseDataObject::WriteBool(const char* name, const bool& value)
+{
+    return WriteNumber(name, "BOOL", value);
+}
+
+bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& target) const
+{
+    XMLElement* child = FindChild(name);
+    if (!child)
+        return false;
+    CXmlBaseDataObject nested(child, m_mode, m_attributes);
+    return target.DeSerializeFrom(nested);
+}
+
+bool CXmlBaseDataObject::ReadNewDataImpl(const char* name, char*& data, unsigned int& count) const
+{
+    if (!HasValue(name))
+        return false;
+    data = nullptr;
+    count = 0;
+    const char* text = GetValueText(name);
+    if (!text)
+        return true;
+    const size_t length = std::strlen(text);
+    if (length == 0)
+    {
+        data = new char[0];
+        return true;
+    }
+    // A text that does not decode still reads as success, with no buffer.
+    const int size = length <= INT_MAX ? CoreUtilities::Base64GetDecodedSize(text, static_cast<int>(length)) : 0;
+    if (size <= 0)
+        return true;
+    data = new char[size];
+    count = static_cast<unsigned>(CoreUtilities::Base64Decode(reinterpret_cast<unsigned char*>(data), text));
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadNewData(const char* name, char*& data, int& count) const
+{
+    unsigned int size = 0;
+    if (!ReadNewDataImpl(name, data, size))
+        return false;
+    count = static_cast<int>(size);
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadNewData(const char* name, char*& data, unsigned int& count) const
+{
+    return ReadNewDataImpl(name, data, count);
+}
+
+bool CXmlBaseDataObject::ReadNewString(const char* name, char*& text) const
+{
+    if (!HasValue(name))
+        return false;
+    const char* value = GetValueText(name);
+    text = NewCopy(value ? value : "");
+    return true;
+}
+
+bool CXmlBaseDataObject::ReadDouble(const char* name, double& value) const
+{
+    return ReadNumber(name, value);
+}
+
+bool CXmlBaseDataObject::ReadFloat(const char* name, float& value) const
+{
+    return ReadNumber(name, value);
+}
+
+bool CXmlBaseDataObject::ReadInt64(const char* name, int64_t& value) const
+{
+    return ReadNumber(name, value);
+}
+
+bool CXmlBaseDataObject::ReadInt(const char* name, int& value) const
+{
+    return ReadNumber(name, value);
+}
+
+bool CXmlBaseDataObject::ReadBool(const char* name, bool& value) const
+{
+    return ReadNumber(name, value);
+}
+
+bool CXmlBaseDataObject::ReadData(const char* name, void* buffer, unsigned int& size) const
+{
+    if (!HasValue(name))
+        return false;
+    const char* text = GetValueText(name);
+    if (!text)
+        return true;
+    const size_t length = std::strlen(text);
+    const int decoded = length > 0 && length <= INT_MAX
+                            ? CoreUtilities::Base64GetDecodedSize(text, static_cast<int>(length))
+                            : 0;
+    const unsigned needed = decoded > 0 ? static_cast<unsigned>(decoded) : 0;
+    if (!buffer)
+    {
+        size = needed;
+        return true;
+    }
+    if (size < needed)
+    {
+        size = needed;
+        return false;
+    }
+    size = needed > 0 ? static_cast<unsigned>(CoreUtilities::Base64Decode(static_cast<unsigned char*>(buffer), text))
+                      : 0;
+    return true;
+}
+
+} // namespace Morvo::Serialization

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/serialization/IReadWriteDataStream.h"
+
+#include <cstdint>
+
+namespace tinyxml2
+{
+class XMLElement;
+}
+
+namespace Morvo::Serialization
+{
+
+// Layouts of the values under a stream's element.
+enum XmlDataMode : int
+{
+    // Scalars as attributes named by the key; objects as child elements
+    // named by the key.
+    kXmlModeAttributes = 0,
+    // Scalars and objects as child elements named by the key.
+    kXmlModeElements = 1,
+    // Child elements named by the kind ("BOOL", "INTEGER", ..., "OBJECT")
+    // with the key in their attribute "name".
+    kXmlModeTypedElements = 2,
+};
+
+// A keyed data stream over one XML element, which it does not own. Nested
+// objects are streams of the same kind over child elements, in the same
+// mode. Numbers are written in the classic locale with 5 digits more than
+// their type holds exactly, and read leniently: the longest valid prefix is
+// taken, and a text that does not parse reads as success with the output
+// unchanged. In modes 0 and 1 a key becomes an XML name, so a write under a
+// key that is not one fails and changes nothing; in mode 2 any key works.
+// Without an element (after a failed load) every operation fails.
+class CXmlBaseDataObject : public virtual IReadWriteDataStream
+{
+public:
+    CXmlBaseDataObject(tinyxml2::XMLElement* element, int mode,
+                       const Containers::IConstNamedAttributes* attributes = nullptr);
+
+    // Mode 0 also looks at the attributes.
+    virtual bool HasValue(const char* name) const;
+    // Deletes the attribute (mode 0) and the first child element of that
+    // name. True also when nothing was there; false only without element.
+    virtual bool RemoveValue(const char* name);
+    // Deletes every child node and, in mode 0, every attribute.
+    virtual void Clear();
+
+    int GetMode() const { return m_mode; }
+    // Borrowed; handed to nested streams.
+    void SetAttributes(const Containers::IConstNamedAttributes* attributes) { m_attributes = attributes; }
+
+    bool IsIncremental() const override { return false; }
+    bool ReadObject(const char* name, IDeSerialize& target) const override;
+    bool ReadNewData(const char* name, char*& data, int& count) const override;
+    bool ReadNewData(const char* name, char*& data, unsigned int& count) const override;
+    bool ReadNewString(const char* name, char*& text) const override;
+    bool ReadDouble(const char* name, double& value) const override;
+    bool ReadFloat(const char* name, float& value) const override;
+    bool ReadInt64(const char* name, int64_t& value) const override;
+    bool ReadInt(const char* name, int& value) const override;
+    bool ReadBool(const char* name, bool& value) const override;
+    bool ReadData(const char* name, void* buffer, unsigned int& size) const override;
+    const Containers::IConstNamedAttributes* GetAttributes() const override { return m_attributes; }
+
+    // What a failing SerializeTo wrote stays in the document.
+    bool WriteObject(const char* name, const ISerialize& object) override;
+    bool WriteData(const char* name, const void* data, const int& count) override;
+    // A null text fails.
+    bool WriteString(const char* name, const char* text) override;
+    bool WriteDouble(const char* name, const double& value) override;
+    bool WriteFloat(const char* name, const float& value) override;
+    bool WriteInt64(const char* name, const int64_t& value) override;
+    bool WriteInt(const char* name, const int& value) override;
+    bool WriteBool(const char* name, const bool& value) override;
+
+protected:
+    tinyxml2::XMLElement* m_element;
+
+private:
+    // The first child element named by the key (modes 0 and 1) or whose
+    // attribute "name" is the key (mode 2).
+    tinyxml2::XMLElement* FindChild(const char* name) const;
+    const char* GetValueText(const char* name) const;
+    // True when the key may be written in this mode.
+    bool IsWritableName(const char* name) const;
+    bool WriteValueText(const char* name, const char* typeWord, const char* text);
+    template <class T>
+    bool WriteNumber(const char* name, const char* typeWord, T value);
+    template <class T>
+    bool ReadNumber(const char* name, T& value) const;
+    bool ReadNewDataImpl(const char* name, char*& data, unsigned int& count) const;
+
+    int m_mode;
+    const Containers::IConstNamedAttributes* m_attributes;
+};
+
+} // namespace Morvo::Serialization

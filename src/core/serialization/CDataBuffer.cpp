@@ -31,18 +31,10 @@ unsigned int FixedSize(int tag)
     }
 }
 
-char* CopyBlock(const char* block, unsigned int size)
-{
-    if (!block || size == 0)
-        return nullptr;
-    char* copy = new char[size];
-    std::memcpy(copy, block, size);
-    return copy;
-}
 } // namespace
 
 CDataBuffer::CDataBuffer(unsigned int size, const Containers::IConstNamedAttributes* attributes)
-    : m_size(size), m_block(size ? new char[size]() : nullptr), m_attributes(attributes)
+    : m_value(size), m_attributes(attributes)
 {
 }
 
@@ -53,23 +45,15 @@ CDataBuffer::~CDataBuffer()
 
 void CDataBuffer::Free()
 {
-    delete[] m_block;
-    m_block = nullptr;
+    m_value.Free();
     delete m_object;
     m_object = nullptr;
-    m_size = 0;
 }
 
 bool CDataBuffer::SetBytes(Tag tag, const void* bytes, unsigned int size)
 {
     Free();
-    if (size > 0)
-    {
-        m_block = new char[size];
-        std::memcpy(m_block, bytes, size);
-    }
-    m_size = size;
-    m_tag = tag;
+    m_value.Set(tag, bytes, size);
     return true;
 }
 
@@ -78,7 +62,7 @@ bool CDataBuffer::SetObject(const ISerialize& object)
     Free();
     m_object = new CMemDataObject(m_attributes);
     object.SerializeTo(*m_object);
-    m_tag = kObject;
+    m_value.Mark(kObject, 0);
     return true;
 }
 
@@ -116,55 +100,37 @@ bool CDataBuffer::SetBool(const bool& value)
     return SetBytes(kBool, &byte, 1);
 }
 
-template <class T>
-bool CDataBuffer::GetScalar(Tag tag, T& value) const
-{
-    if (m_tag != tag || m_size != sizeof(T) || !m_block)
-        return false;
-    std::memcpy(&value, m_block, sizeof(T));
-    return true;
-}
-
 bool CDataBuffer::GetDouble(double& value) const
 {
-    return GetScalar(kDouble, value);
+    return m_value.Get(kDouble, value);
 }
 bool CDataBuffer::GetFloat(float& value) const
 {
-    return GetScalar(kFloat, value);
+    return m_value.Get(kFloat, value);
 }
 bool CDataBuffer::GetInt64(int64_t& value) const
 {
-    return GetScalar(kInt64, value);
+    return m_value.Get(kInt64, value);
 }
 bool CDataBuffer::GetInt(int& value) const
 {
-    return GetScalar(kInt, value);
+    return m_value.Get(kInt, value);
 }
 
 bool CDataBuffer::GetBool(bool& value) const
 {
-    if (m_tag != kBool || m_size != 1 || !m_block)
-        return false;
-    value = m_block[0] != 0;
-    return true;
+    return m_value.GetBool(kBool, value);
 }
 
 bool CDataBuffer::GetNewString(char*& text) const
 {
-    if (m_tag != kString)
-        return false;
-    text = CopyBlock(m_block, m_size);
-    return true;
+    unsigned int count = 0;
+    return m_value.NewCopy(kString, text, count);
 }
 
 bool CDataBuffer::GetNewData(char*& data, unsigned int& count) const
 {
-    if (m_tag != kData)
-        return false;
-    data = CopyBlock(m_block, m_size);
-    count = data ? m_size : 0;
-    return true;
+    return m_value.NewCopy(kData, data, count);
 }
 
 bool CDataBuffer::GetNewData(char*& data, int& count) const
@@ -178,124 +144,86 @@ bool CDataBuffer::GetNewData(char*& data, int& count) const
 
 bool CDataBuffer::GetObject(IDeSerialize& target) const
 {
-    if (m_tag != kObject || !m_object)
+    if (m_value.GetTag() != kObject || !m_object)
         return false;
     return target.DeSerializeFrom(*m_object);
 }
 
 bool CDataBuffer::CopyData(void* buffer, unsigned int& size) const
 {
-    if (m_tag != kData)
-        return false;
-    if (buffer)
-    {
-        if (m_size == 0)
-        {
-            size = 0;
-            return true;
-        }
-        if (size < m_size)
-        {
-            size = m_size;
-            return false;
-        }
-        std::memcpy(buffer, m_block, m_size);
-    }
-    size = m_size;
-    return true;
+    return m_value.CopyTo(kData, buffer, size);
 }
 
 bool CDataBuffer::Equals(const void* data, int count) const
 {
-    if (m_tag != kData)
-        return false;
-    if (!data && !m_block)
-        return true;
-    if (!data || !m_block || count < 0 || static_cast<unsigned int>(count) != m_size)
-        return false;
-    return std::memcmp(data, m_block, m_size) == 0;
+    return m_value.EqualsBytes(kData, data, count);
 }
 
 bool CDataBuffer::Equals(const char* text) const
 {
-    if (m_tag != kString)
-        return false;
-    if (!text && !m_block)
-        return true;
-    if (m_size == 0 || !text || !m_block)
-        return false;
-    return std::strcmp(text, m_block) == 0;
-}
-
-template <class T>
-bool CDataBuffer::EqualsScalar(Tag tag, T value) const
-{
-    T held;
-    return GetScalar(tag, held) && held == value;
+    return m_value.EqualsText(kString, text);
 }
 
 bool CDataBuffer::Equals(double value) const
 {
-    return EqualsScalar(kDouble, value);
+    return m_value.EqualsValue(kDouble, value);
 }
 bool CDataBuffer::Equals(float value) const
 {
-    return EqualsScalar(kFloat, value);
+    return m_value.EqualsValue(kFloat, value);
 }
 bool CDataBuffer::Equals(int64_t value) const
 {
-    return EqualsScalar(kInt64, value);
+    return m_value.EqualsValue(kInt64, value);
 }
 bool CDataBuffer::Equals(int value) const
 {
-    return EqualsScalar(kInt, value);
+    return m_value.EqualsValue(kInt, value);
 }
 
 bool CDataBuffer::Equals(bool value) const
 {
-    return m_tag == kBool && m_size == 1 && m_block && m_block[0] == (value ? 1 : 0);
+    return m_value.EqualsBool(kBool, value);
 }
 
 bool CDataBuffer::WriteTo(IWriteDataStream& stream, const char* name) const
 {
-    if (m_tag != kData && !m_block && !m_object)
+    const int tag = m_value.GetTag();
+    const char* block = m_value.GetBlock();
+    if (tag != kData && !block && !m_object)
         return false;
-    const unsigned int fixed = FixedSize(m_tag);
-    if (fixed && m_size != fixed)
-        return false;
-    switch (m_tag)
+    switch (tag)
     {
     case kObject:
         return m_object && stream.WriteObject(name, CMemDataObjectWriter(m_object));
     case kBool:
-        return stream.WriteBool(name, m_block[0] != 0);
+    {
+        bool value;
+        return m_value.GetBool(kBool, value) && stream.WriteBool(name, value);
+    }
     case kInt:
     {
         int value;
-        std::memcpy(&value, m_block, sizeof value);
-        return stream.WriteInt(name, value);
+        return m_value.Get(kInt, value) && stream.WriteInt(name, value);
     }
     case kFloat:
     {
         float value;
-        std::memcpy(&value, m_block, sizeof value);
-        return stream.WriteFloat(name, value);
+        return m_value.Get(kFloat, value) && stream.WriteFloat(name, value);
     }
     case kDouble:
     {
         double value;
-        std::memcpy(&value, m_block, sizeof value);
-        return stream.WriteDouble(name, value);
+        return m_value.Get(kDouble, value) && stream.WriteDouble(name, value);
     }
     case kString:
-        return stream.WriteString(name, m_block);
+        return stream.WriteString(name, block);
     case kData:
-        return stream.WriteData(name, m_block, static_cast<int>(m_size));
+        return stream.WriteData(name, block, static_cast<int>(m_value.GetSize()));
     case kInt64:
     {
         int64_t value;
-        std::memcpy(&value, m_block, sizeof value);
-        return stream.WriteInt64(name, value);
+        return m_value.Get(kInt64, value) && stream.WriteInt64(name, value);
     }
     default:
         return false;
@@ -304,26 +232,30 @@ bool CDataBuffer::WriteTo(IWriteDataStream& stream, const char* name) const
 
 bool CDataBuffer::SerializeTo(IWriteDataStream& stream) const
 {
-    const bool typeWritten = stream.WriteInt("type", m_tag);
+    const int tag = m_value.GetTag();
+    const bool typeWritten = stream.WriteInt("type", tag);
     bool valueWritten;
-    if (m_tag == kObject && m_object)
+    if (tag == kObject && m_object)
         valueWritten = stream.WriteObject("value", *m_object);
     else
-        valueWritten = stream.WriteData("value", m_block, static_cast<int>(m_size));
+        valueWritten = stream.WriteData("value", m_value.GetBlock(), static_cast<int>(m_value.GetSize()));
     return typeWritten && valueWritten;
 }
 
 // A value read from outside must be able to be of its kind.
 bool CDataBuffer::IsConsistent() const
 {
-    switch (m_tag)
+    const int tag = m_value.GetTag();
+    const unsigned int size = m_value.GetSize();
+    const char* block = m_value.GetBlock();
+    switch (tag)
     {
     case kEmpty:
-        return !m_block && !m_object;
+        return !block && !m_object;
     case kObject:
         return m_object != nullptr;
     case kString:
-        return m_size == 0 ? !m_block : (m_block && m_block[m_size - 1] == 0);
+        return size == 0 ? !block : (block && block[size - 1] == 0);
     case kData:
         return true;
     case kBool:
@@ -331,7 +263,7 @@ bool CDataBuffer::IsConsistent() const
     case kFloat:
     case kDouble:
     case kInt64:
-        return m_block && m_size == FixedSize(m_tag);
+        return block && size == FixedSize(tag);
     default:
         return false;
     }
@@ -342,20 +274,16 @@ bool CDataBuffer::DeSerializeFrom(const IReadDataStream& stream)
     Free();
     int tag = kEmpty;
     const bool typeRead = stream.ReadInt("type", tag);
-    if (typeRead)
-        m_tag = tag;
+    if (!typeRead)
+        tag = m_value.GetTag();
 
     bool valueRead;
-    if (m_tag != kObject)
+    if (tag != kObject)
     {
         char* data = nullptr;
         unsigned int count = 0;
         valueRead = stream.ReadNewData("value", data, count);
-        if (valueRead)
-        {
-            m_block = data;
-            m_size = data ? count : 0;
-        }
+        m_value.Attach(valueRead ? data : nullptr, count, tag);
     }
     else
     {
@@ -365,12 +293,13 @@ bool CDataBuffer::DeSerializeFrom(const IReadDataStream& stream)
             m_object = object;
         else
             delete object;
+        m_value.Mark(kObject, 0);
     }
 
     if (!valueRead || !IsConsistent())
     {
         Free();
-        m_tag = kEmpty;
+        m_value.Mark(kEmpty, 0);
         return false;
     }
     return typeRead;

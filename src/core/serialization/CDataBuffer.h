@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/runtime/RegisteredIds.h"
+#include "core/serialization/CTypedBytes.h"
 #include "core/serialization/IDataHolder.h"
 #include "core/serialization/ISerializable.h"
 
@@ -51,8 +52,8 @@ public:
     CDataBuffer& operator=(const CDataBuffer&) = delete;
     ~CDataBuffer() override;
 
-    int GetTag() const { return m_tag; }
-    unsigned int GetSize() const { return m_size; }
+    int GetTag() const { return m_value.GetTag(); }
+    unsigned int GetSize() const { return m_value.GetSize(); }
     const char* GetClassId() const { return ClassId; }
 
     // Raw data only: copies into `buffer` (capacity in `size`); `size` comes
@@ -95,15 +96,9 @@ public:
 private:
     void Free();
     bool SetBytes(Tag tag, const void* bytes, unsigned int size);
-    template <class T>
-    bool GetScalar(Tag tag, T& value) const;
-    template <class T>
-    bool EqualsScalar(Tag tag, T value) const;
     bool IsConsistent() const;
 
-    unsigned int m_size = 0;
-    int m_tag = kEmpty;
-    char* m_block = nullptr;
+    CTypedBytes m_value;
     CMemDataObject* m_object = nullptr;
     const Containers::IConstNamedAttributes* m_attributes;
 };

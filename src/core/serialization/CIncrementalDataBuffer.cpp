@@ -10,22 +10,13 @@ namespace Morvo::Serialization
 
 namespace
 {
-char* CopyBlock(const char* block, unsigned int size)
-{
-    if (!block || size == 0)
-        return nullptr;
-    char* copy = new char[size];
-    std::memcpy(copy, block, size);
-    return copy;
-}
-
 // Any non-zero size marks a held nested object.
 constexpr unsigned int kObjectSize = sizeof(CIncrementalMemDataObject);
 } // namespace
 
 CIncrementalDataBuffer::CIncrementalDataBuffer(unsigned int size,
                                                const Containers::IConstNamedAttributes* attributes)
-    : m_size(size), m_block(size ? new char[size]() : nullptr), m_attributes(attributes)
+    : m_value(size), m_attributes(attributes)
 {
 }
 
@@ -38,54 +29,43 @@ const void* CIncrementalDataBuffer::GetData() const
 {
     if (m_object)
         return m_object;
-    return m_block;
+    return m_value.GetBlock();
 }
 
 const CIncrementalMemDataObject* CIncrementalDataBuffer::GetNestedObject() const
 {
-    return m_tag == kObject && m_size != 0 ? m_object : nullptr;
+    return m_value.GetTag() == kObject && m_value.GetSize() != 0 ? m_object : nullptr;
 }
 
 CIncrementalMemDataObject* CIncrementalDataBuffer::GetNestedObject()
 {
-    return m_tag == kObject && m_size != 0 ? m_object : nullptr;
+    return m_value.GetTag() == kObject && m_value.GetSize() != 0 ? m_object : nullptr;
 }
 
 void CIncrementalDataBuffer::Release()
 {
-    delete[] m_block;
-    m_block = nullptr;
+    m_value.Free();
     delete m_object;
     m_object = nullptr;
-    m_size = 0;
 }
 
 void CIncrementalDataBuffer::Attach(char* block, unsigned int size, int tag)
 {
     Release();
-    m_block = block;
-    m_size = block ? size : 0;
-    m_tag = tag;
+    m_value.Attach(block, size, tag);
 }
 
 void CIncrementalDataBuffer::Attach(CIncrementalMemDataObject* object)
 {
     Release();
     m_object = object;
-    m_size = object ? kObjectSize : 0;
-    m_tag = kObject;
+    m_value.Mark(kObject, object ? kObjectSize : 0);
 }
 
 bool CIncrementalDataBuffer::SetBytes(Tag tag, const void* bytes, unsigned int size)
 {
     Release();
-    if (size > 0)
-    {
-        m_block = new char[size];
-        std::memcpy(m_block, bytes, size);
-    }
-    m_size = size;
-    m_tag = tag;
+    m_value.Set(tag, bytes, size);
     return true;
 }
 
@@ -95,8 +75,7 @@ bool CIncrementalDataBuffer::SetObject(const ISerialize& object, const CIncremen
     Release();
     const CIncrementalMemDataObject* previousObject = previous ? previous->GetNestedObject() : nullptr;
     m_object = new CIncrementalMemDataObject(previousObject, false, m_attributes);
-    m_size = kObjectSize;
-    m_tag = kObject;
+    m_value.Mark(kObject, kObjectSize);
     const bool written = object.SerializeTo(*m_object);
     unchanged = m_object->IsUnchanged();
     return written;
@@ -138,58 +117,40 @@ bool CIncrementalDataBuffer::SetBool(const bool& value)
     return SetBytes(kBool, &byte, 1);
 }
 
-template <class T>
-bool CIncrementalDataBuffer::GetScalar(Tag tag, T& value) const
-{
-    if (m_tag != tag || m_size != sizeof(T) || !m_block)
-        return false;
-    std::memcpy(&value, m_block, sizeof(T));
-    return true;
-}
-
 bool CIncrementalDataBuffer::GetDouble(double& value) const
 {
-    return GetScalar(kDouble, value);
+    return m_value.Get(kDouble, value);
 }
 
 bool CIncrementalDataBuffer::GetFloat(float& value) const
 {
-    return GetScalar(kFloat, value);
+    return m_value.Get(kFloat, value);
 }
 
 bool CIncrementalDataBuffer::GetInt64(int64_t& value) const
 {
-    return GetScalar(kInteger, value);
+    return m_value.Get(kInteger, value);
 }
 
 bool CIncrementalDataBuffer::GetInt(int& value) const
 {
-    return GetScalar(kInteger, value);
+    return m_value.Get(kInteger, value);
 }
 
 bool CIncrementalDataBuffer::GetBool(bool& value) const
 {
-    if (m_tag != kBool || m_size != 1 || !m_block)
-        return false;
-    value = m_block[0] != 0;
-    return true;
+    return m_value.GetBool(kBool, value);
 }
 
 bool CIncrementalDataBuffer::GetNewString(char*& text) const
 {
-    if (m_tag != kString)
-        return false;
-    text = CopyBlock(m_block, m_size);
-    return true;
+    unsigned int count = 0;
+    return m_value.NewCopy(kString, text, count);
 }
 
 bool CIncrementalDataBuffer::GetNewData(char*& data, unsigned int& count) const
 {
-    if (m_tag != kData)
-        return false;
-    data = CopyBlock(m_block, m_size);
-    count = data ? m_size : 0;
-    return true;
+    return m_value.NewCopy(kData, data, count);
 }
 
 bool CIncrementalDataBuffer::GetNewData(char*& data, int& count) const
@@ -209,87 +170,51 @@ bool CIncrementalDataBuffer::GetObject(IDeSerialize& target) const
 
 bool CIncrementalDataBuffer::CopyData(void* buffer, unsigned int& count) const
 {
-    if (m_tag != kData)
-        return false;
-    if (buffer)
-    {
-        if (m_size == 0)
-        {
-            count = 0;
-            return true;
-        }
-        if (count < m_size)
-        {
-            count = m_size;
-            return false;
-        }
-        std::memcpy(buffer, m_block, m_size);
-    }
-    count = m_size;
-    return true;
+    return m_value.CopyTo(kData, buffer, count);
 }
 
 bool CIncrementalDataBuffer::Equals(const CIncrementalDataBuffer& other) const
 {
-    if (m_tag != other.m_tag || m_size != other.m_size)
-        return false;
-    if (m_tag == kObject)
-        return m_object == other.m_object;
-    if (!m_block || !other.m_block)
-        return !m_block && !other.m_block;
-    return std::memcmp(m_block, other.m_block, m_size) == 0;
+    if (m_value.GetTag() == kObject)
+        return other.m_value.GetTag() == kObject && m_value.GetSize() == other.m_value.GetSize() &&
+               m_object == other.m_object;
+    return m_value.EqualsBytesOf(other.m_value);
 }
 
 bool CIncrementalDataBuffer::Equals(const void* data, int count) const
 {
-    if (m_tag != kData)
-        return false;
-    if (!data && !m_block)
-        return true;
-    if (!data || !m_block || count < 0 || static_cast<unsigned int>(count) != m_size)
-        return false;
-    return std::memcmp(data, m_block, m_size) == 0;
+    return m_value.EqualsBytes(kData, data, count);
 }
 
 bool CIncrementalDataBuffer::Equals(const char* text) const
 {
-    if (m_tag != kString)
-        return false;
-    if (!text && !m_block)
-        return true;
-    if (m_size == 0 || !text || !m_block)
-        return false;
-    return std::strcmp(text, m_block) == 0;
+    return m_value.EqualsText(kString, text);
 }
 
 // Numeric comparison on purpose: 0.0 shares -0.0's value, NaN shares nothing.
 bool CIncrementalDataBuffer::Equals(double value) const
 {
-    double held;
-    return GetScalar(kDouble, held) && held == value;
+    return m_value.EqualsValue(kDouble, value);
 }
 
 bool CIncrementalDataBuffer::Equals(float value) const
 {
-    float held;
-    return GetScalar(kFloat, held) && held == value;
+    return m_value.EqualsValue(kFloat, value);
 }
 
 bool CIncrementalDataBuffer::Equals(int64_t value) const
 {
-    int64_t held;
-    return GetScalar(kInteger, held) && held == value;
+    return m_value.EqualsValue(kInteger, value);
 }
 
 bool CIncrementalDataBuffer::Equals(int value) const
 {
-    int held;
-    return GetScalar(kInteger, held) && held == value;
+    return m_value.EqualsValue(kInteger, value);
 }
 
 bool CIncrementalDataBuffer::Equals(bool value) const
 {
-    return m_tag == kBool && m_size == 1 && m_block && m_block[0] == (value ? 1 : 0);
+    return m_value.EqualsBool(kBool, value);
 }
 
 } // namespace Morvo::Serialization

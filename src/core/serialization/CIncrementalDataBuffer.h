@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/serialization/CTypedBytes.h"
+
 #include <cstdint>
 
 namespace Morvo::Containers
@@ -44,8 +46,8 @@ public:
     CIncrementalDataBuffer& operator=(const CIncrementalDataBuffer&) = delete;
     ~CIncrementalDataBuffer();
 
-    int GetType() const { return m_tag; }
-    unsigned int GetSize() const { return m_size; }
+    int GetType() const { return m_value.GetTag(); }
+    unsigned int GetSize() const { return m_value.GetSize(); }
     // The block, or the nested object for kObject; null when empty.
     const void* GetData() const;
     // The nested object when the value is one; else null.
@@ -99,12 +101,8 @@ public:
 
 private:
     bool SetBytes(Tag tag, const void* bytes, unsigned int size);
-    template <class T>
-    bool GetScalar(Tag tag, T& value) const;
 
-    unsigned int m_size = 0;
-    int m_tag = kEmpty;
-    char* m_block = nullptr;
+    CTypedBytes m_value;
     CIncrementalMemDataObject* m_object = nullptr;
     const Containers::IConstNamedAttributes* m_attributes;
 };

@@ -1,5 +1,5 @@
 #include "core/system/CModuleFile.h"
-#include "core/system/SpecialFolders.h"
+#include "core/system/AppFolders.h"
 
 #include <gtest/gtest.h>
 

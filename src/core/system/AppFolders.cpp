@@ -1,4 +1,4 @@
-#include "core/system/SpecialFolders.h"
+#include "core/system/AppFolders.h"
 
 #include "core/strings/SystemVersion.h"
 #include "core/system/CFilePath.h"

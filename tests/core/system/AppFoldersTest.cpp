@@ -1,4 +1,4 @@
-#include "core/system/SpecialFolders.h"
+#include "core/system/AppFolders.h"
 
 #include "TempFolder.h"
 
@@ -22,7 +22,7 @@ std::string Take(void (*get)(char**))
 } // namespace
 
 // Points HOME and the XDG variables into the test's folder.
-class SpecialFoldersTest : public TempFolderTest
+class AppFoldersTest : public TempFolderTest
 {
 protected:
     void SetUp() override
@@ -48,7 +48,7 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
-TEST_F(SpecialFoldersTest, XdgFoldersWithFallbacksAreCreated)
+TEST_F(AppFoldersTest, XdgFoldersWithFallbacksAreCreated)
 {
     EXPECT_EQ(Take(GetUserAppDataFolder), PathOf("home/.config"));
     EXPECT_TRUE(fs::is_directory(PathOf("home/.config")));
@@ -66,7 +66,7 @@ TEST_F(SpecialFoldersTest, XdgFoldersWithFallbacksAreCreated)
     EXPECT_EQ(Take(GetNativeProgramFilesFolder), "(null)");
 }
 
-TEST_F(SpecialFoldersTest, DocumentsFolderFromUserDirectories)
+TEST_F(AppFoldersTest, DocumentsFolderFromUserDirectories)
 {
     fs::create_directories(PathOf("home/.config"));
     WriteFile("home/.config/user-dirs.dirs", "# comment\nXDG_MUSIC_DIR=\"$HOME/Music\"\n"
@@ -76,7 +76,7 @@ TEST_F(SpecialFoldersTest, DocumentsFolderFromUserDirectories)
     EXPECT_EQ(Take(GetDocumentsFolder), PathOf("elsewhere"));
 }
 
-TEST_F(SpecialFoldersTest, AppFolderPathsCreateEveryLevel)
+TEST_F(AppFoldersTest, AppFolderPathsCreateEveryLevel)
 {
     char* out = nullptr;
     CreateAppFolderPath(m_root.c_str(), "Maker", "Product", &out);
@@ -104,7 +104,7 @@ TEST_F(SpecialFoldersTest, AppFolderPathsCreateEveryLevel)
     EXPECT_EQ(std::string(out), PathOf("home/.local/share/core_tests"));
 }
 
-TEST_F(SpecialFoldersTest, NoFolderIsMadeWhenTheBaseIsUnknown)
+TEST_F(AppFoldersTest, NoFolderIsMadeWhenTheBaseIsUnknown)
 {
     const fs::path previous = fs::current_path();
     fs::current_path(m_root);

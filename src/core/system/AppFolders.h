@@ -14,7 +14,7 @@ void GetModuleDataFolderPath(char** out);
 // The data folder of the host's main executable.
 void GetHostDataFolderPath(char** out);
 
-// Special folders, created when missing. On failure the text is empty.
+// The user's standard folders, created when missing. On failure the text is empty.
 // User application data: $XDG_CONFIG_HOME, else ~/.config.
 void GetUserAppDataFolder(char** out);
 // Shared application data: $XDG_DATA_HOME, else ~/.local/share.
@@ -33,7 +33,7 @@ void GetNativeProgramFilesFolder(char** out);
 // any case.
 void CreateAppFolderPath(const char* base, const char* company, const char* product, char** out);
 
-// Application folders under the special folders above; the ForHost and
+// Application folders under the standard folders above; the ForHost and
 // ForModule forms take the product name from the host executable's or the
 // library's file name without its extension.
 void GetUserAppFolderPath(const char* company, const char* product, char** out);

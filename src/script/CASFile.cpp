@@ -232,10 +232,25 @@ void CreateFile(asIScriptGeneric* generic)
     generic->SetReturnAddress(new CASFile(*policy));
 }
 
+// Strings are handed back through the engine, which builds them in place:
+// a script's stack does not keep the alignment a string needs.
+void ReadStringGeneric(asIScriptGeneric* generic)
+{
+    std::string text = static_cast<CASFile*>(generic->GetObject())->ReadString(generic->GetArgDWord(0));
+    generic->SetReturnObject(&text);
+}
+
+void ReadLineGeneric(asIScriptGeneric* generic)
+{
+    std::string text = static_cast<CASFile*>(generic->GetObject())->ReadLine();
+    generic->SetReturnObject(&text);
+}
+
 struct SMethod
 {
     const char* declaration;
     asSFuncPtr function;
+    asDWORD callConvention;
 };
 } // namespace
 
@@ -252,27 +267,27 @@ const char* RegisterScriptFile(asIScriptEngine* engine, const CScriptWritePolicy
         return "void f()";
 
     const SMethod methods[] = {
-        {"int open(const string &in, const string &in)", asMETHOD(CASFile, Open)},
-        {"int close()", asMETHOD(CASFile, Close)},
-        {"int getSize() const", asMETHOD(CASFile, GetSize)},
-        {"bool isEndOfFile() const", asMETHOD(CASFile, IsEOF)},
-        {"string readString(uint)", asMETHOD(CASFile, ReadString)},
-        {"string readLine()", asMETHOD(CASFile, ReadLine)},
-        {"int64 readInt(uint)", asMETHOD(CASFile, ReadInt)},
-        {"uint64 readUInt(uint)", asMETHOD(CASFile, ReadUInt)},
-        {"float readFloat()", asMETHOD(CASFile, ReadFloat)},
-        {"double readDouble()", asMETHOD(CASFile, ReadDouble)},
-        {"int writeString(const string &in)", asMETHOD(CASFile, WriteString)},
-        {"int writeInt(int64, uint)", asMETHOD(CASFile, WriteInt)},
-        {"int writeUInt(uint64, uint)", asMETHOD(CASFile, WriteUInt)},
-        {"int writeFloat(float)", asMETHOD(CASFile, WriteFloat)},
-        {"int writeDouble(double)", asMETHOD(CASFile, WriteDouble)},
-        {"int getPos() const", asMETHOD(CASFile, GetPos)},
-        {"int setPos(int)", asMETHOD(CASFile, SetPos)},
-        {"int movePos(int)", asMETHOD(CASFile, MovePos)},
+        {"int open(const string &in, const string &in)", asMETHOD(CASFile, Open), asCALL_THISCALL},
+        {"int close()", asMETHOD(CASFile, Close), asCALL_THISCALL},
+        {"int getSize() const", asMETHOD(CASFile, GetSize), asCALL_THISCALL},
+        {"bool isEndOfFile() const", asMETHOD(CASFile, IsEOF), asCALL_THISCALL},
+        {"string readString(uint)", asFUNCTION(ReadStringGeneric), asCALL_GENERIC},
+        {"string readLine()", asFUNCTION(ReadLineGeneric), asCALL_GENERIC},
+        {"int64 readInt(uint)", asMETHOD(CASFile, ReadInt), asCALL_THISCALL},
+        {"uint64 readUInt(uint)", asMETHOD(CASFile, ReadUInt), asCALL_THISCALL},
+        {"float readFloat()", asMETHOD(CASFile, ReadFloat), asCALL_THISCALL},
+        {"double readDouble()", asMETHOD(CASFile, ReadDouble), asCALL_THISCALL},
+        {"int writeString(const string &in)", asMETHOD(CASFile, WriteString), asCALL_THISCALL},
+        {"int writeInt(int64, uint)", asMETHOD(CASFile, WriteInt), asCALL_THISCALL},
+        {"int writeUInt(uint64, uint)", asMETHOD(CASFile, WriteUInt), asCALL_THISCALL},
+        {"int writeFloat(float)", asMETHOD(CASFile, WriteFloat), asCALL_THISCALL},
+        {"int writeDouble(double)", asMETHOD(CASFile, WriteDouble), asCALL_THISCALL},
+        {"int getPos() const", asMETHOD(CASFile, GetPos), asCALL_THISCALL},
+        {"int setPos(int)", asMETHOD(CASFile, SetPos), asCALL_THISCALL},
+        {"int movePos(int)", asMETHOD(CASFile, MovePos), asCALL_THISCALL},
     };
     for (const SMethod& method : methods)
-        if (engine->RegisterObjectMethod("file", method.declaration, method.function, asCALL_THISCALL) < 0)
+        if (engine->RegisterObjectMethod("file", method.declaration, method.function, method.callConvention) < 0)
             return method.declaration;
     if (engine->RegisterObjectProperty("file", "bool mostSignificantByteFirst", asOFFSET(CASFile, mostSignificantByteFirst)) < 0)
         return "bool mostSignificantByteFirst";

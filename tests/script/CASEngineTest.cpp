@@ -159,8 +159,8 @@ TEST_F(ScriptEngineTest, ModuleSectionsAreBuiltAndSeenByFragments)
 
 TEST_F(ScriptEngineTest, PrintLogsInformationOrWritesStandardOutput)
 {
-    ASSERT_TRUE(m_engine.ExecuteString("print(\"to the log\");", nullptr));
-    EXPECT_TRUE(Logged(m_log, IMessageLog::kInfo, "to the log"));
+    ASSERT_TRUE(m_engine.ExecuteString("print(\"to the \" + \"log\" + 1);", nullptr));
+    EXPECT_TRUE(Logged(m_log, IMessageLog::kInfo, "to the log1"));
 
     m_engine.SetMessageLog(nullptr);
     testing::internal::CaptureStdout();

@@ -28,10 +28,10 @@ TEST_F(CASFileTest, ValuesWrittenAreReadBack)
 {
     const std::string result = Evaluate(R"(
         file f;
-        if (f.open("data.bin", "w") != 0) return "no open";
+        if (f.open("data" + ".bin", "w") != 0) return "no open";
         string sizes = "" + f.writeInt(-2, 2) + f.writeUInt(258, 3) + f.writeFloat(1.5f) + f.writeDouble(-0.25);
         f.mostSignificantByteFirst = true;
-        sizes += "" + f.writeInt(-3, 3) + f.writeUInt(0x0102, 2) + f.writeString("one\ntwo");
+        sizes += "" + f.writeInt(-3, 3) + f.writeUInt(0x0102, 2) + f.writeString("one\n" + "two");
         f.close();
         if (f.open("data.bin", "r") != 0) return "no reopen";
         f.mostSignificantByteFirst = false;

@@ -53,7 +53,8 @@ TEST_F(ScriptLimitsTest, NestedRunsShareTheOutermostDeadline)
 
 TEST_F(ScriptLimitsTest, EndlessRecursionOverflowsTheScriptStack)
 {
-    m_engine.SetRunTimeLimit(Morvo::AngelScriptEngine::CASEngine::kRunTimeLimit);
+    // Filling the script stack is slow under the sanitizers.
+    m_engine.SetRunTimeLimit(std::chrono::minutes(1));
     ASSERT_TRUE(m_engine.AddScriptCode("main", "int down(int n) { return down(n + 1) + 1; }", nullptr));
     ASSERT_TRUE(m_engine.BuildModule(nullptr));
     EXPECT_FALSE(m_engine.ExecuteString("down(0);", nullptr));

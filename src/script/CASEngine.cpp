@@ -84,17 +84,25 @@ bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
     return true;
 }
 
-void CASEngine::ReleaseScripts()
+void CASEngine::ReleaseScripts(asIScriptModule* module)
 {
     // The scripts may outlive the engine (a model releases its commands after
     // its engine): their functions must go while the engine still exists.
-    for (CASScript* script : std::exchange(m_scripts, {}))
-        script->Detach();
+    for (auto script = m_scripts.begin(); script != m_scripts.end();)
+    {
+        if (module && (*script)->m_module != module)
+        {
+            ++script;
+            continue;
+        }
+        (*script)->Detach();
+        script = m_scripts.erase(script);
+    }
 }
 
 void CASEngine::Shutdown()
 {
-    ReleaseScripts();
+    ReleaseScripts(nullptr);
     if (m_context)
         std::exchange(m_context, nullptr)->Release();
     if (m_engine)
@@ -186,6 +194,11 @@ bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
     m_module = nullptr;
     if (!m_builder || !m_engine)
         return false;
+    // A replaced module takes the code of its functions with it, and a
+    // fragment calling one would fail an assertion of the engine: its
+    // fragments stop running instead.
+    if (asIScriptModule* replaced = m_engine->GetModule(name ? name : "", asGM_ONLY_IF_EXISTS))
+        ReleaseScripts(replaced);
     const int result = m_builder->StartNewModule(m_engine, name ? name : "");
     m_module = m_builder->GetModule();
     return result >= 0;
@@ -217,6 +230,9 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     const CLogScope scope(*this, log);
     if (!EnsureModule())
         return false;
+    // Building again discards what the module held before.
+    if (m_module->GetFunctionCount() > 0 || m_module->GetGlobalVarCount() > 0 || m_module->GetObjectTypeCount() > 0)
+        ReleaseScripts(m_module);
     return m_builder->BuildModule() >= 0;
 }
 
@@ -260,7 +276,7 @@ IASScript* CASEngine::CompileFunction(const char* code, Core::IMessageLog* log, 
     if (!EnsureModule() || !m_context)
         return nullptr;
     asIScriptFunction* function = CompileLocalScriptFunction(code, 0, sectionName, lineOffset);
-    return function ? new CASScript(*this, function) : nullptr;
+    return function ? new CASScript(*this, function, m_module) : nullptr;
 }
 
 IASScript* CASEngine::CompileFunction(const char* code, int resultTypeId, Core::IMessageLog* log)
@@ -269,7 +285,7 @@ IASScript* CASEngine::CompileFunction(const char* code, int resultTypeId, Core::
     if (!EnsureModule() || !m_context)
         return nullptr;
     asIScriptFunction* function = CompileLocalScriptFunction(code, resultTypeId, kLocalScriptSection, 0);
-    return function ? new CASScript(*this, function) : nullptr;
+    return function ? new CASScript(*this, function, m_module) : nullptr;
 }
 
 bool CASEngine::ExecuteString(const char* code, Core::IMessageLog* log)

@@ -81,13 +81,14 @@ public:
     // Where this engine's scripts may write files.
     CScriptWritePolicy& GetWritePolicy() { return m_writePolicy; }
 
-    // A new module of that name (replacing one of the same name); true when
-    // the builder started it.
+    // A new module of that name (replacing one of the same name, whose
+    // compiled fragments then no longer run); true when the builder started it.
     bool StartNewModule(const char* name, Core::IMessageLog* log);
     // True when a module is set, else starts one with no name.
     bool EnsureModule();
     bool AddScriptFile(const char* fileName, Core::IMessageLog* log);
     bool AddScriptCode(const char* sectionName, const char* code, Core::IMessageLog* log);
+    // Building a module again ends the fragments compiled against it.
     bool BuildModule(Core::IMessageLog* log);
     bool RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log);
 
@@ -133,7 +134,8 @@ private:
     bool RegisterAddOns();
     bool RegisterScriptInterface();
     void ReportRefused(const char* declaration);
-    void ReleaseScripts();
+    // Detaches the live scripts compiled into the module (all for null).
+    void ReleaseScripts(AngelScript::asIScriptModule* module);
 
     void OnMessage(const AngelScript::asSMessageInfo* message);
     void OnException(AngelScript::asIScriptContext* context);

@@ -5,7 +5,8 @@ using namespace AngelScript;
 namespace Morvo::AngelScriptEngine
 {
 
-CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function) : m_function(function), m_engine(&engine)
+CASEngine::CASScript::CASScript(CASEngine& engine, asIScriptFunction* function, asIScriptModule* module)
+    : m_function(function), m_module(module), m_engine(&engine)
 {
     engine.m_scripts.insert(this);
 }
@@ -23,6 +24,7 @@ void CASEngine::CASScript::Detach()
     if (m_function)
         m_function->Release();
     m_function = nullptr;
+    m_module = nullptr;
     m_engine = nullptr;
 }
 

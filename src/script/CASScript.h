@@ -11,8 +11,8 @@ namespace Morvo::AngelScriptEngine
 class CASEngine::CASScript final : public IASScript
 {
 public:
-    // Takes over one reference on the function.
-    CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function);
+    // Takes over one reference on the function, compiled against the module.
+    CASScript(CASEngine& engine, AngelScript::asIScriptFunction* function, AngelScript::asIScriptModule* module);
     CASScript(const CASScript&) = delete;
     CASScript& operator=(const CASScript&) = delete;
     ~CASScript() override;
@@ -28,6 +28,7 @@ private:
     void Detach();
 
     AngelScript::asIScriptFunction* m_function;
+    AngelScript::asIScriptModule* m_module;
     CASEngine* m_engine;
 };
 

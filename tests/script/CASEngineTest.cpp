@@ -151,6 +151,27 @@ TEST_F(ScriptEngineTest, ModuleSectionsAreBuiltAndSeenByFragments)
     EXPECT_TRUE(m_engine.EvaluateString("return twice(21);", &value, asTYPEID_INT32, nullptr));
     EXPECT_EQ(value, 42);
 
+    // Replacing the module ends its fragments, which would call into code
+    // that is gone; fragments of other modules go on.
+    const std::unique_ptr<IASScript> fragment(m_engine.CompileFunction("return twice(4);", asTYPEID_INT32, nullptr));
+    ASSERT_NE(fragment, nullptr);
+    EXPECT_TRUE(m_engine.StartNewModule("other", nullptr));
+    EXPECT_TRUE(fragment->ExecuteWithResult(&value, asTYPEID_INT32, nullptr));
+    EXPECT_EQ(value, 8);
+    const std::unique_ptr<IASScript> other(m_engine.CompileFunction("return 5;", asTYPEID_INT32, nullptr));
+    EXPECT_TRUE(m_engine.StartNewModule("", nullptr));
+    EXPECT_FALSE(fragment->ExecuteWithResult(&value, asTYPEID_INT32, nullptr));
+    EXPECT_TRUE(other->ExecuteWithResult(&value, asTYPEID_INT32, nullptr));
+    EXPECT_EQ(value, 5);
+
+    // So does building the module again.
+    ASSERT_TRUE(m_engine.AddScriptCode("main", "int twice(int v) { return 2 * v; }", nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr));
+    const std::unique_ptr<IASScript> built(m_engine.CompileFunction("return twice(3);", asTYPEID_INT32, nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("more", "int thrice(int v) { return 3 * v; }", nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr));
+    EXPECT_FALSE(built->ExecuteWithResult(&value, asTYPEID_INT32, nullptr));
+
     EXPECT_TRUE(m_engine.StartNewModule("broken", nullptr));
     EXPECT_TRUE(m_engine.AddScriptCode("bad", "void f() { g(); }", nullptr));
     EXPECT_FALSE(m_engine.BuildModule(nullptr));

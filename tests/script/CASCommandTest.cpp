@@ -44,6 +44,24 @@ TEST_F(CASCommandTest, ACommandRunFromAScriptNestsAndTheOuterScriptGoesOn)
     EXPECT_EQ(Errors(), 0) << AllMessages();
 }
 
+TEST_F(CASCommandTest, AnEngineRunUnderAScriptOfAnotherEngineStillNests)
+{
+    CASEngine other;
+    ASSERT_TRUE(other.RegisterBaseAPI(nullptr));
+    CASCommand innerHere(Compile("trace += 10;"), true, nullptr);
+    ASSERT_GE(other.GetScriptEngine()->RegisterGlobalFunction("void runHere()", asMETHOD(CASCommand, Execute),
+                                                              asCALL_THISCALL_ASGLOBAL, &innerHere),
+              0);
+    CASCommand there(other.CompileFunction("runHere();", nullptr, "", 0), true, nullptr);
+    ASSERT_GE(m_engine.GetScriptEngine()->RegisterGlobalFunction("void runThere()", asMETHOD(CASCommand, Execute),
+                                                                 asCALL_THISCALL_ASGLOBAL, &there),
+              0);
+    // This engine's context is executing, though not on top of the stack.
+    EXPECT_TRUE(m_engine.ExecuteString("trace += 1; runThere(); trace += 100;", nullptr));
+    EXPECT_EQ(m_trace, 111);
+    EXPECT_EQ(Errors(), 0) << AllMessages();
+}
+
 TEST_F(CASCommandTest, ResultsAreCopiedOnlyForTheTypeAskedFor)
 {
     const std::unique_ptr<IASScript> noResult(Compile("trace = 5;"));

@@ -1,0 +1,406 @@
+#include "script/CASEngine.h"
+
+#include "core/threads/IMessageLog.h"
+#include "script/CASScript.h"
+
+#include <angelscript/scriptbuilder.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+using namespace AngelScript;
+
+namespace Morvo::AngelScriptEngine
+{
+
+namespace
+{
+ScriptLibraryRegistrar g_registerOpenGL = nullptr;
+ScriptLibraryRegistrar g_registerGraphics = nullptr;
+
+void PrepareProcess()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        asPrepareMultithread(nullptr);
+        std::atexit([] { asUnprepareMultithread(); });
+    });
+}
+} // namespace
+
+void SetScriptLibraryRegistrars(ScriptLibraryRegistrar openGL, ScriptLibraryRegistrar graphics)
+{
+    g_registerOpenGL = openGL;
+    g_registerGraphics = graphics;
+}
+
+CASEngine::CASEngine() = default;
+
+CASEngine::~CASEngine()
+{
+    Shutdown();
+}
+
+bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    Shutdown();
+    PrepareProcess();
+
+    m_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    if (!m_engine)
+        return false;
+    if (m_engine->SetMessageCallback(asMETHOD(CASEngine, OnMessage), this, asCALL_THISCALL) < 0)
+        return false;
+
+    m_engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
+    m_engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
+    m_engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
+    m_engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
+    const int characterLiterals = m_engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
+    m_engine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
+    m_engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
+    m_engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, 10000);
+    m_engine->SetEngineProperty(asEP_MAX_STACK_SIZE, 4 * 1024 * 1024);
+    // No JIT compiler here: scripts behave the same without one.
+    if (characterLiterals < 0)
+        return false;
+
+    if (!RegisterAddOns())
+        return false;
+    m_anyTypeId = m_engine->GetTypeIdByDecl("any@");
+    if (!RegisterScriptInterface())
+        return false;
+
+    m_context = m_engine->CreateContext();
+    if (!m_context)
+        return false;
+    m_context->SetExceptionCallback(asMETHOD(CASEngine, OnException), this, asCALL_THISCALL);
+    m_context->SetLineCallback(asMETHOD(CASEngine, OnLine), this, asCALL_THISCALL);
+
+    m_builder = new CScriptBuilder();
+    return true;
+}
+
+void CASEngine::ReleaseScripts(asIScriptModule* module)
+{
+    // The scripts may outlive the engine (a model releases its commands after
+    // its engine): their functions must go while the engine still exists.
+    for (auto script = m_scripts.begin(); script != m_scripts.end();)
+    {
+        if (module && (*script)->m_module != module)
+        {
+            ++script;
+            continue;
+        }
+        (*script)->Detach();
+        script = m_scripts.erase(script);
+    }
+}
+
+void CASEngine::Shutdown()
+{
+    ReleaseScripts(nullptr);
+    if (m_context)
+        std::exchange(m_context, nullptr)->Release();
+    if (m_engine)
+        std::exchange(m_engine, nullptr)->ShutDownAndRelease();
+    delete std::exchange(m_builder, nullptr);
+    m_module = nullptr;
+    m_openGLRegistered = false;
+    m_graphicsRegistered = false;
+    m_anyTypeId = 0;
+    asThreadCleanup();
+}
+
+void CASEngine::ReportRefused(const char* declaration)
+{
+    if (!m_messageLog)
+        return;
+    std::string text = "Error: the script engine refused \"";
+    text += declaration;
+    text += "\"";
+    m_messageLog->Log(Core::IMessageLog::kError, text.c_str(), 0);
+}
+
+void CASEngine::OnMessage(const asSMessageInfo* message)
+{
+    if (message->type == asMSGTYPE_ERROR)
+        ++m_errorCount;
+    if (!m_messageLog)
+        return;
+    std::string text = message->type == asMSGTYPE_ERROR     ? "Error: "
+                       : message->type == asMSGTYPE_WARNING ? "Warning: "
+                                                            : "";
+    text += message->message ? message->message : "";
+    if (message->section && *message->section)
+    {
+        text += " in ";
+        text += message->section;
+        text += "(" + std::to_string(message->row) + ":" + std::to_string(message->col) + ")";
+    }
+    const int type = message->type == asMSGTYPE_ERROR     ? Core::IMessageLog::kError
+                     : message->type == asMSGTYPE_WARNING ? Core::IMessageLog::kWarning
+                                                          : Core::IMessageLog::kInfo;
+    m_messageLog->Log(type, text.c_str(), 0);
+}
+
+void CASEngine::OnException(asIScriptContext* context)
+{
+    if (!m_messageLog)
+        return;
+    std::string text = "Exception: ";
+    const char* exception = context->GetExceptionString();
+    text += exception ? exception : "";
+    const char* section = nullptr;
+    int column = 0;
+    const int line = context->GetExceptionLineNumber(&column, &section);
+    if (section && *section)
+    {
+        text += " in ";
+        text += section;
+        text += "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
+    }
+    m_messageLog->Log(Core::IMessageLog::kError, text.c_str(), 0);
+}
+
+void CASEngine::OnLine(asIScriptContext* context)
+{
+    // The clock is read only now and then; once the limit has passed, every
+    // run still on the stack is aborted at its next cue.
+    if (!m_timedOut && (++m_lineCount % 1024 != 0 || std::chrono::steady_clock::now() < m_deadline))
+        return;
+    if (!m_timedOut && m_messageLog)
+    {
+        std::string text = "Script aborted: ran for more than 5 s";
+        const char* section = nullptr;
+        context->GetLineNumber(0, nullptr, &section);
+        if (section && *section)
+        {
+            text += " in ";
+            text += section;
+        }
+        m_messageLog->Log(Core::IMessageLog::kError, text.c_str(), 0);
+    }
+    m_timedOut = true;
+    context->Abort();
+}
+
+bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    m_module = nullptr;
+    if (!m_builder || !m_engine)
+        return false;
+    // A replaced module takes the code of its functions with it, and a
+    // fragment calling one would fail an assertion of the engine: its
+    // fragments stop running instead.
+    if (asIScriptModule* replaced = m_engine->GetModule(name ? name : "", asGM_ONLY_IF_EXISTS))
+        ReleaseScripts(replaced);
+    const int result = m_builder->StartNewModule(m_engine, name ? name : "");
+    m_module = m_builder->GetModule();
+    return result >= 0;
+}
+
+bool CASEngine::EnsureModule()
+{
+    return m_module || StartNewModule(nullptr, nullptr);
+}
+
+bool CASEngine::AddScriptFile(const char* fileName, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    if (!fileName || !EnsureModule())
+        return false;
+    return m_builder->AddSectionFromFile(fileName) >= 0;
+}
+
+bool CASEngine::AddScriptCode(const char* sectionName, const char* code, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    if (!code || !EnsureModule())
+        return false;
+    return m_builder->AddSectionFromMemory(sectionName ? sectionName : "", code, 0, 0) >= 0;
+}
+
+bool CASEngine::BuildModule(Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    if (!EnsureModule())
+        return false;
+    // Building again discards what the module held before.
+    if (m_module->GetFunctionCount() > 0 || m_module->GetGlobalVarCount() > 0 || m_module->GetObjectTypeCount() > 0)
+        ReleaseScripts(m_module);
+    return m_builder->BuildModule() >= 0;
+}
+
+bool CASEngine::RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return m_engine && declaration && m_engine->RegisterGlobalProperty(declaration, address) >= 0;
+}
+
+asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int resultTypeId, const char* sectionName,
+                                                         int lineOffset)
+{
+    if (!m_engine || !code)
+        return nullptr;
+    asITypeInfo* resultType = resultTypeId ? m_engine->GetTypeInfoById(resultTypeId) : nullptr;
+    const char* declaration = resultTypeId ? m_engine->GetTypeDeclaration(resultTypeId, true) : nullptr;
+    std::string text = declaration ? declaration : "void";
+    text += " _LocalScript_() {\n";
+    text += code;
+    text += "\n;}";
+
+    if (resultType)
+        resultType->AddRef();
+    asIScriptModule* module = m_module ? m_module : m_engine->GetModule(kLocalScriptSection, asGM_ALWAYS_CREATE);
+    asIScriptFunction* function = nullptr;
+    if (module)
+    {
+        const char* section = sectionName && *sectionName ? sectionName : kLocalScriptSection;
+        // The wrapper's own first line takes one row.
+        if (module->CompileFunction(section, text.c_str(), lineOffset - 1, 0, &function) < 0 && function)
+            std::exchange(function, nullptr)->Release();
+    }
+    if (resultType)
+        resultType->Release();
+    return function;
+}
+
+IASScript* CASEngine::CompileFunction(const char* code, Core::IMessageLog* log, const char* sectionName, int lineOffset)
+{
+    const CLogScope scope(*this, log);
+    if (!EnsureModule() || !m_context)
+        return nullptr;
+    asIScriptFunction* function = CompileLocalScriptFunction(code, 0, sectionName, lineOffset);
+    return function ? new CASScript(*this, function, m_module) : nullptr;
+}
+
+IASScript* CASEngine::CompileFunction(const char* code, int resultTypeId, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    if (!EnsureModule() || !m_context)
+        return nullptr;
+    asIScriptFunction* function = CompileLocalScriptFunction(code, resultTypeId, kLocalScriptSection, 0);
+    return function ? new CASScript(*this, function, m_module) : nullptr;
+}
+
+bool CASEngine::ExecuteString(const char* code, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return ExecuteLocalScript(code, nullptr, 0);
+}
+
+bool CASEngine::EvaluateString(const char* code, void* result, int resultTypeId, Core::IMessageLog* log)
+{
+    const CLogScope scope(*this, log);
+    return ExecuteLocalScript(code, result, resultTypeId);
+}
+
+bool CASEngine::ExecuteLocalScript(const char* code, void* result, int resultTypeId)
+{
+    asIScriptFunction* function = CompileLocalScriptFunction(code, resultTypeId, kLocalScriptSection, 0);
+    if (!function)
+        return false;
+    const bool finished = RunFunction(function, result, resultTypeId, false);
+    function->Release();
+    return finished;
+}
+
+bool CASEngine::RunFunction(asIScriptFunction* function, void* result, int resultTypeId, bool typeMustMatch)
+{
+    if (!function || !m_context)
+        return false;
+    if (m_runDepth >= kMaxNesting)
+    {
+        // A script that keeps running scripts would otherwise nest native
+        // frames until the stack overflows.
+        if (asIScriptContext* caller = asGetActiveContext())
+            caller->SetException("Script nesting deeper than 64 levels");
+        return false;
+    }
+    // Whether the context runs on top of the stack or under a script of
+    // another engine, its state is kept aside for the inner run.
+    const bool nested = m_context->GetState() == asEXECUTION_ACTIVE;
+    if (nested && m_context->PushState() < 0)
+        return false;
+    if (m_runDepth == 0)
+    {
+        m_deadline = std::chrono::steady_clock::now() + m_runTimeLimit;
+        m_lineCount = 0;
+        m_timedOut = false;
+    }
+    ++m_runDepth;
+
+    bool succeeded = false;
+    if (m_context->Prepare(function) >= 0 && m_context->Execute() == asEXECUTION_FINISHED)
+    {
+        const bool sameType = function->GetReturnTypeId() == resultTypeId;
+        succeeded = sameType || !typeMustMatch;
+        if (sameType && result && resultTypeId != 0)
+            CopyResult(result, resultTypeId);
+    }
+
+    --m_runDepth;
+    if (nested)
+        m_context->PopState();
+    else
+        m_context->Unprepare();
+    return succeeded;
+}
+
+void CASEngine::CopyResult(void* result, int resultTypeId)
+{
+    if (resultTypeId & asTYPEID_OBJHANDLE)
+    {
+        void* object = m_context->GetReturnObject();
+        *static_cast<void**>(result) = object;
+        if (object)
+            m_engine->AddRefScriptObject(object, m_engine->GetTypeInfoById(resultTypeId));
+    }
+    else if (resultTypeId & asTYPEID_MASK_OBJECT)
+    {
+        m_engine->AssignScriptObject(result, m_context->GetReturnObject(), m_engine->GetTypeInfoById(resultTypeId));
+    }
+    else
+    {
+        std::memcpy(result, m_context->GetAddressOfReturnValue(), m_engine->GetSizeOfPrimitiveType(resultTypeId));
+    }
+}
+
+bool CASEngine::RequestLibrary(const char* name)
+{
+    if (!name)
+        return false;
+    bool registered = false;
+    if (!m_openGLRegistered && std::strcmp(name, "OpenGL") == 0)
+    {
+        m_openGLRegistered = true;
+        if (g_registerOpenGL && m_engine)
+            g_registerOpenGL(m_engine);
+        registered = true;
+    }
+    if (m_graphicsRegistered || std::strcmp(name, "Mv::Graphics") != 0)
+        return registered;
+    m_graphicsRegistered = true;
+    if (g_registerGraphics && m_engine)
+        g_registerGraphics(m_engine);
+    return true;
+}
+
+void CASEngine::CollectGarbageStep()
+{
+    if (m_engine)
+        m_engine->GarbageCollect(asGC_ONE_STEP, 1);
+}
+
+void CASEngine::CollectGarbage()
+{
+    if (m_engine)
+        m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
+}
+
+} // namespace Morvo::AngelScriptEngine

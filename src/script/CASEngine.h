@@ -1,0 +1,186 @@
+#pragma once
+
+#include "math/random/CRandomGenerator.h"
+#include "script/CScriptWritePolicy.h"
+#include "script/IASScript.h"
+
+#include <angelscript.h>
+
+#include <chrono>
+#include <string>
+#include <unordered_set>
+
+namespace AngelScript
+{
+class CScriptBuilder;
+class CScriptAny;
+} // namespace AngelScript
+
+namespace Morvo::Core
+{
+class IMessageLog;
+template <class T>
+class IRefCountItem;
+} // namespace Morvo::Core
+
+namespace Morvo::AngelScriptEngine
+{
+
+// Registers a script library ("OpenGL", "Mv::Graphics") into an engine.
+using ScriptLibraryRegistrar = void (*)(AngelScript::asIScriptEngine* engine);
+// Set while the program loads by the script libraries; until then a library
+// asked for is remembered but nothing is registered.
+void SetScriptLibraryRegistrars(ScriptLibraryRegistrar openGL, ScriptLibraryRegistrar graphics);
+
+// The script type "bytecode": one compiled fragment in a counted holder.
+using IBytecode = Core::IRefCountItem<IASScript&>;
+
+// One AngelScript engine with its context, the module a skin's scripts are
+// built into, the script builder and the base script functions (print, rand,
+// exec, compile, eval). Compiler messages and script exceptions go to the
+// message log in force. Used from one thread, the thread of its owner.
+//
+// Every operation with a log argument puts a non-null log in place of the
+// engine's log for the call only. Runs on this engine nest on its one
+// context, at most 64 deep; a run that lasts longer than the time limit
+// (5 s from the start of the outermost run) is aborted.
+class CASEngine
+{
+public:
+    class CASScript;
+
+    static constexpr int kMaxNesting = 64;
+    static constexpr const char* kLocalScriptSection = "_LocalScript_";
+    static constexpr std::chrono::milliseconds kRunTimeLimit{5000};
+
+    CASEngine();
+    CASEngine(const CASEngine&) = delete;
+    CASEngine& operator=(const CASEngine&) = delete;
+    // Runs Shutdown.
+    virtual ~CASEngine();
+
+    virtual void CollectGarbageStep();
+    virtual void CollectGarbage();
+
+    // The log of later calls (borrowed; may be null).
+    void SetMessageLog(Core::IMessageLog* log) { m_messageLog = log; }
+    Core::IMessageLog* GetMessageLog() const { return m_messageLog; }
+
+    // Sets the engine up anew (the previous one is shut down first). False,
+    // with an error naming the refused declaration, when a registration
+    // fails; what was created stays until the next setup or shutdown.
+    bool RegisterBaseAPI(Core::IMessageLog* log);
+    // Releases the engine. Scripts compiled by it stay valid objects, but
+    // they no longer run.
+    void Shutdown();
+
+    AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
+    AngelScript::asIScriptContext* GetContext() const { return m_context; }
+    AngelScript::asIScriptModule* GetModule() const { return m_module; }
+    int GetAnyTypeId() const { return m_anyTypeId; }
+    // Where this engine's scripts may write files.
+    CScriptWritePolicy& GetWritePolicy() { return m_writePolicy; }
+
+    // A new module of that name (replacing one of the same name, whose
+    // compiled fragments then no longer run); true when the builder started it.
+    bool StartNewModule(const char* name, Core::IMessageLog* log);
+    // True when a module is set, else starts one with no name.
+    bool EnsureModule();
+    bool AddScriptFile(const char* fileName, Core::IMessageLog* log);
+    bool AddScriptCode(const char* sectionName, const char* code, Core::IMessageLog* log);
+    // Building a module again ends the fragments compiled against it.
+    bool BuildModule(Core::IMessageLog* log);
+    bool RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log);
+
+    // Compiles a fragment as a function without result in the module. The
+    // caller owns the script; null on any failure. The fragment's first line
+    // is reported as line lineOffset + 1 of the section ("_LocalScript_"
+    // when empty).
+    IASScript* CompileFunction(const char* code, Core::IMessageLog* log, const char* sectionName, int lineOffset);
+    // The same with a result type, section "_LocalScript_", offset 0.
+    IASScript* CompileFunction(const char* code, int resultTypeId, Core::IMessageLog* log);
+    // Compiles the code in the module and runs it once; true when it finished.
+    bool ExecuteString(const char* code, Core::IMessageLog* log);
+    // The same for an expression's value of the given type, copied to result.
+    bool EvaluateString(const char* code, void* result, int resultTypeId, Core::IMessageLog* log);
+
+    // Registers "OpenGL" or "Mv::Graphics" the first time it is asked for;
+    // true then, false when asked again or for another name.
+    bool RequestLibrary(const char* name);
+
+    // For tests: a shorter time limit for runs.
+    void SetRunTimeLimit(std::chrono::milliseconds limit) { m_runTimeLimit = limit; }
+
+private:
+    // Puts a log in place for one call and the previous one back on every
+    // way out.
+    class CLogScope
+    {
+    public:
+        CLogScope(CASEngine& engine, Core::IMessageLog* log) : m_engine(engine), m_previous(engine.m_messageLog)
+        {
+            if (log)
+                engine.m_messageLog = log;
+        }
+        CLogScope(const CLogScope&) = delete;
+        CLogScope& operator=(const CLogScope&) = delete;
+        ~CLogScope() { m_engine.m_messageLog = m_previous; }
+
+    private:
+        CASEngine& m_engine;
+        Core::IMessageLog* m_previous;
+    };
+
+    bool RegisterAddOns();
+    bool RegisterScriptInterface();
+    void ReportRefused(const char* declaration);
+    // Detaches the live scripts compiled into the module (all for null).
+    void ReleaseScripts(AngelScript::asIScriptModule* module);
+
+    void OnMessage(const AngelScript::asSMessageInfo* message);
+    void OnException(AngelScript::asIScriptContext* context);
+    void OnLine(AngelScript::asIScriptContext* context);
+
+    AngelScript::asIScriptFunction* CompileLocalScriptFunction(const char* code, int resultTypeId,
+                                                               const char* sectionName, int lineOffset);
+    bool ExecuteLocalScript(const char* code, void* result, int resultTypeId);
+    // Runs a function on the engine's context (nested when it is executing)
+    // and copies its result when one is asked for and the types agree.
+    bool RunFunction(AngelScript::asIScriptFunction* function, void* result, int resultTypeId, bool typeMustMatch);
+    void CopyResult(void* result, int resultTypeId);
+    IBytecode* MakeBytecode(IASScript* script);
+
+    // The base script functions.
+    void Print(const std::string& text);
+    double Rand(double min, double max);
+    bool Exec(const std::string& code);
+    bool ExecBytecode(const IBytecode& bytecode);
+    IBytecode* Compile(const std::string& code);
+    AngelScript::CScriptAny* Eval(const std::string& code);
+    AngelScript::CScriptAny* EvalBytecode(const IBytecode& bytecode);
+    IBytecode* CompileEval(const std::string& code);
+
+    AngelScript::asIScriptEngine* m_engine = nullptr;
+    AngelScript::asIScriptContext* m_context = nullptr;
+    AngelScript::asIScriptModule* m_module = nullptr;
+    AngelScript::CScriptBuilder* m_builder = nullptr;
+    Core::IMessageLog* m_messageLog = nullptr;
+    bool m_openGLRegistered = false;
+    bool m_graphicsRegistered = false;
+    int m_anyTypeId = 0;
+    Math::CRandomGenerator m_random;
+    CScriptWritePolicy m_writePolicy;
+
+    // Scripts compiled here and still alive; their functions are released
+    // before the engine goes.
+    std::unordered_set<CASScript*> m_scripts;
+    int m_errorCount = 0;
+
+    int m_runDepth = 0;
+    std::chrono::milliseconds m_runTimeLimit = kRunTimeLimit;
+    std::chrono::steady_clock::time_point m_deadline;
+    unsigned m_lineCount = 0;
+    bool m_timedOut = false;
+};
+
+} // namespace Morvo::AngelScriptEngine

@@ -1,0 +1,74 @@
+#include "ScriptTestSupport.h"
+
+using namespace AngelScript;
+
+namespace
+{
+class CASFileTest : public ScriptFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFolderTest::SetUp();
+        m_engine.GetWritePolicy().SetSkinFolder(PathOf("skin").c_str());
+    }
+
+    // Runs a function body that returns a string.
+    std::string Evaluate(const std::string& code)
+    {
+        std::string result = "<not run>";
+        const int stringType = m_engine.GetScriptEngine()->GetTypeIdByDecl("string");
+        EXPECT_TRUE(m_engine.EvaluateString(code.c_str(), &result, stringType, nullptr)) << AllMessages();
+        return result;
+    }
+};
+} // namespace
+
+TEST_F(CASFileTest, ValuesWrittenAreReadBack)
+{
+    const std::string result = Evaluate(R"(
+        file f;
+        if (f.open("data" + ".bin", "w") != 0) return "no open";
+        string sizes = "" + f.writeInt(-2, 2) + f.writeUInt(258, 3) + f.writeFloat(1.5f) + f.writeDouble(-0.25);
+        f.mostSignificantByteFirst = true;
+        sizes += "" + f.writeInt(-3, 3) + f.writeUInt(0x0102, 2) + f.writeString("one\n" + "two");
+        f.close();
+        if (f.open("data.bin", "r") != 0) return "no reopen";
+        f.mostSignificantByteFirst = false;
+        string text = sizes + "|" + f.getSize() + "|" + f.readInt(2) + " " + f.readUInt(3) + " " + f.readFloat() + " "
+                    + f.readDouble();
+        f.mostSignificantByteFirst = true;
+        text += " " + f.readInt(3) + " " + f.readUInt(2) + "|" + f.readLine() + "|" + f.getPos() + "|";
+        text += f.readLine() + "|" + (f.isEndOfFile() ? "end" : "more") + "|" + f.readString(5) + "|";
+        f.setPos(0);
+        text += "" + f.readUInt(1);
+        f.movePos(1);
+        return text + " " + f.readUInt(1) + " " + f.close();)");
+    EXPECT_EQ(result, "234832" "7|29|-2 258 1.5 -0.25 -3 258|one\n|26|two|end||254 2 0");
+}
+
+TEST_F(CASFileTest, ReadingIsFreeButWritingFollowsThePolicy)
+{
+    WriteFile("outside/in.txt", "hello\n");
+    const std::string outside = PathOf("outside/in.txt");
+    const std::string result = Evaluate(R"(
+        file f;
+        string text = "" + f.open(")" + outside + R"(", "r") + f.readLine();
+        text += "|" + f.open(")" + outside + R"(", "w") + "|" + f.open(")" + outside + R"(", "a");
+        text += "|" + f.open("inside.txt", "x") + "|" + f.open("inside.txt", "a") + "|" + f.writeString("in");
+        return text;)");
+    EXPECT_EQ(result, "0hello\n|-1|-1|-1|0|2");
+    EXPECT_EQ(ReadFile("outside/in.txt"), "hello\n");
+    EXPECT_EQ(ReadFile("skin/inside.txt"), "in");
+}
+
+TEST_F(CASFileTest, WithoutAnOpenFileEverythingFailsQuietly)
+{
+    const std::string result = Evaluate(R"(
+        file f;
+        return "" + f.close() + f.getSize() + f.getPos() + f.setPos(1) + f.movePos(1) + f.writeString("x")
+             + (f.isEndOfFile() ? "end" : "more") + f.readString(3) + f.readLine() + f.readInt(4) + f.readUInt(1)
+             + f.readFloat() + f.readDouble() + f.open("missing.txt", "r");)");
+    EXPECT_EQ(result, "-1-1-1-1-1-1end0000-1");
+    EXPECT_EQ(Errors(), 0) << AllMessages();
+}

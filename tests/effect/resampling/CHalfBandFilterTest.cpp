@@ -31,6 +31,41 @@ void ExpectDesign(const CHalfBandFilter& filter, const std::vector<double>& a, c
     EXPECT_EQ(Coefficients(filter.GetChainB()), b);
 }
 
+// gain * (A(z^2) + z^-1 B(z^2)) over a whole signal at the high rate, each
+// all-pass section written out over the stored sequences.
+std::vector<double> ReferenceHalfBand(const CHalfBandFilter& filter, const std::vector<double>& input)
+{
+    const auto allPass = [](const CAllPassChain& chain, std::vector<double> x) {
+        for (int i = 0; i < chain.GetCount(); ++i)
+        {
+            const double c = chain.GetCoefficient(i);
+            std::vector<double> y(x.size());
+            for (std::size_t n = 0; n < x.size(); ++n)
+                y[n] = c * (x[n] - (n >= 2 ? y[n - 2] : 0.0)) + (n >= 2 ? x[n - 2] : 0.0);
+            x = y;
+        }
+        return x;
+    };
+    const std::vector<double> a = allPass(filter.GetChainA(), input);
+    const std::vector<double> b = allPass(filter.GetChainB(), input);
+    std::vector<double> output(input.size());
+    for (std::size_t n = 0; n < input.size(); ++n)
+        output[n] = filter.GetGain() * (a[n] + (n >= 1 ? b[n - 1] : 0.0));
+    return output;
+}
+
+std::vector<double> Noise(int count)
+{
+    std::vector<double> values;
+    unsigned state = 12345;
+    for (int n = 0; n < count; ++n)
+    {
+        state = state * 1103515245u + 12345u;
+        values.push_back(static_cast<double>(state >> 8) / (1u << 24) * 2.0 - 1.0);
+    }
+    return values;
+}
+
 int BiasedExponent(double value)
 {
     return static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF);
@@ -103,6 +138,34 @@ TEST(CHalfBandFilterTest, EveryDesignIncreasesAcrossBothChains)
             }
             EXPECT_LT(previous, 1.0);
         }
+    }
+}
+
+TEST(CHalfBandFilterTest, UpsampleAndDownsampleRunTheHalfBandFilterAtTheHighRate)
+{
+    for (const int strength : {1, 3, 6})
+    {
+        CHalfBandFilter filter;
+        filter.Design(strength, EHalfBandMode::AntiAlias);
+        const std::vector<double> input = Noise(200);
+
+        std::vector<double> stuffed;
+        for (const double x : input)
+            stuffed.insert(stuffed.end(), {x, 0.0});
+        const std::vector<double> upExpected = ReferenceHalfBand(filter, stuffed);
+        for (std::size_t n = 0; n < input.size(); ++n)
+        {
+            double u1 = 0.0;
+            double u2 = 0.0;
+            filter.Upsample(input[n], 0, u1, u2);
+            ASSERT_NEAR(u1, upExpected[2 * n], 1e-12) << strength << " at " << n;
+            ASSERT_NEAR(u2, upExpected[2 * n + 1], 1e-12) << strength << " at " << n;
+        }
+
+        filter.Reset();
+        const std::vector<double> downExpected = ReferenceHalfBand(filter, input);
+        for (std::size_t n = 0; n + 1 < input.size(); n += 2)
+            ASSERT_NEAR(filter.Downsample(input[n], input[n + 1], 0), downExpected[n], 1e-12) << strength << " at " << n;
     }
 }
 

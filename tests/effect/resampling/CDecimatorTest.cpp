@@ -80,6 +80,19 @@ TEST(CDecimatorTest, LevelCountAndStrengthAreClamped)
     EXPECT_TRUE(decimator.IsAntiAliased());
 }
 
+TEST(CDecimatorTest, LevelsGivenUpStartAgainFromAnEmptyCycle)
+{
+    CDecimator decimator = WithLevels(3);
+    // Level 2 has taken one of its two samples.
+    Feed(decimator, 4);
+    decimator.SetLevelCount(2);
+    decimator.SetLevelCount(3);
+    // Its first output now needs two more samples of level 1: until then the
+    // input passes.
+    const std::vector<double> expected = {5, 6, 7, 8, 9, 10, 11, 12, 12};
+    EXPECT_EQ(Feed(decimator, 9, 4), expected);
+}
+
 TEST(CDecimatorTest, StrengthZeroStopsEveryLevelFiltering)
 {
     CDecimator decimator = WithLevels(2, 5);

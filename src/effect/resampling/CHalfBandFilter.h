@@ -1,0 +1,72 @@
+#pragma once
+
+#include "effect/resampling/CAllPassChain.h"
+
+#include <vector>
+
+namespace PluginsFilters
+{
+
+// Which coefficient table a half-band filter is designed from.
+enum class EHalfBandMode : unsigned char
+{
+    AntiAlias = 0,
+    Oversampling = 1,
+};
+
+// A polyphase IIR half-band filter, gain * (A(z^2) + z^-1 B(z^2)) with two
+// all-pass chains, used to double the sample rate (Upsample: x, 0 filtered)
+// or to halve it (Downsample: two samples in, the filtered even one out).
+// Chain A takes the even-numbered coefficients of a design, chain B the odd
+// ones. Channel memories are sized for the longest chains when the channel
+// count is set, so designing never allocates and Upsample and Downsample
+// neither allocate nor lock.
+class CHalfBandFilter
+{
+public:
+    static constexpr int MaxStrength = CAllPassChain::MaxSections;
+
+    // Six zero coefficients a chain, gain 0.5, oversampling mode.
+    explicit CHalfBandFilter(int channels = 1);
+
+    // `strength` coefficients a chain from the table of `mode`. A strength
+    // above 6 or below 0, and 0 in anti-alias mode, fall back to 4; 0 in
+    // oversampling mode leaves both chains empty. Memories are kept.
+    void Design(int strength, EHalfBandMode mode);
+    EHalfBandMode GetMode() const { return m_mode; }
+    const CAllPassChain& GetChainA() const { return m_chainA; }
+    const CAllPassChain& GetChainB() const { return m_chainB; }
+
+    void SetGain(double gain) { m_gain = gain; }
+    double GetGain() const { return m_gain; }
+
+    // Memories for that many channels (negative counts as 0); new ones are
+    // cleared, kept ones keep their values. May allocate.
+    void SetChannelCount(int channels);
+    int GetChannelCount() const { return static_cast<int>(m_memories.size()); }
+    // Clears every channel's memories.
+    void Reset();
+
+    // The two samples at twice the rate that x and a stuffed 0 become.
+    void Upsample(double x, int channel, double& u1, double& u2);
+    // The filtered first of two samples at twice the rate; the second only
+    // feeds the memories.
+    double Downsample(double s1, double s2, int channel);
+
+private:
+    struct ChannelMemory
+    {
+        CAllPassChain::Memory a{};
+        CAllPassChain::Memory b{};
+        // Chain B's result for the previous sample: the z^-1 of the B branch.
+        double z = 0.0;
+    };
+
+    CAllPassChain m_chainA;
+    CAllPassChain m_chainB;
+    double m_gain = 0.5;
+    EHalfBandMode m_mode = EHalfBandMode::Oversampling;
+    std::vector<ChannelMemory> m_memories;
+};
+
+} // namespace PluginsFilters

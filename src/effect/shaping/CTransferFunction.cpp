@@ -1,0 +1,71 @@
+#include "effect/shaping/CTransferFunction.h"
+
+#include "core/runtime/TObjectFactory.h"
+#include "core/serialization/IReadDataStream.h"
+#include "core/serialization/IWriteDataStream.h"
+
+#include <cmath>
+
+template struct Morvo::Runtime::TStaticFactory<PluginsFilters::CTransferFunction, PluginsFilters::CTransferFunction>;
+template struct Morvo::Runtime::TStaticFactory<PluginsFilters::CTransferFunction, Morvo::Math::IFunction>;
+
+namespace PluginsFilters
+{
+
+namespace
+{
+double Sign(double value)
+{
+    return value >= 0.0 ? 1.0 : -1.0;
+}
+} // namespace
+
+double CTransferFunction::Evaluate(double x) const
+{
+    double a = m_responseCurve.Evaluate(x);
+    if (a < 0.0)
+        a *= m_rectify;
+
+    const double maxValue = m_maxValue;
+    if (maxValue != NoQuantization)
+    {
+        // Rounds half away from zero. Truncating in double rather than
+        // through a 32-bit integer keeps values past the integer range (a
+        // hot input at a high bit depth) instead of wrapping their sign.
+        a = std::trunc(Sign(a) * 0.5 + maxValue * a) / maxValue;
+    }
+
+    const double mix = m_mix;
+    // The two ends are exact without the powers.
+    if (mix == 0.0)
+        return x;
+    if (mix == 1.0)
+        return a;
+    const double sx = Sign(x);
+    return std::pow(std::fabs(x), 1.0 - mix) * std::pow(std::fabs(a), mix) * (sx + mix * (Sign(a) - sx));
+}
+
+bool CTransferFunction::SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const
+{
+    const double rectify = m_rectify;
+    const double maxValue = m_maxValue;
+    bool ok = stream.WriteObject("responseCurve", m_responseCurve);
+    ok = stream.WriteDouble("rectify", rectify) && ok;
+    return stream.WriteDouble("maxValue", maxValue) && ok;
+}
+
+bool CTransferFunction::DeSerializeFrom(const Morvo::Serialization::IReadDataStream& stream)
+{
+    if (!stream.ReadObject("responseCurve", m_responseCurve))
+        return false;
+    double value = 0.0;
+    if (!stream.ReadDouble("rectify", value))
+        return false;
+    m_rectify = value;
+    if (!stream.ReadDouble("maxValue", value))
+        return false;
+    m_maxValue = value;
+    return true;
+}
+
+} // namespace PluginsFilters

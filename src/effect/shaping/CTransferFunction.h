@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/runtime/RegisteredIds.h"
+#include "effect/TRelaxedAtomic.h"
+#include "effect/shaping/CAsymWaveShapingFunction.h"
+#include "math/functions/IFunction.h"
+
+namespace PluginsFilters
+{
+
+// The distortion transfer curve: the response curve, then the negative half
+// scaled by the rectify factor (1 leaves it, 0 silences it, -1 folds it up),
+// then rounding to multiples of 1 / maxValue, then a blend with the input by
+// the mix: the magnitude moves geometrically from |x| to |a|, the sign
+// linearly from the input's to the shaped value's.
+//
+// The audio thread writes the mix every frame and the curve on parameter
+// changes while the editor evaluates or copies the object; every field is a
+// relaxed atomic.
+class CTransferFunction : public virtual Morvo::Math::IFunction
+{
+public:
+    static constexpr const char* ClassId = Morvo::Runtime::ClassIds::CTransferFunction;
+    // Also created as itself, under its class id.
+    static constexpr const char* InterfaceId = ClassId;
+    // The maxValue that turns the rounding off.
+    static constexpr double NoQuantization = -2147483648.0;
+
+    CTransferFunction() = default;
+    CTransferFunction(const CTransferFunction&) = default;
+    CTransferFunction& operator=(const CTransferFunction&) = default;
+
+    CAsymWaveShapingFunction& GetResponseCurve() { return m_responseCurve; }
+    const CAsymWaveShapingFunction& GetResponseCurve() const { return m_responseCurve; }
+    double GetRectify() const { return m_rectify; }
+    void SetRectify(double rectify) { m_rectify = rectify; }
+    double GetMaxValue() const { return m_maxValue; }
+    void SetMaxValue(double maxValue) { m_maxValue = maxValue; }
+    double GetMix() const { return m_mix; }
+    void SetMix(double mix) { m_mix = mix; }
+
+    double Evaluate(double x) const override;
+    CTransferFunction* Clone() const override { return new CTransferFunction(*this); }
+    const char* GetTypeId() const override { return ClassId; }
+    // "responseCurve" (nested object without a type tag), "rectify",
+    // "maxValue". The mix is the live distortion amount and is not stored.
+    bool SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const override;
+    // Stops at the first missing key and fails; what was read is kept.
+    bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream& stream) override;
+
+private:
+    CAsymWaveShapingFunction m_responseCurve;
+    TRelaxedAtomic<double> m_rectify = 1.0;
+    TRelaxedAtomic<double> m_maxValue = NoQuantization;
+    TRelaxedAtomic<double> m_mix = 1.0;
+};
+
+} // namespace PluginsFilters

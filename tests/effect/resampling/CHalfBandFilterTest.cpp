@@ -1,0 +1,275 @@
+#include "effect/resampling/CHalfBandFilter.h"
+
+#include "effect/FlushDenormal.h"
+
+#include "resampling/ResamplingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+using namespace PluginsFilters;
+
+namespace
+{
+std::vector<double> Coefficients(const CAllPassChain& chain)
+{
+    std::vector<double> values;
+    for (int i = 0; i < chain.GetCount(); ++i)
+        values.push_back(chain.GetCoefficient(i));
+    return values;
+}
+
+void ExpectDesign(const CHalfBandFilter& filter, const std::vector<double>& a, const std::vector<double>& b)
+{
+    EXPECT_EQ(Coefficients(filter.GetChainA()), a);
+    EXPECT_EQ(Coefficients(filter.GetChainB()), b);
+}
+
+// gain * (A(z^2) + z^-1 B(z^2)) over a whole signal at the high rate, each
+// all-pass section written out over the stored sequences.
+std::vector<double> ReferenceHalfBand(const CHalfBandFilter& filter, const std::vector<double>& input)
+{
+    const auto allPass = [](const CAllPassChain& chain, std::vector<double> x) {
+        for (int i = 0; i < chain.GetCount(); ++i)
+        {
+            const double c = chain.GetCoefficient(i);
+            std::vector<double> y(x.size());
+            for (std::size_t n = 0; n < x.size(); ++n)
+                y[n] = c * (x[n] - (n >= 2 ? y[n - 2] : 0.0)) + (n >= 2 ? x[n - 2] : 0.0);
+            x = y;
+        }
+        return x;
+    };
+    const std::vector<double> a = allPass(filter.GetChainA(), input);
+    const std::vector<double> b = allPass(filter.GetChainB(), input);
+    std::vector<double> output(input.size());
+    for (std::size_t n = 0; n < input.size(); ++n)
+        output[n] = filter.GetGain() * (a[n] + (n >= 1 ? b[n - 1] : 0.0));
+    return output;
+}
+
+std::vector<double> Noise(int count)
+{
+    std::vector<double> values;
+    unsigned state = 12345;
+    for (int n = 0; n < count; ++n)
+    {
+        state = state * 1103515245u + 12345u;
+        values.push_back(static_cast<double>(state >> 8) / (1u << 24) * 2.0 - 1.0);
+    }
+    return values;
+}
+
+int BiasedExponent(double value)
+{
+    return static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF);
+}
+} // namespace
+
+TEST(CHalfBandFilterTest, IsBuiltWithSixZeroCoefficientsAndHalfGain)
+{
+    const CHalfBandFilter filter;
+    ExpectDesign(filter, std::vector<double>(6, 0.0), std::vector<double>(6, 0.0));
+    EXPECT_EQ(filter.GetGain(), 0.5);
+    EXPECT_EQ(filter.GetChannelCount(), 1);
+}
+
+TEST(CHalfBandFilterTest, DesignCopiesTheTables)
+{
+    CHalfBandFilter filter;
+    filter.Design(3, EHalfBandMode::Oversampling);
+    EXPECT_EQ(filter.GetMode(), EHalfBandMode::Oversampling);
+    ExpectDesign(filter, {0.1271414136264853, 0.6528245886369117, 0.9176942834328115},
+                 {0.40056789819445626, 0.8204163891923343, 0.9763114515836773});
+    filter.Design(3, EHalfBandMode::AntiAlias);
+    EXPECT_EQ(filter.GetMode(), EHalfBandMode::AntiAlias);
+    ExpectDesign(filter, {0.06029739095712437, 0.4125907203610563, 0.7727156537429234},
+                 {0.21597144456092948, 0.6043586264658363, 0.9238861386532906});
+    filter.Design(0, EHalfBandMode::Oversampling);
+    ExpectDesign(filter, {}, {});
+}
+
+TEST(CHalfBandFilterTest, StrengthsOutsideTheTablesFallBackToFour)
+{
+    const std::vector<double> oversamplingA = {0.07711507983241622, 0.4820706250610472, 0.7968204713315797,
+                                               0.9412514277740471};
+    const std::vector<double> oversamplingB = {0.2659685265210946, 0.6651041532634957, 0.8841015085506159,
+                                               0.9820054141886075};
+    const std::vector<double> antiAliasA = {0.03583278843106211, 0.2720401433964576, 0.5720571972357003,
+                                            0.827124761997324};
+    const std::vector<double> antiAliasB = {0.1340901419430669, 0.4243248712718685, 0.7062921421386394,
+                                            0.9415030941737551};
+    CHalfBandFilter filter;
+    for (const int strength : {7, 100, -1})
+    {
+        filter.Design(strength, EHalfBandMode::Oversampling);
+        ExpectDesign(filter, oversamplingA, oversamplingB);
+        filter.Design(strength, EHalfBandMode::AntiAlias);
+        ExpectDesign(filter, antiAliasA, antiAliasB);
+    }
+    filter.Design(0, EHalfBandMode::AntiAlias);
+    ExpectDesign(filter, antiAliasA, antiAliasB);
+}
+
+TEST(CHalfBandFilterTest, EveryDesignIncreasesAcrossBothChains)
+{
+    // Catches a mistyped coefficient.
+    CHalfBandFilter filter;
+    for (const EHalfBandMode mode : {EHalfBandMode::Oversampling, EHalfBandMode::AntiAlias})
+    {
+        for (int strength = 1; strength <= 6; ++strength)
+        {
+            filter.Design(strength, mode);
+            ASSERT_EQ(filter.GetChainA().GetCount(), strength);
+            ASSERT_EQ(filter.GetChainB().GetCount(), strength);
+            double previous = 0.0;
+            for (int i = 0; i < strength; ++i)
+            {
+                EXPECT_LT(previous, filter.GetChainA().GetCoefficient(i)) << strength << " A" << i;
+                EXPECT_LT(filter.GetChainA().GetCoefficient(i), filter.GetChainB().GetCoefficient(i))
+                    << strength << " B" << i;
+                previous = filter.GetChainB().GetCoefficient(i);
+            }
+            EXPECT_LT(previous, 1.0);
+        }
+    }
+}
+
+TEST(CHalfBandFilterTest, UpsampleAndDownsampleRunTheHalfBandFilterAtTheHighRate)
+{
+    for (const int strength : {1, 3, 6})
+    {
+        CHalfBandFilter filter;
+        filter.Design(strength, EHalfBandMode::AntiAlias);
+        const std::vector<double> input = Noise(200);
+
+        std::vector<double> stuffed;
+        for (const double x : input)
+            stuffed.insert(stuffed.end(), {x, 0.0});
+        const std::vector<double> upExpected = ReferenceHalfBand(filter, stuffed);
+        for (std::size_t n = 0; n < input.size(); ++n)
+        {
+            double u1 = 0.0;
+            double u2 = 0.0;
+            filter.Upsample(input[n], 0, u1, u2);
+            ASSERT_NEAR(u1, upExpected[2 * n], 1e-12) << strength << " at " << n;
+            ASSERT_NEAR(u2, upExpected[2 * n + 1], 1e-12) << strength << " at " << n;
+        }
+
+        filter.Reset();
+        const std::vector<double> downExpected = ReferenceHalfBand(filter, input);
+        for (std::size_t n = 0; n + 1 < input.size(); n += 2)
+            ASSERT_NEAR(filter.Downsample(input[n], input[n + 1], 0), downExpected[n], 1e-12) << strength << " at " << n;
+    }
+}
+
+TEST(CHalfBandFilterTest, StrengthZeroUpsamplesToTheScaledInputTwice)
+{
+    CHalfBandFilter filter;
+    filter.Design(0, EHalfBandMode::Oversampling);
+    for (const double x : {1.0, -2.0, 0.5, 0.0, 3.0})
+    {
+        double u1 = 1.0;
+        double u2 = 1.0;
+        filter.Upsample(x, 0, u1, u2);
+        EXPECT_EQ(u1, x * 0.5);
+        EXPECT_EQ(u2, x * 0.5);
+    }
+}
+
+TEST(CHalfBandFilterTest, UpThenDownAtStrengthThreeReturnsALowSine)
+{
+    CHalfBandFilter up;
+    CHalfBandFilter down;
+    up.SetGain(1.0);
+    up.Design(3, EHalfBandMode::Oversampling);
+    down.Design(3, EHalfBandMode::Oversampling);
+    const double frequency = 0.02;
+    std::vector<double> output;
+    for (int n = 0; n < 4000; ++n)
+    {
+        double u1 = 0.0;
+        double u2 = 0.0;
+        up.Upsample(EffectTests::Sine(n, frequency), 0, u1, u2);
+        output.push_back(down.Downsample(u1, u2, 0));
+    }
+    const EffectTests::SineFit fit = EffectTests::FitSine(output, 1000, frequency);
+    EXPECT_NEAR(fit.amplitude, 1.0, 1e-3);
+    EXPECT_LT(fit.maxResidual, 1e-3);
+}
+
+TEST(CHalfBandFilterTest, DesignKeepsMemoriesAndResetClearsThem)
+{
+    CHalfBandFilter used(2);
+    used.Design(6, EHalfBandMode::AntiAlias);
+    double u1 = 0.0;
+    double u2 = 0.0;
+    used.Upsample(1.0, 1, u1, u2);
+    used.Design(6, EHalfBandMode::AntiAlias);
+    used.Upsample(0.0, 1, u1, u2);
+    EXPECT_NE(u1, 0.0);
+
+    used.Reset();
+    CHalfBandFilter fresh(2);
+    fresh.Design(6, EHalfBandMode::AntiAlias);
+    for (int n = 0; n < 20; ++n)
+    {
+        const double x = n == 0 ? 1.0 : 0.0;
+        EXPECT_EQ(used.Downsample(x, -x, 1), fresh.Downsample(x, -x, 1)) << n;
+    }
+}
+
+TEST(CHalfBandFilterTest, ChannelsKeepTheirOwnMemories)
+{
+    CHalfBandFilter pair(2);
+    CHalfBandFilter left;
+    CHalfBandFilter right;
+    for (CHalfBandFilter* filter : {&pair, &left, &right})
+        filter->Design(5, EHalfBandMode::AntiAlias);
+    for (int n = 0; n < 64; ++n)
+    {
+        const double a = EffectTests::Sine(n, 0.1);
+        const double b = n % 3 - 1.0;
+        EXPECT_EQ(pair.Downsample(a, b, 0), left.Downsample(a, b, 0));
+        EXPECT_EQ(pair.Downsample(b, a, 1), right.Downsample(b, a, 0));
+    }
+}
+
+TEST(CHalfBandFilterTest, FlushTurnsTheTwoLowestExponentsIntoZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double value;
+        double expected;
+    } cases[] = {
+        {0.0, 0.0},          {-0.0, 0.0},       {DBL_TRUE_MIN, 0.0},      {-DBL_MIN / 2, 0.0},
+        {DBL_MIN, 0.0},      {-DBL_MIN, 0.0},   {DBL_MIN * 1.999, 0.0},   {DBL_MIN * 2, DBL_MIN * 2},
+        {-DBL_MIN * 2, -DBL_MIN * 2}, {1.0, 1.0}, {-HUGE_VAL, -HUGE_VAL},
+    };
+    for (const auto& c : cases)
+    {
+        const double flushed = FlushDenormal(c.value);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(flushed), std::bit_cast<std::uint64_t>(c.expected)) << c.value;
+    }
+    EXPECT_TRUE(std::isnan(FlushDenormal(nan)));
+}
+
+TEST(CHalfBandFilterTest, DecayingTailEndsInZeroWithoutPassingSubnormals)
+{
+    CHalfBandFilter filter;
+    filter.Design(6, EHalfBandMode::Oversampling);
+    double last = 1.0;
+    for (int n = 0; n < 300000; ++n)
+    {
+        last = filter.Downsample(n == 0 ? 1.0 : 0.0, 0.0, 0);
+        ASSERT_TRUE(last == 0.0 || BiasedExponent(last) > 1) << n;
+    }
+    EXPECT_EQ(last, 0.0);
+}

@@ -52,6 +52,9 @@ std::vector<Entry>::iterator find_entry(State& s, uint32_t format)
 
 bool open(WindowId owner_or_null)
 {
+    // The thread's queue carries the thread-exit cleanup that releases the
+    // clipboard should the thread end holding it.
+    detail::current_queue();
     State& s = state();
     std::lock_guard lock(s.mutex);
     const ThreadId me = platform::threads::current_id();
@@ -180,6 +183,17 @@ void reset_clipboard()
     s.holder = 0;
     s.owner = nullptr;
     s.held_elsewhere = false;
+}
+
+void release_clipboard_of(ThreadId thread)
+{
+    clipboard::State& s = clipboard::state();
+    std::lock_guard lock(s.mutex);
+    if (s.holder != 0 && s.holder == thread)
+    {
+        s.holder = 0;
+        s.owner = nullptr;
+    }
 }
 
 void hold_clipboard_elsewhere(bool held)

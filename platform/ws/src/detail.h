@@ -119,6 +119,8 @@ std::string dump_tree();
 
 // Forgets every format, block and holder (test sessions).
 void reset_clipboard();
+// Closes the clipboard when that (ending) thread holds it.
+void release_clipboard_of(ThreadId thread);
 // While set, opening fails as if another program held the clipboard.
 void hold_clipboard_elsewhere(bool held);
 

@@ -20,7 +20,8 @@ using Clock = std::chrono::steady_clock;
 std::atomic<uint32_t> g_send_watchdog_ms{0};
 
 // Shuts the queue down when its thread exits: later posts fail, waiting
-// senders are released undelivered and the thread's windows are freed.
+// senders are released undelivered, the thread's windows are freed and the
+// clipboard is closed if the thread held it.
 struct QueueHolder
 {
     std::shared_ptr<detail::Queue> queue;
@@ -40,6 +41,7 @@ struct QueueHolder
             complete(*record, SendResult{});
         if (const size_t left = detail::release_thread_windows(queue->m_id))
             std::fprintf(stderr, "ws: thread %" PRIu32 " ended with %zu window(s) left\n", queue->m_id, left);
+        detail::release_clipboard_of(queue->m_id);
     }
 
     static void complete(detail::SentRecord& record, SendResult result)

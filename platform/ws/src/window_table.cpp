@@ -27,7 +27,8 @@ struct Slot
     std::shared_ptr<detail::Queue> queue;
 };
 
-// Slots are touched under the table lock; records only by their thread.
+// Slots are touched under the table lock; records only by their thread,
+// except for what is fixed before a record is published (id, thread, class).
 struct Table
 {
     std::shared_mutex mutex;
@@ -61,6 +62,7 @@ Slot* live_slot(Table& t, WindowId window)
     return &slot;
 }
 
+// Gives the record its id before other threads can reach it.
 WindowId insert(detail::WindowRecord* record, std::shared_ptr<detail::Queue> queue)
 {
     Table& t = table();
@@ -77,10 +79,11 @@ WindowId insert(detail::WindowRecord* record, std::shared_ptr<detail::Queue> que
         t.slots.emplace_back();
     }
     Slot& slot = t.slots[index];
+    record->id = encode(index, slot.generation);
     slot.record = record;
     slot.thread = record->thread;
     slot.queue = std::move(queue);
-    return encode(index, slot.generation);
+    return record->id;
 }
 
 void free_slot(Slot& slot, uint32_t index, Table& t)
@@ -259,12 +262,16 @@ std::vector<WindowId> own_top_levels()
 
 std::string dump_tree()
 {
+    // The calling thread's windows in full, as trees; of other threads'
+    // windows only what is fixed before they are published, as their own
+    // threads change the rest without the table lock.
+    const ThreadId me = platform::threads::current_id();
     std::string text;
+    char line[512];
     Table& t = table();
     std::shared_lock lock(t.mutex);
     auto print = [&](auto& self, const WindowRecord& r, int level) -> void
     {
-        char line[512];
         std::snprintf(line, sizeof line,
                       "%*s%p class \"%s\" title \"%s\" style 0x%08" PRIx32 " ex 0x%08" PRIx32
                       " rect (%d,%d,%d,%d) thread %" PRIu32 "%s%s\n",
@@ -276,8 +283,16 @@ std::string dump_tree()
             self(self, *child, level + 1);
     };
     for (const Slot& slot : t.slots)
-        if (slot.record && !slot.record->parent)
+        if (slot.record && slot.thread == me && !slot.record->parent)
             print(print, *slot.record, 0);
+    for (const Slot& slot : t.slots)
+        if (slot.record && slot.thread != me)
+        {
+            const WindowRecord& r = *slot.record;
+            std::snprintf(line, sizeof line, "%p class \"%s\" thread %" PRIu32 " (another thread's)\n",
+                          static_cast<void*>(r.id), r.window_class->desc.name.c_str(), slot.thread);
+            text += line;
+        }
     return text.empty() ? "(no windows)\n" : text;
 }
 
@@ -313,7 +328,7 @@ WindowId create_window(const CreateParams& params)
     record->title = params.title;
     record->menu = params.menu;
     record->module = params.module;
-    record->id = insert(record, detail::current_queue_ptr());
+    insert(record, detail::current_queue_ptr());
     ++window_class->windows;
     if (parent)
         parent->children.insert(parent->children.begin(), record);

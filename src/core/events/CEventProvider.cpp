@@ -2,15 +2,8 @@
 
 #include "core/events/ICommand.h"
 
-#include <stdexcept>
-
 namespace Morvo::Core
 {
-
-namespace
-{
-const size_t kMaxListeners = 268435454;
-}
 
 CEventProvider::CEventProvider() : m_cursor(m_listeners.end()) {}
 
@@ -22,8 +15,6 @@ void CEventProvider::AddListener(ICommand* command)
 
 void CEventProvider::AddListener(ICommand& command)
 {
-    if (m_listeners.size() >= kMaxListeners)
-        throw std::length_error("list<T> too long");
     m_listeners.push_back({&command, false, false});
 }
 

@@ -28,11 +28,12 @@ public:
     void RemoveListener(ICommand*& command, bool deleteCommand) override;
     void Notify() override;
 
-    void SetEnabled(bool enabled);
-    bool IsEnabled() const { return m_enabled; }
+    // Virtual so that the locked variant guards them as well.
+    virtual void SetEnabled(bool enabled);
+    virtual bool IsEnabled() const { return m_enabled; }
     // Notifications skipped since the provider was last enabled.
-    int GetSkippedCount() const { return m_skipped; }
-    bool HasListeners() const;
+    virtual int GetSkippedCount() const { return m_skipped; }
+    virtual bool HasListeners() const;
 
 private:
     struct Entry

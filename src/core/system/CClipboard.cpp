@@ -10,18 +10,32 @@
 namespace Morvo::System
 {
 
+namespace
+{
+
+// Per thread, as the window system lets one thread hold the clipboard; it
+// dies with its thread, whose holding the window system then releases.
+thread_local int t_openCount = 0;
+
+} // namespace
+
 bool CClipboard::Open()
 {
-    if (m_openCount == 0 && !ws::clipboard::open(nullptr))
+    if (t_openCount == 0 && !ws::clipboard::open(nullptr))
         return false;
-    ++m_openCount;
+    ++t_openCount;
     return true;
 }
 
 void CClipboard::Close()
 {
-    if (m_openCount > 0 && --m_openCount == 0)
+    if (t_openCount > 0 && --t_openCount == 0)
         ws::clipboard::close();
+}
+
+int CClipboard::GetOpenCount() const
+{
+    return t_openCount;
 }
 
 bool CClipboard::Clear()

@@ -7,10 +7,12 @@
 namespace Morvo::System
 {
 
-// The system clipboard of the window system. Openings nest through a count:
-// the clipboard is opened when the count leaves 0 and closed when it returns
-// to 0, so an operation run while a formats iterator is alive does not open
-// it twice. The count is not locked.
+// The system clipboard of the window system. Openings nest through a count
+// kept for each thread: the clipboard is opened when the calling thread's
+// count leaves 0 and closed when it returns to 0, so an operation run while
+// a formats iterator is alive does not open it twice, and an opening held by
+// one thread never lets another thread in. The window system releases the
+// clipboard when a thread that holds it ends.
 class CClipboard : public virtual IClipboard
 {
 public:
@@ -26,14 +28,16 @@ public:
     Core::IConstBuffer* GetData(const char* formatName) override;
     Containers::IConstValueIterator<const char*>* GetFormats() override;
 
-    int GetOpenCount() const { return m_openCount; }
+    // The calling thread's openings.
+    int GetOpenCount() const;
 
     // Lists the formats while it holds an opening of the clipboard. Done
     // until First is called.
     class CWin32ClipboardFormatsIter : public virtual Containers::IConstValueIterator<const char*>
     {
     public:
-        // Takes over one opening of `clipboard`, closed by the destructor.
+        // Takes over one opening of `clipboard` by the calling thread, closed
+        // by the destructor, which must run on that thread.
         explicit CWin32ClipboardFormatsIter(CClipboard* clipboard);
         ~CWin32ClipboardFormatsIter() override;
         CWin32ClipboardFormatsIter(const CWin32ClipboardFormatsIter&) = delete;
@@ -56,8 +60,6 @@ private:
     // A failed opening leaves the count as it was.
     bool Open();
     void Close();
-
-    int m_openCount = 0;
 };
 
 // The process's one clipboard, made on first use.

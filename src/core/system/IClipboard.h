@@ -12,7 +12,7 @@ namespace Morvo::System
 
 // The system clipboard: byte blocks stored under named formats. Each call
 // opens the clipboard for its own duration and fails (false or null) when
-// another program holds it open. Used from one thread at a time.
+// another program or thread holds it open.
 class IClipboard
 {
 public:

@@ -37,4 +37,28 @@ void CMTEventProvider::Notify()
     CEventProvider::Notify();
 }
 
+void CMTEventProvider::SetEnabled(bool enabled)
+{
+    CAutoLock lock(&m_lock);
+    CEventProvider::SetEnabled(enabled);
+}
+
+bool CMTEventProvider::IsEnabled() const
+{
+    CAutoLock lock(&m_lock);
+    return CEventProvider::IsEnabled();
+}
+
+int CMTEventProvider::GetSkippedCount() const
+{
+    CAutoLock lock(&m_lock);
+    return CEventProvider::GetSkippedCount();
+}
+
+bool CMTEventProvider::HasListeners() const
+{
+    CAutoLock lock(&m_lock);
+    return CEventProvider::HasListeners();
+}
+
 } // namespace Morvo::System

@@ -22,8 +22,14 @@ public:
     void RemoveListener(Core::ICommand*& command, bool deleteCommand) override;
     void Notify() override;
 
+    void SetEnabled(bool enabled) override;
+    bool IsEnabled() const override;
+    int GetSkippedCount() const override;
+    bool HasListeners() const override;
+
 private:
-    CCriticalSection m_lock;
+    // Taken by the queries as well.
+    mutable CCriticalSection m_lock;
 };
 
 } // namespace Morvo::System

@@ -42,4 +42,10 @@ void CThreadedTimer::SetEnabled(bool enabled)
     m_enabledChanged.Notify();
 }
 
+bool CThreadedTimer::IsEnabled() const
+{
+    Core::CAutoLock lock(&m_lock);
+    return m_enabled;
+}
+
 } // namespace Morvo::System

@@ -26,7 +26,7 @@ public:
 
     // Starts or stops the loop; the enabled-changed event fires on a change.
     void SetEnabled(bool enabled) override;
-    bool IsEnabled() const override { return m_enabled; }
+    bool IsEnabled() const override;
     Core::IEventProvider& GetEnabledChangedEvent() override { return m_enabledChanged; }
 
 private:
@@ -34,7 +34,8 @@ private:
     CTimerWithThreadSynchronization m_timer;
     bool m_enabled;
     Core::CEventProvider m_enabledChanged;
-    CCriticalSection m_lock;
+    // Guards m_enabled; IsEnabled may be asked from any thread.
+    mutable CCriticalSection m_lock;
 };
 
 } // namespace Morvo::System

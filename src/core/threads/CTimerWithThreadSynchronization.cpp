@@ -2,6 +2,8 @@
 
 #include "core/threads/CAutoLock.h"
 
+#include <atomic>
+
 namespace Morvo::System
 {
 
@@ -10,12 +12,17 @@ using Core::CAutoLock;
 namespace
 {
 
-// One posted run of a command on the target thread.
+std::atomic<uint64_t> g_nextAdapterSerial{1};
+
+// One posted run of a command on the target thread. The command's address
+// alone does not name the timer: a removed command, or a new one at its
+// address, may have a timer again by the time the run arrives.
 class CRunSynced : public Core::ICommand
 {
 public:
-    CRunSynced(std::shared_ptr<CTimerWithThreadSynchronization::Shared> shared, Core::ICommand* command)
-        : m_shared(std::move(shared)), m_command(command)
+    CRunSynced(std::shared_ptr<CTimerWithThreadSynchronization::Shared> shared, Core::ICommand* command,
+               uint64_t serial)
+        : m_shared(std::move(shared)), m_command(command), m_serial(serial)
     {
     }
 
@@ -23,12 +30,13 @@ public:
     {
         CAutoLock lock(&m_shared->lock);
         if (m_shared->owner)
-            m_shared->owner->RunSynced(m_command);
+            m_shared->owner->RunSynced(m_command, m_serial);
     }
 
 private:
     std::shared_ptr<CTimerWithThreadSynchronization::Shared> m_shared;
     Core::ICommand* m_command;
+    uint64_t m_serial;
 };
 
 } // namespace
@@ -89,10 +97,20 @@ void CTimerWithThreadSynchronization::RunSynced(Core::ICommand* command)
     command->Execute();
 }
 
+void CTimerWithThreadSynchronization::RunSynced(Core::ICommand* command, uint64_t serial)
+{
+    CAutoLock lock(&m_shared->lock);
+    auto found = m_adapters.find(command);
+    if (found == m_adapters.end() || found->second->GetSerial() != serial)
+        return;
+    RunSynced(command);
+}
+
 CThreadSyncCommandAdapter::CThreadSyncCommandAdapter(
     Core::ICommand* command, std::shared_ptr<CTimerWithThreadSynchronization::Shared> owner,
     IThreadInvoker* invoker)
-    : m_command(command), m_owner(std::move(owner)), m_invoker(invoker)
+    : m_command(command), m_serial(g_nextAdapterSerial.fetch_add(1, std::memory_order_relaxed)),
+      m_owner(std::move(owner)), m_invoker(invoker)
 {
 }
 
@@ -109,7 +127,7 @@ void CThreadSyncCommandAdapter::Execute()
         m_dropped = 0;
     }
     if (m_invoker)
-        m_invoker->Post(new CRunSynced(m_owner, m_command), true);
+        m_invoker->Post(new CRunSynced(m_owner, m_command, m_serial), true);
 }
 
 void CThreadSyncCommandAdapter::SetReady()

@@ -6,6 +6,7 @@
 
 #include <boost/unordered_map.hpp>
 
+#include <cstdint>
 #include <memory>
 
 namespace Morvo::System
@@ -35,6 +36,10 @@ public:
     // On the target thread: marks the command's adapter ready and runs the
     // command; nothing for a null command or one without an adapter.
     void RunSynced(Core::ICommand* command);
+    // The same for a run posted by the adapter of serial `serial`: nothing
+    // when the command's adapter is another one (the timer was removed, and
+    // perhaps added again, since the run was posted).
+    void RunSynced(Core::ICommand* command, uint64_t serial);
 
     // Reached by queued runs; outlives this object while any is queued.
     struct Shared
@@ -52,7 +57,8 @@ private:
 
 // The tick of one command on the timer's thread. While a posted run has not
 // been run, up to 16 ticks in a row are dropped; the next one posts another
-// run anyway.
+// run anyway. Each adapter has a serial number, unique in the process, that
+// its posted runs carry.
 class CThreadSyncCommandAdapter : public virtual Core::ICommand
 {
 public:
@@ -65,9 +71,11 @@ public:
     void Execute() override;
     void SetReady();
     int GetDroppedTicks();
+    uint64_t GetSerial() const { return m_serial; }
 
 private:
     Core::ICommand* m_command;
+    const uint64_t m_serial;
     std::shared_ptr<CTimerWithThreadSynchronization::Shared> m_owner;
     IThreadInvoker* m_invoker;
     bool m_ready = true;

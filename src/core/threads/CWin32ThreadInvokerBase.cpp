@@ -5,8 +5,6 @@
 #include "ws/queue.h"
 #include "ws/window.h"
 
-#include <memory>
-
 namespace Morvo::GUI
 {
 
@@ -17,21 +15,36 @@ CWin32ThreadInvokerBase::~CWin32ThreadInvokerBase()
     ClearPending();
 }
 
-CWin32ThreadInvokerBase::CCommandHolder* CWin32ThreadInvokerBase::AddPending(Core::ICommand* command,
-                                                                             bool owned)
+namespace
 {
-    auto* holder = new CCommandHolder{kTag, {command, owned}};
+
+static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "a serial travels in the first message parameter");
+
+// Shared by every invoker: a message can never name another invoker's
+// command either. Starts at 1, as 0 is not a serial.
+std::atomic<uint64_t> g_nextSerial{1};
+
+} // namespace
+
+uint64_t CWin32ThreadInvokerBase::AddPending(Core::ICommand* command, bool owned)
+{
+    Core::TOwnership<Core::ICommand> held(command, owned);
+    const uint64_t serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
     CAutoLock lock(&m_setLock);
-    m_pending.insert(holder);
-    return holder;
+    m_pending.emplace(serial, std::move(held));
+    return serial;
 }
 
-void CWin32ThreadInvokerBase::ReleaseIfPending(CCommandHolder* holder)
+void CWin32ThreadInvokerBase::ReleaseIfPending(uint64_t serial)
 {
     CAutoLock execution(&m_executionLock);
+    Core::TOwnership<Core::ICommand> released;
     CAutoLock set(&m_setLock);
-    if (m_pending.erase(holder))
-        delete holder;
+    auto found = m_pending.find(serial);
+    if (found == m_pending.end())
+        return;
+    released = std::move(found->second);
+    m_pending.erase(found);
 }
 
 bool CWin32ThreadInvokerBase::Send(Core::ICommand* command, bool owned)
@@ -43,12 +56,12 @@ bool CWin32ThreadInvokerBase::Send(Core::ICommand* command, bool owned)
             delete command;
         return false;
     }
-    CCommandHolder* holder = AddPending(command, owned);
-    const ws::SendResult result = ws::send(window, kMessage, reinterpret_cast<uintptr_t>(holder), kTag);
+    const uint64_t serial = AddPending(command, owned);
+    const ws::SendResult result = ws::send(window, kMessage, uintptr_t(serial), kTag);
     if (!result.delivered)
     {
-        // Never handled: no message refers to the holder any more.
-        ReleaseIfPending(holder);
+        // Never handled: no message carries the serial any more.
+        ReleaseIfPending(serial);
         return false;
     }
     return result.value == 0;
@@ -63,10 +76,10 @@ bool CWin32ThreadInvokerBase::Post(Core::ICommand* command, bool owned)
             delete command;
         return false;
     }
-    CCommandHolder* holder = AddPending(command, owned);
-    if (ws::post(window, kMessage, reinterpret_cast<uintptr_t>(holder), kTag))
+    const uint64_t serial = AddPending(command, owned);
+    if (ws::post(window, kMessage, uintptr_t(serial), kTag))
         return true;
-    ReleaseIfPending(holder);
+    ReleaseIfPending(serial);
     return false;
 }
 
@@ -84,28 +97,29 @@ bool CWin32ThreadInvokerBase::ExecuteMessage(uintptr_t first, intptr_t second)
 {
     if (second != kTag || first == 0)
         return false;
-    auto* candidate = reinterpret_cast<CCommandHolder*>(first);
     CAutoLock execution(&m_executionLock);
-    std::unique_ptr<CCommandHolder> holder;
+    Core::TOwnership<Core::ICommand> command;
     {
-        // Only a holder found in the set may be touched: one that was
-        // cleared is already freed.
         CAutoLock set(&m_setLock);
-        if (m_pending.erase(candidate))
-            holder.reset(candidate);
+        auto found = m_pending.find(uint64_t(first));
+        if (found == m_pending.end())
+            return true; // cleared meanwhile
+        command = std::move(found->second);
+        m_pending.erase(found);
     }
-    if (holder && holder->tag == kTag)
-        holder->command->Execute();
+    command->Execute();
     return true;
 }
 
 void CWin32ThreadInvokerBase::ClearPending()
 {
     CAutoLock execution(&m_executionLock);
-    CAutoLock set(&m_setLock);
-    for (CCommandHolder* holder : m_pending)
-        delete holder;
-    m_pending.clear();
+    Pending cleared;
+    {
+        CAutoLock set(&m_setLock);
+        cleared.swap(m_pending);
+    }
+    // Released outside the set lock: a command's tear-down may post again.
 }
 
 } // namespace Morvo::GUI

@@ -7,16 +7,18 @@
 
 #include <atomic>
 #include <cstdint>
-#include <set>
+#include <map>
 
 namespace Morvo::GUI
 {
 
-// Invoker that runs commands on the thread of a target window: each command
-// travels in a heap holder as message 0x8001 (p1 the holder, p2 the tag
-// 1234567), and the window's procedure hands that message to
-// ExecuteMessage. Holders stay in a pending set until they run or are
-// cleared; a message whose holder is no longer pending is ignored.
+// Invoker that runs commands on the thread of a target window: each pending
+// command gets a serial number, unique in the process and never reused, and
+// travels as message 0x8001 (p1 the serial, p2 the tag 1234567); the
+// window's procedure hands that message to ExecuteMessage. Commands stay
+// pending until they run or are cleared; a message whose serial is no longer
+// pending is ignored, so a message left by a cleared command never runs a
+// later one.
 //
 // Send, Post and IsOnThread may be called from any thread; ExecuteMessage
 // runs on the window's thread. Commands run under the execution lock, which
@@ -47,24 +49,20 @@ public:
     ws::WindowId GetWindowHandle() const { return m_window; }
 
     // For message 0x8001: false unless `second` is the tag and `first` not
-    // null (the message is not the invoker's). Otherwise runs and releases
-    // the holder when it is still pending, and returns true.
+    // 0 (the message is not the invoker's). Otherwise runs and releases the
+    // command of serial `first` when it is still pending, and returns true.
     bool ExecuteMessage(uintptr_t first, intptr_t second);
-    // Releases every pending holder without running its command.
+    // Releases every pending command without running it.
     void ClearPending();
 
 private:
-    struct CCommandHolder
-    {
-        intptr_t tag;
-        Core::TOwnership<Core::ICommand> command;
-    };
+    using Pending = std::map<uint64_t, Core::TOwnership<Core::ICommand>>;
 
-    CCommandHolder* AddPending(Core::ICommand* command, bool owned);
-    void ReleaseIfPending(CCommandHolder* holder);
+    uint64_t AddPending(Core::ICommand* command, bool owned);
+    void ReleaseIfPending(uint64_t serial);
 
     std::atomic<ws::WindowId> m_window{nullptr};
-    std::set<CCommandHolder*> m_pending;
+    Pending m_pending;
     System::CCriticalSection m_setLock;
     System::CCriticalSection m_executionLock;
 };

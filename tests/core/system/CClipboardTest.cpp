@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -151,6 +152,48 @@ TEST_F(CClipboardTest, ClipboardHeldElsewhereFailsEveryOperationAndLeavesTheCoun
     EXPECT_EQ(clipboard.GetOpenCount(), 0);
     ws::clipboard::test::hold_open_elsewhere(false);
     EXPECT_EQ(Fetch("f"), "1");
+}
+
+// A thread's openings nest; they never count for another thread, which
+// keeps failing while the first one holds the clipboard.
+TEST_F(CClipboardTest, OpeningsAreCountedPerThread)
+{
+    std::promise<void> opened;
+    std::promise<void> tried;
+    std::thread worker(
+        [&]
+        {
+            Formats formats(clipboard.GetFormats());
+            EXPECT_NE(formats, nullptr);
+            EXPECT_EQ(clipboard.GetOpenCount(), 1);
+            opened.set_value();
+            tried.get_future().wait();
+        });
+    opened.get_future().wait();
+    Formats mine(clipboard.GetFormats());
+    EXPECT_EQ(mine, nullptr);
+    EXPECT_FALSE(clipboard.SetData("1", 1, "f"));
+    EXPECT_EQ(clipboard.GetOpenCount(), 0);
+    tried.set_value();
+    worker.join();
+    mine.reset();
+    EXPECT_TRUE(clipboard.SetData("1", 1, "f"));
+    EXPECT_EQ(Fetch("f"), "1");
+    EXPECT_TRUE(OpenableElsewhere());
+}
+
+// A thread that ends with a formats iterator alive must not keep the
+// clipboard for ever.
+TEST_F(CClipboardTest, ThreadThatEndsWhileHoldingAnOpeningReleasesTheClipboard)
+{
+    Containers::IConstValueIterator<const char*>* leaked = nullptr;
+    std::thread([&] { leaked = clipboard.GetFormats(); }).join();
+    ASSERT_NE(leaked, nullptr);
+    EXPECT_TRUE(clipboard.SetData("1", 1, "f"));
+    EXPECT_EQ(clipboard.GetOpenCount(), 0);
+    delete leaked; // its closing is a no-op on this thread
+    EXPECT_EQ(clipboard.GetOpenCount(), 0);
+    EXPECT_TRUE(OpenableElsewhere());
 }
 
 TEST(GetClipboardTest, IsOneObjectForTheProcess)

@@ -57,4 +57,24 @@ TEST(CThreadedTimerTest, BuiltEnabledTicksAtOnce)
     timer.RemoveTimer(&tick, false);
 }
 
+// Races here show under ThreadSanitizer.
+TEST(CThreadedTimerTest, IsEnabledRacesWithSetEnabledOnAnotherThread)
+{
+    CMessageLoop target;
+    target.Start();
+    CThreadedTimer timer(&target, false);
+    std::atomic<bool> done{false};
+    std::thread toggler(
+        [&]
+        {
+            for (int i = 0; i < 20; ++i)
+                timer.SetEnabled(i % 2 == 0);
+            done = true;
+        });
+    while (!done)
+        (void)timer.IsEnabled();
+    toggler.join();
+    EXPECT_FALSE(timer.IsEnabled());
+}
+
 } // namespace

@@ -83,6 +83,19 @@ TEST_F(CTimerWithThreadSynchronizationTest, RemovedTimerDropsItsAdapterAndAQueue
     invoker.RunPosted();                 // the run queued before the removal
 }
 
+TEST_F(CTimerWithThreadSynchronizationTest, RunQueuedForARemovedTimerDoesNotRunTheCommandAddedAgain)
+{
+    sync->AddTimer(10, &command);
+    timer.TickAll();
+    sync->RemoveTimer(&command, false);
+    sync->AddTimer(10, &command); // a new timer for the same command
+    invoker.RunPosted();          // the old timer's run
+    EXPECT_EQ(command.runs, 0);
+    timer.TickAll();
+    invoker.RunPosted();
+    EXPECT_EQ(command.runs, 1);
+}
+
 TEST_F(CTimerWithThreadSynchronizationTest, RunQueuedWhenTheTimerGoesAwayDoesNothing)
 {
     sync->AddTimer(10, &command);

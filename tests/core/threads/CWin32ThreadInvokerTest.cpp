@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 using namespace Morvo;
@@ -126,6 +127,27 @@ TEST_F(CWin32ThreadInvokerTest, ClearedCommandIsReleasedUnrunAndItsMessageIgnore
     invoker.ClearPending();
     EXPECT_EQ(CountedCommand::alive, 0);
     EXPECT_EQ(ws::pump(), 1u); // the stale message is handled and ignored
+}
+
+// A command posted after a clear often reuses the heap of a cleared one; the
+// cleared command's message must still run nothing.
+TEST_F(CWin32ThreadInvokerTest, MessageOfAClearedCommandNeverRunsALaterOne)
+{
+    CWin32ThreadInvoker invoker(owner);
+    std::string order;
+    for (int round = 0; round < 20; ++round)
+    {
+        order.clear();
+        ASSERT_TRUE(invoker.Post(new CountedCommand, true));
+        invoker.ClearPending();
+        ASSERT_TRUE(invoker.Post(new CountedCommand([&] { order += 'Y'; }), true));
+        ASSERT_TRUE(invoker.Post(new CountedCommand([&] { order += 'X'; }), true));
+        EXPECT_EQ(ws::pump(1), 1u); // the cleared command's message
+        EXPECT_EQ(order, "") << "round " << round;
+        ws::pump();
+        EXPECT_EQ(order, "YX") << "round " << round;
+    }
+    EXPECT_EQ(CountedCommand::alive, 0);
 }
 
 TEST_F(CWin32ThreadInvokerTest, ForeignMessageIsNotTheInvokers)

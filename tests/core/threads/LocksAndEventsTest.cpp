@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace Morvo;
 using namespace ThreadTest;
@@ -170,6 +173,74 @@ TEST(CMTEventProviderTest, ConcurrentChangesAndNotificationsKeepTheListConsisten
     stop = true;
     churn.join();
     EXPECT_EQ(steady.runs, 2000);
+}
+
+// The members a plain provider adds (enabling, counts, the listener check)
+// hold the lock too: each waits while a notification runs elsewhere.
+TEST(CMTEventProviderTest, EveryMemberWaitsForANotificationRunningElsewhere)
+{
+    using Call = std::function<void(System::CMTEventProvider&)>;
+    const std::vector<std::pair<const char*, Call>> calls = {
+        {"HasListeners", [](System::CMTEventProvider& p) { (void)p.HasListeners(); }},
+        {"SetEnabled", [](System::CMTEventProvider& p) { p.SetEnabled(false); }},
+        {"IsEnabled", [](System::CMTEventProvider& p) { (void)p.IsEnabled(); }},
+        {"GetSkippedCount", [](System::CMTEventProvider& p) { (void)p.GetSkippedCount(); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        System::CMTEventProvider provider;
+        System::CEvent release(false), entered(false);
+        CountedCommand blocking(
+            [&]
+            {
+                entered.Set();
+                release.Wait(-1);
+            });
+        provider.AddListener(blocking);
+        std::thread notifier([&] { provider.Notify(); });
+        entered.Wait(-1);
+        std::atomic<bool> returned{false};
+        std::thread caller(
+            [&]
+            {
+                call(provider);
+                returned = true;
+            });
+        Settle();
+        EXPECT_FALSE(returned) << name;
+        release.Set();
+        notifier.join();
+        caller.join();
+    }
+}
+
+// Races here show under ThreadSanitizer.
+TEST(CMTEventProviderTest, StateQueriesRaceWithChangesOnAnotherThread)
+{
+    System::CMTEventProvider provider;
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    std::thread churn(
+        [&]
+        {
+            CountedCommand transient;
+            for (bool enabled = false; !stop; enabled = !enabled, ++rounds)
+            {
+                provider.AddListener(transient);
+                provider.SetEnabled(enabled);
+                provider.Notify();
+                provider.RemoveListener(&transient);
+            }
+        });
+    int seen = 0;
+    while (rounds < 1000)
+        seen += int(provider.HasListeners()) + int(provider.IsEnabled()) + provider.GetSkippedCount();
+    stop = true;
+    churn.join();
+    provider.SetEnabled(true);
+    EXPECT_FALSE(provider.HasListeners());
+    EXPECT_EQ(provider.GetSkippedCount(), 0);
+    EXPECT_GE(seen, 0);
 }
 
 } // namespace

@@ -165,6 +165,16 @@ TEST_F(Clipboard, OpeningFailsWhileAnotherThreadHoldsIt)
     EXPECT_FALSE(clip::close());
 }
 
+TEST_F(Clipboard, ThreadThatEndsHoldingItReleasesIt)
+{
+    bool opened = false;
+    std::thread([&] { opened = clip::open(nullptr); }).join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(clip::open(nullptr));
+    EXPECT_TRUE(clip::set(clip::text, BlockOf("t")));
+    EXPECT_TRUE(clip::close());
+}
+
 TEST_F(Clipboard, HeldElsewhereRefusesEveryOpeningUntilReleased)
 {
     clip::test::hold_open_elsewhere(true);

@@ -2,6 +2,11 @@
 
 #include "ws/queue.h"
 
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
 namespace
 {
 
@@ -188,6 +193,51 @@ TEST_F(Windows, DumpTreeListsWindowsWithTheirChildren)
     EXPECT_NE(main_at, std::string::npos);
     EXPECT_NE(tree.find("title \"inner\""), std::string::npos);
     EXPECT_GT(inner_at, main_at);
+}
+
+// Another thread's windows change under it without the table lock, so the
+// dump shows of them only what is fixed when they are published. Races here
+// show under ThreadSanitizer.
+TEST_F(Windows, DumpTreeShowsOtherThreadsWindowsOnlyByWhatTheTableHolds)
+{
+    std::atomic<ws::WindowId> kept{nullptr};
+    std::atomic<ws::ThreadId> worker_id{0};
+    std::atomic<bool> go_on{true};
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            worker_id = platform::threads::current_id();
+            ws::WindowId stays = Make(nullptr, 0, "worker");
+            kept = stays;
+            for (uint32_t i = 0; i < 300; ++i)
+            {
+                ws::set_style(stays, i);
+                ws::destroy_window(Make(nullptr, 0, "churn"));
+                ws::destroy_window(Make(stays, ws::styles::child, "child"));
+            }
+            done = true;
+            while (go_on)
+                std::this_thread::yield();
+            ws::destroy_window(stays);
+        });
+    while (!kept)
+        std::this_thread::yield();
+    do
+        ws::test::dump_tree();
+    while (!done);
+    const std::string tree = ws::test::dump_tree();
+    go_on = false;
+    worker.join();
+
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%p", static_cast<void*>(kept.load()));
+    const size_t line_at = tree.find(handle);
+    ASSERT_NE(line_at, std::string::npos) << tree;
+    const std::string line = tree.substr(line_at, tree.find('\n', line_at) - line_at);
+    EXPECT_NE(line.find("class \"recorder\""), std::string::npos) << line;
+    EXPECT_NE(line.find("thread " + std::to_string(worker_id.load())), std::string::npos) << line;
+    EXPECT_EQ(line.find("title"), std::string::npos) << line;
 }
 
 } // namespace

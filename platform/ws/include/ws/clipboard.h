@@ -12,7 +12,8 @@
 // thread may call these; one lock guards the whole clipboard. A thread opens
 // it before it empties it, stores, fetches or lists blocks, and closes it
 // afterwards; while one thread (or, in tests, "another program") holds it
-// open, opening fails everywhere else.
+// open, opening fails everywhere else. A thread that ends holding it
+// releases it.
 namespace ws::clipboard
 {
 

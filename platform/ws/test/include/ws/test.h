@@ -43,8 +43,9 @@ private:
     Options m_options;
 };
 
-// Windows of every thread, indented by depth, with class, title, styles,
-// rectangle and thread.
+// The calling thread's windows, indented by depth, with class, title,
+// styles, rectangle and thread; other threads' windows with class and thread
+// only (their threads change the rest unlocked).
 std::string dump_tree();
 
 // Records the messages of the given codes that reach a window's procedure

@@ -26,10 +26,15 @@ void CObjectInfo::SetComment(const char* comment)
     Notify();
 }
 
-void CObjectInfo::Copy(const IConstObjectInfo& source)
+void CObjectInfo::CopyTexts(const IConstObjectInfo& source)
 {
     m_name = source.GetName();
     m_comment = source.GetComment();
+}
+
+void CObjectInfo::Copy(const IConstObjectInfo& source)
+{
+    CopyTexts(source);
     Notify();
 }
 

@@ -33,6 +33,8 @@ public:
 
 protected:
     void Notify() { m_eventProvider.Notify(); }
+    // Name and comment of `source`, without a notification.
+    void CopyTexts(const IConstObjectInfo& source);
 
 private:
     mutable Core::CEventProvider m_eventProvider;

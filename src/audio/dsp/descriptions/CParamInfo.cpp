@@ -2,10 +2,10 @@
 
 #include "audio/dsp/descriptions/CParamValueToText.h"
 
-#include <cstring>
-
 namespace Morvo::DataModel::Objects
 {
+
+using Detail::CopyText;
 
 namespace
 {
@@ -14,16 +14,6 @@ bool Differs(double stored, double value)
     return stored != value || value != value;
 }
 } // namespace
-
-CParamInfo::Text CParamInfo::CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    const size_t size = std::strlen(text) + 1;
-    Text copy(new char[size]);
-    std::memcpy(copy.get(), text, size);
-    return copy;
-}
 
 IParamValueToText* CParamInfo::CreateDefaultValueToText(int type)
 {

@@ -4,10 +4,9 @@
 #include "audio/dsp/descriptions/IParamInfo.h"
 #include "audio/dsp/descriptions/IParamPositionMapper.h"
 #include "audio/dsp/descriptions/IParamValueToText.h"
+#include "audio/dsp/descriptions/detail/OwnedText.h"
 #include "core/containers/TOwnership.h"
 #include "core/events/CEventProvider.h"
-
-#include <memory>
 
 namespace Morvo::DataModel::Objects
 {
@@ -61,9 +60,8 @@ public:
     bool UsesBuiltInPositionMapper() const { return m_positionMapper.Get() == &m_builtInMapper; }
 
 private:
-    using Text = std::unique_ptr<char[]>;
+    using Text = Detail::OwnedText;
 
-    static Text CopyText(const char* text);
     static IParamValueToText* CreateDefaultValueToText(int type);
     void CopyFields(const IConstParamInfo& source);
     void Notify() { m_eventProvider.Notify(); }

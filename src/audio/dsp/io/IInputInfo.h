@@ -1,0 +1,18 @@
+#pragma once
+
+#include "audio/dsp/descriptions/IConstObjectInfo.h"
+
+namespace Morvo::Audio::DSP
+{
+
+// Description of one input channel; it only types the channel lists.
+class IInputInfo : public virtual DataModel::IConstObjectInfo
+{
+};
+
+// Description of one output channel.
+class IOutputInfo : public virtual DataModel::IConstObjectInfo
+{
+};
+
+} // namespace Morvo::Audio::DSP

@@ -3,6 +3,7 @@
 #include "audio/dsp/descriptions/CObjectInfo.h"
 #include "audio/dsp/io/CBusInfo.h"
 #include "audio/dsp/io/CInputInfo.h"
+#include "audio/dsp/io/COutputInfo.h"
 #include "audio/dsp/io/IIOConfiguration.h"
 #include "core/containers/TDynamicCollection.h"
 

@@ -13,11 +13,4 @@ public:
     explicit CInputInfo(const char* name = "In") : DataModel::CObjectInfo(name) {}
 };
 
-// An output channel's description, "Out" unless named.
-class COutputInfo : public DataModel::CObjectInfo, public virtual IOutputInfo
-{
-public:
-    explicit COutputInfo(const char* name = "Out") : DataModel::CObjectInfo(name) {}
-};
-
 } // namespace Morvo::Audio::DSP

@@ -2,6 +2,7 @@
 
 #include "audio/dsp/io/IBusInfo.h"
 #include "audio/dsp/io/IInputInfo.h"
+#include "audio/dsp/io/IOutputInfo.h"
 #include "core/containers/IVector.h"
 
 namespace Morvo::Audio::DSP

@@ -10,9 +10,4 @@ class IInputInfo : public virtual DataModel::IConstObjectInfo
 {
 };
 
-// Description of one output channel.
-class IOutputInfo : public virtual DataModel::IConstObjectInfo
-{
-};
-
 } // namespace Morvo::Audio::DSP

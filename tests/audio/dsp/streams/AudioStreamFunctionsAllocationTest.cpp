@@ -1,0 +1,90 @@
+#include "audio/dsp/streams/AudioStreamFunctions.h"
+#include "audio/dsp/streams/CAudioStreams.h"
+#include "audio/dsp/streams/CEmptyStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every global allocation of this test program is counted, through malloc
+// and free so that the sanitizers see matching pairs.
+namespace
+{
+std::atomic<long> allocations{0};
+
+void* CountedAllocation(std::size_t size)
+{
+    ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return CountedAllocation(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAllocation(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+using namespace Morvo::Audio::DSP;
+
+TEST(AudioStreamFunctionsAllocationTest, BlockOperationsAllocateNothing)
+{
+    constexpr int kFrames = 64;
+    CAudioStreams* in = CreateAudioStreams(2, kFrames);
+    CAudioStreams* out = CreateAudioStreams(3, kFrames);
+    CEmptyStreams silence(2, kFrames);
+    const CAudioStreams none(0);
+    in->Get(0).GetData()[3] = 0.5f;
+
+    const long before = allocations.load();
+    float gain = 0.0f;
+    CopyAudioStreams(*in, *out, kFrames);
+    CopyAudioStreamsAndClear(*in, *out, kFrames);
+    MixAudioStreams(*in, *out, kFrames);
+    ApplyGainToAudioStreams(*out, 0.5f, kFrames);
+    CrossfadeAudioStreams(*in, silence, *out, kFrames, gain, 0.01f, -1);
+    CrossfadeAudioStreams(none, *in, *out, kFrames, gain, 0.01f, -1);
+    RampAudioStreams(*in, *out, kFrames, gain, -0.01f);
+    const bool silent = AreAudioStreamsSilent(*out, 1e-10f);
+    const bool overlap = AudioStreamsOverlap(in->Get(0), out->Get(0));
+    ClearAudioStream(out->Get(0), kFrames / 2);
+    ClearAudioStreams(*out);
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_FALSE(silent);
+    EXPECT_FALSE(overlap);
+    delete in;
+    delete out;
+}

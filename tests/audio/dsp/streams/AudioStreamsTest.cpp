@@ -1,0 +1,124 @@
+#include "audio/dsp/streams/CAudioStream.h"
+#include "audio/dsp/streams/CAudioStreamToStreams.h"
+#include "audio/dsp/streams/CAudioStreams.h"
+#include "audio/dsp/streams/CDynamicAudioStream.h"
+#include "audio/dsp/streams/CEmptyStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Morvo::Audio::DSP;
+
+TEST(CAudioStreamTest, SetSilentZeroesTheRawFramesAtOnce)
+{
+    for (int stride : {1, 3, 0})
+    {
+        float buffer[12];
+        for (float& f : buffer)
+            f = 7.0f;
+        const int size = stride == 0 ? 4 : 4 * stride;
+        CAudioStream stream(buffer, size, 0, stride);
+        EXPECT_EQ(stream.GetSize(), 4) << stride;
+        stream.SetSilent(true);
+        EXPECT_TRUE(stream.IsSilent());
+        // Raw buffer, not through the stream: frames are 0, the rest kept.
+        for (int i = 0; i < 12; ++i)
+        {
+            const bool frame = stride == 0 ? i == 0 : (i % stride == 0 && i < size);
+            EXPECT_EQ(buffer[i], frame ? 0.0f : 7.0f) << "stride " << stride << " index " << i;
+        }
+        buffer[0] = 5.0f;
+        stream.SetSilent(false);
+        EXPECT_EQ(buffer[0], 5.0f) << "leaving silence keeps the samples";
+    }
+}
+
+TEST(CAudioStreamTest, GetDataClearsTheSilentFlagGetConstDataDoesNot)
+{
+    float buffer[3] = {1.0f, 2.0f, 3.0f};
+    CAudioStream stream(buffer, 2, 1);
+    stream.SetSilent(true);
+    EXPECT_EQ(stream.GetConstData(), buffer + 1);
+    EXPECT_TRUE(stream.IsSilent());
+    EXPECT_EQ(stream.GetData(), buffer + 1);
+    EXPECT_FALSE(stream.IsSilent());
+    CAudioStream empty;
+    EXPECT_EQ(empty.GetData(), nullptr);
+    empty.SetSilent(true);
+}
+
+TEST(CAudioStreamTest, CopiesOfAnOwningStreamOwnTheirSamples)
+{
+    std::unique_ptr<CAudioStream> owner(CreateAudioStream(3));
+    owner->GetData()[2] = 4.0f;
+    CAudioStream copy(*owner);
+    EXPECT_NE(copy.GetConstData(), owner->GetConstData());
+    EXPECT_EQ(copy.GetConstData()[2], 4.0f);
+    float buffer[3] = {};
+    CAudioStream view(buffer, 3);
+    CAudioStream viewCopy(view);
+    EXPECT_EQ(viewCopy.GetConstData(), buffer);
+}
+
+TEST(CAudioStreamsTest, FormsAndSetBuffers)
+{
+    float left[4] = {}, right[4] = {};
+    float* buffers[] = {left, right};
+    CAudioStreams streams(buffers, 2);
+    EXPECT_EQ(streams.GetCount(), 2);
+    EXPECT_EQ(streams.Get(1).GetSize(), 0);
+    streams.SetBuffers(buffers, 4);
+    EXPECT_EQ(streams.Get(1).GetSize(), 4);
+    EXPECT_EQ(streams.Get(1).GetConstData(), right);
+
+    CAudioStream views[1];
+    CAudioStreams view(1, views, false);
+    EXPECT_EQ(&view.Get(0), static_cast<IAudioStream*>(&views[0]));
+    EXPECT_EQ(CAudioStreams(3, nullptr, false).GetCount(), 0);
+
+    std::unique_ptr<CAudioStreams> owned(CreateAudioStreams(2, 5));
+    EXPECT_EQ(owned->Get(1).GetSize(), 5);
+    EXPECT_EQ(owned->Get(1).GetConstData()[4], 0.0f);
+
+    CAudioStreamToStreams single(CreateAudioStream(2), true);
+    EXPECT_EQ(single.GetCount(), 1);
+    EXPECT_EQ(&single.Get(0), &single.Get(5));
+    EXPECT_EQ(CAudioStreamToStreams().GetCount(), 0);
+}
+
+TEST(CDynamicAudioStreamTest, ChangingTheFlagEitherWayZeroes)
+{
+    CDynamicAudioStream stream;
+    stream.samples.SetCount(3, false);
+    stream.GetData()[1] = 2.0f;
+    stream.SetSilent(true);
+    EXPECT_EQ(stream.GetConstData()[1], 0.0f);
+    stream.samples[1] = 3.0f;
+    stream.SetSilent(false);
+    EXPECT_EQ(stream.GetConstData()[1], 0.0f);
+    stream.GetData()[0] = 1.0f;
+    CDynamicAudioStream copy(stream);
+    EXPECT_EQ(copy.GetSize(), 3);
+    EXPECT_EQ(copy.GetConstData()[0], 1.0f);
+    EXPECT_EQ(copy.GetStride(), 1);
+}
+
+TEST(CEmptyStreamsTest, OneConstantStreamForEveryChannel)
+{
+    CEmptyStreams streams(3, 16);
+    EXPECT_EQ(streams.GetCount(), 3);
+    EXPECT_EQ(&streams.Get(0), &streams.Get(2));
+    IAudioStream& stream = streams.Get(1);
+    EXPECT_EQ(stream.GetSize(), 16);
+    EXPECT_EQ(stream.GetStride(), 0);
+    EXPECT_TRUE(stream.IsSilent());
+    stream.GetData()[0] = 0.5f;
+    EXPECT_FALSE(stream.IsSilent());
+    stream.SetSilent(false);
+    EXPECT_FALSE(stream.IsSilent());
+    stream.SetSilent(true);
+    EXPECT_TRUE(stream.IsSilent());
+    streams.SetFramesCount(8);
+    EXPECT_EQ(streams.Get(0).GetSize(), 8);
+}

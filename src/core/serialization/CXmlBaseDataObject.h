@@ -42,7 +42,8 @@ enum XmlDataMode : int
 // and children, built once a stream has served a few lookups since its last
 // change, so reading n values costs O(n log n) rather than O(n^2). Every
 // change made through the stream drops the index; the element must not be
-// changed behind the stream's back while it is read. One thread at a time.
+// changed behind the stream's back while it is read. One thread at a time,
+// reads included, as they build the index.
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:

@@ -3,6 +3,8 @@
 #include "core/containers/Copiers.h"
 #include "core/containers/TNCDynamicVector.h"
 
+#include <memory>
+
 namespace Morvo::Core
 {
 
@@ -44,42 +46,46 @@ public:
 
     TDynamicVector& operator=(TDynamicVector&& other) noexcept = default;
 
+    // Strong guarantee on reallocation: when the allocation or a copy fails
+    // the vector is left as it was.
     void SetCount(int count, bool shrink) override
     {
         if (count < 0)
             count = 0;
-        const int oldCount = this->m_count;
-        this->m_count = count;
         const int capacity = this->m_growth.ComputeCapacity(this->m_capacity, count);
         if (capacity > this->m_capacity || (capacity < this->m_capacity && shrink))
         {
-            T* storage = Detail::AllocateElements<T>(capacity);
+            std::unique_ptr<T[]> storage(Detail::AllocateElements<T>(capacity));
+            const int kept = this->m_count < capacity ? this->m_count : capacity;
             if (storage && this->m_storage)
-                TCopier::Copy(storage, this->m_storage, oldCount < capacity ? oldCount : capacity);
-            this->InstallStorage(storage, capacity);
+                TCopier::Copy(storage.get(), this->m_storage, kept);
+            this->InstallStorage(storage.release(), capacity);
         }
+        this->m_count = count;
     }
 
     // Count `count` with a capacity from the growth strategy, then `count`
     // elements copied from `source`. Storage is replaced without keeping the
-    // old elements; `source` may point into the old storage.
+    // old elements; `source` may point into the old storage. A failed
+    // allocation changes nothing; a failed copy into kept storage leaves the
+    // count as it was.
     void SetData(int count, const T* source, bool shrink)
     {
         if (count < 0)
             count = 0;
-        this->m_count = count;
         const int capacity = this->m_growth.ComputeCapacity(this->m_capacity, count);
         if (capacity > this->m_capacity || (capacity < this->m_capacity && shrink))
         {
-            T* storage = Detail::AllocateElements<T>(capacity);
+            std::unique_ptr<T[]> storage(Detail::AllocateElements<T>(capacity));
             if (source && storage)
-                TCopier::Copy(storage, source, count);
-            this->InstallStorage(storage, capacity);
+                TCopier::Copy(storage.get(), source, count);
+            this->InstallStorage(storage.release(), capacity);
         }
         else if (source && this->m_storage)
         {
             TCopier::Copy(this->m_storage, source, count);
         }
+        this->m_count = count;
     }
 };
 

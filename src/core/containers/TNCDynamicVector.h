@@ -40,9 +40,10 @@ public:
     {
         if (count < 0)
             count = 0;
+        const int capacity = m_growth.ComputeCapacity(0, count);
+        m_storage = Detail::AllocateElements<T>(capacity);
+        m_capacity = capacity;
         m_count = count;
-        m_capacity = m_growth.ComputeCapacity(0, count);
-        m_storage = Detail::AllocateElements<T>(m_capacity);
     }
 
     TNCDynamicVector(const TNCDynamicVector&) = delete;
@@ -69,15 +70,16 @@ public:
 
     virtual ~TNCDynamicVector() { delete[] m_storage; }
 
-    // The count always becomes `count`; the storage follows the growth strategy.
+    // The count becomes `count`; the storage follows the growth strategy.
+    // When the allocation fails (std::bad_alloc) nothing has changed.
     virtual void SetCount(int count, bool shrink)
     {
         if (count < 0)
             count = 0;
-        m_count = count;
         const int capacity = m_growth.ComputeCapacity(m_capacity, count);
         if (capacity > m_capacity || (capacity < m_capacity && shrink))
             InstallStorage(Detail::AllocateElements<T>(capacity), capacity);
+        m_count = count;
     }
 
     T* GetData() { return m_storage; }

@@ -7,6 +7,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstring>
@@ -25,6 +26,27 @@ namespace
 {
 
 constexpr char kNameAttribute[] = "name";
+
+// Lookups made by linear walks before a stream builds its index: small
+// objects, and reads mixed with writes, never pay for one.
+constexpr int kLookupsBeforeIndex = 8;
+
+template <class Node>
+void SortByName(std::vector<std::pair<std::string_view, Node*>>& table)
+{
+    // Stable: among equal names the first in document order stays first.
+    std::stable_sort(table.begin(), table.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+template <class Node>
+Node* FindByName(const std::vector<std::pair<std::string_view, Node*>>& table, const char* name)
+{
+    const std::string_view key(name);
+    const auto found = std::lower_bound(table.begin(), table.end(), key,
+                                        [](const auto& entry, std::string_view k) { return entry.first < k; });
+    return found != table.end() && found->first == key ? found->second : nullptr;
+}
 
 // The XML Name production as the parser applies it (bytes of 0x80 and above
 // count as name characters). Names are written unescaped, so anything else
@@ -72,10 +94,53 @@ CXmlBaseDataObject::CXmlBaseDataObject(XMLElement* element, int mode,
     assert(mode >= kXmlModeAttributes && mode <= kXmlModeTypedElements && "unknown XML data mode");
 }
 
+void CXmlBaseDataObject::SetElement(XMLElement* element)
+{
+    m_element = element;
+    DropIndex();
+}
+
+void CXmlBaseDataObject::DropIndex()
+{
+    m_childIndex.clear();
+    m_attributeIndex.clear();
+    m_lookupsSinceChange = 0;
+    m_indexed = false;
+}
+
+bool CXmlBaseDataObject::UseIndex() const
+{
+    if (m_indexed)
+        return true;
+    if (++m_lookupsSinceChange < kLookupsBeforeIndex)
+        return false;
+    // Cleared again in case an earlier build ran out of memory half way.
+    m_childIndex.clear();
+    m_attributeIndex.clear();
+    for (XMLElement* child = m_element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const char* key = m_mode == kXmlModeTypedElements ? child->Attribute(kNameAttribute) : child->Name();
+        if (key)
+            m_childIndex.emplace_back(key, child);
+    }
+    SortByName(m_childIndex);
+    if (m_mode == kXmlModeAttributes)
+    {
+        for (const tinyxml2::XMLAttribute* attribute = m_element->FirstAttribute(); attribute;
+             attribute = attribute->Next())
+            m_attributeIndex.emplace_back(attribute->Name(), attribute);
+        SortByName(m_attributeIndex);
+    }
+    m_indexed = true;
+    return true;
+}
+
 XMLElement* CXmlBaseDataObject::FindChild(const char* name) const
 {
     if (!m_element || !name)
         return nullptr;
+    if (UseIndex())
+        return FindByName(m_childIndex, name);
     for (XMLElement* child = m_element->FirstChildElement(); child; child = child->NextSiblingElement())
     {
         const char* key = m_mode == kXmlModeTypedElements ? child->Attribute(kNameAttribute) : child->Name();
@@ -85,12 +150,24 @@ XMLElement* CXmlBaseDataObject::FindChild(const char* name) const
     return nullptr;
 }
 
+const tinyxml2::XMLAttribute* CXmlBaseDataObject::FindAttribute(const char* name) const
+{
+    if (!m_element || !name)
+        return nullptr;
+    if (UseIndex())
+        return FindByName(m_attributeIndex, name);
+    return m_element->FindAttribute(name);
+}
+
 const char* CXmlBaseDataObject::GetValueText(const char* name) const
 {
     if (!m_element || !name)
         return nullptr;
     if (m_mode == kXmlModeAttributes)
-        return m_element->Attribute(name);
+    {
+        const tinyxml2::XMLAttribute* attribute = FindAttribute(name);
+        return attribute ? attribute->Value() : nullptr;
+    }
     const XMLElement* child = FindChild(name);
     return child ? child->GetText() : nullptr;
 }
@@ -104,7 +181,7 @@ bool CXmlBaseDataObject::HasValue(const char* name) const
 {
     if (!m_element || !name)
         return false;
-    if (m_mode == kXmlModeAttributes && m_element->FindAttribute(name))
+    if (m_mode == kXmlModeAttributes && FindAttribute(name))
         return true;
     return FindChild(name) != nullptr;
 }
@@ -119,6 +196,7 @@ bool CXmlBaseDataObject::RemoveValue(const char* name)
         m_element->DeleteAttribute(name);
     if (XMLElement* child = FindChild(name))
         m_element->DeleteChild(child);
+    DropIndex();
     return true;
 }
 
@@ -126,6 +204,7 @@ void CXmlBaseDataObject::Clear()
 {
     if (!m_element)
         return;
+    DropIndex();
     m_element->DeleteChildren();
     if (m_mode != kXmlModeAttributes)
         return;
@@ -158,6 +237,7 @@ bool CXmlBaseDataObject::WriteValueText(const char* name, const char* typeWord, 
         break;
     }
     }
+    DropIndex();
     return true;
 }
 
@@ -201,6 +281,7 @@ bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& object)
     {
         child = m_element->InsertNewChildElement(name);
     }
+    DropIndex();
     CXmlBaseDataObject nested(child, m_mode, m_attributes);
     return object.SerializeTo(nested);
 }

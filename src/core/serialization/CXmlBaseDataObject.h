@@ -3,9 +3,13 @@
 #include "core/serialization/IReadWriteDataStream.h"
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tinyxml2
 {
+class XMLAttribute;
 class XMLElement;
 }
 
@@ -33,11 +37,22 @@ enum XmlDataMode : int
 // unchanged. In modes 0 and 1 a key becomes an XML name, so a write under a
 // key that is not one fails and changes nothing; in mode 2 any key works.
 // Without an element (after a failed load) every operation fails.
+//
+// Reads that find values by name use an index of the element's attributes
+// and children, built once a stream has served a few lookups since its last
+// change, so reading n values costs O(n log n) rather than O(n^2). Every
+// change made through the stream drops the index; the element must not be
+// changed behind the stream's back while it is read. One thread at a time,
+// reads included, as they build the index.
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:
     CXmlBaseDataObject(tinyxml2::XMLElement* element, int mode,
                        const Containers::IConstNamedAttributes* attributes = nullptr);
+    // Two streams writing and reading one element would miss each other's
+    // changes in their indexes.
+    CXmlBaseDataObject(const CXmlBaseDataObject&) = delete;
+    CXmlBaseDataObject& operator=(const CXmlBaseDataObject&) = delete;
 
     // Mode 0 also looks at the attributes.
     virtual bool HasValue(const char* name) const;
@@ -76,12 +91,23 @@ public:
     bool WriteBool(const char* name, const bool& value) override;
 
 protected:
-    tinyxml2::XMLElement* m_element;
+    tinyxml2::XMLElement* GetElement() const { return m_element; }
+    // Moves the stream to another element (or none).
+    void SetElement(tinyxml2::XMLElement* element);
 
 private:
+    template <class Node>
+    using NameTable = std::vector<std::pair<std::string_view, Node*>>;
+
     // The first child element named by the key (modes 0 and 1) or whose
     // attribute "name" is the key (mode 2).
     tinyxml2::XMLElement* FindChild(const char* name) const;
+    // The element's first attribute of that name.
+    const tinyxml2::XMLAttribute* FindAttribute(const char* name) const;
+    // True when lookups go through the index, building it when enough
+    // lookups were made since the last change.
+    bool UseIndex() const;
+    void DropIndex();
     const char* GetValueText(const char* name) const;
     // True when the key may be written in this mode.
     bool IsWritableName(const char* name) const;
@@ -92,8 +118,15 @@ private:
     bool ReadNumber(const char* name, T& value) const;
     bool ReadNewDataImpl(const char* name, char*& data, unsigned int& count) const;
 
+    tinyxml2::XMLElement* m_element;
     int m_mode;
     const Containers::IConstNamedAttributes* m_attributes;
+
+    // Sorted by name, document order kept among equal names.
+    mutable NameTable<tinyxml2::XMLElement> m_childIndex;
+    mutable NameTable<const tinyxml2::XMLAttribute> m_attributeIndex;
+    mutable int m_lookupsSinceChange = 0;
+    mutable bool m_indexed = false;
 };
 
 } // namespace Morvo::Serialization

@@ -17,27 +17,27 @@ void CXmlDataObject::CreateRoot(const char* rootName)
     tinyxml2::XMLDocument& document = GetDocument();
     document.InsertEndChild(document.NewDeclaration());
     document.InsertEndChild(document.NewElement(rootName));
-    m_element = document.FirstChildElement();
+    SetElement(document.FirstChildElement());
 }
 
 bool CXmlDataObject::LoadFromFile(const char* path)
 {
     tinyxml2::XMLDocument& document = GetDocument();
+    SetElement(nullptr);
     document.Clear();
-    m_element = nullptr;
     if (path && document.LoadFile(path) == tinyxml2::XML_SUCCESS)
-        m_element = document.FirstChildElement();
-    return m_element != nullptr;
+        SetElement(document.FirstChildElement());
+    return GetElement() != nullptr;
 }
 
 bool CXmlDataObject::LoadFromText(const char* text, size_t length)
 {
     tinyxml2::XMLDocument& document = GetDocument();
+    SetElement(nullptr);
     document.Clear();
-    m_element = nullptr;
     if (text && document.Parse(text, length) == tinyxml2::XML_SUCCESS)
-        m_element = document.FirstChildElement();
-    return m_element != nullptr;
+        SetElement(document.FirstChildElement());
+    return GetElement() != nullptr;
 }
 
 bool CXmlDataObject::SaveToFile(const char* path)

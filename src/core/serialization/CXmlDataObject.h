@@ -21,7 +21,9 @@ public:
     // Replaces the document with the file's; the root may have any name.
     bool LoadFromFile(const char* path);
     // The same for `length` bytes of text; size_t(-1) measures the text up to
-    // its terminator.
+    // its terminator. The XML library's parser checks every attribute against
+    // the earlier ones of its element, so loading takes time quadratic in the
+    // attributes of one element (a long vector in mode 0).
     bool LoadFromText(const char* text, size_t length);
     // Indented: one element per line, four spaces per level.
     bool SaveToFile(const char* path);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace Morvo::Core
 {
@@ -15,9 +16,19 @@ namespace
 {
 const char kEmpty[] = "";
 
-int Length(const char* text)
+// Size of a text of `length` bytes with its terminator. Sizes are computed
+// in 64 bits; one that does not fit the vector's 32-bit count fails as an
+// exhausted heap would, never wraps.
+int SizeFor(uint64_t length)
 {
-    return static_cast<int>(std::strlen(text));
+    if (length >= static_cast<uint64_t>(INT_MAX))
+        throw std::bad_alloc();
+    return static_cast<int>(length) + 1;
+}
+
+int SizeOf(const char* text)
+{
+    return SizeFor(std::strlen(text));
 }
 
 char AsciiLower(char c)
@@ -33,7 +44,7 @@ char AsciiUpper(char c)
 CCharString::CCharString(const char* text)
 {
     if (text)
-        AssignText(text, Length(text) + 1);
+        AssignText(text, SizeOf(text));
 }
 
 CCharString::CCharString(char* buffer, bool adopt)
@@ -41,13 +52,13 @@ CCharString::CCharString(char* buffer, bool adopt)
     if (adopt)
         Attach(buffer);
     else if (buffer)
-        AssignText(buffer, Length(buffer) + 1);
+        AssignText(buffer, SizeOf(buffer));
 }
 
 CCharString::CCharString(const CCharString& other) : TDynamicVector()
 {
     const char* text = other.GetString();
-    AssignText(text, Length(text) + 1);
+    AssignText(text, SizeOf(text));
 }
 
 CCharString& CCharString::operator=(const CCharString& other)
@@ -68,7 +79,7 @@ CCharString& CCharString::operator=(const char* text)
         SetCount(0, true);
         return *this;
     }
-    const int size = Length(text) + 1;
+    const int size = SizeOf(text);
     const int capacity = m_growth.ComputeCapacity(m_capacity, size);
     if (capacity != m_capacity)
     {
@@ -98,7 +109,7 @@ void CCharString::Assign(const char* text, bool shrink)
     if (!text)
         SetCount(0, true);
     else
-        SetData(Length(text) + 1, text, shrink);
+        SetData(SizeOf(text), text, shrink);
 }
 
 void CCharString::Assign(const CCharString& text, bool shrink)
@@ -172,7 +183,7 @@ void CCharString::Attach(char* buffer)
         delete[] ReleaseStorage();
         return;
     }
-    const int size = Length(buffer) + 1;
+    const int size = SizeOf(buffer);
     if (buffer != m_storage)
         InstallStorage(buffer, size);
     m_capacity = size;
@@ -233,7 +244,7 @@ void CCharString::Reserve(int n, bool shrink)
     const int length = GetLength();
     if (n < length)
         n = length;
-    SetCount(n + 1, shrink);
+    SetCount(SizeFor(static_cast<uint64_t>(n)), shrink);
     SetCount(length + 1, false);
     if (length == 0)
         m_storage[0] = 0;
@@ -243,7 +254,8 @@ void CCharString::Append(const char* text, bool shrink)
 {
     if (!text || !*text)
         return;
-    Append(text, Length(text), shrink);
+    const int size = SizeOf(text);
+    Append(text, size - 1, shrink);
 }
 
 void CCharString::Append(const CCharString& text, bool shrink)
@@ -263,7 +275,7 @@ void CCharString::Append(const char* buffer, int n, bool shrink)
         return;
     }
     const int length = GetLength();
-    SetCount(length + n + 1, shrink);
+    SetCount(SizeFor(static_cast<uint64_t>(length) + static_cast<uint64_t>(n)), shrink);
     if (n > 0)
         std::memcpy(m_storage + length, buffer, static_cast<size_t>(n));
     m_storage[length + n] = 0;
@@ -277,7 +289,7 @@ void CCharString::Insert(const char* text, int position)
     const CCharString inserted(text);
     const CCharString tail(GetString() + position);
     const int n = inserted.GetLength();
-    SetCount(length + n + 1, false);
+    SetCount(SizeFor(static_cast<uint64_t>(length) + static_cast<uint64_t>(n)), false);
     std::memcpy(m_storage + position, inserted.GetString(), static_cast<size_t>(n));
     std::memcpy(m_storage + position + n, tail.GetString(), static_cast<size_t>(tail.GetLength()) + 1);
 }
@@ -318,7 +330,7 @@ void CCharString::Format(const char* format, ...)
     }
 
     CCharString large;
-    large.SetCount(length + 1, false);
+    large.SetCount(SizeFor(static_cast<uint64_t>(length)), false);
     va_start(args, format);
     ClassicVFormat(large.m_storage, static_cast<size_t>(length) + 1, format, args);
     va_end(args);
@@ -383,9 +395,10 @@ int CCharString::CountOccurrences(const char* pattern) const
 {
     if (!pattern || !*pattern)
         return 0;
-    const int step = Length(pattern);
+    // A pattern that is found is no longer than the text, so the step fits.
+    const size_t step = std::strlen(pattern);
     int count = 0;
-    for (int at = Find(pattern, 0); at >= 0; at = Find(pattern, at + step))
+    for (int at = Find(pattern, 0); at >= 0; at = Find(pattern, at + static_cast<int>(step)))
         ++count;
     return count;
 }
@@ -398,16 +411,20 @@ int CCharString::ReplaceAll(const char* pattern, const char* replacement)
     if (occurrences == 0)
         return 0;
 
-    const int patternLength = Length(pattern);
-    const int replacementLength = Length(replacement);
-    const int newLength = GetLength() + (replacementLength - patternLength) * occurrences;
+    // A found pattern is no longer than the text. The replacement is checked
+    // on its own first, so the 64-bit size below cannot overflow either.
+    const int patternLength = static_cast<int>(std::strlen(pattern));
+    const int replacementLength = SizeOf(replacement) - 1;
+    const int newSize = SizeFor(static_cast<uint64_t>(
+        GetLength() + (static_cast<int64_t>(replacementLength) - patternLength) * occurrences));
+    const int newLength = newSize - 1;
     if (newLength == 0)
     {
         SetCount(0, true);
         return occurrences;
     }
 
-    char* buffer = Detail::AllocateElements<char>(newLength + 1);
+    char* buffer = Detail::AllocateElements<char>(newSize);
     const char* text = GetString();
     char* out = buffer;
     int done = 0;
@@ -421,8 +438,8 @@ int CCharString::ReplaceAll(const char* pattern, const char* replacement)
     }
     std::memcpy(out, text + done, static_cast<size_t>(GetLength() - done) + 1);
 
-    InstallStorage(buffer, newLength + 1);
-    m_count = newLength + 1;
+    InstallStorage(buffer, newSize);
+    m_count = newSize;
     return occurrences;
 }
 

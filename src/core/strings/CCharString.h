@@ -13,7 +13,9 @@ namespace Morvo::Core
 //
 // Operations taking text accept text that lies inside this string's own
 // storage. No operation reports errors: out-of-range arguments return -1 or
-// null, or leave the string as it was.
+// null, or leave the string as it was. A size that does not fit the 32-bit
+// count throws std::bad_alloc, as a failed allocation does, with the string
+// left as it was.
 class CCharString : public TDynamicVector<char, CExpGrowthStrategy, TMemoryCopier>
 {
 public:

@@ -69,7 +69,8 @@ public:
     // Keeps the samples up to the smaller count; samples that a growth
     // exposes, and the guards after them, become 0. A shrink leaves the
     // guards as they are: the caller sets the values after a resize. The
-    // scale follows unless min equals max.
+    // scale follows unless min equals max. A failed allocation
+    // (std::bad_alloc) leaves the table as it was.
     void SetCount(int count) override
     {
         const int old = m_count;
@@ -181,9 +182,10 @@ private:
             count = 0;
         if (count > INT_MAX - GuardCount)
             throw std::bad_alloc();
+        // Storage first: a failed allocation leaves the table as it was.
+        m_storage.SetCount(count + GuardCount, true);
         m_count = count;
         m_last = count > 0 ? static_cast<T>(count - 1) : T(0);
-        m_storage.SetCount(count + GuardCount, true);
     }
 
     void Fill(FillFunction fill, T min, T max)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <new>
+
 using namespace Morvo::Core;
 
 namespace
@@ -27,6 +30,10 @@ const GrowthCase kCases[] = {
     {0, 12, 0, 0},
     {0, 3, 1, 4},
     {0, 4, 40, 40},
+    // Near the 32-bit limit the half-again growth is cut back to what fits.
+    {0, 1500000000, 1500000001, 2147483644},
+    {0, 2147483644, 2147483644, 2147483644},
+    {0, 0, 2147483644, 2147483644},
     // Step 1: exact growth, shrink only two or more below the capacity.
     {1, 0, 0, 0},
     {1, 0, 1, 1},
@@ -41,6 +48,8 @@ const GrowthCase kCases[] = {
     {4, 5, 10, 10},
     {4, 10, 5, 5},
     {4, 10, 6, 10},
+    {4, INT_MAX - 2, INT_MAX - 1, INT_MAX},
+    {4, INT_MAX, INT_MAX, INT_MAX},
 };
 } // namespace
 
@@ -52,5 +61,14 @@ TEST(GrowthStrategiesTest, CapacityForRequestedCountFollowsTheTable)
                                          : CStepGrowthStrategy(c.step).ComputeCapacity(c.capacity, c.count);
         EXPECT_EQ(capacity, c.expected)
             << "step " << c.step << ", capacity " << c.capacity << ", count " << c.count;
+    }
+}
+
+TEST(GrowthStrategiesTest, CountsThatNoCapacityCanHoldFailAsAllocation)
+{
+    for (const int count : {2147483645, INT_MAX})
+    {
+        EXPECT_THROW(CExpGrowthStrategy::ComputeCapacity(0, count), std::bad_alloc) << count;
+        EXPECT_THROW(CExpGrowthStrategy::ComputeCapacity(2147483644, count), std::bad_alloc) << count;
     }
 }

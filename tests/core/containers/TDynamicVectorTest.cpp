@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <new>
+#include <stdexcept>
 
 using namespace Morvo::Core;
 
@@ -20,6 +21,38 @@ void FillWithIndexes(TVector& vector)
 {
     for (int i = 0; i < vector.GetCount(); ++i)
         vector[i] = i + 1;
+}
+
+// 2^20 of these pass the 32-bit byte limit, so growing to that count fails
+// before any memory is touched.
+struct Page
+{
+    int value = 0;
+    char bytes[4092] = {};
+};
+constexpr int kUnallocatablePages = 1 << 20;
+
+// Assignment fails while armed.
+struct FragileElement
+{
+    static inline bool armed = false;
+    int value = 0;
+    FragileElement& operator=(const FragileElement& other)
+    {
+        if (armed)
+            throw std::runtime_error("copy failed");
+        value = other.value;
+        return *this;
+    }
+};
+
+template <class TVector>
+void ExpectTwoPagesAt(const TVector& vector, const Page* storage)
+{
+    EXPECT_EQ(vector.GetCount(), 2);
+    EXPECT_EQ(vector.GetCapacity(), 2);
+    EXPECT_EQ(vector.GetData(), storage);
+    EXPECT_EQ(vector[1].value, 7);
 }
 } // namespace
 
@@ -144,4 +177,41 @@ TEST(TDynamicVectorTest, CapacityBeyondThirtyTwoBitBytesFailsAsAllocation)
 {
     TDynamicVector<double> vector;
     EXPECT_THROW(vector.SetCount(INT_MAX / 2, false), std::bad_alloc);
+}
+
+TEST(TDynamicVectorTest, FailedAllocationLeavesTheVectorAsItWas)
+{
+    TDynamicVector<Page> copying(2);
+    copying[1].value = 7;
+    const Page* storage = copying.GetData();
+    EXPECT_THROW(copying.SetCount(kUnallocatablePages, false), std::bad_alloc);
+    ExpectTwoPagesAt(copying, storage);
+    EXPECT_THROW(copying.SetData(kUnallocatablePages, nullptr, false), std::bad_alloc);
+    ExpectTwoPagesAt(copying, storage);
+
+    TNCDynamicVector<Page> dropping(2);
+    dropping[1].value = 7;
+    storage = dropping.GetData();
+    EXPECT_THROW(dropping.SetCount(kUnallocatablePages, true), std::bad_alloc);
+    ExpectTwoPagesAt(dropping, storage);
+}
+
+TEST(TDynamicVectorTest, FailedElementCopyLeavesTheVectorAsItWas)
+{
+    TDynamicVector<FragileElement> vector(2);
+    vector[0].value = 1;
+    vector[1].value = 2;
+    const FragileElement* storage = vector.GetData();
+    const FragileElement source[5] = {};
+
+    FragileElement::armed = true;
+    EXPECT_THROW(vector.SetCount(5, false), std::runtime_error);
+    EXPECT_THROW(vector.SetData(5, source, false), std::runtime_error);
+    FragileElement::armed = false;
+
+    EXPECT_EQ(vector.GetCount(), 2);
+    EXPECT_EQ(vector.GetCapacity(), 2);
+    EXPECT_EQ(vector.GetData(), storage);
+    EXPECT_EQ(vector[0].value, 1);
+    EXPECT_EQ(vector[1].value, 2);
 }

@@ -529,3 +529,82 @@ TEST(CXmlDataObjectTest, RawDataReadsDecodeBase64WithTheirSizeRules)
     EXPECT_TRUE(xml.ReadData("bad", big, size));
     EXPECT_EQ(size, 0u);
 }
+
+// Streams index names once they serve many lookups: duplicates must still
+// resolve to the first in document order, and every change must be seen.
+TEST(CXmlDataObjectTest, ManyLookupsFindTheFirstOfEqualNamesAndSeeEveryChange)
+{
+    std::string elements, typed;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string name = "f" + std::to_string(i), value = std::to_string(i);
+        elements += "<" + name + ">" + value + "</" + name + ">";
+        typed += R"(<INTEGER name=")" + name + R"(">)" + value + "</INTEGER>";
+    }
+    const std::pair<int, std::string> documents[] = {
+        {kXmlModeElements, "<R><d>1</d>" + elements + "<d>2</d></R>"},
+        {kXmlModeTypedElements,
+         R"(<R><INTEGER name="d">1</INTEGER><f19>-1</f19>)" + typed + R"(<FLOAT name="d">2</FLOAT></R>)"},
+    };
+    const auto readOften = [](const CXmlDataObject& xml, const char* name) {
+        int value = -1;
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(xml.ReadInt(name, value)) << name;
+        return value;
+    };
+    for (const auto& [mode, text] : documents)
+    {
+        CXmlDataObject xml("R", mode);
+        ASSERT_TRUE(xml.LoadFromText(text.c_str(), text.size())) << mode;
+        EXPECT_EQ(readOften(xml, "d"), 1) << mode;
+        EXPECT_EQ(readOften(xml, "f19"), 19) << mode;
+        int absent = 7;
+        EXPECT_FALSE(xml.ReadInt("absent", absent));
+        EXPECT_EQ(absent, 7);
+
+        ASSERT_TRUE(xml.RemoveValue("d"));
+        EXPECT_EQ(readOften(xml, "d"), 2) << mode;
+        ASSERT_TRUE(xml.WriteInt("d", 3));
+        EXPECT_EQ(readOften(xml, "d"), 3) << mode;
+        ASSERT_TRUE(xml.RemoveValue("d"));
+        EXPECT_FALSE(xml.HasValue("d")) << mode;
+        xml.Clear();
+        EXPECT_FALSE(xml.HasValue("f0")) << mode;
+        ASSERT_TRUE(xml.LoadFromText(text.c_str(), text.size()));
+        EXPECT_EQ(readOften(xml, "d"), 1) << mode;
+    }
+
+    // Mode 0: attributes and children of one name, and a nested object read
+    // value by value.
+    std::string attributes;
+    for (int i = 0; i < 20; ++i)
+        attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    const std::string text = "<R" + attributes + "><c/><n" + attributes + "/><a3/></R>";
+    CXmlDataObject xml("R", kXmlModeAttributes);
+    ASSERT_TRUE(xml.LoadFromText(text.c_str(), text.size()));
+    EXPECT_EQ(readOften(xml, "a3"), 3);
+    EXPECT_TRUE(xml.HasValue("c"));
+    ASSERT_TRUE(xml.RemoveValue("a3")); // the attribute and the child
+    EXPECT_FALSE(xml.HasValue("a3"));
+    EXPECT_EQ(readOften(xml, "a19"), 19);
+    ASSERT_TRUE(xml.WriteInt("a19", 190));
+    EXPECT_EQ(readOften(xml, "a19"), 190);
+
+    struct Sum : IDeSerialize
+    {
+        int total = 0;
+        bool DeSerializeFrom(const IReadDataStream& stream) override
+        {
+            for (int i = 0; i < 20; ++i)
+            {
+                int value = 0;
+                if (!stream.ReadInt(("a" + std::to_string(i)).c_str(), value))
+                    return false;
+                total += value;
+            }
+            return true;
+        }
+    } sum;
+    ASSERT_TRUE(xml.ReadObject("n", sum));
+    EXPECT_EQ(sum.total, 190);
+}

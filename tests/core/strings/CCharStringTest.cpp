@@ -5,6 +5,7 @@
 #include <climits>
 #include <clocale>
 #include <cstring>
+#include <new>
 #include <string>
 
 using Morvo::Core::CCharString;
@@ -145,6 +146,26 @@ TEST(CCharStringTest, ReplaceAllFollowsTheTable)
             EXPECT_EQ(text.GetCapacity(), c.size) << c.source;
         }
     }
+}
+
+TEST(CCharStringTest, SizesPastTheThirtyTwoBitLimitFailAsAllocation)
+{
+    // Each of 65536 characters becomes 65537: in 32 bits the new size would
+    // wrap to 65537 bytes. Refused before anything is allocated or written.
+    const std::string source(65536, 'a');
+    const std::string replacement(65537, 'b');
+    CCharString text(source.c_str());
+    EXPECT_THROW(text.ReplaceAll("a", replacement.c_str()), std::bad_alloc);
+    EXPECT_EQ(text, source.c_str());
+
+    // Sizes just past the limit; the appended buffer is never read.
+    CCharString small("abc");
+    const int capacity = small.GetCapacity();
+    EXPECT_THROW(small.Append("x", INT_MAX - 3, false), std::bad_alloc);
+    EXPECT_THROW(small.Append("x", INT_MAX, false), std::bad_alloc);
+    EXPECT_THROW(small.Reserve(INT_MAX, false), std::bad_alloc);
+    EXPECT_EQ(small, "abc");
+    EXPECT_EQ(small.GetCapacity(), capacity);
 }
 
 TEST(CCharStringTest, InsertTruncateAndReserve)

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <new>
 #include <vector>
 
 using namespace Morvo::Core;
@@ -210,6 +211,23 @@ TYPED_TEST(TLookupTableTest, CopiesOwnTheirStorage)
     EXPECT_EQ(source.GetSamples()[0], T(1));
     assigned = assigned;
     EXPECT_EQ(assigned.GetCount(), 3);
+}
+
+TYPED_TEST(TLookupTableTest, FailedGrowthLeavesTheTableAsItWas)
+{
+    using T = typename TypeParam::ValueType;
+    TypeParam table = MakeTable<TypeParam>({1, 2, 3}, 0, 2);
+    // Past the 32-bit byte limit: refused before any memory is touched.
+    const int unallocatable = 1100000000;
+    const T values[1] = {};
+    EXPECT_THROW(table.SetCount(unallocatable), std::bad_alloc);
+    EXPECT_THROW(table.SetValues(values, unallocatable), std::bad_alloc);
+    EXPECT_EQ(table.GetCount(), 3);
+    EXPECT_EQ(table.GetStorage().GetCount(), 3 + TypeParam::GuardCount);
+    EXPECT_EQ(table.GetScale(), T(1));
+    EXPECT_EQ(table.GetValue(T(2)), T(3));
+    EXPECT_EQ(table.GetValue(T(5)), T(3));
+    EXPECT_EQ(table.GetValueAtPosition(T(100)), T(3));
 }
 
 TEST(TLookupTableInterpolationTest, NearestTakesTheUpperSampleAtATie)

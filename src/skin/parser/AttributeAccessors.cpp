@@ -42,8 +42,8 @@ SColor GetColorAttribute(const Containers::IConstNamedAttributes& attributes, co
         return defaultValue;
     // Hexadecimal digits read alike in every locale.
     const unsigned long number = std::strtoul(value + 1, nullptr, 16);
-    return {static_cast<unsigned char>((number >> 16) & 0xFF), static_cast<unsigned char>((number >> 8) & 0xFF),
-            static_cast<unsigned char>(number & 0xFF)};
+    return {static_cast<unsigned char>((number >> 16) & 0xFF),
+            static_cast<unsigned char>((number >> 8) & 0xFF), static_cast<unsigned char>(number & 0xFF)};
 }
 
 char* GetFilePathAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,

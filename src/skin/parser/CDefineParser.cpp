@@ -63,7 +63,8 @@ bool CDefineParser::IsValid(const char* name, const Containers::IConstNamedAttri
     const char* base = attributes.GetValue(kBaseType);
     if (!base)
     {
-        Log(Core::IMessageLog::kError, name, ": invalid definition, the mandatory 'base_type' attribute is not defined");
+        Log(Core::IMessageLog::kError, name,
+            ": invalid definition, the mandatory 'base_type' attribute is not defined");
         return false;
     }
     if (std::strcmp(base, name) == 0)
@@ -102,7 +103,8 @@ void CDefineParser::AddDefinition(const char* name, const Containers::IConstName
     m_definitions.Insert(name, std::make_unique<Containers::CNamedAttributes>(attributes));
 }
 
-const char* CDefineParser::ExpandDefinedElement(const char* name, Containers::INamedAttributes& attributes) const
+const char* CDefineParser::ExpandDefinedElement(const char* name,
+                                                Containers::INamedAttributes& attributes) const
 {
     const Containers::CNamedAttributes* definition = Find(name);
     if (!definition)

@@ -35,7 +35,8 @@ PairList SortedPairs(const Containers::IConstNamedAttributes& attributes)
 bool CNamedAttributesSerializer::SerializeTo(Serialization::IWriteDataStream& stream) const
 {
     const PairList pairs = SortedPairs(m_attributes);
-    return stream.WriteObject(kListName, Serialization::TStdContainerSerializer<PairList>(&pairs, kItemPrefix));
+    return stream.WriteObject(kListName,
+                              Serialization::TStdContainerSerializer<PairList>(&pairs, kItemPrefix));
 }
 
 bool CNamedAttributesDeSerializer::DeSerializeFrom(const Serialization::IReadDataStream& stream)

@@ -29,7 +29,9 @@ private:
 class CNamedAttributesDeSerializer : public virtual Serialization::IDeSerialize
 {
 public:
-    explicit CNamedAttributesDeSerializer(Containers::INamedAttributes& attributes) : m_attributes(attributes) {}
+    explicit CNamedAttributesDeSerializer(Containers::INamedAttributes& attributes) : m_attributes(attributes)
+    {
+    }
 
     bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
 
@@ -41,7 +43,9 @@ private:
 class CSerializableNamedAttributes : public virtual Serialization::ISerializable
 {
 public:
-    explicit CSerializableNamedAttributes(Containers::INamedAttributes& attributes) : m_attributes(attributes) {}
+    explicit CSerializableNamedAttributes(Containers::INamedAttributes& attributes) : m_attributes(attributes)
+    {
+    }
 
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override
     {

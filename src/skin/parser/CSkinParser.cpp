@@ -46,11 +46,8 @@ void Remove(Map& map, const char* name)
 } // namespace
 
 CSkinParser::CSkinParser(Core::IMessageLog& log)
-    : m_fileCache(kInitialBuckets),
-      m_beginHandlers(kInitialBuckets),
-      m_endHandlers(kInitialBuckets),
-      m_log(log),
-      m_definitions(&log)
+    : m_fileCache(kInitialBuckets), m_beginHandlers(kInitialBuckets), m_endHandlers(kInitialBuckets),
+      m_log(log), m_definitions(&log)
 {
     RegisterReservedElements();
 }
@@ -180,8 +177,8 @@ void CSkinParser::ClearFileCache()
     m_fileCache.Clear();
 }
 
-char* CSkinParser::GetSkinFilePathAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
-                                            const char* nameSuffix, const char* fileSuffix)
+char* CSkinParser::GetSkinFilePathAttribute(const Containers::IConstNamedAttributes& attributes,
+                                            const char* name, const char* nameSuffix, const char* fileSuffix)
 {
     if (!name)
         return nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "skin/parser/CDefineParser.h"
-#include "skin/parser/IParserElementHandler.h"
 #include "skin/parser/IParsedTemplateInstance.h"
+#include "skin/parser/IParserElementHandler.h"
 
 #include "core/containers/CNamedAttributes.h"
 #include "core/containers/TCharKeyMap.h"

@@ -20,7 +20,8 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
         if (m_beginHandlers.find(name) != m_beginHandlers.end())
         {
             const std::string message =
-                std::string(name) + ": you cannot redefine reserved elements. Please choose another name for your definition";
+                std::string(name) +
+                ": you cannot redefine reserved elements. Please choose another name for your definition";
             Log(Core::IMessageLog::kError, message.c_str());
             result = false;
         }
@@ -51,8 +52,8 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
         {
             if (m_rootElementName == name)
             {
-                const std::string message =
-                    "Invalid file: '" + std::string(m_rootElementName.GetString()) + "' is reserved for root element";
+                const std::string message = "Invalid file: '" + std::string(m_rootElementName.GetString()) +
+                                            "' is reserved for root element";
                 Log(Core::IMessageLog::kError, message.c_str());
                 return false;
             }

@@ -214,7 +214,8 @@ bool CSkinParser::ProcessInclude(const char* path)
     return result;
 }
 
-void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, const xercesc::Attributes& attributes)
+void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
+                               const xercesc::Attributes& attributes)
 {
     m_currentElementName = Detail::ToUtf8(qname);
     CXMLNamedAttributes map;

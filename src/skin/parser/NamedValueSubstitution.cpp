@@ -8,7 +8,8 @@
 namespace Morvo::AppEngine
 {
 
-bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::CCharString& text, char delimiter)
+bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::CCharString& text,
+                           char delimiter)
 {
     const std::string input = text.GetString();
     size_t open = input.find(delimiter);
@@ -42,8 +43,8 @@ bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::C
     return changed;
 }
 
-bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map, Containers::INamedAttributes& attributes,
-                            char delimiter)
+bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map,
+                            Containers::INamedAttributes& attributes, char delimiter)
 {
     // Pairs are collected first: writing values back while iterating the
     // same map is not safe.

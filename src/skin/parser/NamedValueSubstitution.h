@@ -15,7 +15,7 @@ bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::C
 
 // SubstituteNamedValues on every attribute value (never on the names),
 // writing changed values back. True when any value changed.
-bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map, Containers::INamedAttributes& attributes,
-                            char delimiter = '$');
+bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map,
+                            Containers::INamedAttributes& attributes, char delimiter = '$');
 
 } // namespace Morvo::AppEngine

@@ -27,7 +27,8 @@ TEST(AttributeAccessorsTest, IntegersFollowStrtolConsumption)
     {
         const char* text;
         int expected;
-    } cases[] = {{"  7", 7}, {"x7", -1}, {"0x10", 0}, {"12px", 12}, {"-3", -3}, {"", -1}, {"99999999999", 2147483647}};
+    } cases[] = {
+        {"  7", 7}, {"x7", -1}, {"0x10", 0}, {"12px", 12}, {"-3", -3}, {"", -1}, {"99999999999", 2147483647}};
     for (const auto& c : cases)
         EXPECT_EQ(GetIntAttribute(With("v", c.text), "v", -1), c.expected) << c.text;
     EXPECT_EQ(GetIntAttribute(CNamedAttributes(), "v", -1), -1);
@@ -41,11 +42,8 @@ TEST(AttributeAccessorsTest, ColoursReadHexAfterTheFirstCharacter)
         const char* text;
         SColor expected;
     } cases[] = {
-        {"#FF8000", {255, 128, 0}},
-        {"#F80", {0, 15, 128}},
-        {"#zz", {0, 0, 0}},
-        {"FF8000", fallback},
-        {"#1FF8000", {255, 128, 0}},
+        {"#FF8000", {255, 128, 0}}, {"#F80", {0, 15, 128}},      {"#zz", {0, 0, 0}},
+        {"FF8000", fallback},       {"#1FF8000", {255, 128, 0}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetColorAttribute(With("c", c.text), "c", fallback), c.expected) << c.text;

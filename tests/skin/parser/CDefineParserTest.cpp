@@ -24,22 +24,37 @@ TEST_F(ParserTest, DefinitionsInDocuments)
         {define + "<MY_KNOB size='50' id='k'/>", true, {"<KNOB base_type=KNOB id=k size=50>", "</KNOB>"}, {}},
         // A definition on a definition: the inner defaults fill what is left
         // (the outer base_type, added first, stays).
-        {define + "<DEFINE><BIG base_type='MY_KNOB' id='big'/></DEFINE><BIG/>", true,
-         {"<KNOB base_type=MY_KNOB id=big size=40>", "</KNOB>"}, {}},
-        {define + "<DEFINE><MY_KNOB base_type='KNOB' size='60'/></DEFINE><MY_KNOB/>", true,
+        {define + "<DEFINE><BIG base_type='MY_KNOB' id='big'/></DEFINE><BIG/>",
+         true,
+         {"<KNOB base_type=MY_KNOB id=big size=40>", "</KNOB>"},
+         {}},
+        {define + "<DEFINE><MY_KNOB base_type='KNOB' size='60'/></DEFINE><MY_KNOB/>",
+         true,
          {"<KNOB base_type=KNOB size=60>", "</KNOB>"},
-         {"W: MY_KNOB: this element has already been defined. The new definition overrides the previous one."}},
-        {define + "<DEFINE><MY_KNOB size='60'/></DEFINE><MY_KNOB/>", true, {},
+         {"W: MY_KNOB: this element has already been defined. The new definition overrides the previous "
+          "one."}},
+        {define + "<DEFINE><MY_KNOB size='60'/></DEFINE><MY_KNOB/>",
+         true,
+         {},
          {"E: MY_KNOB: invalid definition, the mandatory 'base_type' attribute is not defined",
           "W: MY_KNOB: this element has already been defined. The new definition overrides the previous one.",
           "I: Skipping 'MY_KNOB': unknown tag"}},
-        {"<DEFINE><SELF base_type='SELF'/></DEFINE>", true, {},
+        {"<DEFINE><SELF base_type='SELF'/></DEFINE>",
+         true,
+         {},
          {"E: SELF: base_type cannot be the same as the defined element name."}},
-        {define + "<UNDEFINE><MY_KNOB/></UNDEFINE><MY_KNOB/>", true, {}, {"I: Skipping 'MY_KNOB': unknown tag"}},
+        {define + "<UNDEFINE><MY_KNOB/></UNDEFINE><MY_KNOB/>",
+         true,
+         {},
+         {"I: Skipping 'MY_KNOB': unknown tag"}},
         // The refused child's end tag still reaches the end handler.
-        {"<DEFINE><KNOB base_type='PARAM'/></DEFINE><KNOB/>", false, {"</KNOB>", "<KNOB>", "</KNOB>"},
+        {"<DEFINE><KNOB base_type='PARAM'/></DEFINE><KNOB/>",
+         false,
+         {"</KNOB>", "<KNOB>", "</KNOB>"},
          {"E: KNOB: you cannot redefine reserved elements. Please choose another name for your definition"}},
-        {"<DEFINE><A base_type='B'/><B base_type='A'/></DEFINE><A/>", true, {},
+        {"<DEFINE><A base_type='B'/><B base_type='A'/></DEFINE><A/>",
+         true,
+         {},
          {"E: B: invalid definition, the base_type chain loops or is deeper than 64 levels",
           "I: Skipping 'B': unknown tag"}},
     };
@@ -61,8 +76,8 @@ TEST_F(ParserTest, DefinitionsFreezeVariablesWhenRead)
     m_parser.RegisterBeginElementHandler("SETW", new CCall([&] { m_parser.SetVariable("w", "20"); }));
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN><DEFINE><MINE base_type='KNOB' w='$w$'/></DEFINE><SETW/>"
                                      "<MINE/><KNOB w='$w$'/></SKIN>"));
-    EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<KNOB base_type=KNOB w=10>", "</KNOB>", "<KNOB w=20>", "</KNOB>",
-                                         "</SKIN>"}));
+    EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<KNOB base_type=KNOB w=10>", "</KNOB>", "<KNOB w=20>",
+                                         "</KNOB>", "</SKIN>"}));
 }
 
 TEST(CDefineParserTest, ChainsAreBounded)
@@ -103,7 +118,8 @@ std::set<std::string> Contents(const CDefineParser& definitions, const std::set<
     for (const std::string& name : names)
     {
         CNamedAttributes element;
-        if (const char* base = const_cast<CDefineParser&>(definitions).ExpandDefinedElement(name.c_str(), element))
+        if (const char* base =
+                const_cast<CDefineParser&>(definitions).ExpandDefinedElement(name.c_str(), element))
             contents.insert(Describe(name.c_str(), element) + " -> " + base);
     }
     return contents;

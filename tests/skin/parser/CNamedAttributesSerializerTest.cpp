@@ -35,7 +35,8 @@ TEST(CNamedAttributesSerializerTest, RoundTripReplacesTheTargetPairs)
 {
     CNamedAttributes source;
     source.SetValue("size", "40");
-    source.SetValue("unit", "\xC2\xB0" "C");
+    source.SetValue("unit", "\xC2\xB0"
+                            "C");
     source.SetValue("empty", "");
     CXmlDataObject stream("Root", 0);
     ASSERT_TRUE(CSerializableNamedAttributes(source).SerializeTo(stream));
@@ -44,7 +45,8 @@ TEST(CNamedAttributesSerializerTest, RoundTripReplacesTheTargetPairs)
     target.SetValue("old", "x");
     ASSERT_TRUE(CSerializableNamedAttributes(target).DeSerializeFrom(stream));
     EXPECT_EQ(target.GetCount(), 3);
-    EXPECT_STREQ(target.GetValue("unit"), "\xC2\xB0" "C");
+    EXPECT_STREQ(target.GetValue("unit"), "\xC2\xB0"
+                                          "C");
     EXPECT_STREQ(target.GetValue("empty"), "");
     EXPECT_EQ(target.GetValue("old"), nullptr);
 }

@@ -20,13 +20,13 @@ TEST_F(ParserFilesTest, EntityExpansionIsBounded)
     std::string document = "<?xml version='1.0'?><!DOCTYPE SKIN [<!ENTITY a0 'lol'>";
     for (int i = 1; i < 10; ++i)
         document += "<!ENTITY a" + std::to_string(i) + " '" + std::string() +
-                    [&] {
-                        std::string refs;
-                        for (int j = 0; j < 10; ++j)
-                            refs += "&a" + std::to_string(i - 1) + ";";
-                        return refs;
-                    }() +
-                    "'>";
+                    [&]
+        {
+            std::string refs;
+            for (int j = 0; j < 10; ++j)
+                refs += "&a" + std::to_string(i - 1) + ";";
+            return refs;
+        }() + "'>";
     document += "]><SKIN><KNOB v='&a9;'/></SKIN>";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));

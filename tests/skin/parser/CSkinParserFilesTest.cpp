@@ -17,12 +17,15 @@ TEST_F(ParserFilesTest, IncludeReadsBackslashPathsBelowTheRootFolder)
 
 TEST_F(ParserFilesTest, FileVariablesFollowTheFileBeingRead)
 {
-    WriteFile("skin.xml", "<SKIN><KNOB d='$_DIR_$'/><INCLUDE file='sub/part.xml'/><KNOB d='$_DIR_$' f='$_FILE_$'/></SKIN>");
+    WriteFile(
+        "skin.xml",
+        "<SKIN><KNOB d='$_DIR_$'/><INCLUDE file='sub/part.xml'/><KNOB d='$_DIR_$' f='$_FILE_$'/></SKIN>");
     WriteFile("sub/part.xml", "<KNOB d='$_DIR_$' f='$_FILE_$'/>");
     EXPECT_TRUE(m_parser.ParseFile(PathOf("skin.xml").c_str()));
-    EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<KNOB d=" + m_root + ">", "</KNOB>",
-                                         "<KNOB d=" + m_root + "sub/ f=" + m_root + "sub/part.xml>", "</KNOB>",
-                                         "<KNOB d=" + m_root + " f=" + m_root + "skin.xml>", "</KNOB>", "</SKIN>"}));
+    EXPECT_EQ(m_recorder.events,
+              (Events{"<SKIN>", "<KNOB d=" + m_root + ">", "</KNOB>",
+                      "<KNOB d=" + m_root + "sub/ f=" + m_root + "sub/part.xml>", "</KNOB>",
+                      "<KNOB d=" + m_root + " f=" + m_root + "skin.xml>", "</KNOB>", "</SKIN>"}));
 }
 
 TEST_F(ParserFilesTest, MissingFilesAreErrors)

@@ -18,12 +18,22 @@ TEST_F(ParserTest, RootRuleAndDispatchTable)
         std::vector<std::string> messages;
     } cases[] = {
         {"SKIN", "<SKIN><KNOB id='k'/></SKIN>", true, {"<SKIN>", "<KNOB id=k>", "</KNOB>", "</SKIN>"}, {}},
-        {"SKIN", "<MODEL><PARAM/></MODEL>", false, {"<PARAM>", "</PARAM>", "</MODEL>"},
+        {"SKIN",
+         "<MODEL><PARAM/></MODEL>",
+         false,
+         {"<PARAM>", "</PARAM>", "</MODEL>"},
          {"E: Invalid file: root element must be 'SKIN'"}},
-        {"SKIN", "<SKIN><SKIN/><KNOB/></SKIN>", false, {"<SKIN>", "</SKIN>", "<KNOB>", "</KNOB>", "</SKIN>"},
+        {"SKIN",
+         "<SKIN><SKIN/><KNOB/></SKIN>",
+         false,
+         {"<SKIN>", "</SKIN>", "<KNOB>", "</KNOB>", "</SKIN>"},
          {"E: Invalid file: 'SKIN' is reserved for root element"}},
         {"", "<MODEL><SKIN/></MODEL>", true, {"<MODEL>", "<SKIN>", "</SKIN>", "</MODEL>"}, {}},
-        {"SKIN", "<SKIN><WHAT a='1'/></SKIN>", true, {"<SKIN>", "</SKIN>"}, {"I: Skipping 'WHAT': unknown tag"}},
+        {"SKIN",
+         "<SKIN><WHAT a='1'/></SKIN>",
+         true,
+         {"<SKIN>", "</SKIN>"},
+         {"I: Skipping 'WHAT': unknown tag"}},
     };
     for (const Case& c : cases)
     {
@@ -59,7 +69,8 @@ TEST_F(ParserTest, RegistryOwnsAndReplacesHandlers)
     EXPECT_EQ(counting.liveHandlers, 1);
     EXPECT_TRUE(m_parser.RegisterBeginElementHandler("X", new CRecorder::CBegin(counting, "second", true)));
     EXPECT_EQ(counting.liveHandlers, 1);
-    EXPECT_FALSE(m_parser.RegisterBeginElementHandler(nullptr, new CRecorder::CBegin(counting, "none", true)));
+    EXPECT_FALSE(
+        m_parser.RegisterBeginElementHandler(nullptr, new CRecorder::CBegin(counting, "none", true)));
     EXPECT_EQ(counting.liveHandlers, 1);
 
     EXPECT_TRUE(m_parser.ParseMemory("<X/>"));
@@ -84,10 +95,12 @@ TEST_F(ParserTest, TextReachesHandlersAsUtf8)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
-    EXPECT_TRUE(m_parser.ParseMemory("<PARAM unit='\xC2\xB0" "C'/>"));
+    EXPECT_TRUE(m_parser.ParseMemory("<PARAM unit='\xC2\xB0"
+                                     "C'/>"));
     std::setlocale(LC_ALL, before.c_str());
     ASSERT_EQ(m_recorder.events.size(), 2u);
-    EXPECT_EQ(m_recorder.events[0], "<PARAM unit=\xC2\xB0" "C>");
+    EXPECT_EQ(m_recorder.events[0], "<PARAM unit=\xC2\xB0"
+                                    "C>");
 }
 
 TEST_F(ParserTest, XercesErrorsAreReportedWithTheirLine)

@@ -36,10 +36,12 @@ protected:
     std::string Run(Lookup lookup)
     {
         std::string result;
-        m_probe = [&] {
+        m_probe = [&]
+        {
             std::unique_ptr<char[]> path(lookup());
-            result = !path ? "null" : std::string(path.get()).rfind(m_root, 0) == 0 ? path.get() + m_root.size()
-                                                                                     : path.get();
+            result = !path                                           ? "null"
+                     : std::string(path.get()).rfind(m_root, 0) == 0 ? path.get() + m_root.size()
+                                                                     : path.get();
         };
         EXPECT_TRUE(m_parser.ParseFile(PathOf("skin.xml").c_str()));
         return result;
@@ -57,7 +59,8 @@ TEST_F(FilePathAttributesTest, FindFilePathAttributeOrder)
     both.SetValue("image_over", "hover.png");
     CNamedAttributes onlyImage;
     onlyImage.SetValue("image", "knob.png");
-    auto find = [&](const CNamedAttributes& attributes) {
+    auto find = [&](const CNamedAttributes& attributes)
+    {
         m_parser.ClearFileCache();
         return Run([&] { return m_parser.FindFilePathAttribute(attributes, parts); });
     };
@@ -94,7 +97,8 @@ TEST_F(FilePathAttributesTest, SkinFilePathAttributeInsertsTheFileSuffix)
               "img/knob.png");
     EXPECT_EQ(Run([&] { return m_parser.GetSkinFilePathAttribute(attributes, "file", "_mask", "_mask"); }),
               "img/knob_mask.png");
-    EXPECT_EQ(Run([&] { return m_parser.GetSkinFilePathAttribute(attributes, "cursor", nullptr, "_x"); }), "null");
+    EXPECT_EQ(Run([&] { return m_parser.GetSkinFilePathAttribute(attributes, "cursor", nullptr, "_x"); }),
+              "null");
 }
 
 TEST_F(ParserFilesTest, FileExistsIsCachedUntilCleared)

@@ -26,14 +26,10 @@ TEST(NamedValueSubstitutionTest, ReplacesDelimitedNamesOnce)
         const char* expected;
         bool changed;
     } cases[] = {
-        {&onlyA, "x$A$y", "x1y", true},
-        {&aAndB, "$A$B$", "12", true},
-        {&onlyA, "$A$B$", "1B$", true},
-        {&nested, "$A$", "$B$", true},
-        {&aAndB, "$$", "$$", false},
-        {&aAndB, "x$C$y", "x$C$y", false},
-        {&aAndB, "$a$", "$a$", false},
-        {&aAndB, "no names", "no names", false},
+        {&onlyA, "x$A$y", "x1y", true}, {&aAndB, "$A$B$", "12", true},
+        {&onlyA, "$A$B$", "1B$", true}, {&nested, "$A$", "$B$", true},
+        {&aAndB, "$$", "$$", false},    {&aAndB, "x$C$y", "x$C$y", false},
+        {&aAndB, "$a$", "$a$", false},  {&aAndB, "no names", "no names", false},
     };
     for (const Case& c : cases)
     {

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,8 +28,10 @@ using Morvo::Containers::IConstNamedAttributes;
 inline std::string Describe(const char* element, const IConstNamedAttributes& attributes)
 {
     std::vector<std::pair<std::string, std::string>> pairs;
-    std::unique_ptr<Morvo::Containers::IConstValueIterator<const char*>> names(attributes.CreateNameIterator());
-    std::unique_ptr<Morvo::Containers::IConstValueIterator<const char*>> values(attributes.CreateValueIterator());
+    std::unique_ptr<Morvo::Containers::IConstValueIterator<const char*>> names(
+        attributes.CreateNameIterator());
+    std::unique_ptr<Morvo::Containers::IConstValueIterator<const char*>> values(
+        attributes.CreateValueIterator());
     for (names->First(), values->First(); !names->IsEnd(); names->Next(), values->Next())
         pairs.emplace_back(names->GetValue(), values->GetValue());
     std::sort(pairs.begin(), pairs.end());
@@ -47,7 +49,8 @@ public:
     class CBegin : public Morvo::AppEngine::IBeginElementHandler
     {
     public:
-        CBegin(CRecorder& owner, std::string name, bool result) : m_owner(owner), m_name(std::move(name)), m_result(result)
+        CBegin(CRecorder& owner, std::string name, bool result)
+            : m_owner(owner), m_name(std::move(name)), m_result(result)
         {
             ++m_owner.liveHandlers;
         }

@@ -239,7 +239,9 @@ void CSkinParser::ReportParseError(const char* format, int type, const xercesc::
     message.Append(Detail::ToUtf8(exception.getMessage()).GetString());
     message.Append(" (");
     System::CFilePath file(m_currentFile);
-    file.MakeRelative(m_rootFolder.GetString());
+    // Without a root folder the whole path is shown.
+    if (m_rootFolder.GetLength() > 0)
+        file.MakeRelative(m_rootFolder.GetString());
     message.Append(file.GetString());
     message.Append(")");
     Log(type, message.GetString());

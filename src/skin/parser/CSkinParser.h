@@ -179,6 +179,8 @@ private:
     std::deque<SLocalVariable> m_localVariables;
     int m_elementDepth = 0;
     int m_includeDepth = 0;
+    // Steps of definition expansion of the element being dispatched.
+    int m_expansionSteps = 0;
     bool m_xercesInitialized = false;
     int m_refusedEntities = 0;
     xercesc::SecurityManager m_securityManager;

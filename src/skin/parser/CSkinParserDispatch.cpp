@@ -73,9 +73,23 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
 
     if (const char* base = m_definitions.ExpandDefinedElement(name, attributes))
     {
+        // Definitions are checked when made, but a chain can still grow
+        // long by definitions added at its far end; each step is a nested
+        // call.
+        if (m_expansionSteps >= CDefineParser::kMaxChainLength)
+        {
+            const std::string message =
+                std::string(name) +
+                ": invalid definition, the base_type chain loops or is deeper than 64 levels";
+            Log(Core::IMessageLog::kError, message.c_str());
+            return false;
+        }
         // A copy: the handlers of the base element may remove the definition.
         const Core::CCharString baseName(base);
-        return BeginElement(baseName.GetString(), attributes);
+        ++m_expansionSteps;
+        const bool result = BeginElement(baseName.GetString(), attributes);
+        --m_expansionSteps;
+        return result;
     }
 
     SubstituteInAttributes(m_variables, attributes, '$');
@@ -95,8 +109,12 @@ bool CSkinParser::EndElement(const char* name)
     const char* base = m_definitions.GetBaseType(name);
     if (base && !m_insideDefine && !m_insideUndefine)
     {
+        if (m_expansionSteps >= CDefineParser::kMaxChainLength)
+            return false; // refused at the start tag, which entered nothing
         const Core::CCharString baseName(base);
+        ++m_expansionSteps;
         result = EndElement(baseName.GetString());
+        --m_expansionSteps;
     }
     else
     {

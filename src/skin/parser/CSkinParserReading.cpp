@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace Morvo::AppEngine
 {
@@ -222,14 +223,19 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
     for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
         map.AddXMLAttribute(attributes.getQName(i), attributes.getValue(i));
     const Core::CCharString name = m_currentElementName;
+    // An element of an included document starts a dispatch of its own.
+    const int expansionSteps = std::exchange(m_expansionSteps, 0);
     BeginElement(name.GetString(), map);
+    m_expansionSteps = expansionSteps;
 }
 
 void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
 {
     m_currentElementName = Detail::ToUtf8(qname);
     const Core::CCharString name = m_currentElementName;
+    const int expansionSteps = std::exchange(m_expansionSteps, 0);
     EndElement(name.GetString());
+    m_expansionSteps = expansionSteps;
 }
 
 void CSkinParser::ReportParseError(const char* format, int type, const xercesc::SAXParseException& exception)

@@ -110,6 +110,23 @@ TEST(CDefineParserTest, ChainsAreBounded)
     EXPECT_EQ(definitions.GetCount(), 64);
 }
 
+TEST_F(ParserTest, LongChainsAreRefusedWhenUsed)
+{
+    // Each definition is added at the far end of the chain, where its own
+    // chain is short.
+    std::string document = "<SKIN><DEFINE>";
+    for (int i = 1; i <= 200; ++i)
+        document += "<D" + std::to_string(i) + " base_type='D" + std::to_string(i + 1) + "'/>";
+    document += "<D201 base_type='KNOB'/></DEFINE><D138/><D1/><D137/></SKIN>";
+    EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
+    // D138 reaches KNOB in 64 steps; D1 and D137 would need more, and the
+    // name where the expansion stops is reported.
+    EXPECT_EQ(Messages(),
+              (Texts{"E: D65: invalid definition, the base_type chain loops or is deeper than 64 levels",
+                     "E: D201: invalid definition, the base_type chain loops or is deeper than 64 levels"}));
+    EXPECT_EQ(std::count(m_recorder.events.begin(), m_recorder.events.end(), "</KNOB>"), 1);
+}
+
 namespace
 {
 std::set<std::string> Contents(const CDefineParser& definitions, const std::set<std::string>& names)

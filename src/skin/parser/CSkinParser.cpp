@@ -28,7 +28,7 @@ template <class Map, class Handler>
 bool Register(Map& map, const char* name, Handler* handler)
 {
     std::unique_ptr<Handler> owned(handler);
-    if (!name)
+    if (!name || !handler)
         return false;
     auto existing = map.find(name);
     if (existing != map.end())

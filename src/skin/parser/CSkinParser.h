@@ -45,8 +45,8 @@ public:
     CSkinParser& operator=(const CSkinParser&) = delete;
 
     // Handler registry. The parser owns the handler in every case: a null
-    // name releases it and gives false; an earlier handler of the name is
-    // released and replaced.
+    // name releases it and gives false, as does a null handler; an earlier
+    // handler of the name is released and replaced.
     bool RegisterBeginElementHandler(const char* name, IBeginElementHandler* handler);
     bool RegisterEndElementHandler(const char* name, IEndElementHandler* handler);
     void RemoveBeginElementHandler(const char* name);

@@ -72,6 +72,7 @@ TEST_F(ParserTest, RegistryOwnsAndReplacesHandlers)
     EXPECT_FALSE(
         m_parser.RegisterBeginElementHandler(nullptr, new CRecorder::CBegin(counting, "none", true)));
     EXPECT_EQ(counting.liveHandlers, 1);
+    EXPECT_FALSE(m_parser.RegisterEndElementHandler("X", nullptr));
 
     EXPECT_TRUE(m_parser.ParseMemory("<X/>"));
     EXPECT_EQ(counting.events, (Events{"<second>"}));

@@ -120,3 +120,22 @@ TEST_F(ParserTest, GarbageNeverCrashes)
         EXPECT_FALSE(m_parser.ParseMemory(text)) << text;
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN/>"));
 }
+
+TEST_F(ParserTest, QueriesNameTheDocumentElement)
+{
+    std::vector<std::string> seen;
+    m_parser.RegisterBeginElementHandler(
+        "PROBE", new CCall(
+                     [&]
+                     {
+                         seen.push_back(std::string(m_parser.GetCurrentElementName()) + "@" +
+                                        std::to_string(m_parser.GetCurrentLine()) + " depth " +
+                                        std::to_string(m_parser.GetElementDepth()));
+                     }));
+    EXPECT_TRUE(
+        m_parser.ParseMemory("<SKIN>\n<DEFINE><MINE base_type='PROBE'/></DEFINE>\n<PROBE/>\n<MINE/></SKIN>"));
+    // A defined element is handled under its base name, but the queries
+    // still name the element of the document.
+    EXPECT_EQ(seen, (std::vector<std::string>{"PROBE@3 depth 2", "MINE@4 depth 2"}));
+    EXPECT_EQ(m_parser.GetCurrentLine(), 0);
+}

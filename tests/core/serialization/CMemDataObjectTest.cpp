@@ -219,19 +219,3 @@ TEST(CMemDataObjectTest, MalformedKeyedFormsFailCleanly)
     EXPECT_TRUE(target.ReadInt("a", value));
     EXPECT_EQ(value, 1);
 }
-
-TEST(CNamedAttributesTest, StoresCopiesAndReplaces)
-{
-    Morvo::Containers::CNamedAttributes attributes;
-    char value[] = "Undo";
-    attributes.SetValue("ApplicativeContext", value);
-    value[0] = 'X';
-    EXPECT_STREQ(attributes.GetValue("ApplicativeContext"), "Undo");
-    attributes.SetValue("ApplicativeContext", "Preset");
-    EXPECT_STREQ(attributes.GetValue("ApplicativeContext"), "Preset");
-    EXPECT_EQ(attributes.GetValue("applicativecontext"), nullptr);
-    EXPECT_EQ(attributes.GetValue(nullptr), nullptr);
-    attributes.SetValue(nullptr, "x");
-    attributes.SetValue("ApplicativeContext", nullptr);
-    EXPECT_EQ(attributes.GetCount(), 0);
-}

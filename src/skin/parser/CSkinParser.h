@@ -1,0 +1,189 @@
+#pragma once
+
+#include "skin/parser/CDefineParser.h"
+#include "skin/parser/IParsedTemplateInstance.h"
+#include "skin/parser/IParserElementHandler.h"
+
+#include "core/containers/CNamedAttributes.h"
+#include "core/containers/TCharKeyMap.h"
+#include "core/strings/CCharString.h"
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace Morvo::Core
+{
+class IMessageLog;
+}
+
+namespace Morvo::AppEngine
+{
+
+// Reads SKML documents with Xerces' SAX2 reader and dispatches every start
+// and end tag, by element name, to the handler registered for it, after the
+// pre-processor: includes, definitions and "$" substitution of variables.
+// One thread at a time; handlers run on the thread that calls ParseFile or
+// ParseMemory. Every message goes to the log given at construction with
+// level 0. The parser never changes the process locale.
+class CSkinParser : public xercesc::DefaultHandler, public virtual IParserElementHandler
+{
+public:
+    // INCLUDE may nest this deep below the top-level file.
+    static constexpr int kMaxIncludeDepth = 32;
+
+    // The log is borrowed and must outlive the parser.
+    explicit CSkinParser(Core::IMessageLog& log);
+    ~CSkinParser() override;
+    CSkinParser(const CSkinParser&) = delete;
+    CSkinParser& operator=(const CSkinParser&) = delete;
+
+    // Handler registry. The parser owns the handler in every case: a null
+    // name releases it and gives false, as does a null handler; an earlier
+    // handler of the name is released and replaced.
+    bool RegisterBeginElementHandler(const char* name, IBeginElementHandler* handler);
+    bool RegisterEndElementHandler(const char* name, IEndElementHandler* handler);
+    void RemoveBeginElementHandler(const char* name);
+    void RemoveEndElementHandler(const char* name);
+    void ClearElementHandlers();
+    // ClearElementHandlers, then the reserved elements again.
+    void ResetElementHandlers();
+    // The name the first element must have; "" (the initial state) accepts
+    // any.
+    void SetRootElement(const char* name);
+
+    // Read one document. True only when every element succeeded and Xerces
+    // reported no error; the parse always runs to the end Xerces can reach.
+    bool ParseFile(const char* path);
+    bool ParseMemory(const char* text);
+
+    bool BeginElement(const char* name, Containers::INamedAttributes& attributes) override;
+    bool EndElement(const char* name) override;
+
+    // Queries for element handlers, meaningful during a parse.
+    const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
+    const char* GetCurrentFile() const { return m_currentFile.GetString(); }
+    const char* GetRootFolder() const { return m_rootFolder.GetString(); }
+    int GetCurrentLine() const;
+    int GetCurrentColumn() const;
+    int GetElementDepth() const { return m_elementDepth; }
+    void SetVariable(const char* name, const char* value) { m_variables.SetValue(name, value); }
+    const Containers::IConstNamedAttributes& GetVariables() const { return m_variables; }
+    CDefineParser& GetDefinitions() { return m_definitions; }
+    // The parameters of the innermost template scope, then the variables;
+    // a new[] text in `out`.
+    void SubstituteText(const char* text, char** out) const;
+    // Removes the local variables of elements that have been left.
+    void PopLocalVariables();
+
+    // Cached existence test; false for a null or empty path.
+    bool FileExists(const char* path);
+    void ClearFileCache();
+
+    // File-path attributes resolved against the root folder; new[] texts the
+    // caller deletes, or null. The attribute `name` + `nameSuffix`; when
+    // absent and `fileSuffix` is given, the attribute `name` with
+    // `fileSuffix` inserted before the extension. No existence test.
+    char* GetSkinFilePathAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
+                                   const char* nameSuffix, const char* fileSuffix);
+    // The attribute named by all parts whatever its file, else the first
+    // shorter join of parts whose file, with the dropped parts inserted
+    // before the extension, exists.
+    char* FindFilePathAttribute(const Containers::IConstNamedAttributes& attributes,
+                                std::span<const char* const> parts);
+    // The same with suffixes after the parts, dropped from the front only
+    // and never all of them.
+    char* FindFilePathAttributeWithSuffixes(const Containers::IConstNamedAttributes& attributes,
+                                            std::span<const char* const> parts,
+                                            std::span<const char* const> suffixes);
+
+    // External entities answered with nothing because they were not local
+    // files (no network access is ever attempted).
+    int GetRefusedEntitiesCount() const { return m_refusedEntities; }
+
+    // Xerces callbacks.
+    void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                      const xercesc::Attributes& attributes) override;
+    void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+    void setDocumentLocator(const xercesc::Locator* locator) override { m_locator = locator; }
+    void warning(const xercesc::SAXParseException& exception) override;
+    void error(const xercesc::SAXParseException& exception) override;
+    void fatalError(const xercesc::SAXParseException& exception) override;
+    xercesc::InputSource* resolveEntity(const XMLCh* publicId, const XMLCh* systemId) override;
+
+protected:
+    bool BeginParse();
+    bool EndParse();
+    // Reads one file (the top-level one and every INCLUDE).
+    bool ProcessInclude(const char* path);
+    void RegisterReservedElements();
+
+private:
+    using BeginMember = bool (CSkinParser::*)(const Containers::IConstNamedAttributes&);
+    using EndMember = bool (CSkinParser::*)();
+    struct SLocalVariable
+    {
+        int depth;
+        Core::CCharString name;
+    };
+
+    bool AddBeginElementHandler(const char* name, BeginMember member);
+    bool AddEndElementHandler(const char* name, EndMember member);
+
+    // Reserved elements.
+    bool OnInclude(const Containers::IConstNamedAttributes& attributes);
+    bool OnIncludeOnce(const Containers::IConstNamedAttributes& attributes);
+    bool OnDefineBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnDefineEnd();
+    bool OnUndefineBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnUndefineEnd();
+
+    bool DispatchRegistered(const char* name, Containers::INamedAttributes& attributes);
+    // A Xerces reader set up with this parser as its handlers.
+    std::unique_ptr<xercesc::SAX2XMLReader> CreateReader();
+    // Runs a reader's parse, turning exceptions into the messages.
+    template <class Parse>
+    bool RunReader(Parse parse);
+    void SetFileVariables();
+    void ReportParseError(const char* format, int type, const xercesc::SAXParseException& exception);
+    void ReleaseLeftovers();
+    char* FindPartsFile(const Containers::IConstNamedAttributes& attributes,
+                        std::span<const Core::CCharString> pieces);
+    void Log(int type, const char* text) const;
+
+    CoreUtilities::TCharKeyMap<bool> m_fileCache;
+    CoreUtilities::TCharKeyMap<std::unique_ptr<IBeginElementHandler>> m_beginHandlers;
+    CoreUtilities::TCharKeyMap<std::unique_ptr<IEndElementHandler>> m_endHandlers;
+    Core::IMessageLog& m_log;
+    bool m_ok = true;
+    Core::CCharString m_currentElementName;
+    bool m_rootSeen = false;
+    CDefineParser m_definitions;
+    bool m_insideDefine = false;
+    bool m_insideUndefine = false;
+    xercesc::SAX2XMLReader* m_reader = nullptr;
+    const xercesc::Locator* m_locator = nullptr;
+    Containers::CNamedAttributes m_variables;
+    Core::CCharString m_rootElementName;
+    Core::CCharString m_currentFile;
+    Core::CCharString m_rootFolder;
+    std::set<Core::CCharString> m_includedOnce;
+    std::deque<std::unique_ptr<IParsedTemplateInstance>> m_openInstances;
+    std::vector<IParsedTemplateInstance*> m_parameterScopes;
+    std::deque<SLocalVariable> m_localVariables;
+    int m_elementDepth = 0;
+    int m_includeDepth = 0;
+    // Steps of definition expansion of the element being dispatched.
+    int m_expansionSteps = 0;
+    bool m_xercesInitialized = false;
+    int m_refusedEntities = 0;
+    xercesc::SecurityManager m_securityManager;
+};
+
+} // namespace Morvo::AppEngine

@@ -1,0 +1,302 @@
+// Reading documents: the Xerces readers, includes, entities and the error
+// callbacks of CSkinParser.
+#include "skin/parser/CSkinParser.h"
+
+#include "skin/parser/CXMLNamedAttributes.h"
+#include "skin/parser/detail/XercesText.h"
+
+#include "core/system/CFilePath.h"
+#include "core/threads/IMessageLog.h"
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace Morvo::AppEngine
+{
+
+namespace
+{
+// "scheme:" before any separator: a URL rather than a local path.
+bool HasUrlScheme(const char* systemId)
+{
+    if (!std::isalpha(static_cast<unsigned char>(systemId[0])))
+        return false;
+    for (const char* p = systemId + 1; *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ':')
+            return true;
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return false;
+}
+
+const XMLByte kNoBytes[1] = {0};
+} // namespace
+
+bool CSkinParser::BeginParse()
+{
+    bool result = true;
+    try
+    {
+        xercesc::XMLPlatformUtils::Initialize("en_US");
+        m_xercesInitialized = true;
+    }
+    catch (const xercesc::XMLException&)
+    {
+        Log(Core::IMessageLog::kError, "Unknown internal error");
+        result = false;
+    }
+    ReleaseLeftovers();
+    m_includedOnce.clear();
+    m_rootSeen = false;
+    m_insideDefine = false;
+    m_insideUndefine = false;
+    m_elementDepth = 0;
+    m_includeDepth = 0;
+    m_refusedEntities = 0;
+    m_ok = true;
+    return result;
+}
+
+bool CSkinParser::EndParse()
+{
+    m_definitions.Clear();
+    m_variables.Clear();
+    m_includedOnce.clear();
+    ReleaseLeftovers();
+    m_rootSeen = false;
+    m_insideDefine = false;
+    m_insideUndefine = false;
+    m_rootFolder = "";
+    m_elementDepth = 0;
+    m_locator = nullptr;
+    if (m_xercesInitialized)
+    {
+        m_xercesInitialized = false;
+        xercesc::XMLPlatformUtils::Terminate();
+    }
+    return true;
+}
+
+// Instances left open by a document that ended early would refer to
+// templates released with the parse.
+void CSkinParser::ReleaseLeftovers()
+{
+    m_parameterScopes.clear();
+    m_openInstances.clear();
+    m_localVariables.clear();
+}
+
+bool CSkinParser::ParseFile(const char* path)
+{
+    const bool ok = BeginParse();
+    bool result = false;
+    if (ok)
+    {
+        System::CFilePath file(path);
+        file.NormalizeSeparators();
+        if (m_rootFolder.GetLength() > 0)
+            file.MakeAbsolute(m_rootFolder.GetString());
+        std::unique_ptr<char[]> folder(file.GetFolder());
+        m_rootFolder = folder.get();
+        result = ProcessInclude(file.GetString());
+    }
+    EndParse();
+    return ok && result;
+}
+
+bool CSkinParser::ParseMemory(const char* text)
+{
+    const bool ok = BeginParse() && text;
+    bool result = false;
+    if (ok)
+    {
+        std::unique_ptr<xercesc::SAX2XMLReader> reader(CreateReader());
+        m_reader = reader.get();
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), "");
+        result = RunReader([&] { reader->parse(source); });
+        m_reader = nullptr;
+    }
+    EndParse();
+    return result;
+}
+
+std::unique_ptr<xercesc::SAX2XMLReader> CSkinParser::CreateReader()
+{
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    reader->setContentHandler(this);
+    reader->setErrorHandler(this);
+    reader->setEntityResolver(this);
+    // Entities are resolved only by resolveEntity, never fetched by Xerces,
+    // and their expansion is bounded.
+    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_securityManager);
+    return reader;
+}
+
+template <class Parse>
+bool CSkinParser::RunReader(Parse parse)
+{
+    try
+    {
+        parse();
+        return m_ok;
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        Log(Core::IMessageLog::kError, "Out of memory");
+    }
+    catch (...)
+    {
+        Log(Core::IMessageLog::kError, "Internal error");
+    }
+    return false;
+}
+
+void CSkinParser::SetFileVariables()
+{
+    System::CFilePath file(m_currentFile);
+    file.ToForwardSlashes();
+    std::unique_ptr<char[]> folder(file.GetFolder());
+    m_variables.SetValue("_FILE_", file.GetString());
+    m_variables.SetValue("_DIR_", folder.get());
+}
+
+bool CSkinParser::ProcessInclude(const char* path)
+{
+    if (m_includeDepth > kMaxIncludeDepth)
+    {
+        const std::string message = std::string(path) + ": INCLUDE nested more than 32 levels deep";
+        Log(Core::IMessageLog::kError, message.c_str());
+        return false;
+    }
+    const Core::CCharString savedFile = m_currentFile;
+    const xercesc::Locator* savedLocator = m_locator;
+
+    System::CFilePath file(path);
+    file.NormalizeSeparators();
+    m_currentFile = file.GetString();
+    SetFileVariables();
+
+    bool result = false;
+    if (FileExists(file.GetString()))
+    {
+        xercesc::SAX2XMLReader* outerReader = m_reader;
+        std::unique_ptr<xercesc::SAX2XMLReader> reader(CreateReader());
+        m_reader = reader.get();
+        ++m_includeDepth;
+        result = RunReader([&] { reader->parse(file.GetString()); });
+        --m_includeDepth;
+        reader.reset();
+        m_reader = outerReader;
+    }
+    else
+    {
+        const std::string message = std::string(file.GetString()) + ": file does not exist";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
+
+    m_currentFile = savedFile;
+    m_locator = savedLocator;
+    SetFileVariables();
+    return result;
+}
+
+void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
+                               const xercesc::Attributes& attributes)
+{
+    m_currentElementName = Detail::ToUtf8(qname);
+    CXMLNamedAttributes map;
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+        map.AddXMLAttribute(attributes.getQName(i), attributes.getValue(i));
+    const Core::CCharString name = m_currentElementName;
+    // An element of an included document starts a dispatch of its own.
+    const int expansionSteps = std::exchange(m_expansionSteps, 0);
+    BeginElement(name.GetString(), map);
+    m_expansionSteps = expansionSteps;
+}
+
+void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
+{
+    m_currentElementName = Detail::ToUtf8(qname);
+    const Core::CCharString name = m_currentElementName;
+    const int expansionSteps = std::exchange(m_expansionSteps, 0);
+    EndElement(name.GetString());
+    m_expansionSteps = expansionSteps;
+}
+
+void CSkinParser::ReportParseError(const char* format, int type, const xercesc::SAXParseException& exception)
+{
+    Core::CCharString message;
+    message.Format(format, static_cast<int>(exception.getLineNumber()));
+    message.Append(Detail::ToUtf8(exception.getMessage()).GetString());
+    message.Append(" (");
+    System::CFilePath file(m_currentFile);
+    // Without a root folder the whole path is shown.
+    if (m_rootFolder.GetLength() > 0)
+        file.MakeRelative(m_rootFolder.GetString());
+    message.Append(file.GetString());
+    message.Append(")");
+    Log(type, message.GetString());
+}
+
+void CSkinParser::warning(const xercesc::SAXParseException& exception)
+{
+    ReportParseError("%d: ", Core::IMessageLog::kWarning, exception);
+}
+
+void CSkinParser::error(const xercesc::SAXParseException& exception)
+{
+    ReportParseError("line %d: ", Core::IMessageLog::kError, exception);
+    m_ok = false;
+}
+
+void CSkinParser::fatalError(const xercesc::SAXParseException& exception)
+{
+    ReportParseError("Fatal error line %d: ", Core::IMessageLog::kError, exception);
+    m_ok = false;
+}
+
+xercesc::InputSource* CSkinParser::resolveEntity(const XMLCh*, const XMLCh* systemId)
+{
+    const Core::CCharString id = Detail::ToUtf8(systemId);
+    const char* text = id.GetString();
+    const bool isFileUrl = std::strncmp(text, "file:", 5) == 0;
+    if (!isFileUrl && HasUrlScheme(text))
+    {
+        // Nothing is fetched from elsewhere: the entity reads as empty.
+        ++m_refusedEntities;
+        return new xercesc::MemBufInputSource(kNoBytes, 0, systemId);
+    }
+    if (isFileUrl)
+    {
+        text += 5;
+        if (std::strncmp(text, "//", 2) == 0)
+            text += 2;
+    }
+    System::CFilePath path(text);
+    path.NormalizeSeparators();
+    if (!path.IsAbsolute())
+    {
+        // Relative to the file that refers to the entity.
+        std::unique_ptr<char[]> folder(System::CFilePath(m_currentFile).GetFolder());
+        path.MakeAbsolute(folder[0] ? folder.get() : m_rootFolder.GetString());
+    }
+    const std::unique_ptr<XMLCh[]> local = Detail::FromUtf8(path.GetString());
+    return new xercesc::LocalFileInputSource(local.get());
+}
+
+} // namespace Morvo::AppEngine

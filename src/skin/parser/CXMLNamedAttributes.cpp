@@ -1,0 +1,13 @@
+#include "skin/parser/CXMLNamedAttributes.h"
+
+#include "skin/parser/detail/XercesText.h"
+
+namespace Morvo::AppEngine
+{
+
+void CXMLNamedAttributes::AddXMLAttribute(const XMLCh* name, const XMLCh* value)
+{
+    SetValue(Detail::ToUtf8(name).GetString(), Detail::ToUtf8(value).GetString());
+}
+
+} // namespace Morvo::AppEngine

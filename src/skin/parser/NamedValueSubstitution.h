@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/containers/INamedAttributes.h"
+#include "core/strings/CCharString.h"
+
+namespace Morvo::AppEngine
+{
+
+// Replaces every name written between two delimiters by its value in `map`.
+// The scan runs over the input only, so values are never scanned again; an
+// unknown name keeps its delimiters, and the closing delimiter of a
+// candidate also opens the next one. True when something was replaced.
+bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::CCharString& text,
+                           char delimiter = '$');
+
+// SubstituteNamedValues on every attribute value (never on the names),
+// writing changed values back. True when any value changed.
+bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map,
+                            Containers::INamedAttributes& attributes, char delimiter = '$');
+
+} // namespace Morvo::AppEngine

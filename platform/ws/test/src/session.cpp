@@ -1,4 +1,5 @@
 #include "detail.h"
+#include "window_state.h"
 #include "ws/backend.h"
 #include "ws/queue.h"
 #include "ws/test.h"
@@ -83,6 +84,11 @@ Session::~Session()
     detail::clear_current_queue();
     detail::reset_classes();
     detail::reset_clipboard();
+    detail::reset_input();
+    detail::reset_timers();
+    detail::reset_board();
+    detail::reset_cursors();
+    detail::reset_responder();
     detail::set_send_watchdog(0);
     use_backend(nullptr);
 }

@@ -133,16 +133,9 @@ void reset_cursors();
 
 void reset_responder();
 
-// 16-bit packing of points into a message parameter.
-inline intptr_t pack_point(Point p)
-{
-    auto clamp16 = [](int v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; };
-    return intptr_t(uint32_t(uint16_t(int16_t(clamp16(p.x)))) | uint32_t(uint16_t(int16_t(clamp16(p.y)))) << 16);
-}
-inline Point unpack_point(intptr_t value)
-{
-    return Point{int16_t(uint16_t(value)), int16_t(uint16_t(value >> 16))};
-}
+using ws::pack_point;
+using ws::unpack_point;
+
 inline bool contains(const Rect& r, Point p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

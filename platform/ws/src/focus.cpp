@@ -82,6 +82,26 @@ void reset_board()
     board() = Board{};
 }
 
+void forget_thread(ThreadId thread, const std::vector<WindowRecord*>& windows)
+{
+    std::unique_lock lock(table_mutex());
+    Board& b = board();
+    b.threads.erase(thread);
+    if (b.capture_thread == thread)
+    {
+        b.capture = nullptr;
+        b.capture_thread = 0;
+    }
+    if (b.foreground == thread)
+        b.foreground = 0;
+    std::erase_if(b.timers,
+                  [&](const TimerNote& n)
+                  {
+                      return std::any_of(windows.begin(), windows.end(),
+                                         [&](const WindowRecord* r) { return r->id == n.window; });
+                  });
+}
+
 WindowId board_focus()
 {
     std::shared_lock lock(table_mutex());

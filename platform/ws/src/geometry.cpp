@@ -87,6 +87,19 @@ void lower_top(WindowId window)
     t.entries.insert(owner, e);
 }
 
+void place_top_below(WindowId window, WindowId after)
+{
+    TopList& t = tops();
+    std::lock_guard lock(t.mutex);
+    auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
+    if (it == t.entries.end())
+        return;
+    const detail::TopEntry e = *it;
+    t.entries.erase(it);
+    auto at = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& x) { return x.window == after; });
+    t.entries.insert(at == t.entries.end() ? at : at + 1, e);
+}
+
 // Places a window directly below `after` among its siblings.
 void place_below(std::vector<WindowRecord*>& siblings, WindowRecord* r, WindowId after)
 {
@@ -341,6 +354,10 @@ bool set_pos(WindowId window, WindowId after, Rect outer, uint32_t flags)
         else if (after == place_top || after == place_topmost || after == place_not_topmost)
         {
             raise_top(window);
+        }
+        else if (after && after != window)
+        {
+            place_top_below(window, after);
         }
     }
     if (!r->parent)

@@ -43,6 +43,9 @@ Board& board();
 // Focus, capture, active windows and timers; the caller holds table_mutex().
 std::string dump_board(const Board& b);
 void reset_board();
+// Drops what an ending thread left on the board: its focus and active
+// window, a capture it held, its windows' timer notes.
+void forget_thread(ThreadId thread, const std::vector<WindowRecord*>& windows);
 
 WindowId board_focus();
 WindowId board_active();

@@ -239,6 +239,7 @@ size_t release_thread_windows(ThreadId thread)
             }
         }
     }
+    forget_thread(thread, records);
     for (WindowRecord* record : records)
     {
         if (!record->parent)

@@ -4,6 +4,7 @@
 #include "ws/queue.h"
 #include "ws/timer.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -179,6 +180,7 @@ TEST_F(Input, FocusChangeSendsKillThenSetAndLeavesADisabledSubtree)
 TEST_F(Input, KeysReachTheFocusElseTheActiveWindowTranslatedOnTheUsLayout)
 {
     ws::WindowId field = MakeAt(host, {0, 0, 50, 50}, kChild);
+    ws::set_focus(nullptr);
     ws::test::key('A', ws::test::mod_shift);
     ASSERT_EQ(Of(host, character).size(), 1u); // no focus inside: the active window
     EXPECT_EQ(Of(host, character)[0].p1, uintptr_t('A'));
@@ -225,6 +227,36 @@ TEST_F(Input, HoverFiresOnceAfterTheDefaultTimeAtRest)
     EXPECT_EQ(Of(w, mouse_hover).size(), 1u);
     p.move_to({200, 5}).move_to({210, 5});
     EXPECT_EQ(Of(w, mouse_leave).size(), 1u);
+}
+
+TEST_F(Input, DumpTreeShowsFocusActiveWindowCaptureAndTimers)
+{
+    ws::WindowId field = MakeAt(host, {0, 0, 50, 50}, kChild);
+    ws::set_focus(field);
+    ws::set_capture(field);
+    ws::set_timer(field, 42, 250);
+    const std::string dump = ws::test::dump_tree();
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "focus %p active %p", static_cast<void*>(field), static_cast<void*>(host));
+    EXPECT_NE(dump.find(expected), std::string::npos) << dump;
+    std::snprintf(expected, sizeof expected, "capture %p", static_cast<void*>(field));
+    EXPECT_NE(dump.find(expected), std::string::npos) << dump;
+    EXPECT_NE(dump.find("id 42 every 250 ms"), std::string::npos) << dump;
+}
+
+TEST_F(Input, CaptureAndFocusOfAnEndedThreadAreForgotten)
+{
+    std::thread(
+        [&]
+        {
+            ws::WindowId other = MakeAt(nullptr, {0, 0, 10, 10}, ws::styles::popup | ws::styles::visible);
+            ws::set_capture(other);
+        })
+        .join();
+    // The ended thread's capture no longer holds the pointer.
+    Pointer(host).move_to({20, 20}).click();
+    EXPECT_EQ(Of(host, l_button_down).size(), 1u);
+    EXPECT_EQ(ws::test::dump_tree().find("capture"), std::string::npos);
 }
 
 TEST_F(Input, WheelGoesToTheFocusAndUnhandledToItsParent)

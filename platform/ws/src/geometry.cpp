@@ -321,15 +321,15 @@ bool set_pos(WindowId window, WindowId after, Rect outer, uint32_t flags)
     Rect next = old;
     if (!(flags & pos::no_move))
     {
-        next.right = outer.left + (old.right - old.left);
-        next.bottom = outer.top + (old.bottom - old.top);
-        next.left = outer.left;
-        next.top = outer.top;
+        next.left = detail::clamp_coordinate(outer.left);
+        next.top = detail::clamp_coordinate(outer.top);
+        next.right = next.left + (old.right - old.left);
+        next.bottom = next.top + (old.bottom - old.top);
     }
     if (!(flags & pos::no_size))
     {
-        next.right = next.left + std::max(outer.right - outer.left, 0);
-        next.bottom = next.top + std::max(outer.bottom - outer.top, 0);
+        next.right = next.left + detail::clamp_extent(int64_t(outer.right) - outer.left);
+        next.bottom = next.top + detail::clamp_extent(int64_t(outer.bottom) - outer.top);
     }
     const bool moved = next.left != old.left || next.top != old.top;
     const Size old_size = outer_size(old), new_size = outer_size(next);

@@ -139,6 +139,17 @@ void reset_responder();
 using ws::pack_point;
 using ws::unpack_point;
 
+// Coordinates and sizes are kept within this bound, so sums never overflow.
+inline constexpr int kCoordinateLimit = 1 << 28;
+inline int clamp_coordinate(int64_t v)
+{
+    return int(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
+}
+inline int clamp_extent(int64_t v)
+{
+    return int(v < 0 ? 0 : v > kCoordinateLimit ? kCoordinateLimit : v);
+}
+
 inline bool contains(const Rect& r, Point p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

@@ -319,15 +319,15 @@ WindowId create_window(const CreateParams& params)
             owner = detail::top_of(*o).id;
     }
     const bool top_level = !parent;
-    auto extent = [&](int v) { return v == use_default ? (top_level ? -1 : 0) : std::max(v, 0); };
+    auto extent = [&](int v) { return v == use_default ? (top_level ? -1 : 0) : detail::clamp_extent(v); };
     int w = extent(params.w), h = extent(params.h);
     if (w < 0 || h < 0)
     {
         w = w < 0 ? 640 : w;
         h = h < 0 ? 480 : h;
     }
-    const int x = params.x == use_default ? 0 : params.x;
-    const int y = params.y == use_default ? 0 : params.y;
+    const int x = params.x == use_default ? 0 : detail::clamp_coordinate(params.x);
+    const int y = params.y == use_default ? 0 : detail::clamp_coordinate(params.y);
 
     auto* record = new detail::WindowRecord;
     record->thread = platform::threads::current_id();

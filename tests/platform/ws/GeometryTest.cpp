@@ -4,6 +4,8 @@
 #include "ws/paint.h"
 #include "ws/queue.h"
 
+#include <limits>
+
 namespace
 {
 
@@ -42,12 +44,12 @@ TEST_F(Geometry, FrameForClientAddsTheFixedInsets)
 
 TEST_F(Geometry, CreateSendsSizeThenMoveAndDefaultsTheSize)
 {
-    ws::WindowId top = MakeAt(nullptr, {ws::use_default, ws::use_default, 0, 0}, 0);
-    EXPECT_EQ(Codes(top), (std::vector<uint32_t>{create, size, move}));
-    recorder.Take();
     ws::CreateParams params;
     params.class_name = "recorder";
     params.x = params.y = params.w = params.h = ws::use_default;
+    ws::WindowId top = ws::create_window(params);
+    EXPECT_EQ(Codes(top), (std::vector<uint32_t>{create, size, move}));
+    recorder.Take();
     params.style = ws::styles::overlapped_window;
     ws::WindowId framed = ws::create_window(params);
     const ws::Rect outer = ws::window_rect(framed);
@@ -65,6 +67,15 @@ TEST_F(Geometry, CreateSendsSizeThenMoveAndDefaultsTheSize)
     ws::WindowId negative = ws::create_window(params);
     EXPECT_EQ(ws::client_rect(negative).right, 0);
     EXPECT_EQ(ws::client_rect(negative).bottom, 10);
+
+    // Extreme values stay representable.
+    params.x = std::numeric_limits<int>::max();
+    params.w = std::numeric_limits<int>::max();
+    ws::WindowId far = ws::create_window(params);
+    EXPECT_GT(ws::window_rect(far).right, ws::window_rect(far).left);
+    EXPECT_TRUE(ws::set_pos(far, nullptr, {std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 5},
+                            ws::pos::no_zorder));
+    EXPECT_GT(ws::client_rect(far).right, 0);
 }
 
 TEST_F(Geometry, NestedConversionsAddEveryClientOrigin)

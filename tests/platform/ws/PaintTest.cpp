@@ -32,13 +32,15 @@ struct Paint : WsTest
         {
             const ws::PaintInfo info = ws::begin_paint(w);
             auto found = colours.find(w);
-            if (cairo_t* cr = ws::dc_context(info.dc); cr && found != colours.end())
-            {
-                const uint32_t c = found->second;
-                cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-                cairo_paint(cr);
-                cairo_destroy(cr);
-            }
+            if (found != colours.end())
+                if (cairo_t* cr = ws::dc_context(info.dc))
+                {
+                    const uint32_t c = found->second;
+                    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                         (c & 0xFF) / 255.0);
+                    cairo_paint(cr);
+                    cairo_destroy(cr);
+                }
             ws::end_paint(w, info);
             return intptr_t(0);
         };

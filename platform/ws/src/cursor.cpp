@@ -1,7 +1,7 @@
+#include "ws/cursor.h"
 #include "detail.h"
 #include "window_state.h"
 #include "ws/codes.h"
-#include "ws/cursor.h"
 
 #include <cstdio>
 #include <mutex>
@@ -15,9 +15,10 @@ namespace
 constexpr uintptr_t kSystemKind = 3;
 constexpr uintptr_t kFileKind = 4;
 
-constexpr int kSystemIds[] = {cursor_id::arrow,    cursor_id::ibeam,     cursor_id::wait,    cursor_id::cross,
-                              cursor_id::up_arrow, cursor_id::size_nwse, cursor_id::size_nesw, cursor_id::size_we,
-                              cursor_id::size_ns,  cursor_id::size_all,  cursor_id::no,      cursor_id::hand,
+constexpr int kSystemIds[] = {cursor_id::arrow,       cursor_id::ibeam,    cursor_id::wait,
+                              cursor_id::cross,       cursor_id::up_arrow, cursor_id::size_nwse,
+                              cursor_id::size_nesw,   cursor_id::size_we,  cursor_id::size_ns,
+                              cursor_id::size_all,    cursor_id::no,       cursor_id::hand,
                               cursor_id::app_starting};
 
 struct FileCursor

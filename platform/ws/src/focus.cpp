@@ -217,7 +217,8 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
             return ht::client;
         const Rect in = frame_insets(r->style, r->ex_style, false);
         const bool captioned = (r->style & styles::caption) == styles::caption;
-        return captioned && at.y >= outer.top + in.left && at.y < outer.top + in.top ? ht::caption : ht::border;
+        return captioned && at.y >= outer.top + in.left && at.y < outer.top + in.top ? ht::caption
+                                                                                     : ht::border;
     }
     default:
         return 0;

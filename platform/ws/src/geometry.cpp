@@ -30,8 +30,8 @@ TopList& tops()
 
 detail::TopEntry entry_of(const WindowRecord& r)
 {
-    return detail::TopEntry{r.id, r.thread, r.owner, r.rect, (r.style & styles::visible) != 0,
-                            (r.style & styles::disabled) == 0};
+    return detail::TopEntry{
+        r.id, r.thread, r.owner, r.rect, (r.style & styles::visible) != 0, (r.style & styles::disabled) == 0};
 }
 
 bool owned_by(const std::vector<detail::TopEntry>& list, WindowId window, WindowId owner)
@@ -53,7 +53,8 @@ void raise_top(WindowId window)
 {
     TopList& t = tops();
     std::lock_guard lock(t.mutex);
-    auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
+    auto it =
+        std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
     if (it == t.entries.end())
         return;
     std::vector<detail::TopEntry> moved{*it};
@@ -77,13 +78,15 @@ void lower_top(WindowId window)
 {
     TopList& t = tops();
     std::lock_guard lock(t.mutex);
-    auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
+    auto it =
+        std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
     if (it == t.entries.end())
         return;
     detail::TopEntry e = *it;
     t.entries.erase(it);
     // Stays above its owner.
-    auto owner = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& x) { return x.window == e.owner; });
+    auto owner =
+        std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& x) { return x.window == e.owner; });
     t.entries.insert(owner, e);
 }
 
@@ -91,12 +94,14 @@ void place_top_below(WindowId window, WindowId after)
 {
     TopList& t = tops();
     std::lock_guard lock(t.mutex);
-    auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
+    auto it =
+        std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == window; });
     if (it == t.entries.end())
         return;
     const detail::TopEntry e = *it;
     t.entries.erase(it);
-    auto at = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& x) { return x.window == after; });
+    auto at =
+        std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& x) { return x.window == after; });
     t.entries.insert(at == t.entries.end() ? at : at + 1, e);
 }
 
@@ -233,7 +238,8 @@ void note_top_level(const WindowRecord& r, bool insert)
 {
     TopList& t = tops();
     std::lock_guard lock(t.mutex);
-    auto it = std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == r.id; });
+    auto it =
+        std::find_if(t.entries.begin(), t.entries.end(), [&](const auto& e) { return e.window == r.id; });
     if (it != t.entries.end())
         *it = entry_of(r);
     else if (insert)
@@ -309,7 +315,8 @@ Point to_client(WindowId window, Point p)
 Rect frame_for_client(Rect client, uint32_t style, uint32_t ex_style, bool menu)
 {
     const Rect in = detail::frame_insets(style, ex_style, menu);
-    return Rect{client.left - in.left, client.top - in.top, client.right + in.right, client.bottom + in.bottom};
+    return Rect{client.left - in.left, client.top - in.top, client.right + in.right,
+                client.bottom + in.bottom};
 }
 
 bool set_pos(WindowId window, WindowId after, Rect outer, uint32_t flags)
@@ -402,7 +409,8 @@ bool set_pos(WindowId window, WindowId after, Rect outer, uint32_t flags)
         show(window, (flags & pos::no_activate) ? sw::show_no_activate : sw::show_normal);
     else if (flags & pos::hide)
         show(window, sw::hide);
-    else if (!r->parent && !(flags & pos::no_activate) && !(flags & pos::no_zorder) && (r->style & styles::visible))
+    else if (!r->parent && !(flags & pos::no_activate) && !(flags & pos::no_zorder) &&
+             (r->style & styles::visible))
         activate(window);
     return true;
 }
@@ -487,7 +495,8 @@ bool enable(WindowId window, bool enabled)
         if (WindowId f = focus(); f)
             if (WindowRecord* fr = detail::own_record(f); fr && detail::within(*fr, window))
                 set_focus(nullptr);
-        if (capture() && detail::own_record(capture()) && detail::within(*detail::own_record(capture()), window))
+        if (capture() && detail::own_record(capture()) &&
+            detail::within(*detail::own_record(capture()), window))
             release_capture();
     }
     send(window, msg::enable, enabled ? 1 : 0, 0);

@@ -1,8 +1,8 @@
+#include "ws/input.h"
 #include "detail.h"
 #include "platform/threads.h"
 #include "window_state.h"
 #include "ws/codes.h"
-#include "ws/input.h"
 #include "ws/queue.h"
 #include "ws/timer.h"
 #include "ws/window.h"
@@ -196,8 +196,8 @@ bool matches(const Message& m, WindowId filter, uint32_t lo, uint32_t hi)
 
 enum class Outcome
 {
-    none,   // nothing for this thread now
-    drop,   // the event goes nowhere
+    none, // nothing for this thread now
+    drop, // the event goes nowhere
     ready,
 };
 
@@ -278,7 +278,8 @@ Outcome resolve_mouse(const Raw& raw, Resolved& out)
     {
         const Click& last = t_input.last;
         out.double_click = last.window == target->id && last.button == raw.button &&
-                           raw.time - last.time <= kDoubleClickMs && std::abs(raw.at.x - last.at.x) <= kDoubleClickBox &&
+                           raw.time - last.time <= kDoubleClickMs &&
+                           std::abs(raw.at.x - last.at.x) <= kDoubleClickBox &&
                            std::abs(raw.at.y - last.at.y) <= kDoubleClickBox;
     }
     m.code = button_code(raw.button, raw.down, out.double_click);
@@ -379,9 +380,9 @@ bool take_input(Message& message, WindowId filter, uint32_t lo, uint32_t hi, Tak
             raw = g.queue.front();
         }
         Resolved resolved;
-        const Outcome outcome =
-            raw.kind == Raw::Kind::key || raw.kind == Raw::Kind::wheel ? resolve_key(raw, resolved)
-                                                                        : resolve_mouse(raw, resolved);
+        const Outcome outcome = raw.kind == Raw::Kind::key || raw.kind == Raw::Kind::wheel
+                                    ? resolve_key(raw, resolved)
+                                    : resolve_mouse(raw, resolved);
         if (outcome == Outcome::none)
             return false;
         if (outcome == Outcome::ready && !matches(resolved.message, filter, lo, hi))
@@ -459,10 +460,11 @@ char key_char(uint8_t vk, bool shift, bool ctrl)
     {
         uint8_t vk;
         char plain, shifted;
-    } punctuation[] = {{key::semicolon, ';', ':'}, {key::equals, '=', '+'},        {key::comma, ',', '<'},
-                       {key::minus, '-', '_'},     {key::period, '.', '>'},        {key::slash, '/', '?'},
-                       {key::grave, '`', '~'},     {key::open_bracket, '[', '{'},  {key::backslash, '\\', '|'},
-                       {key::close_bracket, ']', '}'}, {key::quote, '\'', '"'}};
+    } punctuation[] = {
+        {key::semicolon, ';', ':'},     {key::equals, '=', '+'},       {key::comma, ',', '<'},
+        {key::minus, '-', '_'},         {key::period, '.', '>'},       {key::slash, '/', '?'},
+        {key::grave, '`', '~'},         {key::open_bracket, '[', '{'}, {key::backslash, '\\', '|'},
+        {key::close_bracket, ']', '}'}, {key::quote, '\'', '"'}};
     for (const auto& p : punctuation)
         if (p.vk == vk)
             return shift ? p.shifted : p.plain;
@@ -572,6 +574,26 @@ void key(uint8_t vk, bool down)
     raw.vk = vk;
     raw.down = down;
     queue_raw(raw, vk, down);
+}
+
+void text(std::string_view ascii)
+{
+    for (char c : ascii)
+    {
+        const std::optional<KeyScan> scan = char_to_key(c);
+        if (!scan)
+            continue;
+        if (scan->shift)
+            key(ws::key::shift, true);
+        if (scan->ctrl)
+            key(ws::key::control, true);
+        key(scan->vk, true);
+        key(scan->vk, false);
+        if (scan->ctrl)
+            key(ws::key::control, false);
+        if (scan->shift)
+            key(ws::key::shift, false);
+    }
 }
 
 void hot_key(WindowId window, int id, uint32_t modifiers, uint8_t vk)

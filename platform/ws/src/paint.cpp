@@ -1,11 +1,11 @@
+#include "ws/paint.h"
 #include "detail.h"
 #include "platform/threads.h"
 #include "store.h"
 #include "window_state.h"
 #include "ws/codes.h"
-#include "ws/paint.h"
-#include "ws/timer.h"
 #include "ws/queue.h"
+#include "ws/timer.h"
 #include "ws/window.h"
 
 #include <cairo.h>
@@ -278,7 +278,8 @@ bool redraw(WindowId window, const Rect* area, uint32_t flags)
     if (WindowRecord* r = detail::own_record(window, false))
     {
         if (flags & rd::invalidate)
-            detail::invalidate_record(*r, Region(area ? *area : client_rect(window)), flags & rd::erase, children);
+            detail::invalidate_record(*r, Region(area ? *area : client_rect(window)), flags & rd::erase,
+                                      children);
         if (flags & rd::update_now)
             update_now(window);
         return true;
@@ -292,9 +293,8 @@ bool redraw(WindowId window, const Rect* area, uint32_t flags)
             std::lock_guard lock(target->mutex);
             if (target->shut_down)
                 return false;
-            target->invalidations.push_back(
-                detail::Queue::Invalidation{window, area == nullptr, area ? *area : Rect{}, (flags & rd::erase) != 0,
-                                            children});
+            target->invalidations.push_back(detail::Queue::Invalidation{
+                window, area == nullptr, area ? *area : Rect{}, (flags & rd::erase) != 0, children});
             ++target->arrivals;
             target->changed.notify_all();
         }
@@ -345,7 +345,8 @@ PaintInfo begin_paint(WindowId window)
     r->update.clear();
     r->erase = false;
     info.dc = dc_for(*r, clip);
-    info.erase = erase && send(window, msg::erase_background, reinterpret_cast<uintptr_t>(info.dc), 0).value == 0;
+    info.erase =
+        erase && send(window, msg::erase_background, reinterpret_cast<uintptr_t>(info.dc), 0).value == 0;
     return info;
 }
 
@@ -357,8 +358,8 @@ void end_paint(WindowId window, const PaintInfo& info)
         return;
     const Point origin = detail::store_origin(*r);
     detail::backend()->present(detail::top_of(*r).id,
-                               Rect{info.box.left + origin.x, info.box.top + origin.y, info.box.right + origin.x,
-                                    info.box.bottom + origin.y});
+                               Rect{info.box.left + origin.x, info.box.top + origin.y,
+                                    info.box.right + origin.x, info.box.bottom + origin.y});
 }
 
 DcId window_dc(WindowId window)

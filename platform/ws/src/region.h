@@ -66,7 +66,8 @@ public:
     std::vector<Rect> rects() const
     {
         int count = 0;
-        const pixman_box32_t* b = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&m_region), &count);
+        const pixman_box32_t* b =
+            pixman_region32_rectangles(const_cast<pixman_region32_t*>(&m_region), &count);
         std::vector<Rect> out;
         out.reserve(size_t(count));
         for (int i = 0; i < count; ++i)

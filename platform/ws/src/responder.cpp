@@ -1,6 +1,6 @@
+#include "ws/responder.h"
 #include "window_state.h"
 #include "ws/codes.h"
-#include "ws/responder.h"
 
 #include <atomic>
 #include <cinttypes>
@@ -16,8 +16,8 @@ std::atomic<Responder*> g_responder{nullptr};
 
 void log_request(const MessageBoxRequest& request, int answer)
 {
-    std::fprintf(stderr, "ws: message box \"%s\" (\"%s\", type 0x%" PRIx32 ") answered %d\n", request.caption.c_str(),
-                 request.text.c_str(), request.type, answer);
+    std::fprintf(stderr, "ws: message box \"%s\" (\"%s\", type 0x%" PRIx32 ") answered %d\n",
+                 request.caption.c_str(), request.text.c_str(), request.type, answer);
 }
 
 } // namespace

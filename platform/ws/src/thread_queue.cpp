@@ -1,6 +1,6 @@
 #include "detail.h"
-#include "window_state.h"
 #include "platform/threads.h"
+#include "window_state.h"
 #include "ws/codes.h"
 #include "ws/input.h"
 #include "ws/queue.h"
@@ -276,7 +276,8 @@ bool translate(const Message& message)
 {
     if (message.code != msg::key_down || message.p1 > 0xFF)
         return false;
-    const char c = detail::key_char(uint8_t(message.p1), key_state(key::shift) < 0, key_state(key::control) < 0);
+    const char c =
+        detail::key_char(uint8_t(message.p1), key_state(key::shift) < 0, key_state(key::control) < 0);
     if (c == 0)
         return false;
     detail::Queue& queue = detail::current_queue();

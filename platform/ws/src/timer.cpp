@@ -1,8 +1,8 @@
+#include "ws/timer.h"
 #include "detail.h"
 #include "window_state.h"
 #include "ws/codes.h"
 #include "ws/input.h"
-#include "ws/timer.h"
 #include "ws/window.h"
 
 #include <algorithm>
@@ -44,7 +44,8 @@ void note(const Timer* set, WindowId window, uintptr_t id)
 {
     std::unique_lock lock(detail::table_mutex());
     auto& notes = detail::board().timers;
-    auto it = std::find_if(notes.begin(), notes.end(), [&](const auto& n) { return n.window == window && n.id == id; });
+    auto it = std::find_if(notes.begin(), notes.end(),
+                           [&](const auto& n) { return n.window == window && n.id == id; });
     if (!set)
     {
         if (it != notes.end())
@@ -104,7 +105,8 @@ bool take_timer(Message& message, WindowId filter, uint32_t lo, uint32_t hi, Tak
             mk |= mk::l_button;
         if (key_state(key::r_button) < 0)
             mk |= mk::r_button;
-        message = Message{h.window, msg::mouse_hover, mk, pack_point(to_client(h.window, at)), uint32_t(now), at};
+        message =
+            Message{h.window, msg::mouse_hover, mk, pack_point(to_client(h.window, at)), uint32_t(now), at};
         if (take == Take::remove)
             h = Hover{};
         return true;
@@ -184,7 +186,8 @@ bool set_timer(WindowId window, uintptr_t id, uint32_t period_ms)
     const uint32_t period = std::max(period_ms, min_timer_period_ms);
     const uint64_t due = clock::now_ms() + period;
     auto& timers = t_timers.timers;
-    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.window == window && t.id == id; });
     if (it == timers.end())
     {
         timers.push_back(Timer{window, id, period, due, t_timers.next_order++});
@@ -202,7 +205,8 @@ bool set_timer(WindowId window, uintptr_t id, uint32_t period_ms)
 bool kill_timer(WindowId window, uintptr_t id)
 {
     auto& timers = t_timers.timers;
-    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.window == window && t.id == id; });
     if (it == timers.end())
         return false;
     timers.erase(it);

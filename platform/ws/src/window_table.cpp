@@ -1,6 +1,6 @@
 #include "detail.h"
-#include "window_state.h"
 #include "platform/threads.h"
+#include "window_state.h"
 #include "ws/codes.h"
 #include "ws/queue.h"
 #include "ws/window.h"
@@ -319,7 +319,10 @@ WindowId create_window(const CreateParams& params)
             owner = detail::top_of(*o).id;
     }
     const bool top_level = !parent;
-    auto extent = [&](int v) { return v == use_default ? (top_level ? -1 : 0) : detail::clamp_extent(v); };
+    auto extent = [&](int v)
+    {
+        return v == use_default ? (top_level ? -1 : 0) : detail::clamp_extent(v);
+    };
     int w = extent(params.w), h = extent(params.h);
     if (w < 0 || h < 0)
     {

@@ -16,8 +16,16 @@ using Cursors = WsTest;
 std::vector<uint8_t> BuildCur(int hot_x, int hot_y, uint16_t count = 1)
 {
     std::vector<uint8_t> b;
-    auto u16 = [&](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](uint32_t v)
+    {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto u32 = [&](uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     const uint32_t image_size = 40 + 8 + 128 + 128;
     u16(0);
     u16(2);
@@ -55,7 +63,8 @@ std::string WriteFile(const std::vector<uint8_t>& bytes, size_t length)
 
 TEST_F(Cursors, SystemCursorsAreTheThirteenStandardIds)
 {
-    const int ids[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644, 32645, 32646, 32648, 32649, 32650};
+    const int ids[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                       32644, 32645, 32646, 32648, 32649, 32650};
     for (int id : ids)
     {
         ws::CursorInfo info;

@@ -34,8 +34,9 @@ TEST_F(Geometry, FrameForClientAddsTheFixedInsets)
     EXPECT_EQ(frame.top, -27);
     EXPECT_EQ(frame.right, 104);
     EXPECT_EQ(frame.bottom, 104);
-    const ws::Rect all = ws::frame_for_client(
-        client, ws::styles::border | ws::styles::v_scroll | ws::styles::h_scroll, ws::ex_styles::client_edge, true);
+    const ws::Rect all =
+        ws::frame_for_client(client, ws::styles::border | ws::styles::v_scroll | ws::styles::h_scroll,
+                             ws::ex_styles::client_edge, true);
     EXPECT_EQ(all.left, -3);
     EXPECT_EQ(all.top, -23);
     EXPECT_EQ(all.right, 120);
@@ -73,7 +74,8 @@ TEST_F(Geometry, CreateSendsSizeThenMoveAndDefaultsTheSize)
     params.w = std::numeric_limits<int>::max();
     ws::WindowId far = ws::create_window(params);
     EXPECT_GT(ws::window_rect(far).right, ws::window_rect(far).left);
-    EXPECT_TRUE(ws::set_pos(far, nullptr, {std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 5},
+    EXPECT_TRUE(ws::set_pos(far, nullptr,
+                            {std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 5},
                             ws::pos::no_zorder));
     EXPECT_GT(ws::client_rect(far).right, 0);
 }

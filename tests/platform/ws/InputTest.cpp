@@ -91,7 +91,8 @@ TEST_F(Input, CrossingChildrenSendsLeaveThenSetCursorThenMove)
 
     const auto seq = Sequence();
     using Step = std::pair<ws::WindowId, uint32_t>;
-    ASSERT_EQ(seq, (std::vector<Step>{{a, mouse_leave}, {b, set_cursor}, {host, set_cursor}, {b, mouse_move}}));
+    ASSERT_EQ(seq,
+              (std::vector<Step>{{a, mouse_leave}, {b, set_cursor}, {host, set_cursor}, {b, mouse_move}}));
     const auto cursor = Of(b, set_cursor);
     EXPECT_EQ(cursor[0].p2, intptr_t(ws::ht::client | mouse_move << 16));
     p.move_to({160, 50}); // no second leave
@@ -141,8 +142,10 @@ TEST_F(Input, DoubleClicksNeedTheClassTheButtonTheTimeAndTheBox)
         const char* class_name;
         bool twice;
     } cases[] = {
-        {"within", 500, 4, Button::left, "twice", true},   {"late", 501, 0, Button::left, "twice", false},
-        {"far", 0, 5, Button::left, "twice", false},        {"other button", 0, 0, Button::right, "twice", false},
+        {"within", 500, 4, Button::left, "twice", true},
+        {"late", 501, 0, Button::left, "twice", false},
+        {"far", 0, 5, Button::left, "twice", false},
+        {"other button", 0, 0, Button::right, "twice", false},
         {"plain class", 0, 0, Button::left, "recorder", false},
     };
     for (const Case& c : cases)
@@ -237,7 +240,8 @@ TEST_F(Input, DumpTreeShowsFocusActiveWindowCaptureAndTimers)
     ws::set_timer(field, 42, 250);
     const std::string dump = ws::test::dump_tree();
     char expected[128];
-    std::snprintf(expected, sizeof expected, "focus %p active %p", static_cast<void*>(field), static_cast<void*>(host));
+    std::snprintf(expected, sizeof expected, "focus %p active %p", static_cast<void*>(field),
+                  static_cast<void*>(host));
     EXPECT_NE(dump.find(expected), std::string::npos) << dump;
     std::snprintf(expected, sizeof expected, "capture %p", static_cast<void*>(field));
     EXPECT_NE(dump.find(expected), std::string::npos) << dump;

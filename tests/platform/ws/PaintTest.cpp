@@ -65,7 +65,10 @@ TEST_F(Paint, ComesAfterPostedMessagesAndInputParentsFirstUntilValidated)
               (std::vector<Step>{{host, kPing}, {host, paint}, {child, paint}}));
 
     // A paint handler that never validates gets paint again and again.
-    recorder.hooks[paint] = [](ws::WindowId, uintptr_t, intptr_t) { return intptr_t(0); };
+    recorder.hooks[paint] = [](ws::WindowId, uintptr_t, intptr_t)
+    {
+        return intptr_t(0);
+    };
     ws::invalidate(child, nullptr, false);
     recorder.Take();
     EXPECT_EQ(ws::pump(3), 3u);

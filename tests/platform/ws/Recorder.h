@@ -102,7 +102,8 @@ struct WsTest : testing::Test
 
     // Codes in arrival order, with the windows they reached, leaving out
     // the given codes.
-    std::vector<std::pair<ws::WindowId, uint32_t>> Sequence(std::vector<uint32_t> skip = {ws::msg::nc_hit_test})
+    std::vector<std::pair<ws::WindowId, uint32_t>> Sequence(std::vector<uint32_t> skip = {
+                                                                ws::msg::nc_hit_test})
     {
         std::lock_guard lock(recorder.mutex);
         std::vector<std::pair<ws::WindowId, uint32_t>> out;

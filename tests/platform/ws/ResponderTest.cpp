@@ -35,8 +35,8 @@ TEST_F(Responder, ScriptedAnswerAndTheRequestIsRecorded)
 {
     ws::WindowId owner = Make();
     session.responder().expect_message_box().caption("Load Preset Error").answer(ws::answer::cancel);
-    const int answer =
-        ws::message_box({owner, "The file is broken.", "Load Preset Error", ws::mb::ok_cancel | ws::mb::icon_error});
+    const int answer = ws::message_box(
+        {owner, "The file is broken.", "Load Preset Error", ws::mb::ok_cancel | ws::mb::icon_error});
     EXPECT_EQ(answer, ws::answer::cancel);
     ASSERT_EQ(session.responder().message_boxes().size(), 1u);
     EXPECT_EQ(session.responder().message_boxes()[0].owner, owner);

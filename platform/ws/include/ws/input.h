@@ -77,6 +77,9 @@ void mouse_button(Button button, bool down);
 void mouse_wheel(int delta);
 // A shift press also sets left shift.
 void key(uint8_t vk, bool down);
+// Each character as its key on the US layout, with shift or control held
+// around it; characters without a key are skipped.
+void text(std::string_view ascii);
 // Posts hot_key (p1 id, p2 modifiers low and key high word).
 void hot_key(WindowId window, int id, uint32_t modifiers, uint8_t vk);
 } // namespace input

@@ -46,7 +46,7 @@ bool validate(WindowId window);
 struct PaintInfo
 {
     DcId dc = nullptr;
-    Rect box;          // client coordinates
+    Rect box;           // client coordinates
     bool erase = false; // the background still needs erasing
 };
 // Takes and validates the update region, sends erase_background with the

@@ -26,9 +26,8 @@ bool unregister_class(std::string_view name, const void* module);
 // use_default as width or height gives a top-level window an outer 640 x 480
 // and a child 0 x 0; as x or y it gives 0; negative sizes read as 0. A new
 // child goes below its siblings, a new top-level window on top. A child
-// given as owner stands for its top-level ancestor. Null as well for an unknown class, or a child without a valid
-// parent on this thread. A class is looked up for the module first, then by
-// name alone.
+// given as owner stands for its top-level ancestor. Null as well for an unknown class, or a child without a
+// valid parent on this thread. A class is looked up for the module first, then by name alone.
 WindowId create_window(const CreateParams& params);
 
 // Destroys, in this order: the owned windows of this thread; destroy to the
@@ -74,8 +73,8 @@ bool set_parent(WindowId child, WindowId new_parent);
 // ---- geometry, owner thread. Top-level rectangles are screen coordinates;
 // a child's outer rectangle is in its parent's client coordinates.
 
-Rect window_rect(WindowId window);  // screen, frame included
-Rect client_rect(WindowId window);  // (0, 0, w, h)
+Rect window_rect(WindowId window); // screen, frame included
+Rect client_rect(WindowId window); // (0, 0, w, h)
 Point to_screen(WindowId window, Point client);
 Point to_client(WindowId window, Point screen);
 // Outer rectangle for a client rectangle: caption 23, border 1, dialog

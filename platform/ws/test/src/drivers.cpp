@@ -37,7 +37,10 @@ uint32_t unpremultiply(uint32_t p)
         return 0;
     if (a == 255)
         return p;
-    auto channel = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+    auto channel = [&](int shift)
+    {
+        return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+    };
     return a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
 }
 
@@ -62,8 +65,8 @@ bool load_png(const std::string& path, Image& out)
     const bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
     if (ok)
     {
-        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
-                                                           cairo_image_surface_get_height(s));
+        cairo_surface_t* argb = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
         cairo_t* cr = cairo_create(argb);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, s, 0, 0);
@@ -167,9 +170,8 @@ void key(uint8_t vk, uint32_t mods)
 
 void type(std::string_view text)
 {
-    for (char c : text)
-        if (std::optional<KeyScan> scan = char_to_key(c))
-            key(scan->vk, (scan->shift ? mod_shift : 0) | (scan->ctrl ? mod_ctrl : 0));
+    input::text(text);
+    settle();
 }
 
 uint32_t Image::argb(int x, int y) const
@@ -203,7 +205,8 @@ Image capture(WindowId window)
     const Point origin = detail::store_origin(*r);
     const Rect c = client_rect(window);
     const int x0 = std::max(origin.x, 0), y0 = std::max(origin.y, 0);
-    const int x1 = std::min(origin.x + c.right, store->width), y1 = std::min(origin.y + c.bottom, store->height);
+    const int x1 = std::min(origin.x + c.right, store->width),
+              y1 = std::min(origin.y + c.bottom, store->height);
     if (x1 <= x0 || y1 <= y0)
         return image;
     image.w = x1 - x0;
@@ -249,8 +252,7 @@ bool matches_png(const Image& image, const std::string& golden, int max_delta, i
         if (bad <= max_bad)
             return true;
     }
-    const std::string stem =
-        artifact_dir() + "/" + std::filesystem::path(golden).stem().string();
+    const std::string stem = artifact_dir() + "/" + std::filesystem::path(golden).stem().string();
     image.write_png(stem + ".actual.png");
     if (loaded && expected.w == image.w && expected.h == image.h)
         diff.write_png(stem + ".diff.png");

@@ -1,9 +1,9 @@
 #include "detail.h"
+#include "session_access.h"
 #include "window_state.h"
 #include "ws/backend.h"
 #include "ws/queue.h"
 #include "ws/test.h"
-#include "session_access.h"
 #include "ws/window.h"
 
 #include <gtest/gtest.h>

@@ -323,21 +323,28 @@ Outcome resolve_key(const Raw& raw, Resolved& out)
     return Outcome::ready;
 }
 
+// The pointer is now over `target`: the window it left gets mouse_leave
+// when it tracks leaving, and its hover ends.
+void leave_to(WindowId target)
+{
+    if (t_input.over == target)
+        return;
+    const WindowId old = t_input.over;
+    t_input.over = target;
+    if (old && old == t_input.leave_window)
+    {
+        t_input.leave_window = nullptr;
+        send(old, msg::mouse_leave, 0, 0);
+    }
+    detail::cancel_hover(old);
+}
+
 // Leave, set_cursor and activation that come with a retrieved mouse event.
 void deliver_mouse(const Raw& raw, const Resolved& r)
 {
     const WindowId target = r.message.window;
-    if (!r.captured && t_input.over != target)
-    {
-        const WindowId old = t_input.over;
-        t_input.over = target;
-        if (old && old == t_input.leave_window)
-        {
-            t_input.leave_window = nullptr;
-            send(old, msg::mouse_leave, 0, 0);
-        }
-        detail::cancel_hover(old);
-    }
+    if (!r.captured)
+        leave_to(target);
     if (raw.kind == Raw::Kind::move)
         detail::rest_hover(target);
     if (!r.captured && is_window(target))
@@ -399,7 +406,12 @@ bool take_input(Message& message, WindowId filter, uint32_t lo, uint32_t hi, Tak
             g.queue.pop_front();
         }
         if (outcome == Outcome::drop)
+        {
+            // The pointer left every window of this thread.
+            if (raw.kind == Raw::Kind::move && !resolved.captured)
+                leave_to(nullptr);
             continue;
+        }
         if (raw.kind == Raw::Kind::key)
             press(t_input.keys, raw.vk, raw.down);
         else if (raw.kind != Raw::Kind::wheel)

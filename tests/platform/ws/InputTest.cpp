@@ -97,6 +97,8 @@ TEST_F(Input, CrossingChildrenSendsLeaveThenSetCursorThenMove)
     EXPECT_EQ(cursor[0].p2, intptr_t(ws::ht::client | mouse_move << 16));
     p.move_to({160, 50}); // no second leave
     EXPECT_EQ(Of(a, mouse_leave).size(), 1u);
+    p.move_to({1000, 1000}); // off every window
+    EXPECT_EQ(Of(b, mouse_leave).size(), 1u);
 }
 
 TEST_F(Input, TransparentAndDisabledChildrenPassThePressOn)

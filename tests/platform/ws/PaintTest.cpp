@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include "ws/input.h"
 #include "ws/paint.h"
 #include "ws/queue.h"
 
@@ -59,10 +60,11 @@ TEST_F(Paint, ComesAfterPostedMessagesAndInputParentsFirstUntilValidated)
 {
     ws::WindowId child = MakeAt(host, {10, 10, 60, 60}, kChild);
     recorder.Take();
+    ws::input::mouse_move({150, 50});
     ws::post(host, kPing, 0, 0);
     session.pump();
-    EXPECT_EQ(Sequence({nc_hit_test, erase_background}),
-              (std::vector<Step>{{host, kPing}, {host, paint}, {child, paint}}));
+    EXPECT_EQ(Sequence({nc_hit_test, erase_background, set_cursor}),
+              (std::vector<Step>{{host, kPing}, {host, mouse_move}, {host, paint}, {child, paint}}));
 
     // A paint handler that never validates gets paint again and again.
     recorder.hooks[paint] = [](ws::WindowId, uintptr_t, intptr_t)

@@ -150,6 +150,32 @@ void queue_raw(Raw raw, uint8_t vk_pressed, bool down)
     g.queue.push_back(raw);
 }
 
+// Input may come from any thread: wake the threads likely to take it, the
+// one holding the capture and the one with the window activated last.
+void wake_takers()
+{
+    std::vector<WindowId> windows;
+    {
+        std::shared_lock lock(detail::table_mutex());
+        const detail::Board& b = detail::board();
+        windows.push_back(b.capture);
+        if (auto it = b.threads.find(b.foreground); it != b.threads.end())
+            windows.push_back(it->second.active);
+    }
+    for (WindowId w : windows)
+    {
+        std::shared_ptr<detail::Queue> queue = detail::queue_of(w);
+        if (!queue || queue->m_id == platform::threads::current_id())
+            continue;
+        {
+            std::lock_guard lock(queue->mutex);
+            ++queue->arrivals;
+            queue->changed.notify_all();
+        }
+        detail::backend()->wake(queue->m_id);
+    }
+}
+
 // Walks a window and its children, top first, for the one that takes the
 // point; the window itself is asked last. Null when every candidate is
 // transparent.
@@ -560,6 +586,7 @@ void mouse_move(Point screen)
     Raw raw;
     raw.kind = Raw::Kind::move;
     queue_raw(raw, 0, false);
+    wake_takers();
 }
 
 void mouse_button(Button button, bool down)
@@ -569,6 +596,7 @@ void mouse_button(Button button, bool down)
     raw.button = button;
     raw.down = down;
     queue_raw(raw, button_vk(button), down);
+    wake_takers();
 }
 
 void mouse_wheel(int delta)
@@ -577,6 +605,7 @@ void mouse_wheel(int delta)
     raw.kind = Raw::Kind::wheel;
     raw.delta = delta;
     queue_raw(raw, 0, false);
+    wake_takers();
 }
 
 void key(uint8_t vk, bool down)
@@ -586,6 +615,7 @@ void key(uint8_t vk, bool down)
     raw.vk = vk;
     raw.down = down;
     queue_raw(raw, vk, down);
+    wake_takers();
 }
 
 void text(std::string_view ascii)

@@ -265,6 +265,14 @@ TEST_F(Input, CaptureAndFocusOfAnEndedThreadAreForgotten)
     EXPECT_EQ(ws::test::dump_tree().find("capture"), std::string::npos);
 }
 
+TEST_F(Input, InputFromAnotherThreadWakesTheWindowsThread)
+{
+    std::thread worker([] { ws::input::key(ws::key::enter, true); });
+    EXPECT_TRUE(session.pump_until([&] { return !Of(host, key_down).empty(); }, 5000));
+    worker.join();
+    ws::input::key(ws::key::enter, false);
+}
+
 TEST_F(Input, WheelGoesToTheFocusAndUnhandledToItsParent)
 {
     ws::WindowId field = MakeAt(host, {0, 0, 50, 50}, kChild);

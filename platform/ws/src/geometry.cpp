@@ -109,7 +109,7 @@ void place_top_below(WindowId window, WindowId after)
 void place_below(std::vector<WindowRecord*>& siblings, WindowRecord* r, WindowId after)
 {
     std::erase(siblings, r);
-    if (after == place_top || after == place_topmost)
+    if (!after || after == place_top || after == place_topmost || after == place_not_topmost)
     {
         siblings.insert(siblings.begin(), r);
         return;
@@ -358,7 +358,7 @@ bool set_pos(WindowId window, WindowId after, Rect outer, uint32_t flags)
         {
             lower_top(window);
         }
-        else if (after == place_top || after == place_topmost || after == place_not_topmost)
+        else if (!after || after == place_top || after == place_topmost || after == place_not_topmost)
         {
             raise_top(window);
         }

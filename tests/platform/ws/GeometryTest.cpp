@@ -122,6 +122,13 @@ TEST_F(Geometry, AsyncRaiseMovesNothingSizesNothingAndRedrawsNothing)
     session.pump();
     EXPECT_TRUE(Sequence().empty());
     EXPECT_EQ(ws::window_rect(b).left, 10);
+
+    ws::set_pos(a, nullptr, {}, ws::pos::no_move | ws::pos::no_size); // null is the top
+    EXPECT_EQ(ws::relative(top, ws::Rel::first_child), a);
+    ws::set_pos(a, ws::place_bottom, {}, ws::pos::no_move | ws::pos::no_size);
+    EXPECT_EQ(ws::relative(top, ws::Rel::last_child), a);
+    ws::set_pos(a, b, {}, ws::pos::no_move | ws::pos::no_size);
+    EXPECT_EQ(ws::relative(b, ws::Rel::next), a);
 }
 
 TEST_F(Geometry, MoveSendsMoveAndSizeOnlyForWhatChanged)

@@ -88,7 +88,8 @@ inline const WindowId place_topmost = reinterpret_cast<WindowId>(uintptr_t(3));
 inline const WindowId place_not_topmost = reinterpret_cast<WindowId>(uintptr_t(4));
 
 // Outer rectangle (its size ignored under pos::no_size, its origin under
-// pos::no_move) and z-order (below `after`, or a place_* value) with
+// pos::no_move) and z-order (below `after`, or a place_* value; null is
+// place_top) with
 // pos::* flags. Sends move and size when they change; invalidates what the
 // change exposes unless pos::no_redraw. Activates a top-level window unless
 // pos::no_activate.

@@ -290,4 +290,23 @@ TEST_F(Input, PointsPackClampedTo16Bits)
     EXPECT_EQ(ws::unpack_point(ws::pack_point({-90000, 0})).x, -32768);
 }
 
+TEST_F(Input, HotKeysEnableAndTheCloseBox)
+{
+    ws::input::hot_key(host, 9, 0x0002, 'K');
+    session.pump();
+    ASSERT_EQ(Of(host, hot_key).size(), 1u);
+    EXPECT_EQ(Of(host, hot_key)[0].p1, 9u);
+    EXPECT_EQ(Of(host, hot_key)[0].p2, intptr_t(0x0002 | 'K' << 16));
+
+    ws::WindowId child = MakeAt(host, {0, 0, 10, 10}, kChild);
+    EXPECT_TRUE(ws::enable(child, false));
+    EXPECT_FALSE(ws::is_enabled(child));
+    ASSERT_EQ(Of(child, enable).size(), 1u);
+    EXPECT_EQ(Of(child, enable)[0].p1, 0u);
+
+    ws::test::close(host);
+    EXPECT_FALSE(ws::is_window(host));
+    EXPECT_EQ(Of(host, ws::msg::close).size(), 1u);
+}
+
 } // namespace

@@ -209,4 +209,31 @@ TEST_F(Paint, MatchesPngComparesWithAGoldenAndWritesArtifacts)
     EXPECT_FALSE(ws::test::matches_png(image, golden + ".missing", 0, 0));
 }
 
+TEST_F(Paint, UpdateNowPaintsAtOnceAndWindowDcsDrawOutsideAPass)
+{
+    ws::WindowId child = MakeAt(host, {10, 10, 60, 60}, kChild);
+    session.pump();
+    recorder.Take();
+    colours[child] = kBlue;
+    ws::redraw(host, nullptr, ws::rd::invalidate | ws::rd::erase | ws::rd::all_children | ws::rd::update_now);
+    EXPECT_EQ(Count(host, paint), 1u); // sent before any pump
+    EXPECT_FALSE(ws::update_rects(child).empty());
+    session.pump();
+    EXPECT_EQ(ws::test::capture(child).argb(0, 0), kBlue);
+
+    const ws::DcId dc = ws::window_dc(child);
+    cairo_t* cr = ws::dc_context(dc);
+    ASSERT_NE(cr, nullptr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    EXPECT_FALSE(ws::release_dc(host, dc)); // not the window's DC
+    EXPECT_TRUE(ws::release_dc(child, dc));
+    EXPECT_FALSE(ws::release_dc(child, dc));
+    const ws::test::Image image = ws::test::capture(host);
+    EXPECT_EQ(image.argb(10, 10), kRed);
+    EXPECT_EQ(image.argb(11, 10), kBlue);
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-#include "ws/clipboard.h"
 #include "platform/threads.h"
+#include "ws/clipboard.h"
 #include "ws/test.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +40,14 @@ class OtherHolder
 {
 public:
     OtherHolder()
-        : m_thread(
-              [this]
-              {
-                  std::unique_lock lock(m_mutex);
-                  m_opened = clip::open(nullptr);
-                  m_ready = true;
-                  m_changed.notify_all();
-                  m_changed.wait(lock, [this] { return m_release; });
-                  clip::close();
-              })
+        : m_thread([this] {
+              std::unique_lock lock(m_mutex);
+              m_opened = clip::open(nullptr);
+              m_ready = true;
+              m_changed.notify_all();
+              m_changed.wait(lock, [this] { return m_release; });
+              clip::close();
+          })
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_ready; });

@@ -2,6 +2,7 @@
 
 // Shared internals of the window system; no other target includes this.
 
+#include "region.h"
 #include "ws/backend.h"
 #include "ws/types.h"
 
@@ -9,8 +10,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +68,16 @@ public:
     int quit_code = 0;
     bool shut_down = false;
     uint64_t arrivals = 0;
+    // Invalidations made on other threads, applied before the next retrieval.
+    struct Invalidation
+    {
+        WindowId window = nullptr;
+        bool whole = true;
+        Rect rect;
+        bool erase = false;
+        bool children = false;
+    };
+    std::vector<Invalidation> invalidations;
     // Owner thread only.
     uint64_t seen = 0;
     int starved_in_a_row = 0;
@@ -77,6 +91,8 @@ void clear_current_queue();
 void set_send_watchdog(uint32_t real_ms);
 
 // ---- windows (window_table.cpp)
+
+struct Store; // paint.cpp
 
 struct WindowRecord
 {
@@ -99,6 +115,17 @@ struct WindowRecord
     int depth = 0;
     bool destroying = false;
     bool dead = false;
+
+    std::map<std::string, void*, std::less<>> props;
+    // Area waiting for paint, in client coordinates.
+    Region update;
+    bool erase = false;
+    // Top-level windows: the backing store of the client area (null while
+    // empty or too large).
+    std::shared_ptr<Store> store;
+    uint8_t alpha = 255;
+    bool layered_alpha = false;
+    WindowId last_popup = nullptr;
 };
 
 // The record of a valid window of the calling thread, else null (asserting
@@ -114,6 +141,9 @@ size_t release_thread_windows(ThreadId thread);
 // The calling thread's windows that have no parent.
 std::vector<WindowId> own_top_levels();
 std::string dump_tree();
+// Guards the handle table; also guards the focus, activation, capture and
+// timer notes that dump_tree shows (window_state.h).
+std::shared_mutex& table_mutex();
 
 // ---- clipboard (clipboard.cpp)
 

@@ -1,4 +1,5 @@
 #include "detail.h"
+#include "window_state.h"
 #include "ws/queue.h"
 
 #include <cinttypes>
@@ -16,7 +17,7 @@ class HeadlessBackend final : public Backend
 public:
     explicit HeadlessBackend(const HeadlessOptions& options) : m_options(options) {}
 
-    uint64_t now_ms() override { return 0; }
+    uint64_t now_ms() override { return detail::virtual_clock(); }
     void wake(ThreadId) override {}
 
     WaitOutcome wait(ThreadQueue& queue, std::optional<uint64_t>) override

@@ -1,6 +1,8 @@
 #include "detail.h"
 #include "platform/threads.h"
+#include "window_state.h"
 #include "ws/codes.h"
+#include "ws/input.h"
 #include "ws/queue.h"
 #include "ws/window.h"
 
@@ -100,33 +102,40 @@ bool take_message(Message& message, WindowId filter, uint32_t lo, uint32_t hi, T
 {
     detail::Queue& queue = detail::current_queue();
     serve_inbox(queue);
-    std::lock_guard lock(queue.mutex);
-    queue.seen = queue.arrivals;
-    for (auto it = queue.posted.begin(); it != queue.posted.end();)
+    detail::apply_invalidations(queue);
     {
-        if (!is_window(it->window))
+        std::lock_guard lock(queue.mutex);
+        queue.seen = queue.arrivals;
+        for (auto it = queue.posted.begin(); it != queue.posted.end();)
         {
-            it = queue.posted.erase(it);
-            continue;
+            if (!is_window(it->window))
+            {
+                it = queue.posted.erase(it);
+                continue;
+            }
+            if (matches(*it, filter, lo, hi))
+            {
+                message = *it;
+                if (take == Take::remove)
+                    queue.posted.erase(it);
+                return true;
+            }
+            ++it;
         }
-        if (matches(*it, filter, lo, hi))
+    }
+    if (detail::take_input(message, filter, lo, hi, take))
+        return true;
+    {
+        std::lock_guard lock(queue.mutex);
+        if (with_quit && queue.quit && matches(Message{filter, msg::quit, 0, 0, 0, {}}, filter, lo, hi))
         {
-            message = *it;
+            message = Message{nullptr, msg::quit, uintptr_t(queue.quit_code), 0, 0, {}};
             if (take == Take::remove)
-                queue.posted.erase(it);
+                queue.quit = false;
             return true;
         }
-        ++it;
     }
-    // Input, paint and timer stages come with the windows that produce them.
-    if (with_quit && queue.quit && matches(Message{filter, msg::quit, 0, 0, 0, {}}, filter, lo, hi))
-    {
-        message = Message{nullptr, msg::quit, uintptr_t(queue.quit_code), 0, 0, {}};
-        if (take == Take::remove)
-            queue.quit = false;
-        return true;
-    }
-    return false;
+    return detail::take_paint(message, filter, lo, hi) || detail::take_timer(message, filter, lo, hi, take);
 }
 
 [[noreturn]] void send_watchdog_fired(WindowId window, uint32_t code)
@@ -265,9 +274,21 @@ intptr_t dispatch(const Message& message)
     return detail::call_window(*record, message.code, message.p1, message.p2, false);
 }
 
-bool translate(const Message&)
+bool translate(const Message& message)
 {
-    return false;
+    if (message.code != msg::key_down || message.p1 > 0xFF)
+        return false;
+    const char c =
+        detail::key_char(uint8_t(message.p1), key_state(key::shift) < 0, key_state(key::control) < 0);
+    if (c == 0)
+        return false;
+    detail::Queue& queue = detail::current_queue();
+    std::lock_guard lock(queue.mutex);
+    // Retrieved next.
+    queue.posted.push_front(Message{message.window, msg::character, uintptr_t(uint8_t(c)), message.p2,
+                                    message.time_ms, message.cursor});
+    ++queue.arrivals;
+    return true;
 }
 
 void wait()
@@ -282,7 +303,7 @@ void wait()
             return;
         }
     }
-    detail::backend()->wait(queue, std::nullopt);
+    detail::backend()->wait(queue, detail::next_due());
 }
 
 void post_quit(int exit_code)

@@ -1,5 +1,6 @@
 #include "detail.h"
 #include "platform/threads.h"
+#include "window_state.h"
 #include "ws/codes.h"
 #include "ws/queue.h"
 #include "ws/window.h"
@@ -98,6 +99,10 @@ void free_slot(Slot& slot, uint32_t index, Table& t)
 
 void release(detail::WindowRecord& record)
 {
+    detail::forget_input(record);
+    detail::forget_timers(record.id);
+    if (!record.parent)
+        detail::forget_top_level(record.id);
     if (detail::WindowRecord* parent = detail::own_record(record.parent))
         std::erase(parent->children, &record);
     {
@@ -237,8 +242,11 @@ size_t release_thread_windows(ThreadId thread)
             }
         }
     }
+    forget_thread(thread, records);
     for (WindowRecord* record : records)
     {
+        if (!record->parent)
+            forget_top_level(record->id);
         --record->window_class->windows;
         if (record->depth == 0)
             delete record;
@@ -293,7 +301,14 @@ std::string dump_tree()
                           static_cast<void*>(r.id), r.window_class->desc.name.c_str(), slot.thread);
             text += line;
         }
-    return text.empty() ? "(no windows)\n" : text;
+    if (text.empty())
+        text = "(no windows)\n";
+    return text + dump_board(board());
+}
+
+std::shared_mutex& table_mutex()
+{
+    return table().mutex;
 }
 
 } // namespace detail
@@ -314,26 +329,48 @@ WindowId create_window(const CreateParams& params)
     else if (is_window(params.parent_or_owner))
     {
         owner = params.parent_or_owner;
+        // A child stands for its top-level ancestor.
+        if (detail::WindowRecord* o = detail::own_record(owner, false))
+            owner = detail::top_of(*o).id;
     }
+    const bool top_level = !parent;
+    auto extent = [&](int v)
+    {
+        return v == use_default ? (top_level ? -1 : 0) : detail::clamp_extent(v);
+    };
+    int w = extent(params.w), h = extent(params.h);
+    if (w < 0 || h < 0)
+    {
+        w = w < 0 ? 640 : w;
+        h = h < 0 ? 480 : h;
+    }
+    const int x = params.x == use_default ? 0 : detail::clamp_coordinate(params.x);
+    const int y = params.y == use_default ? 0 : detail::clamp_coordinate(params.y);
 
     auto* record = new detail::WindowRecord;
     record->thread = platform::threads::current_id();
     record->window_class = window_class;
     record->proc = window_class->desc.proc;
-    record->style = params.style;
+    // Shown once the create is accepted.
+    record->style = params.style & ~styles::visible;
     record->ex_style = params.ex_style;
     record->parent = parent ? parent->id : nullptr;
     record->owner = owner;
-    record->rect = Rect{params.x, params.y, params.x + params.w, params.y + params.h};
+    record->rect = Rect{x, y, x + w, y + h};
     record->title = params.title;
     record->menu = params.menu;
     record->module = params.module;
     insert(record, detail::current_queue_ptr());
     ++window_class->windows;
     if (parent)
-        parent->children.insert(parent->children.begin(), record);
+    {
+        parent->children.push_back(record);
+    }
     else
+    {
+        detail::note_top_level(*record, true);
         detail::backend()->top_level_changed(record->id, TopChange::created);
+    }
 
     const WindowId id = record->id;
     CreateInfo info{&params};
@@ -346,7 +383,8 @@ WindowId create_window(const CreateParams& params)
         destroy_window(id);
         return nullptr;
     }
-    return id;
+    detail::finish_create(id, params.style & styles::visible);
+    return is_window(id) ? id : nullptr;
 }
 
 bool destroy_window(WindowId window)
@@ -354,6 +392,8 @@ bool destroy_window(WindowId window)
     detail::WindowRecord* record = detail::own_record(window);
     if (!record || record->destroying)
         return false;
+    if (detail::WindowRecord* p = detail::own_record(record->parent); p && detail::shown(*record))
+        detail::expose(*p, detail::Region(record->rect));
     mark_destroying(*record);
     for (WindowId owned : owned_windows(window, record->thread))
         destroy_window(owned);
@@ -392,11 +432,14 @@ intptr_t call_proc(WindowProc proc, WindowId window, uint32_t code, uintptr_t p1
     return proc ? proc(window, code, p1, p2) : 0;
 }
 
-intptr_t default_proc(WindowId window, uint32_t code, uintptr_t, intptr_t)
+intptr_t default_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
 {
     if (code == msg::close)
+    {
         destroy_window(window);
-    return 0;
+        return 0;
+    }
+    return detail::default_handling(window, code, p1, p2);
 }
 
 void* user_data(WindowId window)
@@ -420,7 +463,11 @@ uint32_t style(WindowId window)
 void set_style(WindowId window, uint32_t value)
 {
     if (detail::WindowRecord* record = detail::own_record(window))
+    {
         record->style = value;
+        if (!record->parent)
+            detail::note_top_level(*record, false);
+    }
 }
 
 uint32_t ex_style(WindowId window)
@@ -451,7 +498,13 @@ void set_owner(WindowId window, WindowId new_owner)
 {
     if (detail::WindowRecord* record = detail::own_record(window))
         if (!record->parent)
-            record->owner = is_window(new_owner) ? new_owner : nullptr;
+        {
+            WindowId o = is_window(new_owner) ? new_owner : nullptr;
+            if (detail::WindowRecord* r = detail::own_record(o, false))
+                o = detail::top_of(*r).id;
+            record->owner = o;
+            detail::note_top_level(*record, false);
+        }
 }
 
 void set_dispatch_observer(DispatchObserver watcher)

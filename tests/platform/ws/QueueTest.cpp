@@ -1,5 +1,7 @@
 #include "Recorder.h"
 
+#include <algorithm>
+
 #include "ws/queue.h"
 
 #include <atomic>
@@ -50,8 +52,12 @@ TEST_F(Queue, CrossThreadPostRunsOnTheOwnerWhenItPumps)
 {
     ws::WindowId w = Make();
     std::thread([&] { EXPECT_TRUE(ws::post(w, kPing, 7, 0)); }).join();
-    EXPECT_TRUE(recorder.CodesOf(w).size() == 1); // create only
-    ASSERT_TRUE(session.pump_until([&] { return recorder.CodesOf(w).size() == 2; }, 5000));
+    auto pinged = [&]
+    {
+        return std::ranges::count(recorder.CodesOf(w), kPing) == 1;
+    };
+    EXPECT_FALSE(pinged());
+    ASSERT_TRUE(session.pump_until(pinged, 5000));
     EXPECT_EQ(recorder.Take().back().thread, platform::threads::current_id());
 }
 
@@ -85,7 +91,8 @@ TEST_F(Queue, CrossThreadSendBlocksUntilTheOwnerHandlesIt)
     // Not pumped yet: the sender must still be waiting.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(returned);
-    ASSERT_TRUE(session.pump_until([&] { return recorder.CodesOf(w).size() == 2; }, 5000));
+    ASSERT_TRUE(
+        session.pump_until([&] { return std::ranges::count(recorder.CodesOf(w), kPing) == 1; }, 5000));
     worker.join();
     EXPECT_TRUE(returned);
     EXPECT_TRUE(result.delivered);

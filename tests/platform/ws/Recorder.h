@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,6 +24,7 @@ struct Recorder
         uint32_t code;
         uintptr_t p1;
         ws::ThreadId thread;
+        intptr_t p2;
     };
 
     std::mutex mutex;
@@ -41,7 +43,7 @@ struct Recorder
         std::function<intptr_t(ws::WindowId, uintptr_t, intptr_t)> hook;
         {
             std::lock_guard lock(r.mutex);
-            r.entries.push_back({w, code, p1, platform::threads::current_id()});
+            r.entries.push_back({w, code, p1, platform::threads::current_id(), p2});
             auto found = r.hooks.find(code);
             if (found != r.hooks.end())
                 hook = found->second;
@@ -81,6 +83,34 @@ struct WsTest : testing::Test
         desc.name = "recorder";
         desc.proc = &Recorder::proc;
         ws::register_class(desc);
+    }
+
+    // A window of the recorder class (or another) at a rectangle.
+    ws::WindowId MakeAt(ws::WindowId parent_or_owner, ws::Rect r, uint32_t style,
+                        const char* class_name = "recorder")
+    {
+        ws::CreateParams params;
+        params.class_name = class_name;
+        params.style = style;
+        params.parent_or_owner = parent_or_owner;
+        params.x = r.left;
+        params.y = r.top;
+        params.w = r.right - r.left;
+        params.h = r.bottom - r.top;
+        return ws::create_window(params);
+    }
+
+    // Codes in arrival order, with the windows they reached, leaving out
+    // the given codes.
+    std::vector<std::pair<ws::WindowId, uint32_t>> Sequence(std::vector<uint32_t> skip = {
+                                                                ws::msg::nc_hit_test})
+    {
+        std::lock_guard lock(recorder.mutex);
+        std::vector<std::pair<ws::WindowId, uint32_t>> out;
+        for (const Recorder::Entry& e : recorder.entries)
+            if (std::find(skip.begin(), skip.end(), e.code) == skip.end())
+                out.emplace_back(e.window, e.code);
+        return out;
     }
 
     ws::WindowId Make(ws::WindowId parent_or_owner = nullptr, uint32_t style = 0, std::string title = "")

@@ -1,5 +1,7 @@
 #include "Recorder.h"
 
+#include <set>
+
 #include "ws/queue.h"
 
 #include <atomic>
@@ -238,6 +240,81 @@ TEST_F(Windows, DumpTreeShowsOtherThreadsWindowsOnlyByWhatTheTableHolds)
     EXPECT_NE(line.find("class \"recorder\""), std::string::npos) << line;
     EXPECT_NE(line.find("thread " + std::to_string(worker_id.load())), std::string::npos) << line;
     EXPECT_EQ(line.find("title"), std::string::npos) << line;
+}
+
+TEST(Codes, OwnMessageNumbersStayBelowUserBaseAndAvoidTheFixedOnes)
+{
+    namespace msg = ws::msg;
+    const uint32_t own[] = {msg::create,
+                            msg::destroy,
+                            msg::nc_destroy,
+                            msg::close,
+                            msg::quit,
+                            msg::move,
+                            msg::size,
+                            msg::enable,
+                            msg::set_focus,
+                            msg::kill_focus,
+                            msg::set_text,
+                            msg::get_text,
+                            msg::get_text_length,
+                            msg::paint,
+                            msg::erase_background,
+                            msg::set_cursor,
+                            msg::nc_hit_test,
+                            msg::sys_command,
+                            msg::timer,
+                            msg::get_dlg_code,
+                            msg::set_font,
+                            msg::get_font,
+                            msg::print,
+                            msg::print_client,
+                            msg::hot_key,
+                            msg::init_dialog,
+                            msg::h_scroll,
+                            msg::v_scroll,
+                            msg::nc_l_button_down,
+                            msg::key_down,
+                            msg::key_up,
+                            msg::character,
+                            msg::ctl_color_listbox,
+                            msg::mouse_move,
+                            msg::l_button_down,
+                            msg::l_button_up,
+                            msg::l_button_double,
+                            msg::r_button_down,
+                            msg::r_button_up,
+                            msg::r_button_double,
+                            msg::m_button_down,
+                            msg::m_button_up,
+                            msg::m_button_double,
+                            msg::mouse_wheel,
+                            msg::x_button_down,
+                            msg::x_button_up,
+                            msg::x_button_double,
+                            msg::mouse_hover,
+                            msg::mouse_leave,
+                            msg::cb_get_current,
+                            msg::cb_add_string,
+                            msg::cb_delete_string,
+                            msg::cb_get_count,
+                            msg::cb_insert_string,
+                            msg::cb_reset_content,
+                            msg::cb_set_current,
+                            msg::cb_init_storage};
+    const uint32_t fixed[] = {msg::notify, msg::command, msg::menu_command, msg::ctl_color_edit,
+                              msg::ctl_color_static};
+    EXPECT_EQ(msg::notify, 0x004Eu);
+    EXPECT_EQ(msg::command, 0x0111u);
+    EXPECT_EQ(msg::ctl_color_edit, 0x0133u);
+    EXPECT_EQ(msg::ctl_color_static, 0x0138u);
+    EXPECT_EQ(msg::reflect_base + msg::command, 0xAF11u);
+    std::set<uint32_t> seen(std::begin(fixed), std::end(fixed));
+    for (uint32_t code : own)
+    {
+        EXPECT_LT(code, msg::user_base) << code;
+        EXPECT_TRUE(seen.insert(code).second) << "duplicate " << code;
+    }
 }
 
 } // namespace

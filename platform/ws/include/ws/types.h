@@ -52,6 +52,22 @@ struct Rect
     int bottom = 0;
 };
 
+// A point in a message parameter: signed 16-bit x in the low word, y in
+// the high word; coordinates outside 16 bits are clamped.
+inline intptr_t pack_point(Point p)
+{
+    auto clamp16 = [](int v)
+    {
+        return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+    };
+    return intptr_t(uint32_t(uint16_t(int16_t(clamp16(p.x)))) | uint32_t(uint16_t(int16_t(clamp16(p.y))))
+                                                                    << 16);
+}
+inline Point unpack_point(intptr_t value)
+{
+    return Point{int16_t(uint16_t(value)), int16_t(uint16_t(value >> 16))};
+}
+
 struct Message
 {
     WindowId window = nullptr;

@@ -1,10 +1,15 @@
 #include "detail.h"
+#include "session_access.h"
+#include "window_state.h"
 #include "ws/backend.h"
 #include "ws/queue.h"
 #include "ws/test.h"
 #include "ws/window.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace ws::test
@@ -68,8 +73,70 @@ void destroy_own_windows()
 
 } // namespace
 
+Session*& current_session()
+{
+    static Session* instance = nullptr;
+    return instance;
+}
+
+ScriptedResponder::MessageBoxExpectation& ScriptedResponder::MessageBoxExpectation::caption(std::string value)
+{
+    m_caption = std::move(value);
+    return *this;
+}
+
+ScriptedResponder::MessageBoxExpectation& ScriptedResponder::MessageBoxExpectation::owner(WindowId value)
+{
+    m_owner = value;
+    return *this;
+}
+
+ScriptedResponder::MessageBoxExpectation& ScriptedResponder::MessageBoxExpectation::answer(int value)
+{
+    m_answer = value;
+    return *this;
+}
+
+ScriptedResponder::MessageBoxExpectation& ScriptedResponder::expect_message_box()
+{
+    m_expected.push_back(std::make_unique<MessageBoxExpectation>());
+    return *m_expected.back();
+}
+
+int ScriptedResponder::message_box(const MessageBoxRequest& request)
+{
+    m_message_boxes.push_back(request);
+    if (!m_expected.empty())
+    {
+        const MessageBoxExpectation& e = *m_expected.front();
+        if ((!e.m_caption || *e.m_caption == request.caption) && (!e.m_owner || *e.m_owner == request.owner))
+        {
+            const int answer = e.m_answer.value_or(default_answer(request.type));
+            m_expected.pop_front();
+            return answer;
+        }
+    }
+    const int answer = default_answer(request.type);
+    m_unscripted.push_back("unscripted message box \"" + request.caption + "\" (\"" + request.text +
+                           "\"), answered " + std::to_string(answer));
+    std::fprintf(stderr, "ws: %s\n", m_unscripted.back().c_str());
+    return answer;
+}
+
+std::vector<std::string> ScriptedResponder::problems() const
+{
+    std::vector<std::string> out = m_unscripted;
+    for (const auto& e : m_expected)
+        out.push_back("expected message box" + (e->m_caption ? " \"" + *e->m_caption + "\"" : std::string()) +
+                      " never came");
+    return out;
+}
+
 Session::Session(Options options) : m_options(options)
 {
+    current_session() = this;
+    detail::set_clock(0);
+    set_responder(&m_responder);
     HeadlessOptions headless;
     headless.idle_grace_ms = options.idle_grace_ms;
     headless.screen = options.screen;
@@ -79,16 +146,42 @@ Session::Session(Options options) : m_options(options)
 
 Session::~Session()
 {
+    if (m_options.strict)
+        for (const std::string& problem : m_responder.problems())
+            ADD_FAILURE() << "ws session: " << problem;
     destroy_own_windows();
     detail::clear_current_queue();
     detail::reset_classes();
     detail::reset_clipboard();
+    detail::reset_input();
+    detail::reset_timers();
+    detail::reset_board();
+    detail::reset_cursors();
+    detail::reset_responder();
     detail::set_send_watchdog(0);
     use_backend(nullptr);
+    current_session() = nullptr;
 }
 
 void Session::pump()
 {
+    ws::pump();
+}
+
+void Session::advance(uint32_t ms)
+{
+    const uint64_t target = detail::virtual_clock() + ms;
+    ws::pump();
+    for (;;)
+    {
+        const std::optional<uint64_t> due = detail::next_due();
+        // Nothing due now is left after a pump, unless nobody retrieves it.
+        if (!due || *due > target || *due <= detail::virtual_clock())
+            break;
+        detail::set_clock(*due);
+        ws::pump();
+    }
+    detail::set_clock(target);
     ws::pump();
 }
 

@@ -16,7 +16,8 @@ struct TIdentityConverter
 // offset + i. A count of -1 shows the source's count; without a source the
 // window is empty. The source is borrowed and must outlive the window.
 // Indexes are not checked.
-template <class I, class TIn = I, class TSource = IConstVector<TIn>, class TConverter = TIdentityConverter<I, TIn>>
+template <class I, class TIn = I, class TSource = IConstVector<TIn>,
+          class TConverter = TIdentityConverter<I, TIn>>
 class TConstVectorAdapter : public virtual IConstVector<I>
 {
 public:

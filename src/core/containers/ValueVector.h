@@ -28,8 +28,8 @@ public:
     using Item = Core::IRefCountItem<T>;
 
     explicit ValueVector(int count = 0) : m_items(count) {}
-    ValueVector(const ValueVector& other) : IConstCount(), IConstValueVector<Item&>(), IValueVector<Item&>(),
-        m_items(other.m_items)
+    ValueVector(const ValueVector& other)
+        : IConstCount(), IConstValueVector<Item&>(), IValueVector<Item&>(), m_items(other.m_items)
     {
     }
     ValueVector& operator=(const ValueVector& other)
@@ -46,7 +46,10 @@ public:
         return item ? *item : Core::CEmptyRefCountItem<T>::Instance();
     }
 
-    void SetValue(int index, Item& item) override { m_items[index].Set(Core::IsEmptyItem(item) ? nullptr : &item); }
+    void SetValue(int index, Item& item) override
+    {
+        m_items[index].Set(Core::IsEmptyItem(item) ? nullptr : &item);
+    }
 
     // Releases the item of the slot; the slot reads as empty afterwards.
     void ReleaseValue(int index) { m_items[index].Reset(); }
@@ -56,7 +59,8 @@ public:
     void SetCount(int count) { m_items.SetCount(count, false); }
 
 private:
-    Core::TDynamicVector<Core::RefCountItemPtr<T>, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier> m_items;
+    Core::TDynamicVector<Core::RefCountItemPtr<T>, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>
+        m_items;
 };
 
 // Texts, each kept as an own copy; an unset text reads as "".
@@ -65,8 +69,8 @@ class ValueVector<const char*, Core::CCharString> : public virtual IValueVector<
 {
 public:
     explicit ValueVector(int count = 0) : m_texts(count) {}
-    ValueVector(const ValueVector& other) : IConstCount(), IConstValueVector<const char*>(), IValueVector<const char*>(),
-        m_texts(other.m_texts)
+    ValueVector(const ValueVector& other)
+        : IConstCount(), IConstValueVector<const char*>(), IValueVector<const char*>(), m_texts(other.m_texts)
     {
     }
     ValueVector& operator=(const ValueVector& other)

@@ -15,10 +15,10 @@
 #include "core/containers/TPointersValueVector.h"
 #include "core/containers/ValueVector.h"
 
-#include <string>
 #include "core/serialization/IDynamicPropertyValue.h"
 #include "math/functions/IBinaryFunction.h"
 #include "math/functions/IFunction.h"
+#include <string>
 
 namespace DspTests
 {
@@ -54,8 +54,8 @@ class FakeFilter : public Morvo::Audio::DSP::IFilter
 public:
     template <class C, class I>
     using Collection = CoreUtilities::TDynamicCollection<C, I, Containers::IConstVector<I>>;
-    using DirtyCollection =
-        CoreUtilities::TDynamicCollection<Morvo::Core::CDirty, Morvo::Core::IDirty, Containers::IVector<Morvo::Core::IDirty>>;
+    using DirtyCollection = CoreUtilities::TDynamicCollection<Morvo::Core::CDirty, Morvo::Core::IDirty,
+                                                              Containers::IVector<Morvo::Core::IDirty>>;
 
     // `params` real parameters with defaults 1, 2, 3…, `strings` texts "s0",
     // "s1"…, `curves` counting curves of value 10, 11….
@@ -101,9 +101,15 @@ public:
     const ParamsInfo& GetOutputParamsInfo() const override { return m_noParams; }
     const Containers::IConstValueVector<double>& GetOutputParamsValues() const override { return m_noValues; }
     const ParamsInfo& GetPrivateOutputParamsInfo() const override { return m_noParams; }
-    const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override { return m_noValues; }
+    const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
+    {
+        return m_noValues;
+    }
     const StringsInfo& GetOutputStringsInfo() const override { return m_noStrings; }
-    const Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override { return m_noTexts; }
+    const Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override
+    {
+        return m_noTexts;
+    }
     Morvo::Audio::DSP::DirtyFlags& GetOutputStringsDirtyFlags() override { return m_noFlags; }
     const CurvesInfo& GetOutputCurvesInfo() const override { return m_noCurves; }
     const Containers::IConstValueVector<const Morvo::Math::IFunction&>& GetOutputCurvesValues() const override
@@ -112,7 +118,8 @@ public:
     }
     Morvo::Audio::DSP::DirtyFlags& GetOutputCurvesDirtyFlags() override { return m_noFlags; }
     const SurfacesInfo& GetOutputSurfacesInfo() const override { return m_noSurfaces; }
-    const Containers::IConstValueVector<const Morvo::Math::IBinaryFunction&>& GetOutputSurfacesValues() const override
+    const Containers::IConstValueVector<const Morvo::Math::IBinaryFunction&>&
+    GetOutputSurfacesValues() const override
     {
         return m_noBinaryFunctions;
     }

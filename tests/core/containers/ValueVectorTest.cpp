@@ -1,9 +1,9 @@
+#include "core/containers/ValueVector.h"
 #include "core/containers/CDirty.h"
 #include "core/containers/TConstValueVectorAdapter.h"
 #include "core/containers/TConstVectorAdapter.h"
 #include "core/containers/TDynamicCollection.h"
 #include "core/containers/TPointersValueVector.h"
-#include "core/containers/ValueVector.h"
 
 #include <gtest/gtest.h>
 

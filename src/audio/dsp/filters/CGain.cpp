@@ -23,7 +23,8 @@ namespace
 {
 const CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>& ResponseCurves()
 {
-    static const CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo> curves = [] {
+    static const CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo> curves = []
+    {
         const CParamInfo frequency(kParamReal, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
         const CParamInfo gain(kParamReal, FromdB(-40.0), FromdB(40.0), FromdB(0.0), "Gain", "dB", "");
         const CParamInfo phase(kParamReal, 0.0, 1.0, 0.0, "Phase", "", "");
@@ -58,7 +59,8 @@ CGain::CGain(const CSettings& settings)
 }
 
 CGain::CGain(const CGain& other)
-    : IFilter(), CBaseCoreDSPFilter(other), m_frameLoop(other.m_frameLoop), m_gain{other.m_gain[0], other.m_gain[1]},
+    : IFilter(), CBaseCoreDSPFilter(other),
+      m_frameLoop(other.m_frameLoop), m_gain{other.m_gain[0], other.m_gain[1]},
       m_gainResponse(other.m_gainResponse), m_processInfo(other.m_processInfo)
 {
     m_curveValues.SetPointer(0, &m_gainResponse);

@@ -136,8 +136,8 @@ private:
     // Fetches pointers and strides once per block and returns the frames to
     // run: never past a stream's frames. A stream without storage reads as
     // silence and takes no samples.
-    int BindStreams(const Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
-                    int frames)
+    int BindStreams(const Containers::IVector<IAudioStream>& inputs,
+                    Containers::IVector<IAudioStream>& outputs, int frames)
     {
         static const float silence = 0.0f;
         for (int i = 0; i < m_inputsCount; ++i)

@@ -32,9 +32,11 @@ public:
     template <class C, class I>
     using Collection = CoreUtilities::TDynamicCollection<C, I, Containers::IConstVector<I>>;
     using ParamsCollection = Collection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>;
-    using StringsCollection = Collection<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo>;
+    using StringsCollection =
+        Collection<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo>;
     using CurvesCollection = Collection<DataModel::Objects::CCurveInfo, DataModel::Objects::IConstCurveInfo>;
-    using SurfacesCollection = Collection<DataModel::Objects::CSurfaceInfo, DataModel::Objects::IConstSurfaceInfo>;
+    using SurfacesCollection =
+        Collection<DataModel::Objects::CSurfaceInfo, DataModel::Objects::IConstSurfaceInfo>;
     using CustomPropertiesCollection =
         Collection<DataModel::Objects::CCustomPropertyInfo, DataModel::Objects::IConstCustomPropertyInfo>;
 
@@ -90,7 +92,8 @@ public:
     const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurvesValues() const override;
     DirtyFlags& GetOutputCurvesDirtyFlags() override;
     const SurfacesInfo& GetOutputSurfacesInfo() const override { return m_outputSurfacesInfo; }
-    const Containers::IConstValueVector<const Math::IBinaryFunction&>& GetOutputSurfacesValues() const override;
+    const Containers::IConstValueVector<const Math::IBinaryFunction&>&
+    GetOutputSurfacesValues() const override;
     DirtyFlags& GetOutputSurfacesDirtyFlags() override;
     const CustomPropertiesInfo& GetOutputCustomPropertiesInfo() const override
     {
@@ -125,8 +128,9 @@ protected:
     // True keeps the block processing silent input after its tail.
     virtual bool ProcessesSilence() const { return false; }
     // Just before DoProcess. `variations` may be null.
-    virtual void PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
-                            int samplesCount, const IConstFilterPropertiesVariations* variations);
+    virtual void PreProcess(Containers::IVector<IAudioStream>& inputs,
+                            Containers::IVector<IAudioStream>& outputs, int samplesCount,
+                            const IConstFilterPropertiesVariations* variations);
 
     // Each replaces a collection by copies of the given descriptions.
     void SetParamsInfo(const ParamsInfo& source);

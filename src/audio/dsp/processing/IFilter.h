@@ -105,7 +105,8 @@ public:
     virtual const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurvesValues() const = 0;
     virtual DirtyFlags& GetOutputCurvesDirtyFlags() = 0;
     virtual const SurfacesInfo& GetOutputSurfacesInfo() const = 0;
-    virtual const Containers::IConstValueVector<const Math::IBinaryFunction&>& GetOutputSurfacesValues() const = 0;
+    virtual const Containers::IConstValueVector<const Math::IBinaryFunction&>&
+    GetOutputSurfacesValues() const = 0;
     virtual DirtyFlags& GetOutputSurfacesDirtyFlags() = 0;
     virtual const CustomPropertiesInfo& GetOutputCustomPropertiesInfo() const = 0;
     virtual const Containers::IConstValueVector<const DataModel::Objects::IDynamicPropertyValue&>&

@@ -19,7 +19,8 @@ namespace
 {
 template <class T>
 void AssignItems(Containers::IValueVector<Core::IRefCountItem<T>&>& target,
-                 CFilterProperties::ItemVector<T>& storage, const Containers::IConstValueVector<Core::IRefCountItem<T>&>& source)
+                 CFilterProperties::ItemVector<T>& storage,
+                 const Containers::IConstValueVector<Core::IRefCountItem<T>&>& source)
 {
     storage.SetCount(source.GetCount());
     for (int i = 0; i < source.GetCount(); ++i)
@@ -92,11 +93,21 @@ void CFilterProperties::SetCount(int kind, int count)
 {
     switch (kind)
     {
-    case kParamsKind: m_params.SetCount(count); break;
-    case kStringsKind: m_strings.SetCount(count); break;
-    case kCurvesKind: m_curves.SetCount(count); break;
-    case kSurfacesKind: m_surfaces.SetCount(count); break;
-    default: m_customProperties.SetCount(count); break;
+    case kParamsKind:
+        m_params.SetCount(count);
+        break;
+    case kStringsKind:
+        m_strings.SetCount(count);
+        break;
+    case kCurvesKind:
+        m_curves.SetCount(count);
+        break;
+    case kSurfacesKind:
+        m_surfaces.SetCount(count);
+        break;
+    default:
+        m_customProperties.SetCount(count);
+        break;
     }
     m_flags[kind].SetCount(count);
 }

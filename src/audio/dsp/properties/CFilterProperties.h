@@ -30,7 +30,10 @@ public:
     const Containers::IConstValueVector<double>& GetParamsValues() const override { return m_params; }
     const Containers::IConstValueVector<StringItem&>& GetStringsValues() const override { return m_strings; }
     const Containers::IConstValueVector<CurveItem&>& GetCurvesValues() const override { return m_curves; }
-    const Containers::IConstValueVector<SurfaceItem&>& GetSurfacesValues() const override { return m_surfaces; }
+    const Containers::IConstValueVector<SurfaceItem&>& GetSurfacesValues() const override
+    {
+        return m_surfaces;
+    }
     const Containers::IConstValueVector<CustomPropertyItem&>& GetCustomPropertiesValues() const override
     {
         return m_customProperties;

@@ -34,11 +34,21 @@ void CFilterPropertiesAdapter::SetWindow(int kind, int offset, int count)
 {
     switch (kind)
     {
-    case kParamsKind: m_params.SetWindow(offset, count); break;
-    case kStringsKind: m_strings.SetWindow(offset, count); break;
-    case kCurvesKind: m_curves.SetWindow(offset, count); break;
-    case kSurfacesKind: m_surfaces.SetWindow(offset, count); break;
-    default: m_customProperties.SetWindow(offset, count); break;
+    case kParamsKind:
+        m_params.SetWindow(offset, count);
+        break;
+    case kStringsKind:
+        m_strings.SetWindow(offset, count);
+        break;
+    case kCurvesKind:
+        m_curves.SetWindow(offset, count);
+        break;
+    case kSurfacesKind:
+        m_surfaces.SetWindow(offset, count);
+        break;
+    default:
+        m_customProperties.SetWindow(offset, count);
+        break;
     }
     m_flags[kind].SetWindow(offset, count);
 }

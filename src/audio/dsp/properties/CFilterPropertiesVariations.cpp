@@ -11,7 +11,8 @@ namespace
 {
 template <class T>
 void CommitItems(Containers::IValueVector<Core::IRefCountItem<T>&>& current,
-                 const Containers::IConstValueVector<Core::IRefCountItem<T>&>& next, const ConstDirtyFlags& flags)
+                 const Containers::IConstValueVector<Core::IRefCountItem<T>&>& next,
+                 const ConstDirtyFlags& flags)
 {
     for (int i = 0; i < current.GetCount(); ++i)
         if (flags.Get(i).IsDirty())

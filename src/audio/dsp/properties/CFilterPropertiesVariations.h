@@ -7,8 +7,9 @@ namespace Morvo::Audio::DSP
 {
 
 // A list of variation vectors that its owner fills.
-using CVariationsList = CoreUtilities::TDynamicCollection<CDynamicParamsValues, Containers::IConstValueVector<double>,
-                                                          VariationsList>;
+using CVariationsList =
+    CoreUtilities::TDynamicCollection<CDynamicParamsValues, Containers::IConstValueVector<double>,
+                                      VariationsList>;
 
 // The double buffer through which input changes reach a running filter: the
 // current set (values at a block's start), the next set (values at its end,

@@ -14,7 +14,8 @@ bool ShowsOnlyZeros(const Containers::IConstValueVector<double>& view)
 }
 } // namespace
 
-CFilterPropertiesVariationsAdapter::CFilterPropertiesVariationsAdapter(const IConstFilterPropertiesVariations& source)
+CFilterPropertiesVariationsAdapter::CFilterPropertiesVariationsAdapter(
+    const IConstFilterPropertiesVariations& source)
     : m_current(source.GetCurrentProperties()), m_next(source.GetNextProperties())
 {
     Bind(source);

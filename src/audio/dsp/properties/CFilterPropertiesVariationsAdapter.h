@@ -34,7 +34,8 @@ public:
 
 private:
     using View = Containers::TConstValueVectorAdapter<double>;
-    using ViewList = CoreUtilities::TDynamicCollection<View, Containers::IConstValueVector<double>, VariationsList>;
+    using ViewList =
+        CoreUtilities::TDynamicCollection<View, Containers::IConstValueVector<double>, VariationsList>;
 
     CFilterPropertiesAdapter m_current;
     CFilterPropertiesAdapter m_next;

@@ -1,5 +1,5 @@
-#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/filters/CGain.h"
+#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/processing/CProcessSettings.h"
 #include "audio/dsp/properties/CFilterPropertiesVariations.h"
 #include "audio/dsp/streams/CAudioStreams.h"

@@ -1,7 +1,7 @@
+#include "audio/dsp/processing/CBaseCoreDSPFilter.h"
 #include "audio/dsp/descriptions/CFilterProductInfo.h"
 #include "audio/dsp/descriptions/ILegacyPresets.h"
 #include "audio/dsp/io/CProcessInfo.h"
-#include "audio/dsp/processing/CBaseCoreDSPFilter.h"
 #include "audio/dsp/processing/CProcessBlock.h"
 #include "audio/dsp/processing/CProcessSettings.h"
 #include "audio/dsp/properties/CFilterPropertiesVariations.h"
@@ -27,7 +27,8 @@ class TinyBlock : public CBaseCoreDSPFilter
 {
 public:
     explicit TinyBlock(int tail = 0)
-        : m_processInfo(CIOConfiguration(2, 2), 1, std::vector<CIOConfiguration>{CIOConfiguration(4, 3)}.data(), 0)
+        : m_processInfo(CIOConfiguration(2, 2), 1,
+                        std::vector<CIOConfiguration>{CIOConfiguration(4, 3)}.data(), 0)
     {
         m_tailLength = tail;
         const CParamInfo params[] = {CParamInfo(kParamReal, 0.0, 10.0, 1.0, "a"),
@@ -194,8 +195,8 @@ TEST(CBaseCoreDSPFilterTest, InitializeResolvesAndClampsTheChannelCounts)
     {
         int index, inputs, outputs, expectedInputs, expectedOutputs;
     } cases[] = {
-        {-1, 8, 8, 2, 2}, {-1, -1, -1, 2, 2}, {-1, 1, -1, 1, 2},
-        {0, -1, -1, 4, 3}, {0, 8, 1, 4, 1},   {5, -1, -1, 2, 2},
+        {-1, 8, 8, 2, 2},  {-1, -1, -1, 2, 2}, {-1, 1, -1, 1, 2},
+        {0, -1, -1, 4, 3}, {0, 8, 1, 4, 1},    {5, -1, -1, 2, 2},
     };
     for (const Case& c : cases)
     {

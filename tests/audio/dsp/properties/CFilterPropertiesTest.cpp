@@ -83,7 +83,8 @@ TEST(CFilterPropertiesTest, SetValueCountsReferencesWithoutComparing)
     EXPECT_EQ(&properties.GetCurvesValues().GetValue(0), second);
 
     // Storing the empty item empties the slot.
-    properties.GetCurvesValues().SetValue(0, Morvo::Core::CEmptyRefCountItem<const Morvo::Math::IFunction&>::Instance());
+    properties.GetCurvesValues().SetValue(
+        0, Morvo::Core::CEmptyRefCountItem<const Morvo::Math::IFunction&>::Instance());
     EXPECT_EQ(CountingFunction::live, before);
     EXPECT_TRUE(IsEmptyItem(properties.GetCurvesValues().GetValue(0)));
 }

@@ -29,7 +29,10 @@ protected:
         variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(index).SetDirty();
     }
 
-    double Current(int index) const { return variations.GetCurrentProperties().GetParamsValues().GetValue(index); }
+    double Current(int index) const
+    {
+        return variations.GetCurrentProperties().GetParamsValues().GetValue(index);
+    }
     double Next(int index) const
     {
         return static_cast<const IConstFilterPropertiesVariations&>(variations)
@@ -39,7 +42,9 @@ protected:
     }
     int ListCount(int kind) const
     {
-        return static_cast<const IConstFilterPropertiesVariations&>(variations).GetVariations(kind).GetCount();
+        return static_cast<const IConstFilterPropertiesVariations&>(variations)
+            .GetVariations(kind)
+            .GetCount();
     }
     double Increment(int index) const
     {
@@ -91,7 +96,8 @@ TEST_F(VariationsTest, ZeroSamplesAndEqualValuesKeepAListOfZeroSteps)
 TEST_F(VariationsTest, CommitExchangesTheSetsAndTwoCommitsRestoreThem)
 {
     const IConstFilterProperties* current = &variations.GetCurrentProperties();
-    const IConstFilterProperties* next = &static_cast<const CFilterPropertiesVariations&>(variations).GetNextProperties();
+    const IConstFilterProperties* next =
+        &static_cast<const CFilterPropertiesVariations&>(variations).GetNextProperties();
     variations.Commit();
     EXPECT_EQ(&variations.GetCurrentProperties(), next);
     for (int i = 0; i < 3; ++i)
@@ -133,7 +139,8 @@ TEST(CFilterPropertiesVariationsTest, ACapacityOfZeroStillReservesTheFirstVector
     variations.GetNextProperties().GetParamsValues().SetValue(1, 3.0);
     variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(1).SetDirty();
     variations.ComputeVariations(2);
-    const VariationsList& list = static_cast<const CFilterPropertiesVariations&>(variations).GetVariations(kParamsKind);
+    const VariationsList& list =
+        static_cast<const CFilterPropertiesVariations&>(variations).GetVariations(kParamsKind);
     ASSERT_EQ(list.GetCount(), 1);
     ASSERT_EQ(list.Get(0).GetCount(), 2);
     EXPECT_EQ(list.Get(0).GetValue(1), 1.5);
@@ -169,10 +176,13 @@ TEST_F(VariationsTest, AssignCopiesSetsAndLists)
     target.Assign(variations);
     EXPECT_EQ(target.GetVariations(kParamsKind).GetCount(), 1);
     EXPECT_EQ(target.GetVariations(kParamsKind).Get(0).GetValue(0), 1.0);
-    EXPECT_EQ(static_cast<const CFilterPropertiesVariations&>(target).GetNextProperties().GetParamsValues().GetValue(0),
+    EXPECT_EQ(static_cast<const CFilterPropertiesVariations&>(target)
+                  .GetNextProperties()
+                  .GetParamsValues()
+                  .GetValue(0),
               5.0);
-    EXPECT_TRUE(CFilterProperties::HasDirtyValue(static_cast<const CFilterPropertiesVariations&>(target).GetNextProperties(),
-                                                 kParamsKind));
+    EXPECT_TRUE(CFilterProperties::HasDirtyValue(
+        static_cast<const CFilterPropertiesVariations&>(target).GetNextProperties(), kParamsKind));
 }
 
 TEST_F(VariationsTest, AdapterWindowsShowOnlyTheChangesOfTheirPart)

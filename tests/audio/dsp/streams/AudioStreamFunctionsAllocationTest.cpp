@@ -2,61 +2,9 @@
 #include "audio/dsp/streams/CAudioStreams.h"
 #include "audio/dsp/streams/CEmptyStreams.h"
 
+#include "AllocationCounter.h"
+
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every global allocation of this test program is counted, through malloc
-// and free so that the sanitizers see matching pairs.
-namespace
-{
-std::atomic<long> allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 using namespace Morvo::Audio::DSP;
 
@@ -69,7 +17,7 @@ TEST(AudioStreamFunctionsAllocationTest, BlockOperationsAllocateNothing)
     const CAudioStreams none(0);
     in->Get(0).GetData()[3] = 0.5f;
 
-    const long before = allocations.load();
+    const long before = DspTests::AllocationCount();
     float gain = 0.0f;
     CopyAudioStreams(*in, *out, kFrames);
     CopyAudioStreamsAndClear(*in, *out, kFrames);
@@ -82,7 +30,7 @@ TEST(AudioStreamFunctionsAllocationTest, BlockOperationsAllocateNothing)
     const bool overlap = AudioStreamsOverlap(in->Get(0), out->Get(0));
     ClearAudioStream(out->Get(0), kFrames / 2);
     ClearAudioStreams(*out);
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(DspTests::AllocationCount(), before);
     EXPECT_FALSE(silent);
     EXPECT_FALSE(overlap);
     delete in;

@@ -1,0 +1,225 @@
+#include "audio/dsp/filters/CGain.h"
+#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
+#include "audio/dsp/processing/CProcessSettings.h"
+#include "audio/dsp/properties/CFilterPropertiesVariations.h"
+#include "audio/dsp/streams/CAudioStreams.h"
+#include "math/functions/FunctionsLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+using namespace Morvo::Audio::DSP;
+using Morvo::Audio::DSP::Filters::CGain;
+using Morvo::Math::FunctionsLibrary::FromdB;
+
+namespace
+{
+constexpr int kFrames = 64;
+
+CGain::CSettings EffectSettings(int channels)
+{
+    CGain::CSettings settings;
+    settings.channelsCount = channels;
+    settings.minGain = -40.0;
+    settings.maxGain = 40.0;
+    settings.valueFormat = "%+.1f";
+    return settings;
+}
+
+// A gain block with its host side: streams, a double buffer of properties.
+class GainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gain.Initialize(44100.0, CProcessSettings());
+        variations.SetupWithDefaults(gain, 3);
+        variations.Commit();
+        block.inputs = inputs.get();
+        block.outputs = outputs.get();
+        block.samplesCount = kFrames;
+        for (int i = 0; i < 2; ++i)
+            for (int f = 0; f < kFrames; ++f)
+                inputs->Get(i).GetData()[f] = 1.0f;
+    }
+
+    // Writes the gain into the next set and prepares the block for it.
+    void ChangeGain(double dB)
+    {
+        variations.GetNextProperties().GetParamsValues().SetValue(0, dB);
+        variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(0).SetDirty();
+        variations.ComputeVariations(kFrames);
+        block.propertiesVariations = &variations;
+    }
+
+    void Run()
+    {
+        gain.Process(block);
+        if (block.propertiesVariations)
+            variations.Commit();
+        block.propertiesVariations = nullptr;
+    }
+
+    float Out(int channel, int frame) const { return outputs->Get(channel).GetConstData()[frame]; }
+
+    CGain gain{EffectSettings(2)};
+    CFilterPropertiesVariations variations;
+    std::unique_ptr<CAudioStreams> inputs{CreateAudioStreams(2, kFrames)};
+    std::unique_ptr<CAudioStreams> outputs{CreateAudioStreams(2, kFrames)};
+    CProcessBlock block;
+};
+} // namespace
+
+TEST_F(GainTest, AppliesTheGainAndFlushesUnderflowToPositiveZero)
+{
+    ChangeGain(-40.0);
+    Run();
+    inputs->Get(1).GetData()[3] = -1e-40f;
+    Run();
+    EXPECT_FLOAT_EQ(Out(0, 0), 0.01f);
+    EXPECT_FLOAT_EQ(Out(1, kFrames - 1), 0.01f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(Out(1, 3)), 0u);
+}
+
+TEST_F(GainTest, RampsInDecibelsAndEndsOnTheExactNextValue)
+{
+    ChangeGain(-6.0);
+    Run();
+    const float step = static_cast<float>(FromdB(-6.0 / kFrames));
+    float expected = 1.0f;
+    for (int f = 0; f < kFrames; ++f)
+    {
+        ASSERT_EQ(Out(0, f), expected) << f;
+        expected *= step;
+    }
+    Run();
+    EXPECT_EQ(Out(1, 0), static_cast<float>(FromdB(-6.0)));
+    EXPECT_EQ(Out(1, kFrames - 1), static_cast<float>(FromdB(-6.0)));
+}
+
+TEST_F(GainTest, HigherVariationOrdersAreIgnored)
+{
+    ChangeGain(-6.0);
+    variations.SetVariationsCount(3);
+    variations.GetVariations(kParamsKind).GetItem(1).SetValue(0, 0.5);
+    variations.GetVariations(kParamsKind).GetItem(2).SetValue(0, 0.25);
+    Run();
+    EXPECT_EQ(Out(0, 1), static_cast<float>(FromdB(-6.0 / kFrames)));
+    Run();
+    EXPECT_EQ(Out(0, 0), static_cast<float>(FromdB(-6.0)));
+}
+
+TEST_F(GainTest, ABlockWithTooFewStreamsIsSkippedButItsChangeIsKept)
+{
+    std::unique_ptr<CAudioStreams> one(CreateAudioStreams(1, kFrames));
+    one->Get(0).GetData()[0] = 0.25f;
+    block.outputs = one.get();
+    ChangeGain(-6.0);
+    Run();
+    EXPECT_EQ(one->Get(0).GetConstData()[0], 0.25f);
+
+    block.outputs = outputs.get();
+    Run();
+    EXPECT_EQ(Out(0, 0), static_cast<float>(FromdB(-6.0)));
+}
+
+TEST_F(GainTest, ExtraOutputsReceiveZero)
+{
+    CProcessSettings settings;
+    settings.inputsCount = 1;
+    gain.Initialize(44100.0, settings);
+    outputs->Get(1).GetData()[5] = 0.5f;
+    Run();
+    EXPECT_EQ(Out(0, 5), 1.0f);
+    EXPECT_EQ(Out(1, 5), 0.0f);
+}
+
+TEST_F(GainTest, IgnoresUpdatesAtRateZeroAndNaNValues)
+{
+    CGain fresh{EffectSettings(1)};
+    CFilterProperties properties;
+    properties.SetDefaults(fresh);
+    properties.GetParamsValues().SetValue(0, -20.0);
+    fresh.UpdateProperties(properties);
+    EXPECT_EQ(fresh.GetGain(), 1.0f);
+
+    ChangeGain(-20.0);
+    Run();
+    ChangeGain(std::nan(""));
+    Run();
+    EXPECT_FLOAT_EQ(Out(0, 0), 0.1f);
+    EXPECT_FLOAT_EQ(Out(0, kFrames - 1), 0.1f);
+    Run();
+    EXPECT_FLOAT_EQ(Out(0, 0), 0.1f);
+}
+
+TEST_F(GainTest, SyncOutputsFlagsTheGainCurveOnlyOnAChange)
+{
+    DirtyFlags& flags = gain.GetOutputCurvesDirtyFlags();
+    gain.SyncOutputs();
+    EXPECT_FALSE(flags.Get(0).IsDirty());
+    ChangeGain(20.0);
+    Run();
+    gain.SyncOutputs();
+    EXPECT_TRUE(flags.Get(0).IsDirty());
+    EXPECT_FALSE(flags.Get(1).IsDirty());
+    EXPECT_FLOAT_EQ(static_cast<float>(gain.GetOutputCurvesValues().GetValue(0).Evaluate(1000.0)), 10.0f);
+    EXPECT_EQ(gain.GetOutputCurvesValues().GetValue(1).Evaluate(1000.0), 0.0);
+    flags.Get(0).ClearDirty();
+    gain.SyncOutputs();
+    EXPECT_FALSE(flags.Get(0).IsDirty());
+}
+
+TEST_F(GainTest, ACloneProcessesLikeItsSourceWithItsOwnCurves)
+{
+    ChangeGain(6.0);
+    Run();
+    gain.SyncOutputs();
+    std::unique_ptr<IFilter> clone(gain.Clone());
+    EXPECT_EQ(clone->GetProcessInfo().GetInputs().GetCount(), 2);
+    EXPECT_NE(&clone->GetOutputCurvesValues().GetValue(0), &gain.GetOutputCurvesValues().GetValue(0));
+    EXPECT_EQ(clone->GetOutputCurvesValues().GetValue(0).Evaluate(0.0),
+              gain.GetOutputCurvesValues().GetValue(0).Evaluate(0.0));
+    EXPECT_FALSE(clone->GetOutputCurvesDirtyFlags().Get(0).IsDirty());
+
+    std::unique_ptr<CAudioStreams> cloneOutputs(CreateAudioStreams(2, kFrames));
+    CProcessBlock cloneBlock = block;
+    cloneBlock.outputs = cloneOutputs.get();
+    clone->Process(cloneBlock);
+    Run();
+    EXPECT_EQ(cloneOutputs->Get(1).GetConstData()[9], Out(1, 9));
+}
+
+TEST(CGainTest, DescribesItsParameterCurvesAndProduct)
+{
+    const CGain gain;
+    ASSERT_EQ(gain.GetParamsInfo().GetCount(), 1);
+    const auto& param = gain.GetParamsInfo().Get(0);
+    EXPECT_STREQ(param.GetName(), "Gain");
+    EXPECT_STREQ(param.GetUnit(), "dB");
+    EXPECT_EQ(param.GetMin(), -60.0);
+    EXPECT_EQ(param.GetMax(), 60.0);
+    EXPECT_EQ(param.GetDefault(), 0.0);
+    EXPECT_EQ(gain.GetProcessInfo().GetOutputs().GetCount(), 1);
+
+    ASSERT_EQ(gain.GetOutputCurvesInfo().GetCount(), 2);
+    const auto& response = gain.GetOutputCurvesInfo().Get(0);
+    EXPECT_STREQ(response.GetName(), "Frequency Response (Gain)");
+    EXPECT_STREQ(response.GetXParamInfo().GetUnit(), "Hz");
+    EXPECT_EQ(response.GetXParamInfo().GetMax(), 22000.0);
+    EXPECT_DOUBLE_EQ(response.GetYParamInfo().GetMin(), 0.01);
+    EXPECT_DOUBLE_EQ(response.GetYParamInfo().GetMax(), 100.0);
+    EXPECT_STREQ(gain.GetOutputCurvesInfo().Get(1).GetName(), "Frequency Response (Phase)");
+    EXPECT_STREQ(gain.GetOutputCurvesInfo().Get(1).GetYParamInfo().GetName(), "Phase");
+
+    const IConstFilterProductInfo& product = gain.GetProductInfo();
+    EXPECT_STREQ(product.GetManufacturer(), "Ombrel Audio");
+    EXPECT_STREQ(product.GetName(), "Gain");
+    EXPECT_STREQ(product.GetVersion(), "2.0");
+    EXPECT_STREQ(product.GetCopyright(), "Copyright (c) 2016 Ombrel Audio");
+    EXPECT_EQ(product.GetCategory(), 13);
+}

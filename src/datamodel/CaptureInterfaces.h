@@ -33,7 +33,8 @@ using ICaptureCurve = TICaptureObject<const Math::IFunction&, Objects::IConstCur
 using IConstCaptureCurve = TIConstCaptureObject<const Math::IFunction&, Objects::IConstCurveInfo>;
 using ICaptureSurface = TICaptureObject<const Math::IBinaryFunction&, Objects::IConstSurfaceInfo>;
 using IConstCaptureSurface = TIConstCaptureObject<const Math::IBinaryFunction&, Objects::IConstSurfaceInfo>;
-using ICaptureCustomProperty = TICaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
+using ICaptureCustomProperty =
+    TICaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
 using IConstCaptureCustomProperty =
     TIConstCaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>;
 
@@ -42,12 +43,12 @@ using IConstCaptureCustomProperty =
 namespace Morvo::Runtime
 {
 
-#define MORVO_CAPTURE_TYPE_TEXTS(Interface, Text, Guid)                                                                \
-    template <>                                                                                                        \
-    struct TTypeTexts<DataModel::Interface>                                                                            \
-    {                                                                                                                  \
-        static constexpr const char* Name = Text;                                                                      \
-        static constexpr const char* Id = Guid;                                                                        \
+#define MORVO_CAPTURE_TYPE_TEXTS(Interface, Text, Guid)                                                      \
+    template <>                                                                                              \
+    struct TTypeTexts<DataModel::Interface>                                                                  \
+    {                                                                                                        \
+        static constexpr const char* Name = Text;                                                            \
+        static constexpr const char* Id = Guid;                                                              \
     };
 
 MORVO_CAPTURE_TYPE_TEXTS(ICaptureParam, "ICaptureParam", "{0EDF723E-2CF6-4a83-A57A-8BEA35A7C866}")
@@ -57,8 +58,10 @@ MORVO_CAPTURE_TYPE_TEXTS(IConstCaptureString, "IConstCaptureString", "{30196F3F-
 MORVO_CAPTURE_TYPE_TEXTS(ICaptureCurve, "ICaptureCurve", "{AED469E0-03FF-49c1-B1C6-EE8EFB1A691B}")
 MORVO_CAPTURE_TYPE_TEXTS(IConstCaptureCurve, "IConstCaptureCurve", "{AAFF14E1-90D5-4e7b-96A5-FB6FE8A42F04}")
 MORVO_CAPTURE_TYPE_TEXTS(ICaptureSurface, "ICaptureSurface", "{98B642F9-935C-4f63-94FD-66A23E6E11B2}")
-MORVO_CAPTURE_TYPE_TEXTS(IConstCaptureSurface, "IConstCaptureSurface", "{72BCFC64-1048-4321-BA13-3A56808BD2F3}")
-MORVO_CAPTURE_TYPE_TEXTS(ICaptureCustomProperty, "ICaptureCustomProperty", "{D6F430BF-27F2-4412-95D9-BFCACAB3FDDD}")
+MORVO_CAPTURE_TYPE_TEXTS(IConstCaptureSurface, "IConstCaptureSurface",
+                         "{72BCFC64-1048-4321-BA13-3A56808BD2F3}")
+MORVO_CAPTURE_TYPE_TEXTS(ICaptureCustomProperty, "ICaptureCustomProperty",
+                         "{D6F430BF-27F2-4412-95D9-BFCACAB3FDDD}")
 MORVO_CAPTURE_TYPE_TEXTS(IConstCaptureCustomProperty, "IConstCaptureCustomProperty",
                          "{3DBC9638-F75F-40c4-866D-74377031ECC8}")
 

@@ -10,7 +10,8 @@ namespace Morvo::DataModel
 // threads: readers never see the stored value, they get a copy they own
 // (TIConstValueFactory::CreateValue). The plug-in layer implements them.
 template <class T>
-class TIConstCaptureValueFactory : public virtual Core::TIConstValueFactory<T>, public virtual Core::IConstCapture
+class TIConstCaptureValueFactory : public virtual Core::TIConstValueFactory<T>,
+                                   public virtual Core::IConstCapture
 {
 };
 

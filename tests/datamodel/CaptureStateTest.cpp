@@ -31,8 +31,9 @@ protected:
     std::vector<bool> flags;
 };
 
-using ReadWriteKinds = ::testing::Types<Objects::CCaptureParam, Objects::CCaptureCurve, Objects::CCaptureSurface,
-                                        Objects::CCaptureString, Objects::CCaptureCustomProperty, CCaptureText>;
+using ReadWriteKinds =
+    ::testing::Types<Objects::CCaptureParam, Objects::CCaptureCurve, Objects::CCaptureSurface,
+                     Objects::CCaptureString, Objects::CCaptureCustomProperty, CCaptureText>;
 TYPED_TEST_SUITE(CaptureStateTest, ReadWriteKinds);
 
 TYPED_TEST(CaptureStateTest, CapturesDoNotNest)

@@ -7,10 +7,7 @@ namespace Morvo::DataModel
 
 CCaptureText::CCaptureText(const char* text) : m_text(text) {}
 
-CCaptureText::CCaptureText(const CCaptureText& other)
-    : TICaptureValue<const char*>(), m_text(other.m_text)
-{
-}
+CCaptureText::CCaptureText(const CCaptureText& other) : TICaptureValue<const char*>(), m_text(other.m_text) {}
 
 CCaptureText& CCaptureText::operator=(const char* text)
 {

@@ -8,7 +8,8 @@ namespace Morvo::DataModel::Objects
 
 CConstCaptureCurve::CConstCaptureCurve(const Math::IFunction* function, bool owned)
     : m_info("", ""),
-      m_value(function ? function : Math::TFunction<&Math::FunctionsLibrary::Identity>::GetInstance()->Clone(),
+      m_value(function ? function
+                       : Math::TFunction<&Math::FunctionsLibrary::Identity>::GetInstance()->Clone(),
               function ? owned : true)
 {
 }

@@ -8,7 +8,8 @@ namespace Morvo::DataModel::Objects
 
 CConstCaptureSurface::CConstCaptureSurface(const Math::IBinaryFunction* function, bool owned)
     : m_info("", ""),
-      m_value(function ? function : Math::TBinaryFunction<&Math::FunctionsLibrary::Average>::GetInstance()->Clone(),
+      m_value(function ? function
+                       : Math::TBinaryFunction<&Math::FunctionsLibrary::Average>::GetInstance()->Clone(),
               function ? owned : true)
 {
 }

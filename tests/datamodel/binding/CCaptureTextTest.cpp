@@ -6,8 +6,8 @@
 
 #include <string>
 
-using Morvo::DataModel::CCaptureText;
 using DataModelTests::EventLog;
+using Morvo::DataModel::CCaptureText;
 
 TEST(CCaptureTextTest, SetValueFiresOnEveryCall)
 {

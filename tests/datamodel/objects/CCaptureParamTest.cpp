@@ -125,13 +125,15 @@ TEST(CCaptureParamTest, ANestedSetValueCompletesBeforeTheOuterNotificationGoesOn
     EventLog log;
     std::vector<double> seen;
     bool nested = false;
-    log.Watch(param.GetValueChangedEvent(), "first", [&] {
-        if (!nested)
-        {
-            nested = true;
-            param.SetValue(0.75);
-        }
-    });
+    log.Watch(param.GetValueChangedEvent(), "first",
+              [&]
+              {
+                  if (!nested)
+                  {
+                      nested = true;
+                      param.SetValue(0.75);
+                  }
+              });
     log.Watch(param.GetValueChangedEvent(), "second", [&] { seen.push_back(param.GetValue()); });
     log.Watch(param.GetValueSetEvent(), "set", [&] { seen.push_back(param.GetValue()); });
 

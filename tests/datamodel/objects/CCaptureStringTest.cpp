@@ -41,7 +41,7 @@ TEST(CCaptureStringTest, FiresOnlyWhenTheBytesDiffer)
     text.SetValue(buffer);
     EXPECT_EQ(log.entries.size(), 1u);
     EXPECT_NE(text.GetValue(), buffer);
-    buffer[0] = 'D'; // the object holds its own copy
+    buffer[0] = 'D';                             // the object holds its own copy
     text.SetValue(std::string("drive").c_str()); // equal text, another buffer
     EXPECT_EQ(log.entries.size(), 1u);
 }

@@ -35,6 +35,9 @@ public:
         provider->AddListener(m_listeners.back());
     }
 
+    // Drops the listeners without removing them, for events that are gone.
+    void Forget() { m_listeners.clear(); }
+
     std::vector<std::string> entries;
 
 private:

@@ -1,3 +1,4 @@
+#include "datamodel/binding/TCaptureValueWrapper.h"
 #include "datamodel/objects/CCaptureParam.h"
 
 #include "DataModelTestSupport.h"
@@ -93,4 +94,36 @@ TEST(CaptureAllocationTest, ParameterSetValueAndCapturesAllocateNothing)
     EXPECT_EQ(begun.count, 100);
     EXPECT_EQ(ended.count, 100);
     EXPECT_NE(sum, 0.0);
+}
+
+TEST(CaptureAllocationTest, WrapperReadsWritesAndCapturesAllocateNothing)
+{
+    using Morvo::DataModel::Objects::CCaptureParam;
+    using Morvo::DataModel::Objects::CParamInfo;
+    using Morvo::DataModel::Objects::IConstParamInfo;
+    CCaptureParam param;
+    param.GetParamInfo().SetMax(10.0);
+    Morvo::DataModel::TCaptureValueWrapper<CCaptureParam, IConstParamInfo, CParamInfo, double, double> wrapper(
+        &param, &CCaptureParam::GetValue, &CCaptureParam::SetValue, &CCaptureParam::BeginCapture,
+        &CCaptureParam::EndCapture, param.GetValueChangedEvent(), param.GetBeginCaptureEvent(),
+        param.GetEndCaptureEvent());
+    Counter changed, begun;
+    wrapper.GetValueChangedEvent()->AddListener(changed);
+    wrapper.GetBeginCaptureEvent()->AddListener(begun);
+
+    const long before = allocations.load();
+    double sum = 0.0;
+    for (int i = 0; i < 100; ++i)
+    {
+        wrapper.BeginCapture();
+        wrapper.SetValue(i * 0.1);
+        sum += wrapper.GetValue();
+        wrapper.EndCapture();
+    }
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(changed.count, 99);
+    EXPECT_EQ(begun.count, 100);
+    EXPECT_GT(sum, 0.0);
+    wrapper.GetValueChangedEvent()->RemoveListener(&changed);
+    wrapper.GetBeginCaptureEvent()->RemoveListener(&begun);
 }

@@ -3,6 +3,8 @@
 #include "datamodel/binding/TCaptureValueWrapperBase.h"
 #include "datamodel/binding/detail/WrapperConversions.h"
 
+#include <functional>
+
 namespace Morvo::DataModel
 {
 
@@ -33,8 +35,8 @@ public:
     {
         if (!this->m_object || !m_structGetter || !m_fieldGetter)
             return this->DefaultValue();
-        const TStruct value = (this->m_object->*m_structGetter)();
-        return Detail::PropertyToDouble((value.*m_fieldGetter)());
+        const TStruct value = std::invoke(m_structGetter, this->m_object);
+        return Detail::PropertyToDouble(std::invoke(m_fieldGetter, value));
     }
 
 protected:
@@ -77,9 +79,9 @@ public:
     {
         if (this->m_object && this->m_structGetter && m_fieldSetter && m_structSetter)
         {
-            TStruct copy = (this->m_object->*this->m_structGetter)();
-            (copy.*m_fieldSetter)(Detail::DoubleToProperty<TSetField>(value));
-            (this->m_object->*m_structSetter)(copy);
+            TStruct copy = std::invoke(this->m_structGetter, this->m_object);
+            std::invoke(m_fieldSetter, copy, Detail::DoubleToProperty<TSetField>(value));
+            std::invoke(m_structSetter, this->m_object, copy);
         }
         this->AfterWrite();
     }

@@ -3,6 +3,7 @@
 #include "datamodel/binding/TCaptureValueWrapperBase.h"
 #include "datamodel/binding/detail/WrapperConversions.h"
 
+#include <functional>
 #include <type_traits>
 
 namespace Morvo::DataModel
@@ -33,7 +34,7 @@ public:
     {
         if (!this->m_object)
             return this->DefaultValue();
-        const TValue value = (this->m_object->*m_getter)();
+        const TValue value = std::invoke(m_getter, this->m_object);
         if constexpr (std::is_same_v<T, const char*>)
             return value ? value : ""; // a capture object's text is never null
         else
@@ -74,9 +75,10 @@ public:
         if (this->m_object)
         {
             if constexpr (std::is_same_v<T, const char*>)
-                (this->m_object->*m_setter)(value);
+                std::invoke(m_setter, this->m_object, value);
             else
-                (this->m_object->*m_setter)(Detail::DoubleToProperty<std::remove_cvref_t<TSetValue>>(value));
+                std::invoke(m_setter, this->m_object,
+                            Detail::DoubleToProperty<std::remove_cvref_t<TSetValue>>(value));
         }
         this->AfterWrite();
     }

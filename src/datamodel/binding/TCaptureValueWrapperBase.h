@@ -7,6 +7,7 @@
 #include "datamodel/binding/TICaptureObjectWrapper.h"
 #include "datamodel/detail/CaptureFlag.h"
 
+#include <functional>
 #include <type_traits>
 
 namespace Morvo::DataModel
@@ -92,7 +93,7 @@ protected:
     void BeginCaptureThrough(CaptureMember member)
     {
         if (member && m_object)
-            (m_object->*member)();
+            std::invoke(member, m_object);
         if (member && m_beginSource)
             return;
         Detail::OpenCapture(m_capturing, m_captureBegun);
@@ -101,7 +102,7 @@ protected:
     void EndCaptureThrough(CaptureMember member)
     {
         if (member && m_object)
-            (m_object->*member)();
+            std::invoke(member, m_object);
         if (member && m_endSource)
             return;
         Detail::CloseCapture(m_capturing, m_captureEnded);

@@ -103,10 +103,10 @@ TEST(CaptureAllocationTest, WrapperReadsWritesAndCapturesAllocateNothing)
     using Morvo::DataModel::Objects::IConstParamInfo;
     CCaptureParam param;
     param.GetParamInfo().SetMax(10.0);
-    Morvo::DataModel::TCaptureValueWrapper<CCaptureParam, IConstParamInfo, CParamInfo, double, double> wrapper(
-        &param, &CCaptureParam::GetValue, &CCaptureParam::SetValue, &CCaptureParam::BeginCapture,
-        &CCaptureParam::EndCapture, param.GetValueChangedEvent(), param.GetBeginCaptureEvent(),
-        param.GetEndCaptureEvent());
+    Morvo::DataModel::TCaptureValueWrapper<CCaptureParam, IConstParamInfo, CParamInfo, double, double>
+        wrapper(&param, &CCaptureParam::GetValue, &CCaptureParam::SetValue, &CCaptureParam::BeginCapture,
+                &CCaptureParam::EndCapture, param.GetValueChangedEvent(), param.GetBeginCaptureEvent(),
+                param.GetEndCaptureEvent());
     Counter changed, begun;
     wrapper.GetValueChangedEvent()->AddListener(changed);
     wrapper.GetBeginCaptureEvent()->AddListener(begun);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/runtime/TTypeInfo.h"
+
 namespace Morvo::Core
 {
 
@@ -14,3 +16,15 @@ public:
 };
 
 } // namespace Morvo::Core
+
+namespace Morvo::Runtime
+{
+
+template <>
+struct TTypeTexts<Core::IValueChangedEventProvider>
+{
+    static constexpr const char* Name = "IValueChangedEventProvider";
+    static constexpr const char* Id = "{DC3A7CEB-F679-4717-9E05-43AA308C0208}";
+};
+
+} // namespace Morvo::Runtime

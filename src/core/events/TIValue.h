@@ -1,14 +1,16 @@
 #pragma once
 
+#include "core/events/IValueChangedEventProvider.h"
+
 namespace Morvo::Core
 {
 
+// An observable value: its change event fires after the value changed.
 template <class T>
-class TIConstValue
+class TIConstValue : public virtual IValueChangedEventProvider
 {
 public:
     virtual T GetValue() const = 0;
-    virtual ~TIConstValue() = default;
 };
 
 template <class T>

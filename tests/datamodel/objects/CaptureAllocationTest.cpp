@@ -1,0 +1,129 @@
+#include "datamodel/binding/TCaptureValueWrapper.h"
+#include "datamodel/objects/CCaptureParam.h"
+
+#include "DataModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+// Every global allocation of this test program is counted; all forms go
+// through malloc and free so the sanitizers see matching pairs.
+namespace
+{
+std::atomic<long> allocations{0};
+
+void* CountedAllocation(std::size_t size)
+{
+    ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+struct Counter : Morvo::Core::ICommand
+{
+    int count = 0;
+    void Execute() override { ++count; }
+};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return CountedAllocation(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAllocation(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+TEST(CaptureAllocationTest, ParameterSetValueAndCapturesAllocateNothing)
+{
+    using Morvo::DataModel::Objects::CCaptureParam;
+    CCaptureParam param;
+    param.GetParamInfo().SetMin(-1.0);
+    param.GetParamInfo().SetMax(1.0);
+    Counter changed, set, begun, ended;
+    param.GetValueChangedEvent()->AddListener(changed);
+    param.GetValueSetEvent()->AddListener(set);
+    param.GetBeginCaptureEvent()->AddListener(begun);
+    param.GetEndCaptureEvent()->AddListener(ended);
+
+    const long before = allocations.load();
+    double sum = 0.0;
+    for (int i = 0; i < 100; ++i)
+    {
+        param.BeginCapture();
+        param.SetValue(i * 0.05 - 2.0);
+        param.SetValue(std::numeric_limits<double>::quiet_NaN());
+        sum += param.GetValue();
+        param.EndCapture();
+    }
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(set.count, 200);
+    EXPECT_GT(changed.count, 0);
+    EXPECT_EQ(begun.count, 100);
+    EXPECT_EQ(ended.count, 100);
+    EXPECT_NE(sum, 0.0);
+}
+
+TEST(CaptureAllocationTest, WrapperReadsWritesAndCapturesAllocateNothing)
+{
+    using Morvo::DataModel::Objects::CCaptureParam;
+    using Morvo::DataModel::Objects::CParamInfo;
+    using Morvo::DataModel::Objects::IConstParamInfo;
+    CCaptureParam param;
+    param.GetParamInfo().SetMax(10.0);
+    Morvo::DataModel::TCaptureValueWrapper<CCaptureParam, IConstParamInfo, CParamInfo, double, double>
+        wrapper(&param, &CCaptureParam::GetValue, &CCaptureParam::SetValue, &CCaptureParam::BeginCapture,
+                &CCaptureParam::EndCapture, param.GetValueChangedEvent(), param.GetBeginCaptureEvent(),
+                param.GetEndCaptureEvent());
+    Counter changed, begun;
+    wrapper.GetValueChangedEvent()->AddListener(changed);
+    wrapper.GetBeginCaptureEvent()->AddListener(begun);
+
+    const long before = allocations.load();
+    double sum = 0.0;
+    for (int i = 0; i < 100; ++i)
+    {
+        wrapper.BeginCapture();
+        wrapper.SetValue(i * 0.1);
+        sum += wrapper.GetValue();
+        wrapper.EndCapture();
+    }
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(changed.count, 99);
+    EXPECT_EQ(begun.count, 100);
+    EXPECT_GT(sum, 0.0);
+    wrapper.GetValueChangedEvent()->RemoveListener(&changed);
+    wrapper.GetBeginCaptureEvent()->RemoveListener(&begun);
+}

@@ -17,7 +17,8 @@ class TIConstCaptureObjectProxy : public virtual X, public virtual IProxyValueUp
 
 // A proxy that takes the source over on a timer of its own period.
 template <class X>
-class TIConstCaptureObjectTimerProxy : public virtual TIConstCaptureObjectProxy<X>, public virtual Core::IRefreshTime
+class TIConstCaptureObjectTimerProxy : public virtual TIConstCaptureObjectProxy<X>,
+                                       public virtual Core::IRefreshTime
 {
 };
 

@@ -10,9 +10,8 @@ namespace Morvo::DataModel::Objects
 // EndCapture reach the source at once on the caller's thread (the editor's)
 // and fire the proxy's own events there, so that the next tick announces
 // nothing twice.
-class CCaptureParamTimerProxy
-    : public CConstCaptureParamTimerProxy,
-      public virtual TICaptureObjectTimerProxy<IConstCaptureParam, ICaptureParam>
+class CCaptureParamTimerProxy : public CConstCaptureParamTimerProxy,
+                                public virtual TICaptureObjectTimerProxy<IConstCaptureParam, ICaptureParam>
 {
 public:
     CCaptureParamTimerProxy(ICaptureParam* source, System::ITimerProvider* timers);

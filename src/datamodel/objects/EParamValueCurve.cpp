@@ -29,7 +29,7 @@ struct SkinWord
 
 // Codes 3, 6 and 9 have no word of their own.
 const SkinWord kSkinWords[] = {
-    {"log3", kLog3}, {"log2", kLog2}, {"log1", kLog1}, {"square_root", kSquareRoot},
+    {"log3", kLog3}, {"log2", kLog2}, {"log1", kLog1},     {"square_root", kSquareRoot},
     {"log", kLog},   {"exp", kExp},   {"square", kSquare}, {"exp1", kExp1},
     {"exp2", kExp2}, {"exp3", kExp3},
 };

@@ -2,8 +2,8 @@
 
 #include "DataModelTestSupport.h"
 #include "ProxyTestSupport.h"
-#include "core/threads/CMTEventProvider.h"
 #include "core/runtime/TTypeInfo.h"
+#include "core/threads/CMTEventProvider.h"
 #include "datamodel/objects/CCaptureParam.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +48,12 @@ struct ProxyRig
         proxy = std::make_unique<CConstCaptureParamTimerProxy>(&source, &timers);
         log = std::make_unique<EventLog>();
         log->Watch(proxy->GetBeginCaptureEvent(), "begun");
-        log->Watch(proxy->GetValueChangedEvent(), "changed", [this] {
-            log->entries.push_back(std::to_string(proxy->GetValue()).substr(0, 3) +
-                                   (proxy->IsCapturing() ? " capturing" : ""));
-        });
+        log->Watch(proxy->GetValueChangedEvent(), "changed",
+                   [this]
+                   {
+                       log->entries.push_back(std::to_string(proxy->GetValue()).substr(0, 3) +
+                                              (proxy->IsCapturing() ? " capturing" : ""));
+                   });
         log->Watch(proxy->GetEndCaptureEvent(), "ended");
     }
     void Release()
@@ -75,7 +77,8 @@ TEST(ProxyInterfacesTest, RefreshTimeHasItsTypeRecord)
     EXPECT_STREQ(info->GetName(), "IRefreshTime");
 }
 
-TEST_F(CConstCaptureParamTimerProxyTest, ConstructionCachesTheValueCopiesTheCaptureStateAndRegistersAFiftyMsTimer)
+TEST_F(CConstCaptureParamTimerProxyTest,
+       ConstructionCachesTheValueCopiesTheCaptureStateAndRegistersAFiftyMsTimer)
 {
     source.BeginCapture();
     MakeProxy();
@@ -281,17 +284,19 @@ TEST(CConstCaptureParamTimerProxyThreadTest, ChangesFromAnotherThreadReachTheTic
     log.Watch(proxy.GetValueChangedEvent(), "changed", [&] { seen.push_back(proxy.GetValue()); });
 
     std::atomic<bool> done{false};
-    std::thread writer([&] {
-        for (int i = 1; i <= kChanges; ++i)
+    std::thread writer(
+        [&]
         {
-            if (i % 100 == 0)
-                source.Capture(true);
-            source.Set(i);
-            if (i % 100 == 0)
-                source.Capture(false);
-        }
-        done = true;
-    });
+            for (int i = 1; i <= kChanges; ++i)
+            {
+                if (i % 100 == 0)
+                    source.Capture(true);
+                source.Set(i);
+                if (i % 100 == 0)
+                    source.Capture(false);
+            }
+            done = true;
+        });
     int ticks = 0;
     while (!done)
     {

@@ -32,10 +32,9 @@ const IFunction* Identity()
 
 // The curves at 0.5, function and inverse, by code.
 const double kAtHalf[kParamValueCurveCount][2] = {
-    {0.89982, 0.03064}, {0.85194, 0.09050}, {0.74722, 0.23166}, {0.5, 0.5},
-    {0.70711, 0.25},    {0.58496, 0.41421}, {0.5, 0.5},         {0.41421, 0.58496},
-    {0.25, 0.70711},    {0.5, 0.5},         {0.23166, 0.74722}, {0.09050, 0.85194},
-    {0.03064, 0.89982},
+    {0.89982, 0.03064}, {0.85194, 0.09050}, {0.74722, 0.23166}, {0.5, 0.5},      {0.70711, 0.25},
+    {0.58496, 0.41421}, {0.5, 0.5},         {0.41421, 0.58496}, {0.25, 0.70711}, {0.5, 0.5},
+    {0.23166, 0.74722}, {0.09050, 0.85194}, {0.03064, 0.89982},
 };
 } // namespace
 
@@ -101,10 +100,10 @@ TEST(EParamValueCurveTest, SkinWordsAreComparedExactlyAndAnythingElseIsLinear)
         const char* word;
         EParamValueCurve code;
     } cases[] = {
-        {"log3", kLog3},   {"log2", kLog2},       {"log1", kLog1},      {"square_root", kSquareRoot},
-        {"log", kLog},     {"exp", kExp},         {"square", kSquare},  {"exp1", kExp1},
-        {"exp2", kExp2},   {"exp3", kExp3},       {"Log3", kLinear},    {"square root", kLinear},
-        {"log0", kLinear}, {"linear", kLinear},   {"exp0", kLinear},    {"", kLinear},
+        {"log3", kLog3},    {"log2", kLog2},     {"log1", kLog1},     {"square_root", kSquareRoot},
+        {"log", kLog},      {"exp", kExp},       {"square", kSquare}, {"exp1", kExp1},
+        {"exp2", kExp2},    {"exp3", kExp3},     {"Log3", kLinear},   {"square root", kLinear},
+        {"log0", kLinear},  {"linear", kLinear}, {"exp0", kLinear},   {"", kLinear},
         {nullptr, kLinear}, {"log3 ", kLinear},
     };
     for (const auto& c : cases)

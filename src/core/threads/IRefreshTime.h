@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/runtime/TTypeInfo.h"
+
 namespace Morvo::Core
 {
 
@@ -13,3 +15,15 @@ public:
 };
 
 } // namespace Morvo::Core
+
+namespace Morvo::Runtime
+{
+
+template <>
+struct TTypeTexts<Core::IRefreshTime>
+{
+    static constexpr const char* Name = "IRefreshTime";
+    static constexpr const char* Id = "{27D125AE-F5BF-49a3-BFC1-50C5E94910B9}";
+};
+
+} // namespace Morvo::Runtime

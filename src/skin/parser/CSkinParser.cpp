@@ -47,7 +47,7 @@ void Remove(Map& map, const char* name)
 
 CSkinParser::CSkinParser(Core::IMessageLog& log)
     : m_fileCache(kInitialBuckets), m_beginHandlers(kInitialBuckets), m_endHandlers(kInitialBuckets),
-      m_log(log), m_definitions(&log)
+      m_log(log), m_definitions(&log), m_templateRecorder(&log, "TEMPLATE", "TEMPLATE_INNER_CONTENT")
 {
     RegisterReservedElements();
 }
@@ -112,6 +112,8 @@ void CSkinParser::RegisterReservedElements()
     AddEndElementHandler("DEFINE", &CSkinParser::OnDefineEnd);
     AddBeginElementHandler("UNDEFINE", &CSkinParser::OnUndefineBegin);
     AddEndElementHandler("UNDEFINE", &CSkinParser::OnUndefineEnd);
+    AddBeginElementHandler("TEMPLATE", &CSkinParser::OnTemplateBegin);
+    AddEndElementHandler("TEMPLATE", &CSkinParser::OnTemplateEnd);
 }
 
 void CSkinParser::SetRootElement(const char* name)

@@ -31,6 +31,10 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
             m_definitions.Define(name, attributes);
         }
     }
+    else if (m_templateRecording)
+    {
+        m_templateRecorder.RecordBeginElement(name, attributes);
+    }
     else if (m_insideUndefine)
     {
         ++m_elementDepth;
@@ -94,6 +98,16 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
 
     SubstituteInAttributes(m_variables, attributes, '$');
 
+    if (IParsedTemplate* parsedTemplate = m_templateRecorder.GetTemplates().GetTemplate(name))
+        return InstantiateTemplate(name, *parsedTemplate, attributes);
+
+    if (m_contentRecorder)
+    {
+        ++m_recordingDepth;
+        m_contentRecorder->RecordBeginElement(name, attributes);
+        return true;
+    }
+
     ++m_elementDepth;
     auto handler = m_beginHandlers.find(name);
     if (handler != m_beginHandlers.end())
@@ -107,7 +121,11 @@ bool CSkinParser::EndElement(const char* name)
 {
     bool result = true;
     const char* base = m_definitions.GetBaseType(name);
-    if (base && !m_insideDefine && !m_insideUndefine)
+    if (m_templateRecording && !m_templateRecorder.ClosesDefinition(name))
+    {
+        m_templateRecorder.RecordEndElement(name);
+    }
+    else if (base && !m_insideDefine && !m_insideUndefine)
     {
         if (m_expansionSteps >= CDefineParser::kMaxChainLength)
             return false; // refused at the start tag, which entered nothing
@@ -115,6 +133,16 @@ bool CSkinParser::EndElement(const char* name)
         ++m_expansionSteps;
         result = EndElement(baseName.GetString());
         --m_expansionSteps;
+    }
+    else if (m_templateRecorder.GetTemplates().GetTemplate(name) && !m_openInstances.empty() &&
+             m_openInstances.back().depth == GetOpenElements())
+    {
+        result = EndTemplateInstance();
+    }
+    else if (m_contentRecorder && m_recordingDepth > 0)
+    {
+        --m_recordingDepth;
+        m_contentRecorder->RecordEndElement(name);
     }
     else
     {

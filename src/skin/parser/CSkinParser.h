@@ -108,6 +108,12 @@ public:
     void SubstituteText(const char* text, char** out) const;
     // Removes the local variables of elements that have been left.
     void PopLocalVariables();
+    // A plain integer, or else the value of a constant formula truncated
+    // toward zero; false with an Error (and 0) when neither gives an int.
+    bool EvaluateIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, int& value);
+    // An integral value as its decimal text, otherwise 20 significant digits
+    // in the classic locale.
+    static Core::CCharString VariableNumberToText(double value);
 
     // Records the children of the current element, expanded, instead of
     // dispatching them; nothing when a recording is active. The end handler
@@ -182,6 +188,15 @@ private:
     bool OnUndefineEnd();
     bool OnTemplateBegin(const Containers::IConstNamedAttributes& attributes);
     bool OnTemplateEnd();
+    bool OnVariable(const Containers::IConstNamedAttributes& attributes);
+    bool OnLocalVariable(const Containers::IConstNamedAttributes& attributes);
+    bool OnRepeatBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnRepeatEnd();
+    // One play of a REPEAT body with its index value; false when refused
+    // by the nesting cap or the replay budget.
+    bool PlayRepeat(IParsedTemplate& body, const char* indexName, const char* value);
+    void SetBuiltInVariables();
+    void ResetRepeat();
 
     struct SOpenInstance
     {
@@ -223,6 +238,12 @@ private:
     bool m_insideUndefine = false;
     bool m_templateRecording = false;
     CTemplateParser m_templateRecorder;
+    CTemplateParser m_repeatRecorder;
+    int m_repeatCount = 0;
+    int m_repeatStart = 0;
+    Core::CCharString m_indexList;
+    Core::CCharString m_indexName;
+    bool m_repeatRecording = false;
     std::unique_ptr<CTemplateParser> m_contentRecorder;
     void* m_recordingValue = nullptr;
     int m_recordingDepth = 0;

@@ -14,7 +14,11 @@ namespace Morvo::AppEngine
 bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& attributes)
 {
     bool result = true;
-    if (m_insideDefine)
+    if (m_repeatRecording)
+    {
+        m_repeatRecorder.RecordBeginElement(name, attributes);
+    }
+    else if (m_insideDefine)
     {
         ++m_elementDepth;
         if (m_beginHandlers.find(name) != m_beginHandlers.end())
@@ -121,7 +125,11 @@ bool CSkinParser::EndElement(const char* name)
 {
     bool result = true;
     const char* base = m_definitions.GetBaseType(name);
-    if (m_templateRecording && !m_templateRecorder.ClosesDefinition(name))
+    if (m_repeatRecording && !m_repeatRecorder.ClosesDefinition(name))
+    {
+        m_repeatRecorder.RecordEndElement(name);
+    }
+    else if (m_templateRecording && !m_templateRecorder.ClosesDefinition(name))
     {
         m_templateRecorder.RecordEndElement(name);
     }

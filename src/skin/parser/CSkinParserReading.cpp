@@ -60,6 +60,7 @@ bool CSkinParser::BeginParse()
         result = false;
     }
     ReleaseLeftovers();
+    ResetRepeat();
     m_includedOnce.clear();
     m_templateRecording = false;
     m_replayBudget.Reset();
@@ -71,6 +72,7 @@ bool CSkinParser::BeginParse()
     m_includeDepth = 0;
     m_refusedEntities = 0;
     m_ok = true;
+    SetBuiltInVariables();
     return result;
 }
 
@@ -81,6 +83,7 @@ bool CSkinParser::EndParse()
     m_definitions.Clear();
     m_templateRecorder.Reset();
     m_templateRecording = false;
+    ResetRepeat();
     m_variables.Clear();
     m_includedOnce.clear();
     m_rootSeen = false;

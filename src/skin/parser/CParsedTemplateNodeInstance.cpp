@@ -25,6 +25,22 @@ bool CParsedTemplateNodeInstance::IsBudgetExhausted() const
 
 bool CParsedTemplateNodeInstance::Play(const Containers::IConstNamedAttributes& parameters)
 {
+    if (!m_budget)
+        return PlayNode(parameters);
+    // Each replayed level is a nested call: a node too deep is skipped
+    // whole before it begins.
+    const bool withinDepth = m_budget->Enter();
+    bool finished = true;
+    if (withinDepth || m_begun)
+        finished = PlayNode(parameters);
+    else
+        m_begun = true;
+    m_budget->Leave();
+    return finished;
+}
+
+bool CParsedTemplateNodeInstance::PlayNode(const Containers::IConstNamedAttributes& parameters)
+{
     if (!m_begun)
     {
         m_begun = true;

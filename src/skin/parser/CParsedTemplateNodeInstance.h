@@ -35,6 +35,7 @@ protected:
     // when a child is still paused.
     bool PlayChildren(const Containers::IConstNamedAttributes& parameters);
     bool IsBudgetExhausted() const;
+    bool PlayNode(const Containers::IConstNamedAttributes& parameters);
 
     const CTemplateNode& m_node;
     IParserElementHandler& m_handler;

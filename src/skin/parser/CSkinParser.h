@@ -210,7 +210,8 @@ private:
     bool EndTemplateInstance();
     void PopParameterScope();
     int GetOpenElements() const { return m_elementDepth - m_playsInProgress; }
-    // Logs the exhausted replay budget once per parse.
+    // Logs an exhausted replay budget, and replay nested too deep, once per
+    // parse each.
     void CheckReplayBudget();
 
     bool DispatchRegistered(const char* name, Containers::INamedAttributes& attributes);
@@ -265,6 +266,7 @@ private:
     int m_playsInProgress = 0;
     CReplayBudget m_replayBudget;
     bool m_budgetReported = false;
+    bool m_nestingReported = false;
     // Steps of definition expansion of the element being dispatched.
     int m_expansionSteps = 0;
     bool m_xercesInitialized = false;

@@ -65,6 +65,7 @@ bool CSkinParser::BeginParse()
     m_templateRecording = false;
     m_replayBudget.Reset();
     m_budgetReported = false;
+    m_nestingReported = false;
     m_rootSeen = false;
     m_insideDefine = false;
     m_insideUndefine = false;

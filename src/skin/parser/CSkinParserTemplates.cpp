@@ -89,13 +89,22 @@ void CSkinParser::PopParameterScope()
 
 void CSkinParser::CheckReplayBudget()
 {
-    if (!m_replayBudget.IsExhausted() || m_budgetReported)
-        return;
-    m_budgetReported = true;
-    m_ok = false;
-    const std::string message = "Line " + std::to_string(GetCurrentLine()) +
-                                ": more than 1048576 elements replayed by templates and REPEAT";
-    Log(Core::IMessageLog::kError, message.c_str());
+    if (m_replayBudget.IsExhausted() && !m_budgetReported)
+    {
+        m_budgetReported = true;
+        m_ok = false;
+        const std::string message = "Line " + std::to_string(GetCurrentLine()) +
+                                    ": more than 1048576 elements replayed by templates and REPEAT";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
+    if (m_replayBudget.IsTooDeep() && !m_nestingReported)
+    {
+        m_nestingReported = true;
+        m_ok = false;
+        const std::string message = "Line " + std::to_string(GetCurrentLine()) +
+                                    ": elements replayed by templates and REPEAT nest more than 2048 deep";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
 }
 
 void CSkinParser::StartRecording(void* value)

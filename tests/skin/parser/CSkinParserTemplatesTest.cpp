@@ -211,3 +211,20 @@ TEST_F(TemplatesTest, FatalErrorInsideAnInstanceLeavesTheParserReusable)
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN><LABEL/><BOX/></SKIN>"));
     EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<LABEL>", "</LABEL>", "</SKIN>"}));
 }
+
+TEST_F(TemplatesTest, DeepTemplateContentIsCutAtTheNestingLimit)
+{
+    std::string document = "<SKIN><TEMPLATE id='T'>";
+    for (int i = 0; i < 5000; ++i)
+        document += "<GROUP>";
+    for (int i = 0; i < 5000; ++i)
+        document += "</GROUP>";
+    document += "</TEMPLATE><T/><T/><LABEL/></SKIN>";
+    EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
+    // Each play opens the levels up to the limit and closes all of them.
+    EXPECT_EQ(CountEvents("<GROUP>"), 2 * 2048);
+    EXPECT_EQ(CountEvents("</GROUP>"), 2 * 2048);
+    EXPECT_EQ(Messages(),
+              (Events{"E: Line 1: elements replayed by templates and REPEAT nest more than 2048 deep"}));
+    EXPECT_EQ(CountEvents("<LABEL>"), 1);
+}

@@ -214,6 +214,8 @@ bool free_dc(DcId dc)
     if (!d)
         return false;
     settle(dc);
+    if (d->store && d->store->surface)
+        cairo_surface_mark_dirty(d->store->surface);
     auto unselect = [dc](GdiId id)
     {
         if (GdiObject* o = object(id, GdiKind::bitmap); o && o->bitmap->selected_in == dc)
@@ -376,6 +378,9 @@ DcSurface dc_surface(DcId dc)
     out.device_origin = offset;
     if (d->type != DcType::memory)
     {
+        // Drawing goes through another surface on the same pixels: the
+        // store must not keep believing it is clear.
+        cairo_surface_mark_dirty(v.surface);
         out.target = detail::alias(v.data, CAIRO_FORMAT_ARGB32, v.w, v.h, v.stride, dc);
         if (out.target)
             cairo_surface_set_user_data(out.target, &detail::kKeepAlive, cairo_surface_reference(v.surface),

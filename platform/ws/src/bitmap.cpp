@@ -23,7 +23,8 @@ constexpr size_t kMaxPixels = size_t(1) << 26;
 // Sizes come from files and scripts: checked before anything is allocated.
 bool size_ok(long long w, long long h, int bpp, size_t& stride)
 {
-    if (w <= 0 || h <= 0 || size_t(w) > kMaxSide || size_t(h) > kMaxSide || size_t(w) * size_t(h) > kMaxPixels)
+    if (w <= 0 || h <= 0 || size_t(w) > kMaxSide || size_t(h) > kMaxSide ||
+        size_t(w) * size_t(h) > kMaxPixels)
         return false;
     stride = (size_t(w) * size_t(bpp) + 31) / 32 * 4;
     return stride <= std::numeric_limits<size_t>::max() / size_t(h);
@@ -95,7 +96,8 @@ bool transfer(DcId dst, Rect d, DcId src, Point s, Row&& row)
     const int sx = s.x + from.offset.x, sy = s.y + from.offset.y;
     const int dx = d.left + to.offset.x, dy = d.top + to.offset.y;
     const int w = d.right - d.left, h = d.bottom - d.top;
-    Region area(Rect{std::max(sx, 0), std::max(sy, 0), std::min(sx + w, from.view.w), std::min(sy + h, from.view.h)});
+    Region area(
+        Rect{std::max(sx, 0), std::max(sy, 0), std::min(sx + w, from.view.w), std::min(sy + h, from.view.h)});
     area.translate(dx - sx, dy - sy);
     area.intersect(to.clip);
     detail::begin_access(from.view);

@@ -86,7 +86,8 @@ void write_back(Shadow& s)
     std::vector<uint32_t> row(static_cast<size_t>(w));
     for (int y = s.box.top; y < s.box.bottom; ++y)
     {
-        const auto* src = reinterpret_cast<const uint32_t*>(s.pixels.data() + size_t(y - s.box.top) * size_t(s.stride));
+        const auto* src =
+            reinterpret_cast<const uint32_t*>(s.pixels.data() + size_t(y - s.box.top) * size_t(s.stride));
         for (int x = 0; x < w; ++x)
             row[size_t(x)] = v.bpp == 32 ? src[x] : (src[x] | 0xFF000000u);
         write_row(v, s.box.left, y, w, row.data());
@@ -147,7 +148,8 @@ cairo_surface_t* make_shadow(DcRecord& d, DcId dc, const Region& clip, Point& de
     shadow->pixels.resize(size_t(shadow->stride) * size_t(h));
     for (int y = box.top; y < box.bottom; ++y)
         read_row(v, box.left, y, w,
-                 reinterpret_cast<uint32_t*>(shadow->pixels.data() + size_t(y - box.top) * size_t(shadow->stride)));
+                 reinterpret_cast<uint32_t*>(shadow->pixels.data() +
+                                             size_t(y - box.top) * size_t(shadow->stride)));
     cairo_surface_t* s = alias(shadow->pixels.data(), format, w, h, size_t(shadow->stride), dc);
     if (!s)
         return nullptr;
@@ -176,7 +178,8 @@ DcRecord* dc_record(DcId dc)
     return t[index].record.get();
 }
 
-DcId make_window_dc(WindowId window, std::shared_ptr<Store> store, Point origin, const Region& clip, DcType type)
+DcId make_window_dc(WindowId window, std::shared_ptr<Store> store, Point origin, const Region& clip,
+                    DcType type)
 {
     auto record = std::make_unique<DcRecord>();
     record->type = type;
@@ -234,8 +237,8 @@ bool free_dc(DcId dc)
 bool selected_anywhere(GdiId id)
 {
     for (const DcSlot& slot : slots())
-        if (slot.record &&
-            (slot.record->state.bitmap == id || slot.record->state.font == id || slot.record->state.brush == id))
+        if (slot.record && (slot.record->state.bitmap == id || slot.record->state.font == id ||
+                            slot.record->state.brush == id))
             return true;
     return false;
 }
@@ -261,8 +264,15 @@ bool dc_pixels(DcRecord& d, PixelView& v, Point& offset, Region& clip)
         if (!d.store || !d.store->surface)
             return false;
         cairo_surface_t* s = d.store->surface;
-        v = PixelView{cairo_image_surface_get_data(s), d.store->width, d.store->height,
-                      size_t(cairo_image_surface_get_stride(s)), 32, true, false, nullptr, s};
+        v = PixelView{cairo_image_surface_get_data(s),
+                      d.store->width,
+                      d.store->height,
+                      size_t(cairo_image_surface_get_stride(s)),
+                      32,
+                      true,
+                      false,
+                      nullptr,
+                      s};
         offset = d.origin;
         clip = d.system_clip;
     }
@@ -388,12 +398,14 @@ DcSurface dc_surface(DcId dc)
     }
     else if (v.bitmap->device || ((v.bpp == 32 || v.bpp == 1) && v.top_down))
     {
-        const cairo_format_t format =
-            v.bitmap->device ? CAIRO_FORMAT_RGB24 : v.bpp == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A1;
+        const cairo_format_t format = v.bitmap->device ? CAIRO_FORMAT_RGB24
+                                      : v.bpp == 32    ? CAIRO_FORMAT_ARGB32
+                                                       : CAIRO_FORMAT_A1;
         out.target = detail::alias(v.data, format, v.w, v.h, v.stride, dc);
         if (out.target)
             cairo_surface_set_user_data(out.target, &detail::kKeepAlive,
-                                        new std::shared_ptr<uint8_t[]>(v.bitmap->memory), detail::release_memory);
+                                        new std::shared_ptr<uint8_t[]>(v.bitmap->memory),
+                                        detail::release_memory);
     }
     else if (d->shadow)
     {

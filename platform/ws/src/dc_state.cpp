@@ -98,7 +98,8 @@ GdiId select(DcId dc, GdiId id)
     case GdiKind::bitmap:
     {
         GdiObject* o = detail::object(id, GdiKind::bitmap);
-        if (d->type != DcType::memory || (!o->stock && o->bitmap->selected_in && o->bitmap->selected_in != dc))
+        if (d->type != DcType::memory ||
+            (!o->stock && o->bitmap->selected_in && o->bitmap->selected_in != dc))
             return nullptr;
         const GdiId previous = d->state.bitmap;
         take_bitmap(dc, previous, id);

@@ -31,8 +31,8 @@ std::string valid_utf8(std::string_view in)
             ok = (t >> 6) == 2;
             cp = cp << 6 | (t & 0x3F);
         }
-        ok = ok && cp != 0 && !(n == 2 && cp < 0x80) && !(n == 3 && cp < 0x800) && !(n == 4 && cp < 0x10000) &&
-             cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        ok = ok && cp != 0 && !(n == 2 && cp < 0x80) && !(n == 3 && cp < 0x800) &&
+             !(n == 4 && cp < 0x10000) && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (ok)
         {
             out.append(in.substr(i, n));
@@ -232,7 +232,8 @@ int draw_text(DcId dc, std::string_view raw, Rect& area, uint32_t flags)
             cairo_set_scaled_font(cr, scaled);
             auto set_color = [cr](uint32_t c)
             {
-                cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+                cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                     ((c >> 16) & 0xFF) / 255.0);
             };
             int y = top;
             for (const Line& l : lines)

@@ -59,7 +59,8 @@ FontRecord::~FontRecord()
 cairo_font_options_t* font_options(const FontSpec& spec)
 {
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, spec.quality == 3 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_antialias(options,
+                                     spec.quality == 3 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     return options;

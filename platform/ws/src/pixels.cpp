@@ -93,8 +93,8 @@ void read_row(const PixelView& v, int x, int y, int n, uint32_t* out)
         {
             uint16_t w;
             std::memcpy(&w, row + size_t(x + i) * 2, 2);
-            out[i] = 0xFF000000u | uint32_t(scale5((w >> 10) & 31)) << 16 | uint32_t(scale5((w >> 5) & 31)) << 8 |
-                     scale5(w & 31);
+            out[i] = 0xFF000000u | uint32_t(scale5((w >> 10) & 31)) << 16 |
+                     uint32_t(scale5((w >> 5) & 31)) << 8 | scale5(w & 31);
         }
         return;
     case 8:
@@ -147,8 +147,7 @@ void write_row(const PixelView& v, int x, int y, int n, const uint32_t* in)
         for (int i = 0; i < n; ++i)
         {
             const uint32_t c = in[i];
-            const auto w =
-                uint16_t(((c >> 16) & 0xF8) << 7 | ((c >> 8) & 0xF8) << 2 | (c & 0xFF) >> 3);
+            const auto w = uint16_t(((c >> 16) & 0xF8) << 7 | ((c >> 8) & 0xF8) << 2 | (c & 0xFF) >> 3);
             std::memcpy(row + size_t(x + i) * 2, &w, 2);
         }
         return;

@@ -62,7 +62,8 @@ struct Gdi : WsTest
         int n = 0;
         const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(s.clip), &n);
         for (int i = 0; i < n; ++i)
-            cairo_rectangle(cr, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1);
+            cairo_rectangle(cr, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                            boxes[i].y2 - boxes[i].y1);
         cairo_clip(cr);
         cairo_set_source_rgb(cr, r, g, b);
         cairo_paint(cr);
@@ -248,7 +249,8 @@ TEST_F(Gdi, OneBitPixelsFollowCairosA1Order)
     EXPECT_TRUE(ws::set_pixel(set.dc, {7, 0}, ws::rgb(255, 255, 255)));
     EXPECT_TRUE(ws::set_pixel(set.dc, {33, 1}, ws::rgb(250, 250, 250)));
     Canvas& drawn = MakeCanvas(40, -2, 1);
-    cairo_surface_t* a1 = cairo_image_surface_create_for_data(drawn.bits, CAIRO_FORMAT_A1, 40, 2, drawn.stride);
+    cairo_surface_t* a1 =
+        cairo_image_surface_create_for_data(drawn.bits, CAIRO_FORMAT_A1, 40, 2, drawn.stride);
     cairo_t* cr = cairo_create(a1);
     cairo_rectangle(cr, 7, 0, 1, 1);
     cairo_rectangle(cr, 33, 1, 1, 1);
@@ -336,7 +338,8 @@ TEST_F(Gdi, BadBitmapSizesAndDepthsGiveNull)
                           Case{16385, 1, 8}, Case{1, -16385, 8}, Case{8193, 8193, 1}, Case{16384, 16384, 32}})
     {
         void* bits = &bits;
-        EXPECT_EQ(ws::create_dib(c.w, c.h, c.bpp, nullptr, &bits), nullptr) << c.w << "x" << c.h << "@" << c.bpp;
+        EXPECT_EQ(ws::create_dib(c.w, c.h, c.bpp, nullptr, &bits), nullptr)
+            << c.w << "x" << c.h << "@" << c.bpp;
         EXPECT_EQ(bits, nullptr);
     }
     EXPECT_EQ(ws::create_device_bitmap(nullptr, 16385, 1), nullptr);
@@ -419,8 +422,8 @@ TEST_F(Background, PrintSendsEraseThenPrintClientUnlessHidden)
     recorder.entries.clear();
     ws::print_window(hidden, dc, ws::prf::erase_background | ws::prf::client);
     EXPECT_EQ(Sequence(), (std::vector<std::pair<ws::WindowId, uint32_t>>{{hidden, ws::msg::print},
-                                                                         {hidden, ws::msg::erase_background},
-                                                                         {hidden, ws::msg::print_client}}));
+                                                                          {hidden, ws::msg::erase_background},
+                                                                          {hidden, ws::msg::print_client}}));
     ws::delete_dc(dc);
 }
 

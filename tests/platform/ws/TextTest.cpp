@@ -1,6 +1,6 @@
+#include "ws/text.h"
 #include "ws/gdi.h"
 #include "ws/test.h"
-#include "ws/text.h"
 
 #include <gtest/gtest.h>
 

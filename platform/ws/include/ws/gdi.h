@@ -136,7 +136,7 @@ bool alpha_blend(DcId dst, Rect d, DcId src, Rect s, uint8_t constant_alpha, boo
 
 // ---- region handles (pixman)
 
-GdiId rect_region(Rect area); // an inverted rectangle makes an empty region
+GdiId rect_region(Rect area);                           // an inverted rectangle makes an empty region
 int combine(GdiId dst, GdiId a, GdiId b, Combine mode); // b unused with copy
 int offset(GdiId region, Point delta);
 int box(GdiId region, Rect& out); // empty: (0, 0, 0, 0) and null

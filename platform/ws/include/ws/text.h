@@ -34,7 +34,7 @@ struct FontSpec
 
 GdiId create_font(const FontSpec& spec);
 bool font_spec(GdiId font, FontSpec& out);
-GdiId stock_gui_font();      // DejaVu Sans, -11
+GdiId stock_gui_font();       // DejaVu Sans, -11
 FontSpec message_font_spec(); // DejaVu Sans, -12
 
 // A new cairo FreeType face of the font's fontconfig match (an empty face

@@ -63,6 +63,22 @@ bool target_of(DcId dc, Target& t)
     return true;
 }
 
+long long clamp_coord(long long v)
+{
+    return std::clamp(v, -(1LL << 29), 1LL << 29);
+}
+
+// The target point of a logical one, or false when it lies outside.
+bool target_point(const Target& t, Point at, int& x, int& y)
+{
+    const long long tx = at.x + 0LL + t.offset.x, ty = at.y + 0LL + t.offset.y;
+    if (tx < 0 || ty < 0 || tx >= t.view.w || ty >= t.view.h)
+        return false;
+    x = int(tx);
+    y = int(ty);
+    return pixman_region32_contains_point(const_cast<pixman_region32_t*>(t.clip.get()), x, y, nullptr);
+}
+
 uint32_t div255(uint32_t v)
 {
     v += 0x80;
@@ -93,12 +109,13 @@ bool transfer(DcId dst, Rect d, DcId src, Point s, Row&& row)
         return true;
     // The source rectangle in its target, cut to its bounds; the cut moves
     // the destination along.
-    const int sx = s.x + from.offset.x, sy = s.y + from.offset.y;
-    const int dx = d.left + to.offset.x, dy = d.top + to.offset.y;
-    const int w = d.right - d.left, h = d.bottom - d.top;
-    Region area(
-        Rect{std::max(sx, 0), std::max(sy, 0), std::min(sx + w, from.view.w), std::min(sy + h, from.view.h)});
-    area.translate(dx - sx, dy - sy);
+    // Wide arithmetic: coordinates come from scripts and skins.
+    const long long sx = clamp_coord(s.x + 0LL + from.offset.x), sy = clamp_coord(s.y + 0LL + from.offset.y);
+    const long long dx = clamp_coord(d.left + 0LL + to.offset.x), dy = clamp_coord(d.top + 0LL + to.offset.y);
+    const long long w = clamp_coord(d.right - 0LL - d.left), h = clamp_coord(d.bottom - 0LL - d.top);
+    Region area(Rect{int(std::max(sx, 0LL)), int(std::max(sy, 0LL)), int(std::min(sx + w, 0LL + from.view.w)),
+                     int(std::min(sy + h, 0LL + from.view.h))});
+    area.translate(int(dx - sx), int(dy - sy));
     area.intersect(to.clip);
     detail::begin_access(from.view);
     detail::begin_access(to.view);
@@ -205,8 +222,8 @@ uint32_t get_pixel(DcId dc, Point at)
     Target t;
     if (!target_of(dc, t))
         return invalid_color;
-    const int x = at.x + t.offset.x, y = at.y + t.offset.y;
-    if (!pixman_region32_contains_point(const_cast<pixman_region32_t*>(t.clip.get()), x, y, nullptr))
+    int x = 0, y = 0;
+    if (!target_point(t, at, x, y))
         return invalid_color;
     uint32_t argb = 0;
     detail::begin_access(t.view);
@@ -220,8 +237,8 @@ bool set_pixel(DcId dc, Point at, uint32_t color)
     Target t;
     if (!target_of(dc, t))
         return false;
-    const int x = at.x + t.offset.x, y = at.y + t.offset.y;
-    if (!pixman_region32_contains_point(const_cast<pixman_region32_t*>(t.clip.get()), x, y, nullptr))
+    int x = 0, y = 0;
+    if (!target_point(t, at, x, y))
         return false;
     const uint32_t argb = 0xFF000000u | (color & 0xFF) << 16 | (color & 0xFF00) | ((color >> 16) & 0xFF);
     detail::begin_access(t.view);

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstring>
 #include <deque>
 
@@ -165,6 +166,9 @@ TEST_F(Gdi, BlitThroughViewportAndClipLandsOnExactPixels)
     EXPECT_EQ(Word(dst, 14, 20), 0u);
     EXPECT_EQ(Word(dst, 15, 20), 0xFF00FF00u);
     EXPECT_EQ(Word(dst, 19, 21), 0xFF00FF00u);
+    // Extreme coordinates from a script copy nothing and touch nothing.
+    EXPECT_TRUE(ws::blit(dst.dc, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, src.dc, {INT_MAX, INT_MIN}));
+    EXPECT_EQ(ws::get_pixel(dst.dc, {INT_MAX, 0}), ws::invalid_color);
     ws::delete_object(green);
 }
 

@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr double kDefaultEm = 12;
+constexpr double kObliqueShear = 0.2;
 
 std::vector<std::string>& private_files()
 {
@@ -88,8 +89,9 @@ bool resolve_font(FontRecord& font)
     if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family)
         font.family = reinterpret_cast<const char*>(family);
     cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(match);
-    if (font.spec.italic && synthesised_italic(match))
-        cairo_ft_font_face_set_synthesize(made, CAIRO_FT_SYNTHESIZE_OBLIQUE);
+    // cairo drops both the face's synthesis flags and the match's matrix
+    // when it resolves a pattern face: the slant goes into the size matrix.
+    font.oblique = font.spec.italic && synthesised_italic(match);
     FcPatternDestroy(match);
     if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS)
     {
@@ -123,7 +125,7 @@ FontRecord* font_record(GdiId font)
 cairo_scaled_font_t* scaled_font(const FontRecord& font)
 {
     cairo_matrix_t size, ctm;
-    cairo_matrix_init_scale(&size, font.em, font.em);
+    cairo_matrix_init(&size, font.em, 0, font.oblique ? -kObliqueShear * font.em : 0, font.em, 0, 0);
     cairo_matrix_init_identity(&ctm);
     cairo_font_options_t* options = font_options(font.spec);
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(font.face, &size, &ctm, options);

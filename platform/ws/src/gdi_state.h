@@ -39,6 +39,7 @@ struct FontRecord
     cairo_font_face_t* face = nullptr; // made on first use
     double em = 0;                     // resolved with the face
     std::string family;                // of the match
+    bool oblique = false;              // italic asked, upright face matched
     ~FontRecord();
 };
 

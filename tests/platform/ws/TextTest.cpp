@@ -166,3 +166,53 @@ TEST_F(Text, DrawsInTheTextColourWithinTheRectangle)
 }
 
 } // namespace
+
+namespace
+{
+
+// Where the ink of a tall "l" starts in its top and bottom rows.
+struct Slant : Text
+{
+    int Lean(bool italic)
+    {
+        void* bits = nullptr;
+        ws::GdiId dib = ws::create_dib(100, -100, 32, nullptr, &bits);
+        ws::GdiId previous = ws::select(dc, dib);
+        ws::FontSpec spec;
+        spec.height = -80;
+        spec.italic = italic;
+        fonts.push_back(ws::create_font(spec));
+        ws::select(dc, fonts.back());
+        ws::set_back_mode(dc, ws::back_mode::transparent);
+        ws::Rect r{20, 0, 100, 100};
+        ws::draw_text(dc, "l", r, 0);
+        const auto* px = static_cast<const uint32_t*>(bits);
+        auto first = [&](int y)
+        {
+            for (int x = 0; x < 100; ++x)
+                if (px[y * 100 + x] >> 24 > 128)
+                    return x;
+            return -1;
+        };
+        int top = 0, bottom = 99;
+        while (top < 100 && first(top) < 0)
+            ++top;
+        while (bottom > 0 && first(bottom) < 0)
+            --bottom;
+        const int lean = first(top) - first(bottom);
+        ws::select(dc, previous);
+        ws::delete_object(dib);
+        return lean;
+    }
+};
+
+TEST_F(Slant, ItalicIsSynthesisedOnce)
+{
+    EXPECT_EQ(Lean(false), 0);
+    // A shear of 0.2 over the letter's height of about 58 pixels.
+    const int lean = Lean(true);
+    EXPECT_GT(lean, 8);
+    EXPECT_LT(lean, 16);
+}
+
+} // namespace

@@ -335,8 +335,13 @@ DcId window_dc(WindowId window)
 
 bool release_dc(WindowId window, DcId dc)
 {
-    if (dc_window(dc) != window || !detail::free_dc(dc))
-        return false;
+    {
+        std::lock_guard lock(detail::gdi_mutex());
+        DcRecord* d = detail::dc_record(dc);
+        // Memory DCs are deleted, never released.
+        if (!d || d->window != window || d->type == DcType::memory || !detail::free_dc(dc))
+            return false;
+    }
     if (detail::WindowRecord* r = window ? detail::own_record(window) : nullptr)
         detail::backend()->present(detail::top_of(*r).id, detail::visible_region(*r).box());
     return true;

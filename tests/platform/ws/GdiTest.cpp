@@ -393,6 +393,9 @@ TEST_F(Gdi, WindowDcClipIsWhatTheWindowMayTouch)
     EXPECT_NE(screen, nullptr);
     EXPECT_EQ(ws::dc_window(screen), nullptr);
     EXPECT_TRUE(ws::release_dc(nullptr, screen));
+    ws::DcId memory = ws::memory_dc(nullptr);
+    EXPECT_FALSE(ws::release_dc(nullptr, memory));
+    EXPECT_TRUE(ws::delete_dc(memory));
     ws::delete_object(region);
 }
 

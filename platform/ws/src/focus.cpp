@@ -1,4 +1,5 @@
 #include "detail.h"
+#include "gdi_state.h"
 #include "platform/threads.h"
 #include "window_state.h"
 #include "ws/codes.h"
@@ -183,6 +184,10 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
         }
         return 0;
     }
+    case msg::erase_background:
+        return erase_with_class_brush(window, reinterpret_cast<DcId>(p1));
+    case msg::print:
+        return default_print(window, reinterpret_cast<DcId>(p1), uint32_t(p2));
     case msg::mouse_wheel:
         return r->parent ? send(r->parent, code, p1, p2).value : 0;
     case msg::sys_command:

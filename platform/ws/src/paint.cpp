@@ -1,5 +1,6 @@
 #include "ws/paint.h"
 #include "detail.h"
+#include "gdi_state.h"
 #include "platform/threads.h"
 #include "store.h"
 #include "window_state.h"
@@ -21,84 +22,10 @@ namespace
 using detail::Region;
 using detail::WindowRecord;
 
-constexpr uintptr_t kDcKind = 2;
-
-// Paint and window DCs: a target store, the window's origin in it and the
-// clip, in store coordinates.
-struct DcRecord
-{
-    WindowId window = nullptr;
-    std::shared_ptr<detail::Store> store;
-    Point origin;
-    Region clip;
-};
-
-struct DcSlot
-{
-    uint16_t generation = 1;
-    std::unique_ptr<DcRecord> record;
-};
-
-struct DcTable
-{
-    std::mutex mutex;
-    std::vector<DcSlot> slots;
-};
-
-DcTable& dcs()
-{
-    static DcTable* instance = new DcTable;
-    return *instance;
-}
-
-DcId make_dc(std::unique_ptr<DcRecord> record)
-{
-    DcTable& t = dcs();
-    std::lock_guard lock(t.mutex);
-    uint32_t index = 0;
-    while (index < t.slots.size() && t.slots[index].record)
-        ++index;
-    if (index == t.slots.size())
-        t.slots.emplace_back();
-    t.slots[index].record = std::move(record);
-    return reinterpret_cast<DcId>(kDcKind << 48 | uintptr_t(index) << 16 | t.slots[index].generation);
-}
-
-// Under the DC table lock.
-DcSlot* dc_slot(DcId dc)
-{
-    const auto value = reinterpret_cast<uintptr_t>(dc);
-    if (value >> 48 != kDcKind)
-        return nullptr;
-    DcTable& t = dcs();
-    const auto index = uint32_t(value >> 16);
-    if (index >= t.slots.size() || !t.slots[index].record || t.slots[index].generation != uint16_t(value))
-        return nullptr;
-    return &t.slots[index];
-}
-
-bool free_dc(DcId dc)
-{
-    std::unique_ptr<DcRecord> gone;
-    DcTable& t = dcs();
-    std::lock_guard lock(t.mutex);
-    DcSlot* slot = dc_slot(dc);
-    if (!slot)
-        return false;
-    gone = std::move(slot->record);
-    if (++slot->generation == 0)
-        slot->generation = 1;
-    return true;
-}
-
 DcId dc_for(WindowRecord& r, const Region& clip_store)
 {
-    auto record = std::make_unique<DcRecord>();
-    record->window = r.id;
-    record->store = detail::top_of(r).store;
-    record->origin = detail::store_origin(r);
-    record->clip = clip_store;
-    return make_dc(std::move(record));
+    return detail::make_window_dc(r.id, detail::top_of(r).store, detail::store_origin(r), clip_store,
+                                  detail::DcType::paint);
 }
 
 // First shown window of a tree with something to paint, parents first.
@@ -352,7 +279,7 @@ PaintInfo begin_paint(WindowId window)
 
 void end_paint(WindowId window, const PaintInfo& info)
 {
-    free_dc(info.dc);
+    detail::free_dc(info.dc);
     WindowRecord* r = detail::own_record(window);
     if (!r)
         return;
@@ -360,53 +287,6 @@ void end_paint(WindowId window, const PaintInfo& info)
     detail::backend()->present(detail::top_of(*r).id,
                                Rect{info.box.left + origin.x, info.box.top + origin.y,
                                     info.box.right + origin.x, info.box.bottom + origin.y});
-}
-
-DcId window_dc(WindowId window)
-{
-    WindowRecord* r = detail::own_record(window);
-    return r ? dc_for(*r, detail::visible_region(*r)) : nullptr;
-}
-
-bool release_dc(WindowId window, DcId dc)
-{
-    if (dc_window(dc) != window || !free_dc(dc))
-        return false;
-    if (WindowRecord* r = detail::own_record(window))
-        detail::backend()->present(detail::top_of(*r).id, detail::visible_region(*r).box());
-    return true;
-}
-
-DcSurface dc_surface(DcId dc)
-{
-    std::lock_guard lock(dcs().mutex);
-    DcSlot* slot = dc_slot(dc);
-    if (!slot)
-        return {};
-    DcRecord& d = *slot->record;
-    return DcSurface{d.store ? d.store->surface : nullptr, d.origin, d.clip.get()};
-}
-
-cairo_t* dc_context(DcId dc)
-{
-    std::lock_guard lock(dcs().mutex);
-    DcSlot* slot = dc_slot(dc);
-    if (!slot || !slot->record->store)
-        return nullptr;
-    DcRecord& d = *slot->record;
-    cairo_t* cr = cairo_create(d.store->surface);
-    for (const Rect& r : d.clip.rects())
-        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_clip(cr);
-    cairo_translate(cr, d.origin.x, d.origin.y);
-    return cr;
-}
-
-WindowId dc_window(DcId dc)
-{
-    std::lock_guard lock(dcs().mutex);
-    DcSlot* slot = dc_slot(dc);
-    return slot ? slot->record->window : nullptr;
 }
 
 } // namespace ws

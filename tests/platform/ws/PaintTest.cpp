@@ -190,6 +190,7 @@ TEST_F(Paint, SurfaceOriginAndClipOfAPaintDc)
     EXPECT_EQ(box->x1, 10);
     EXPECT_EQ(box->y2, 25);
     EXPECT_EQ(ws::dc_window(info.dc), child);
+    cairo_surface_destroy(s.target);
     ws::end_paint(child, info);
     EXPECT_EQ(ws::dc_window(info.dc), nullptr);
 }

@@ -58,10 +58,16 @@ void end_paint(WindowId window, const PaintInfo& info);
 DcId window_dc(WindowId window);
 bool release_dc(WindowId window, DcId dc);
 
-// What a DC draws on: the top-level store, the window's client origin in
-// it and the clip in store coordinates (update region of the pass, visible
-// region, minus siblings above under clip_siblings and children under
-// clip_children). target is null when nothing can be drawn.
+// What a DC draws on, as a new image surface the caller destroys (null when
+// nothing can be drawn), carrying the DC under dc_surface_key (ws/gdi.h);
+// device (0, 0) in it; the clip in its coordinates (valid until the next
+// call on the DC). Window and paint DCs: the top-level store, the client
+// origin in it, the update region of the pass or the visible region minus
+// siblings above under clip_siblings and children under clip_children.
+// Memory DCs: 32-bit top-down DIBs as ARGB32, 1-bit ones as A1, device
+// bitmaps as RGB24, on their pixels; other DIBs through a copy of the clip
+// box (RGB24, ARGB32 for 32 bits), written back when the surface is
+// destroyed or when ws next touches the DC or bitmap.
 struct DcSurface
 {
     cairo_surface_t* target = nullptr;
@@ -69,8 +75,8 @@ struct DcSurface
     const pixman_region32_t* clip = nullptr;
 };
 DcSurface dc_surface(DcId dc);
-// A cairo context on the DC, user space (0, 0) at the client origin,
-// clipped; null when nothing can be drawn. The caller destroys it.
+// A cairo context on the DC in logical coordinates (viewport origin
+// applied), clipped; null when nothing can be drawn. The caller destroys it.
 cairo_t* dc_context(DcId dc);
 WindowId dc_window(DcId dc);
 

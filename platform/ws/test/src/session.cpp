@@ -1,4 +1,5 @@
 #include "detail.h"
+#include "gdi_state.h"
 #include "session_access.h"
 #include "window_state.h"
 #include "ws/backend.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace ws::test
@@ -27,6 +29,9 @@ namespace
 {
 
 constexpr uint32_t kSendWatchdogMs = 10000;
+
+// Before any fontconfig use: the project's font set, the same everywhere.
+const bool kFontsPinned = setenv("FONTCONFIG_FILE", WS_FONTS_CONF, 1) == 0;
 
 struct Spies
 {
@@ -135,6 +140,8 @@ std::vector<std::string> ScriptedResponder::problems() const
 Session::Session(Options options) : m_options(options)
 {
     current_session() = this;
+    if (!kFontsPinned)
+        ADD_FAILURE() << "ws session: FONTCONFIG_FILE not set";
     detail::set_clock(0);
     set_responder(&m_responder);
     HeadlessOptions headless;
@@ -158,6 +165,9 @@ Session::~Session()
     detail::reset_board();
     detail::reset_cursors();
     detail::reset_responder();
+    detail::reset_dcs();
+    detail::reset_objects();
+    detail::reset_private_fonts();
     detail::set_send_watchdog(0);
     use_backend(nullptr);
     current_session() = nullptr;

@@ -1,0 +1,187 @@
+#include "gdi_state.h"
+
+#include <bit>
+#include <cstring>
+
+// Rows of any target depth as premultiplied ARGB32 words, so blits, pixel
+// access and shadows share one conversion.
+namespace ws::detail
+{
+namespace
+{
+
+uint8_t* row_of(const PixelView& v, int y)
+{
+    return v.data + size_t(v.top_down ? y : v.h - 1 - y) * v.stride;
+}
+
+// cairo's A1 order: bit x % 32 of the x / 32th native word, low bit first
+// on little-endian machines.
+uint32_t a1_mask(int x)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return 1u << (x & 31);
+    else
+        return 0x80000000u >> (x & 31);
+}
+
+uint32_t from_table(const PixelView& v, uint32_t index)
+{
+    const auto& table = v.bitmap->palette;
+    return 0xFF000000u | (index < table.size() ? table[index] : 0u);
+}
+
+uint32_t nearest(const PixelView& v, uint32_t argb)
+{
+    const auto& table = v.bitmap->palette;
+    const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+    uint32_t best = 0;
+    int best_distance = 1 << 30;
+    for (uint32_t i = 0; i < table.size(); ++i)
+    {
+        const int dr = int((table[i] >> 16) & 0xFF) - r, dg = int((table[i] >> 8) & 0xFF) - g,
+                  db = int(table[i] & 0xFF) - b;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance)
+        {
+            best_distance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+uint8_t scale5(uint32_t v)
+{
+    return uint8_t(v << 3 | v >> 2);
+}
+
+} // namespace
+
+void begin_access(const PixelView& v)
+{
+    if (v.surface)
+        cairo_surface_flush(v.surface);
+}
+
+void end_access(const PixelView& v, bool wrote)
+{
+    if (v.surface && wrote)
+        cairo_surface_mark_dirty(v.surface);
+}
+
+void read_row(const PixelView& v, int x, int y, int n, uint32_t* out)
+{
+    const uint8_t* row = row_of(v, y);
+    switch (v.bpp)
+    {
+    case 32:
+        std::memcpy(out, row + size_t(x) * 4, size_t(n) * 4);
+        if (v.opaque)
+            for (int i = 0; i < n; ++i)
+                out[i] |= 0xFF000000u;
+        return;
+    case 24:
+        for (int i = 0; i < n; ++i)
+        {
+            const uint8_t* p = row + size_t(x + i) * 3;
+            out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+        return;
+    case 16:
+        for (int i = 0; i < n; ++i)
+        {
+            uint16_t w;
+            std::memcpy(&w, row + size_t(x + i) * 2, 2);
+            out[i] = 0xFF000000u | uint32_t(scale5((w >> 10) & 31)) << 16 |
+                     uint32_t(scale5((w >> 5) & 31)) << 8 | scale5(w & 31);
+        }
+        return;
+    case 8:
+        for (int i = 0; i < n; ++i)
+            out[i] = from_table(v, row[x + i]);
+        return;
+    case 4:
+        for (int i = 0; i < n; ++i)
+        {
+            const int at = x + i;
+            const uint8_t byte = row[at / 2];
+            out[i] = from_table(v, at % 2 ? byte & 0x0F : byte >> 4);
+        }
+        return;
+    case 1:
+        for (int i = 0; i < n; ++i)
+        {
+            const int at = x + i;
+            uint32_t word;
+            std::memcpy(&word, row + size_t(at / 32) * 4, 4);
+            out[i] = from_table(v, (word & a1_mask(at)) ? 1 : 0);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void write_row(const PixelView& v, int x, int y, int n, const uint32_t* in)
+{
+    uint8_t* row = row_of(v, y);
+    switch (v.bpp)
+    {
+    case 32:
+        std::memcpy(row + size_t(x) * 4, in, size_t(n) * 4);
+        if (v.opaque)
+            for (int i = 0; i < n; ++i)
+                reinterpret_cast<uint32_t*>(row)[x + i] |= 0xFF000000u;
+        return;
+    case 24:
+        for (int i = 0; i < n; ++i)
+        {
+            uint8_t* p = row + size_t(x + i) * 3;
+            p[0] = uint8_t(in[i]);
+            p[1] = uint8_t(in[i] >> 8);
+            p[2] = uint8_t(in[i] >> 16);
+        }
+        return;
+    case 16:
+        for (int i = 0; i < n; ++i)
+        {
+            const uint32_t c = in[i];
+            const auto w = uint16_t(((c >> 16) & 0xF8) << 7 | ((c >> 8) & 0xF8) << 2 | (c & 0xFF) >> 3);
+            std::memcpy(row + size_t(x + i) * 2, &w, 2);
+        }
+        return;
+    case 8:
+        for (int i = 0; i < n; ++i)
+        {
+            const uint32_t c = in[i];
+            row[x + i] = v.bitmap->grey_ramp
+                             ? uint8_t((((c >> 16) & 0xFF) + 2 * ((c >> 8) & 0xFF) + (c & 0xFF)) >> 2)
+                             : uint8_t(nearest(v, c));
+        }
+        return;
+    case 4:
+        for (int i = 0; i < n; ++i)
+        {
+            const int at = x + i;
+            const auto index = uint8_t(nearest(v, in[i]));
+            uint8_t& byte = row[at / 2];
+            byte = at % 2 ? uint8_t((byte & 0xF0) | index) : uint8_t((byte & 0x0F) | index << 4);
+        }
+        return;
+    case 1:
+        for (int i = 0; i < n; ++i)
+        {
+            const int at = x + i;
+            uint32_t word;
+            std::memcpy(&word, row + size_t(at / 32) * 4, 4);
+            word = nearest(v, in[i]) ? word | a1_mask(at) : word & ~a1_mask(at);
+            std::memcpy(row + size_t(at / 32) * 4, &word, 4);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace ws::detail

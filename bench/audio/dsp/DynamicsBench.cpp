@@ -72,3 +72,20 @@ void BM_Limiter(benchmark::State& state)
 
 BENCHMARK(BM_Compressor);
 BENCHMARK(BM_Limiter);
+
+#include "audio/dsp/filters/CSpectrumAnalyzer.h"
+
+namespace
+{
+void BM_SpectrumAnalyzer(benchmark::State& state)
+{
+    Filters::CSpectrumAnalyzer::CSettings settings;
+    settings.channelsCount = kChannels;
+    settings.mergeChannels = true;
+    settings.floor = -120.0;
+    Filters::CSpectrumAnalyzer analyzer(settings);
+    ProcessBlocks(state, analyzer, {{0, 7.0}, {1, 100.0}}, 0.5);
+}
+} // namespace
+
+BENCHMARK(BM_SpectrumAnalyzer);

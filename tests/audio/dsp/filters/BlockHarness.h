@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/dsp/processing/CProcessBlock.h"
 #include "audio/dsp/processing/CProcessSettings.h"
 #include "audio/dsp/processing/IFilter.h"
 #include "audio/dsp/properties/CFilterPropertiesVariations.h"

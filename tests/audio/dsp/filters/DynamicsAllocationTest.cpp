@@ -3,6 +3,7 @@
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/filters/CBrickwallLimiter.h"
 #include "audio/dsp/filters/CSimpleDynamics.h"
+#include "audio/dsp/filters/CSpectrumAnalyzer.h"
 #include "filters/BlockHarness.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,11 @@ void ExpectNoAllocation(IFilter& filter, std::vector<double> low, std::vector<do
     filter.UpdateOutputs();
     filter.SyncOutputs();
     const long before = DspTests::AllocationCount();
-    for (int cycle = 0; cycle < 8; ++cycle)
+    for (int cycle = 0; cycle < 40; ++cycle)
     {
         for (int i = 0; i < static_cast<int>(low.size()); ++i)
             host.Set(i, cycle % 2 ? low[i] : high[i]);
-        if (cycle < 5)
+        if (cycle < 30)
             host.Run();
         else
         {
@@ -57,4 +58,16 @@ TEST(DynamicsAllocationTest, RenderPathsAllocateNothing)
     limiterSettings.channelsCount = 2;
     Filters::CBrickwallLimiter limiter(limiterSettings);
     ExpectNoAllocation(limiter, {0.0, 0.0}, {5000.0, 30.0});
+
+    // Everything but "Precision" and "Speed", which resize the frames.
+    Filters::CSpectrumAnalyzer::CSettings analyzerSettings;
+    analyzerSettings.channelsCount = 2;
+    analyzerSettings.startOffset = -1.0;
+    for (bool merge : {false, true})
+    {
+        analyzerSettings.mergeChannels = merge;
+        Filters::CSpectrumAnalyzer analyzer(analyzerSettings);
+        ExpectNoAllocation(analyzer, {7.0, 100.0, 0.0, 0.0, 0.0, -120.0, 0.0},
+                           {7.0, 100.0, 500.0, 3000.0, 60.0, -60.0, 80.0});
+    }
 }

@@ -21,6 +21,11 @@ struct Registration
 // with the classes.
 const Registration kRegistrations[] = {
     {ClassIds::CEmptyDynamicPropertyValue, InterfaceIds::IDynamicPropertyValue},
+    {ClassIds::CBiquadGain, InterfaceIds::IFunction},
+    {ClassIds::CBiquadPhaseShift, InterfaceIds::IFunction},
+    {ClassIds::CMonoQuadGain, InterfaceIds::IFunction},
+    {ClassIds::CMonoQuadPhaseShift, InterfaceIds::IFunction},
+    {ClassIds::CFilterCascadeGainResponse, InterfaceIds::IFunction},
 };
 } // namespace
 

@@ -1,0 +1,27 @@
+#include "audio/dsp/functions/CMonoQuadFrequencyResponse.h"
+
+#include "audio/dsp/functions/detail/SectionResponse.h"
+#include "core/serialization/IWriteDataStream.h"
+
+namespace Morvo::Audio::DSP::Functions
+{
+
+bool CMonoQuadFrequencyResponse::SerializeTo(Serialization::IWriteDataStream& stream) const
+{
+    bool ok = stream.WriteDouble("inputCoeff0", inputCoeff0);
+    ok = stream.WriteDouble("inputCoeff1", inputCoeff1) && ok;
+    ok = stream.WriteDouble("outputCoeff1", outputCoeff1) && ok;
+    ok = stream.WriteDouble("invSampleRate", invSampleRate) && ok;
+    return ok;
+}
+
+bool CMonoQuadFrequencyResponse::DeSerializeFrom(const Serialization::IReadDataStream& stream)
+{
+    bool ok = Detail::ReadCoefficient(stream, "inputCoeff0", inputCoeff0, 0.0);
+    ok = Detail::ReadCoefficient(stream, "inputCoeff1", inputCoeff1, 0.0) && ok;
+    ok = Detail::ReadCoefficient(stream, "outputCoeff1", outputCoeff1, 0.0) && ok;
+    ok = Detail::ReadCoefficient(stream, "invSampleRate", invSampleRate, 0.0) && ok;
+    return ok;
+}
+
+} // namespace Morvo::Audio::DSP::Functions

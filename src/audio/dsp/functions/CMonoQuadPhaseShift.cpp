@@ -1,0 +1,15 @@
+#include "audio/dsp/functions/CMonoQuadFrequencyResponse.h"
+#include "audio/dsp/functions/detail/SectionResponse.h"
+#include "core/runtime/TObjectFactory.h"
+
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::DSP::Functions::CMonoQuadPhaseShift, Morvo::Math::IFunction>;
+
+namespace Morvo::Audio::DSP::Functions
+{
+
+double CMonoQuadPhaseShift::Evaluate(double x) const
+{
+    return Detail::SectionPhase(x * invSampleRate, inputCoeff0, inputCoeff1, 0.0, outputCoeff1, 0.0);
+}
+
+} // namespace Morvo::Audio::DSP::Functions

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "audio/dsp/midi/CDummyMidiTarget.h"
+#include "audio/dsp/streams/CDynamicAudioStream.h"
+#include "core/containers/TCollection.h"
+#include "core/containers/TDynamicCollection.h"
+#include "core/containers/THolder.h"
+#include "core/midi/CMIDIEvent.h"
+
+namespace Morvo::Audio::DSP
+{
+
+class IFilter;
+struct CProcessBlock;
+
+using DynamicAudioStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream>;
+
+// Runs a filter with a click-free bypass. Bypassed, the output is the input
+// delayed by the filter's latency, so dry and processed signals stay
+// aligned, and the filter runs on silence with its output discarded.
+// Switching goes through two ramps of equal length: on (0 → 1) an input fade
+// (state 0), then an output cross-fade (state 1); off the other way round.
+// While bypassed, MIDI input goes straight to the block's target. A filter
+// that handles bypass itself is only forwarded to.
+//
+// Everything runs on the audio thread, without locking. Storage is sized at
+// Initialize from the maximum block size; a larger block grows it.
+class CFilterBypassManagerBase
+{
+public:
+    enum EState
+    {
+        kInputFade = 0,
+        kOutputCrossfade = 1,
+        kSteady = 2,
+    };
+
+    virtual ~CFilterBypassManagerBase() = default;
+
+    // The filter is borrowed; it must outlive its use here.
+    void Initialize(IFilter* filter, double sampleRate, int maxBlockSize);
+    void SetRampTime(double milliseconds);
+    void SetBypass(bool bypassed);
+    void Process(const CProcessBlock& block);
+    // The managed filter's result; false without a filter.
+    bool ProcessSilence(const CProcessBlock& block);
+    // Ends any ramp at once.
+    void ResetRamp();
+    int GetLatency() const { return m_latency; }
+    void UpdateLatency();
+
+    IFilter* GetFilter() const { return m_filter; }
+    int GetState() const { return m_state; }
+    float GetGain() const { return m_gain; }
+    float GetStep() const { return m_step; }
+    bool IsEnabled() const { return m_enabled; }
+
+protected:
+    explicit CFilterBypassManagerBase(DynamicAudioStreams& scratch);
+    // Every field but the scratch streams, which stay the new object's own.
+    CFilterBypassManagerBase(const CFilterBypassManagerBase& other, DynamicAudioStreams& scratch);
+    CFilterBypassManagerBase& operator=(const CFilterBypassManagerBase& other);
+
+private:
+    // The block the filter gets: MIDI rerouted while bypassed.
+    CProcessBlock PrepareBlock(const CProcessBlock& block);
+    // The input delayed by the latency (the input itself at latency 0).
+    const Containers::IVector<IAudioStream>& ComputeDry(const Containers::IVector<IAudioStream>& inputs,
+                                                        int n);
+    void SizeScratch(int channels, int n);
+    void EndOutputCrossfade();
+    int InputsCount() const;
+    int OutputsCount() const;
+
+    DynamicAudioStreams& m_scratch;
+    double m_sampleRate = 0.0;
+    int m_state = kSteady;
+    float m_gain = 0.0f;
+    float m_step = 0.0f;
+    bool m_enabled = true;
+    IFilter* m_filter = nullptr;
+    DynamicAudioStreams m_dryLines;
+    int m_latency = 0;
+    // What a bypassed filter gets for MIDI.
+    CoreUtilities::TCollection<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent> m_noEvents;
+    CDummyMidiTarget m_discardedMidi;
+};
+
+// The bypass manager with its own scratch streams. A copy shares the filter
+// (not cloned), copies the delay lines with their samples and starts with
+// empty scratch streams of its own.
+class CFilterBypassManager : private Core::THolder<DynamicAudioStreams>, public CFilterBypassManagerBase
+{
+public:
+    CFilterBypassManager() : CFilterBypassManagerBase(held) {}
+    CFilterBypassManager(const CFilterBypassManager& other)
+        : Core::THolder<DynamicAudioStreams>(), CFilterBypassManagerBase(other, held)
+    {
+    }
+    CFilterBypassManager& operator=(const CFilterBypassManager& other)
+    {
+        CFilterBypassManagerBase::operator=(other);
+        return *this;
+    }
+};
+
+} // namespace Morvo::Audio::DSP

@@ -1,0 +1,237 @@
+#include "audio/dsp/filters/CSpectrumAnalyzer.h"
+#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
+#include "filters/BlockHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace Morvo::Audio::DSP;
+using Filters::CSpectrumAnalyzer;
+
+namespace
+{
+enum
+{
+    kPrecision,
+    kSpeed,
+    kAttack,
+    kRelease,
+    kPeakReset,
+    kAbsThreshold,
+    kRelThreshold
+};
+constexpr double kTwoPi = 6.283185307179586;
+
+CSpectrumAnalyzer::CSettings Settings(int channels, bool merge)
+{
+    CSpectrumAnalyzer::CSettings settings;
+    settings.channelsCount = channels;
+    settings.floor = -120.0;
+    settings.mergeChannels = merge;
+    settings.startOffset = 0.0;
+    return settings;
+}
+
+// Feeds `blocks` blocks of per-channel sines at bin `bin` of a 2048 frame at
+// 44.1 kHz (amplitude per channel), then refreshes and publishes.
+void FeedBinSines(DspTests::CBlockHarness& host, IFilter& analyzer, int bin, double left, double right,
+                  int blocks = 24)
+{
+    const double w = kTwoPi * bin / 2048.0;
+    long n = 0;
+    for (int b = 0; b < blocks; ++b, n += host.frames)
+    {
+        host.Fill([&](int c, int f) { return (c == 0 ? left : right) * std::sin(w * (n + f)); });
+        host.Run();
+    }
+    analyzer.UpdateOutputs();
+    analyzer.SyncOutputs();
+}
+
+double InstantAt(const CSpectrumAnalyzer& analyzer, int index, int bin)
+{
+    return analyzer.GetAnalyzer(index).instant.GetSamples()[bin];
+}
+
+// A stand-alone analyser at 44.1 kHz, 2048-point frames, floor -200 dB.
+CSpectrumAnalyzer::Analyzer PreparedAnalyzer()
+{
+    CSpectrumAnalyzer::Analyzer analyzer;
+    analyzer.floor = -200.0;
+    analyzer.Setup(44100.0, 2048, 0.0, 0.0, 1, 22000.0);
+    return analyzer;
+}
+} // namespace
+
+TEST(CSpectrumAnalyzerTest, FrameSizeFramesAndBinsFollowRateAndParameters)
+{
+    struct Case
+    {
+        double sampleRate;
+        double precision;
+        double speed;
+        int frameSize;
+        int frames;
+        int bins;
+    };
+    const Case cases[] = {
+        {44100.0, 7, 100, 2048, 1, 1023}, {96000.0, 7, 100, 4096, 1, -1}, {44100.0, 10, 0, 16384, 1, -1},
+        {44100.0, 10, 100, 16384, 4, -1}, {44100.0, 10, 200, 16384, 7, -1}, {44100.0, 1, 100, 32, 1, -1},
+        {1000.0, 1, 100, 4, 1, -1},       {100.0, 1, 100, 4, 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        CSpectrumAnalyzer analyzer(Settings(1, false));
+        DspTests::CBlockHarness host(analyzer, 1, c.sampleRate, 256);
+        host.Set(kPrecision, c.precision);
+        host.Set(kSpeed, c.speed);
+        host.Run();
+        const auto& a = analyzer.GetAnalyzer(0);
+        EXPECT_EQ(a.GetFrameSize(), c.frameSize) << c.sampleRate << " " << c.precision;
+        EXPECT_EQ(a.frames.GetCount(), c.frames) << c.sampleRate << " " << c.precision << " " << c.speed;
+        if (c.bins > 0)
+        {
+            EXPECT_EQ(a.instant.GetCount(), c.bins);
+        }
+        host.Fill([](int, int f) { return std::sin(0.1 * f); });
+        for (int b = 0; b < 8; ++b)
+            host.Run();
+        analyzer.UpdateOutputs();
+        analyzer.SyncOutputs();
+        for (int k = 0; k < a.instant.GetCount(); ++k)
+            ASSERT_TRUE(std::isfinite(a.instant.GetSamples()[k])) << c.sampleRate << " bin " << k;
+    }
+}
+
+TEST(CSpectrumAnalyzerTest, BinCentredFullScaleSineReadsMinusSixDecibels)
+{
+    CSpectrumAnalyzer analyzer(Settings(1, false));
+    DspTests::CBlockHarness host(analyzer, 1, 44100.0);
+    FeedBinSines(host, analyzer, 100, 1.0, 1.0);
+    EXPECT_NEAR(InstantAt(analyzer, 0, 100), -6.02, 0.05);
+    // Quiet bins read the analysers' floor exactly.
+    EXPECT_EQ(InstantAt(analyzer, 0, 900), -200.0);
+    const auto& curve = analyzer.GetOutputCurvesValues().GetValue(0);
+    EXPECT_NEAR(curve.Evaluate(analyzer.GetAnalyzer(0).instant.GetMax() * 100.0 / 1022.0), -6.02, 0.1);
+    EXPECT_TRUE(analyzer.GetOutputCurvesDirtyFlags().Get(0).IsDirty());
+    EXPECT_TRUE(analyzer.GetOutputCurvesDirtyFlags().Get(1).IsDirty());
+}
+
+TEST(CSpectrumAnalyzerTest, RelativeThresholdSitsBetweenFloorAndLoudestBin)
+{
+    auto analyzer = PreparedAnalyzer();
+    analyzer.relativeThreshold = 0.5;
+    analyzer.relativeThresholdOn = true;
+    analyzer.power[10] = 1e-2f;   // -20 dB
+    analyzer.power[20] = 1e-10f;  // -100 dB
+    analyzer.power[30] = 1e-12f;  // -120 dB
+    analyzer.UpdateTables();
+    EXPECT_NEAR(analyzer.instant.GetSamples()[10], -20.0, 1e-5);
+    EXPECT_NEAR(analyzer.instant.GetSamples()[20], -100.0, 1e-4);
+    EXPECT_EQ(analyzer.instant.GetSamples()[30], -200.0);
+}
+
+TEST(CSpectrumAnalyzerTest, MaximumFallsAtThePeakResetRateNeverBelowTheInstant)
+{
+    for (double rate : {0.0, 60.0})
+    {
+        auto analyzer = PreparedAnalyzer();
+        analyzer.fallRate = rate / 44100.0;
+        analyzer.power[5] = 1.0f;
+        analyzer.power[6] = 1.0f;
+        analyzer.UpdateTables();
+        analyzer.power[5] = 0.0f;
+        analyzer.power[6] = 1e-3f; // -30 dB
+        analyzer.Skip(44100);
+        analyzer.UpdateTables();
+        EXPECT_NEAR(analyzer.maximum.GetSamples()[5], rate == 0.0 ? 0.0 : -60.0, 1e-9) << rate;
+        EXPECT_EQ(analyzer.instant.GetSamples()[5], -200.0);
+        analyzer.Skip(44100);
+        analyzer.UpdateTables();
+        EXPECT_NEAR(analyzer.maximum.GetSamples()[6], rate == 0.0 ? 0.0 : -30.0, 1e-5) << rate;
+    }
+}
+
+TEST(CSpectrumAnalyzerTest, MergingShowsTheAverageOnEveryChannel)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, true));
+    ASSERT_EQ(analyzer.GetAnalyzersCount(), 1);
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0);
+    FeedBinSines(host, analyzer, 200, 1.0, 0.5);
+    EXPECT_NEAR(InstantAt(analyzer, 0, 200), 20.0 * std::log10(0.75 * 0.5), 0.05);
+    const auto& values = analyzer.GetOutputCurvesValues();
+    EXPECT_EQ(&values.GetValue(0), &values.GetValue(2));
+    EXPECT_EQ(&values.GetValue(1), &values.GetValue(3));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(analyzer.GetOutputCurvesDirtyFlags().Get(i).IsDirty()) << i;
+    EXPECT_STREQ(analyzer.GetOutputCurvesInfo().Get(2).GetName(), "Instant Spectrum(2)");
+
+    // One stream alone: the gain stays 1/N.
+    CSpectrumAnalyzer single(Settings(2, true));
+    DspTests::CBlockHarness oneStream(single, 1, 44100.0);
+    FeedBinSines(oneStream, single, 200, 1.0, 1.0);
+    EXPECT_NEAR(InstantAt(single, 0, 200), 20.0 * std::log10(0.5 * 0.5), 0.05);
+}
+
+TEST(CSpectrumAnalyzerTest, AnalysersAddedByInitialisationUseTheBlockFloor)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, false));
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0);
+    CProcessSettings mono;
+    mono.inputsCount = 1;
+    analyzer.Initialize(44100.0, mono);
+    ASSERT_EQ(analyzer.GetAnalyzersCount(), 1);
+    analyzer.Initialize(44100.0, CProcessSettings());
+    ASSERT_EQ(analyzer.GetAnalyzersCount(), 2);
+    FeedBinSines(host, analyzer, 100, 1.0, 1.0);
+    EXPECT_EQ(analyzer.GetAnalyzer(1).floor, -200.0);
+    EXPECT_EQ(InstantAt(analyzer, 1, 700), -200.0);
+    EXPECT_NEAR(InstantAt(analyzer, 1, 100), -6.02, 0.05);
+}
+
+TEST(CSpectrumAnalyzerTest, ASkippedBlockStillAppliesItsNextProperties)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, false));
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0, 64);
+    std::unique_ptr<CAudioStreams> one(CreateAudioStreams(1, 64));
+    host.block.inputs = one.get();
+    host.Set(kPrecision, 8.0);
+    host.Run();
+    EXPECT_EQ(analyzer.GetAnalyzer(0).GetFrameSize(), 4096);
+}
+
+TEST(CSpectrumAnalyzerTest, ResetKeepsTheTablesAndACopyOutlivesItsSource)
+{
+    auto source = std::make_unique<CSpectrumAnalyzer>(Settings(1, false));
+    DspTests::CBlockHarness host(*source, 1, 44100.0);
+    FeedBinSines(host, *source, 100, 1.0, 1.0);
+    source->Reset();
+    EXPECT_NEAR(InstantAt(*source, 0, 100), -6.02, 0.05);
+
+    std::unique_ptr<CSpectrumAnalyzer> copy(
+        dynamic_cast<CSpectrumAnalyzer*>(source->Clone()));
+    source.reset();
+    DspTests::CBlockHarness copyHost(*copy, 1, 44100.0);
+    FeedBinSines(copyHost, *copy, 300, 0.5, 0.5);
+    EXPECT_NEAR(InstantAt(*copy, 0, 300), -12.04, 0.05);
+    EXPECT_NEAR(copy->GetOutputCurvesValues().GetValue(0).Evaluate(0.0), -200.0, 1e-9);
+}
+
+TEST(CSpectrumAnalyzerTest, DescribesParametersCurvesAndProduct)
+{
+    CSpectrumAnalyzer::CSettings settings = Settings(1, false);
+    settings.minFrequency = 30.0;
+    const CSpectrumAnalyzer analyzer(settings);
+    ASSERT_EQ(analyzer.GetParamsInfo().GetCount(), 7);
+    EXPECT_STREQ(analyzer.GetParamsInfo().Get(0).GetComment(), "Precision of the audio to frequencies transform.");
+    EXPECT_STREQ(analyzer.GetParamsInfo().Get(4).GetUnit(), "dB/s");
+    ASSERT_EQ(analyzer.GetOutputCurvesInfo().GetCount(), 2);
+    EXPECT_STREQ(analyzer.GetOutputCurvesInfo().Get(0).GetName(), "Instant Spectrum");
+    EXPECT_EQ(analyzer.GetOutputCurvesInfo().Get(0).GetXParamInfo().GetMin(), 30.0);
+    EXPECT_EQ(analyzer.GetOutputCurvesInfo().Get(1).GetXParamInfo().GetMin(), 10.0);
+    EXPECT_EQ(analyzer.GetOutputCurvesInfo().Get(1).GetYParamInfo().GetMin(), -120.0);
+    EXPECT_EQ(analyzer.GetProcessInfo().GetOutputs().GetCount(), 0);
+    EXPECT_STREQ(analyzer.GetProductInfo().GetComment(), "Spectrum Analyzer");
+}

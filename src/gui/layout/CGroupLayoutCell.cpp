@@ -12,8 +12,8 @@ namespace Morvo::Layout
 using Detail::Along;
 using Detail::ClampToInt;
 
-CGroupLayoutCell::CGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin, int spacing,
-                                   ELayoutType layoutType)
+CGroupLayoutCell::CGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
+                                   int spacing, ELayoutType layoutType)
     : CGroupLayoutCell(Core::C2DSize(preferredWidth, preferredHeight), hMargin, vMargin, spacing, layoutType)
 {
 }
@@ -160,10 +160,11 @@ void CGroupLayoutCell::MeasureFlow(bool measureChildren, int axis)
             along += Along(size, axis);
         along += m_spacing;
         any = true;
-        const long long extent = Detail::PositionSet(entry.options, cross)
-                                     ? static_cast<long long>(Along(margins, cross)) +
-                                           Detail::PositionAlong(entry.options, cross) + Along(size, cross)
-                                     : static_cast<long long>(Along(size, cross)) + 2LL * Along(margins, cross);
+        const long long extent =
+            Detail::PositionSet(entry.options, cross)
+                ? static_cast<long long>(Along(margins, cross)) +
+                      Detail::PositionAlong(entry.options, cross) + Along(size, cross)
+                : static_cast<long long>(Along(size, cross)) + 2LL * Along(margins, cross);
         across = std::max(across, extent);
     }
     if (any)
@@ -188,10 +189,11 @@ void CGroupLayoutCell::MeasureStack(bool measureChildren)
         GetChildSize(size, entry, measureChildren);
         for (int axis = 0; axis < 2; ++axis)
         {
-            const long long extent = Detail::PositionSet(entry.options, axis)
-                                         ? static_cast<long long>(Along(margins, axis)) +
-                                               Detail::PositionAlong(entry.options, axis) + Along(size, axis)
-                                         : static_cast<long long>(Along(size, axis)) + 2LL * Along(margins, axis);
+            const long long extent =
+                Detail::PositionSet(entry.options, axis)
+                    ? static_cast<long long>(Along(margins, axis)) +
+                          Detail::PositionAlong(entry.options, axis) + Along(size, axis)
+                    : static_cast<long long>(Along(size, axis)) + 2LL * Along(margins, axis);
             extents[axis] = std::max(extents[axis], extent);
         }
     }
@@ -217,7 +219,8 @@ void CGroupLayoutCell::MeasureReflow(bool measureChildren, int axis)
     long long widest = 0;
     long long total = 0;
     int lines = 0;
-    auto finishLine = [&] {
+    auto finishLine = [&]
+    {
         if (lineCount == 0)
             return;
         widest = std::max(widest, lineAlong - m_spacing);
@@ -256,8 +259,8 @@ void CGroupLayoutCell::MeasureReflow(bool measureChildren, int axis)
 
     Core::C2DSize content;
     Along(content, axis) = ClampToInt(2LL * Along(margins, axis) + widest);
-    Along(content, cross) =
-        ClampToInt(2LL * Along(margins, cross) + total + (lines > 1 ? (lines - 1LL) * Along(margins, cross) : 0));
+    Along(content, cross) = ClampToInt(2LL * Along(margins, cross) + total +
+                                       (lines > 1 ? (lines - 1LL) * Along(margins, cross) : 0));
     SetContentSize(content);
 }
 
@@ -321,7 +324,8 @@ bool CGroupLayoutCell::ApplyFlex(double flexTotal)
 {
     const Core::C2DSize own = GetSize();
     bool changed = false;
-    auto propose = [&changed](ILayoutCell& cell, const Core::C2DSize& size, const Core::C2DSize& proposed) {
+    auto propose = [&changed](ILayoutCell& cell, const Core::C2DSize& size, const Core::C2DSize& proposed)
+    {
         if (proposed == size)
             return;
         cell.SetSize(proposed);
@@ -341,16 +345,17 @@ bool CGroupLayoutCell::ApplyFlex(double flexTotal)
             const Core::C2DSize size = entry.cell->GetSize();
             const double share = flex / flexTotal;
             const Core::C2DSize proposed(
-                Detail::AddClamped(size.width, Detail::Nearest((static_cast<double>(inner.width) - size.width) * share)),
-                Detail::AddClamped(size.height,
-                                   Detail::Nearest((static_cast<double>(inner.height) - size.height) * share)));
+                Detail::AddClamped(size.width,
+                                   Detail::Nearest((static_cast<double>(inner.width) - size.width) * share)),
+                Detail::AddClamped(
+                    size.height, Detail::Nearest((static_cast<double>(inner.height) - size.height) * share)));
             propose(*entry.cell, size, proposed);
         }
         return changed;
     }
 
     const int axis = FlowAxis();
-    const int spare = Along(own, axis) - Along(GetContentSize(), axis);
+    const long long spare = static_cast<long long>(Along(own, axis)) - Along(GetContentSize(), axis);
     if (spare == 0)
         return false;
     // Shared in proportion to flex; the carry keeps the rounding from losing
@@ -398,9 +403,10 @@ void CGroupLayoutCell::PlaceFlow(const Core::C2DVector& o, const Core::C2DVector
         Along(at, cross) =
             Detail::PositionSet(entry.options, cross)
                 ? Detail::AddClamped(Detail::PositionAlong(entry.options, cross), Along(o, cross))
-                : Detail::AddClamped(Along(o, cross), Detail::AlignIn(Detail::AlignAlong(entry.options, cross),
-                                                                      Along(own, cross), Along(margins, cross),
-                                                                      Along(size, cross)));
+                : Detail::AddClamped(Along(o, cross),
+                                     Detail::AlignIn(Detail::AlignAlong(entry.options, cross),
+                                                     Along(own, cross), Along(margins, cross),
+                                                     Along(size, cross)));
         entry.cell->Layout(at, Detail::Sum(at, r));
         run = static_cast<long long>(Along(at, axis)) + Along(size, axis) + m_spacing;
     }
@@ -442,7 +448,8 @@ void CGroupLayoutCell::PlaceReflow(const Core::C2DVector& o, const Core::C2DVect
     lines.SetAutoSize(false);
     lines.SetInternalAlign(GetInternalHAlign(), GetInternalVAlign());
 
-    const long long available = static_cast<long long>(Along(lines.GetSize(), axis)) - 2LL * Along(margins, axis);
+    const long long available =
+        static_cast<long long>(Along(lines.GetSize(), axis)) - 2LL * Along(margins, axis);
     Core::C2DSize linePreferred;
     Along(linePreferred, axis) = ClampToInt(available);
 
@@ -477,7 +484,8 @@ void CGroupLayoutCell::PlaceReflow(const Core::C2DVector& o, const Core::C2DVect
             lineAlong = 0;
         }
         line->AddCell(wrapper, entry.options, true);
-        lineAlong = (Detail::PositionSet(entry.options, axis) ? Detail::PositionAlong(entry.options, axis) : lineAlong) +
+        lineAlong = (Detail::PositionSet(entry.options, axis) ? Detail::PositionAlong(entry.options, axis)
+                                                              : lineAlong) +
                     Along(size, axis) + m_spacing;
         placed.push_back({&entry, line, wrapper});
     }

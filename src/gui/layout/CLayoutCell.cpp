@@ -37,9 +37,9 @@ CLayoutCell::~CLayoutCell()
 void CLayoutCell::SetSize(const Core::C2DSize& proposed)
 {
     // A fixed dimension keeps its explicit value, limits or not.
-    const Core::C2DSize size(m_widthFixed ? m_size.width : Bound(proposed.width, m_minSize.width, m_maxSize.width),
-                             m_heightFixed ? m_size.height
-                                           : Bound(proposed.height, m_minSize.height, m_maxSize.height));
+    const Core::C2DSize size(
+        m_widthFixed ? m_size.width : Bound(proposed.width, m_minSize.width, m_maxSize.width),
+        m_heightFixed ? m_size.height : Bound(proposed.height, m_minSize.height, m_maxSize.height));
     if (size == m_size)
         return;
     m_size = size;

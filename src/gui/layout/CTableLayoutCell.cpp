@@ -12,7 +12,8 @@ namespace Morvo::Layout
 using Detail::ClampToInt;
 
 CTableLayoutCell::CRow::CRow(CTableLayoutCell& owner, const CRowSpec& spec)
-    : m_relativeHeight(spec.relativeHeight), m_fixedHeight(spec.fixedHeight), m_flex(spec.flex), m_owner(owner)
+    : m_relativeHeight(spec.relativeHeight), m_fixedHeight(spec.fixedHeight), m_flex(spec.flex),
+      m_owner(owner)
 {
 }
 
@@ -32,8 +33,8 @@ bool CTableLayoutCell::CRow::HasRelativeHeight() const
     return Detail::HasRelative(m_relativeHeight);
 }
 
-CTableLayoutCell::CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin, int hSpacing,
-                                   int vSpacing)
+CTableLayoutCell::CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
+                                   int hSpacing, int vSpacing)
     : CTableLayoutCell(Core::C2DSize(preferredWidth, preferredHeight), hMargin, vMargin, hSpacing, vSpacing)
 {
 }
@@ -153,8 +154,8 @@ void CTableLayoutCell::SetInsertionPoint(ILayoutCell* cell)
     for (auto row = m_rows.begin(); row != m_rows.end(); ++row)
     {
         auto& cells = (*row)->m_cells;
-        auto found =
-            std::find_if(cells.begin(), cells.end(), [cell](const CLayoutEntry& entry) { return entry.cell == cell; });
+        auto found = std::find_if(cells.begin(), cells.end(),
+                                  [cell](const CLayoutEntry& entry) { return entry.cell == cell; });
         if (found == cells.end())
             continue;
         m_currentRow = std::next(row);
@@ -286,7 +287,8 @@ void CTableLayoutCell::Layout(const Core::C2DVector& origin, const Core::C2DVect
         for (CLayoutEntry& entry : row->m_cells)
             states.push_back(entry.cell->SetNotificationsEnabled(false));
 
-    auto matches = [this] {
+    auto matches = [this]
+    {
         return m_columnWidths.GetCount() == m_columnCount && m_rowHeights.GetCount() == m_rowCount;
     };
     if (!matches())
@@ -350,7 +352,7 @@ bool CTableLayoutCell::ApplyRelativeSizes(double& rowFlexTotal)
 
 bool CTableLayoutCell::ApplyRowFlex(double rowFlexTotal)
 {
-    const int spare = GetSize().height - GetContentSize().height;
+    const long long spare = static_cast<long long>(GetSize().height) - GetContentSize().height;
     if (spare == 0)
         return false;
     const double perFlex = rowFlexTotal != 0.0 ? spare / rowFlexTotal : 0.0;
@@ -377,7 +379,7 @@ bool CTableLayoutCell::ApplyColumnFlex()
     double flexSum = 0.0;
     for (float flex : m_columnFlex)
         flexSum += flex;
-    const int spare = GetSize().width - GetContentSize().width;
+    const long long spare = static_cast<long long>(GetSize().width) - GetContentSize().width;
     const double perFlex = flexSum != 0.0 ? spare / flexSum : 0.0;
     bool changed = false;
     int rowIndex = 0;
@@ -441,9 +443,10 @@ void CTableLayoutCell::Place(const Core::C2DVector& o, const Core::C2DVector& r)
             const int columnWidth = m_columnWidths[column++];
             const Core::C2DSize size = entry.cell->GetSize();
             const int left = ClampToInt(x);
-            const Core::C2DVector at(
-                Detail::AddClamped(left, Detail::AlignIn(entry.options.GetHAlign(), columnWidth, 0, size.width)),
-                Detail::AddClamped(rowTop, Detail::AlignIn(entry.options.GetVAlign(), rowHeight, 0, size.height)));
+            const Core::C2DVector at(Detail::AddClamped(left, Detail::AlignIn(entry.options.GetHAlign(),
+                                                                              columnWidth, 0, size.width)),
+                                     Detail::AddClamped(rowTop, Detail::AlignIn(entry.options.GetVAlign(),
+                                                                                rowHeight, 0, size.height)));
             entry.cell->Layout(at, Core::C2DVector(Detail::AddClamped(at.x, r.x),
                                                    ClampToInt(static_cast<long long>(at.y) - rowTop)));
             x += static_cast<long long>(columnWidth) + m_hSpacing;

@@ -60,8 +60,10 @@ public:
         CTableLayoutCell& m_owner;
     };
 
-    CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin, int hSpacing, int vSpacing);
-    CTableLayoutCell(const Core::C2DSize& preferredSize, int hMargin, int vMargin, int hSpacing, int vSpacing);
+    CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin, int hSpacing,
+                     int vSpacing);
+    CTableLayoutCell(const Core::C2DSize& preferredSize, int hMargin, int vMargin, int hSpacing,
+                     int vSpacing);
     // Deletes the rows with their owned cells.
     ~CTableLayoutCell() override;
 

@@ -16,7 +16,8 @@ class TLightWidgetLayoutCell : public TBaseWidgetLayoutCell<W>
 
 public:
     TLightWidgetLayoutCell(W* widget, int hMargin, int vMargin, int spacing, Layout::ELayoutType layoutType)
-        : Base(widget, Detail::Deref(widget->GetContentGraphics()).GetSize(), hMargin, vMargin, spacing, layoutType)
+        : Base(widget, Detail::Deref(widget->GetContentGraphics()).GetSize(), hMargin, vMargin, spacing,
+               layoutType)
     {
     }
 

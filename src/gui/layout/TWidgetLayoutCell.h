@@ -35,8 +35,8 @@ public:
         const Core::C2DSize size = this->GetSize();
         Core::C2DSize proposed = size;
         if (this->IsAutoWidth())
-            proposed.width = Layout::Detail::ClampToInt(static_cast<long long>(size.width) + outer.width - client.x -
-                                                        client.width);
+            proposed.width = Layout::Detail::ClampToInt(static_cast<long long>(size.width) + outer.width -
+                                                        client.x - client.width);
         if (this->IsAutoHeight())
             proposed.height = Layout::Detail::ClampToInt(static_cast<long long>(size.height) + outer.height -
                                                          client.y - client.height);

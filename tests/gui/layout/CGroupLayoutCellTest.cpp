@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -169,6 +171,38 @@ TEST_F(CGroupLayoutCellTest, VerticalReflowWrapsIntoColumns)
     EXPECT_EQ(group.GetSize(), C2DSize(20, 25));
     EXPECT_EQ(Placed(*cells[1]), Core::C2DRectangle(0, 10, 10, 10));
     EXPECT_EQ(Placed(*cells[2]), Core::C2DRectangle(10, 0, 10, 10));
+}
+
+// Skins may hand any float or int; nothing may overflow on the way to a
+// rectangle (UBSan watches the arithmetic).
+TEST_F(CGroupLayoutCellTest, ExtremeSkinValuesStayInTheIntRange)
+{
+    for (ELayoutType type : {kLayoutHorizontal, kLayoutVertical, kLayoutStack})
+    {
+        CGroupLayoutCell group(100, 100, 10, 10, 5, type);
+        group.SetAutoSize(false);
+        CCountedCell* huge = Counted();
+        group.AddCell(huge, true)->SetRelativeWidth(1e30f);
+        group.AddCell(Counted(), true)->SetFlex(3e38f);
+        group.AddCell(Counted(), true)->SetFlex(INFINITY);
+        ILayoutOptions* far = group.AddCell(Counted(), true);
+        far->SetHPosition(INT_MAX);
+        far->SetVPosition(INT_MIN);
+        far->SetFlex(1e-45f);
+        group.SetOffset({INT_MAX, INT_MIN});
+        group.SetLayoutEnabled(true);
+        EXPECT_EQ(huge->GetSize().width, INT_MAX);
+
+        CTableLayoutCell table(50, 50, 0, 0, INT_MAX, INT_MAX);
+        table.SetAutoSize(false);
+        table.AddRow({1e30f, -1, 3e38f});
+        table.AddCell(Counted(), true)->SetFlex(3e38f);
+        table.AddCell(Counted(), true)->SetRelativeHeight(1e30f);
+        table.AddRow({NAN, -1, NAN});
+        table.AddCell(Counted(), true)->SetRelativeWidth(-INFINITY);
+        table.SetLayoutEnabled(true);
+        group.SetReflow(true);
+    }
 }
 
 using CGroupLayoutCellDeathTest = CGroupLayoutCellTest;

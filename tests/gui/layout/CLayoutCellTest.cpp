@@ -40,7 +40,7 @@ TEST(CLayoutCellTest, ProposedSizeKeepsFixedDimensionsAndAppliesLimits)
     cell->SetMinSize({20, 20});
     cell->SetWidth({5, 0});
     EXPECT_EQ(cell->GetSize(), C2DSize(5, 0)); // explicit sizes are stored unclamped
-    cell->SetSize({100, 100}); // a proposal leaves the fixed width alone
+    cell->SetSize({100, 100});                 // a proposal leaves the fixed width alone
     EXPECT_EQ(cell->GetSize(), C2DSize(5, 100));
     cell->SetMaxSize({-1, 50});
     cell->SetSize({100, 100});

@@ -83,21 +83,24 @@ const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
         {"empty row is two margins wide",
-         [] {
+         []
+         {
              Tree t = Group(kLayoutHorizontal, 5, 3, 4);
              t.checked.push_back(t.root.get());
              return t;
          },
          {{0, 0, 10, 0}}},
         {"empty column is two margins high",
-         [] {
+         []
+         {
              Tree t = Group(kLayoutVertical, 5, 3, 4);
              t.checked.push_back(t.root.get());
              return t;
          },
          {{0, 0, 0, 6}}},
         {"flex 1 1 1 shares 10 spare as 3 4 3",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {40, 10});
              for (int i = 0; i < 3; ++i)
                  t.Add(Leaf(10, 10), Flex(1.0f));
@@ -105,7 +108,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 13, 10}, {13, 0, 14, 10}, {27, 0, 13, 10}}},
         {"negative spare shrinks the flex children",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {20, 10});
              t.Add(Leaf(10, 10), Flex(1.0f));
              t.Add(Leaf(10, 10), Flex(1.0f));
@@ -114,7 +118,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 5, 10}, {5, 0, 5, 10}, {10, 0, 10, 10}}},
         {"stack: flex 2 fills, flex 1 closes half its gap",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutStack, {100, 60});
              t.Add(Leaf(20, 20), Flex(2.0f));
              t.Add(Leaf(20, 20), Flex(1.0f));
@@ -122,14 +127,16 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 100, 60}, {20, 10, 60, 40}}},
         {"relative width 0.5 of 100 with margin 10 is 40",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {100, 20}, 10);
              t.Add(Leaf(30, 10), RelativeWidth(0.5f));
              return t;
          },
          {{10, 5, 40, 10}}},
         {"hidden child of a row sits at the origin and leaves no gap",
-         [] {
+         []
+         {
              Tree t = Group(kLayoutHorizontal, 0, 0, 5);
              t.Add(Leaf(10, 10));
              t.Add(Leaf(10, 10))->SetDisplayed(false);
@@ -138,7 +145,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 10, 10}, {0, 0, 10, 10}, {15, 0, 10, 10}}},
         {"hidden child of a stack is placed normally",
-         [] {
+         []
+         {
              Tree t = Group(kLayoutStack, 0, 0, 0);
              t.Add(Leaf(20, 20));
              t.Add(Leaf(10, 10))->SetDisplayed(false);
@@ -146,7 +154,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 20, 20}, {5, 5, 10, 10}}},
         {"position in a row: margins not added, followers after it",
-         [] {
+         []
+         {
              Tree t = Group(kLayoutHorizontal, 10, 0, 0);
              t.Add(Leaf(10, 10));
              CLayoutOptions positioned;
@@ -157,7 +166,8 @@ const std::vector<Case>& Cases()
          },
          {{10, 0, 10, 10}, {50, 0, 10, 10}, {60, 0, 10, 10}}},
         {"internal alignment centres the run, child alignment the cross axis",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {100, 30}, 0, 5);
              t.root->SetInternalHAlign(1);
              CLayoutOptions top;
@@ -170,7 +180,8 @@ const std::vector<Case>& Cases()
          },
          {{40, 5, 10, 10}, {50, 15, 10, 10}}},
         {"reflow wraps into lines",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {25, 0});
              t.root->SetAutoHeight(true);
              static_cast<CGroupLayoutCell&>(*t.root).SetReflow(true);
@@ -181,7 +192,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 25, 20}, {0, 0, 10, 10}, {10, 0, 10, 10}, {0, 10, 10, 10}}},
         {"reflow puts an over-wide child alone on its line",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {25, 0});
              t.root->SetAutoHeight(true);
              static_cast<CGroupLayoutCell&>(*t.root).SetReflow(true);
@@ -192,7 +204,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 10, 10}, {0, 10, 30, 10}, {0, 20, 10, 10}}},
         {"minimum above maximum wins",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {10, 10});
              t.root->SetMaxSize({20, 20});
              t.root->SetMinSize({30, 30});
@@ -201,7 +214,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 30, 30}}},
         {"negative and NaN flex count as none",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {40, 10});
              t.Add(Leaf(10, 10), Flex(-1.0f));
              t.Add(Leaf(10, 10), Flex(NAN));
@@ -210,14 +224,16 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 10, 10}, {10, 0, 10, 10}, {20, 0, 20, 10}}},
         {"NaN relative width counts as none",
-         [] {
+         []
+         {
              Tree t = FixedGroup(kLayoutHorizontal, {40, 10});
              t.Add(Leaf(10, 10), RelativeWidth(NAN));
              return t;
          },
          {{0, 0, 10, 10}}},
         {"table: relative row 0.5 of 220 with v_margin 10 is 100",
-         [] {
+         []
+         {
              Tree t = Table({50, 220}, false, 0, 10);
              AsTable(t).AddRow({0.5f, -1, 0.0f});
              CLayoutOptions full;
@@ -227,7 +243,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 10, 10, 100}}},
         {"table: two flex columns share 11 spare as 6 and 5",
-         [] {
+         []
+         {
              Tree t = Table({31, 0}, false);
              t.root->SetAutoHeight(true);
              AsTable(t).AddRow({});
@@ -237,7 +254,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 16, 10}, {16, 0, 15, 10}}},
         {"table: 21 wide centred in a 50 column starts at 14",
-         [] {
+         []
+         {
              Tree t = Table({}, true);
              AsTable(t).AddRow({});
              t.Add(Leaf(50, 10));
@@ -247,7 +265,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 50, 10}, {14, 10, 21, 10}}},
         {"table: a hidden cell moves its followers one column left",
-         [] {
+         []
+         {
              Tree t = Table({}, true);
              AsTable(t).AddRow({});
              t.Add(Leaf(10, 10));
@@ -260,7 +279,8 @@ const std::vector<Case>& Cases()
          },
          {{2, 0, 10, 10}, {0, 0, 20, 10}, {15, 0, 30, 10}, {0, 10, 15, 10}, {27, 10, 5, 10}}},
         {"table: rows of different lengths, spacing between all columns",
-         [] {
+         []
+         {
              Tree t = Table({}, true, 0, 0, 5, 0);
              t.checked.push_back(t.root.get());
              AsTable(t).AddRow({});
@@ -272,7 +292,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 40, 20}, {0, 0, 10, 10}, {15, 0, 10, 10}, {30, 0, 10, 10}, {0, 10, 10, 10}}},
         {"table: rows without cells place nothing",
-         [] {
+         []
+         {
              Tree t = Table({}, true, 3, 3);
              t.checked.push_back(t.root.get());
              AsTable(t).AddRow({});
@@ -281,7 +302,8 @@ const std::vector<Case>& Cases()
          },
          {{0, 0, 0, 0}}},
         {"table: NaN and negative column flex share nothing",
-         [] {
+         []
+         {
              Tree t = Table({40, 10}, false);
              AsTable(t).AddRow({});
              t.Add(Leaf(10, 10), Flex(NAN));

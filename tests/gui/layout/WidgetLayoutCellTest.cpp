@@ -1,6 +1,6 @@
-#include "layout/LayoutTestSupport.h"
 #include "gui/layout/TLightWidgetLayoutCell.h"
 #include "gui/layout/TWidgetLayoutCell.h"
+#include "layout/LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -47,7 +47,8 @@ void Remove(Map& map, const char* name)
 
 CSkinParser::CSkinParser(Core::IMessageLog& log)
     : m_fileCache(kInitialBuckets), m_beginHandlers(kInitialBuckets), m_endHandlers(kInitialBuckets),
-      m_log(log), m_definitions(&log)
+      m_log(log), m_definitions(&log), m_templateRecorder(&log, "TEMPLATE", "TEMPLATE_INNER_CONTENT"),
+      m_repeatRecorder(&log, "REPEAT", "")
 {
     RegisterReservedElements();
 }
@@ -112,6 +113,12 @@ void CSkinParser::RegisterReservedElements()
     AddEndElementHandler("DEFINE", &CSkinParser::OnDefineEnd);
     AddBeginElementHandler("UNDEFINE", &CSkinParser::OnUndefineBegin);
     AddEndElementHandler("UNDEFINE", &CSkinParser::OnUndefineEnd);
+    AddBeginElementHandler("TEMPLATE", &CSkinParser::OnTemplateBegin);
+    AddEndElementHandler("TEMPLATE", &CSkinParser::OnTemplateEnd);
+    AddBeginElementHandler("VARIABLE", &CSkinParser::OnVariable);
+    AddBeginElementHandler("LOCAL_VARIABLE", &CSkinParser::OnLocalVariable);
+    AddBeginElementHandler("REPEAT", &CSkinParser::OnRepeatBegin);
+    AddEndElementHandler("REPEAT", &CSkinParser::OnRepeatEnd);
 }
 
 void CSkinParser::SetRootElement(const char* name)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "skin/parser/CDefineParser.h"
+#include "skin/parser/CReplayBudget.h"
+#include "skin/parser/CTemplateParser.h"
+#include "skin/parser/IParsedTemplate.h"
 #include "skin/parser/IParsedTemplateInstance.h"
 #include "skin/parser/IParserElementHandler.h"
 
 #include "core/containers/CNamedAttributes.h"
 #include "core/containers/TCharKeyMap.h"
+#include "core/serialization/ISerializable.h"
 #include "core/strings/CCharString.h"
 
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -28,7 +32,8 @@ namespace Morvo::AppEngine
 
 // Reads SKML documents with Xerces' SAX2 reader and dispatches every start
 // and end tag, by element name, to the handler registered for it, after the
-// pre-processor: includes, definitions and "$" substitution of variables.
+// pre-processor: includes, definitions, templates and "$" substitution of
+// variables.
 // One thread at a time; handlers run on the thread that calls ParseFile or
 // ParseMemory. Every message goes to the log given at construction with
 // level 0. The parser never changes the process locale.
@@ -37,6 +42,28 @@ class CSkinParser : public xercesc::DefaultHandler, public virtual IParserElemen
 public:
     // INCLUDE may nest this deep below the top-level file.
     static constexpr int kMaxIncludeDepth = 32;
+    // Live instances of one template.
+    static constexpr int kMaxTemplateInstances = 128;
+    // Live template instances and REPEAT plays together.
+    static constexpr int kMaxNestedPlays = 256;
+
+    // The serialisable view of a parser's state that sub-documents inherit:
+    // mask 1 the root folder and current file, 8 the definitions, 4 the
+    // templates, 2 the variables. Holds no copy; the parser must outlive it.
+    class CPublicState : public virtual Serialization::ISerializable
+    {
+    public:
+        CPublicState(CSkinParser& parser, int mask) : m_parser(parser), m_mask(mask) {}
+
+        bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+        // True when every read done succeeded, else the stream's
+        // incremental answer.
+        bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+
+    private:
+        CSkinParser& m_parser;
+        int m_mask;
+    };
 
     // The log is borrowed and must outlive the parser.
     explicit CSkinParser(Core::IMessageLog& log);
@@ -81,6 +108,22 @@ public:
     void SubstituteText(const char* text, char** out) const;
     // Removes the local variables of elements that have been left.
     void PopLocalVariables();
+    // A plain integer, or else the value of a constant formula truncated
+    // toward zero; false with an Error (and 0) when neither gives an int.
+    bool EvaluateIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, int& value);
+    // An integral value as its decimal text, otherwise 20 significant digits
+    // in the classic locale.
+    static Core::CCharString VariableNumberToText(double value);
+
+    // Records the children of the current element, expanded, instead of
+    // dispatching them; nothing when a recording is active. The end handler
+    // of that element calls StopRecording, which hands the recording over
+    // (null when none is active) and gives `value` back.
+    void StartRecording(void* value);
+    std::unique_ptr<IParsedTemplate> StopRecording(void*& value);
+    IParsedTemplatesMap& GetTemplates() { return m_templateRecorder.GetTemplates(); }
+    // A view of this parser's state; see CPublicState.
+    std::unique_ptr<Serialization::ISerializable> CreatePublicState(int mask);
 
     // Cached existence test; false for a null or empty path.
     bool FileExists(const char* path);
@@ -143,6 +186,33 @@ private:
     bool OnDefineEnd();
     bool OnUndefineBegin(const Containers::IConstNamedAttributes& attributes);
     bool OnUndefineEnd();
+    bool OnTemplateBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnTemplateEnd();
+    bool OnVariable(const Containers::IConstNamedAttributes& attributes);
+    bool OnLocalVariable(const Containers::IConstNamedAttributes& attributes);
+    bool OnRepeatBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnRepeatEnd();
+    // One play of a REPEAT body with its index value; false when refused
+    // by the nesting cap or the replay budget.
+    bool PlayRepeat(IParsedTemplate& body, const char* indexName, const char* value);
+    void SetBuiltInVariables();
+    void ResetRepeat();
+
+    struct SOpenInstance
+    {
+        std::unique_ptr<IParsedTemplateInstance> instance;
+        // Elements open when the instance element began, less the plays in
+        // progress: tells its end tag from one of another element.
+        int depth;
+    };
+    bool InstantiateTemplate(const char* name, IParsedTemplate& parsedTemplate,
+                             Containers::INamedAttributes& attributes);
+    bool EndTemplateInstance();
+    void PopParameterScope();
+    int GetOpenElements() const { return m_elementDepth - m_playsInProgress; }
+    // Logs an exhausted replay budget, and replay nested too deep, once per
+    // parse each.
+    void CheckReplayBudget();
 
     bool DispatchRegistered(const char* name, Containers::INamedAttributes& attributes);
     // A Xerces reader set up with this parser as its handlers.
@@ -167,6 +237,17 @@ private:
     CDefineParser m_definitions;
     bool m_insideDefine = false;
     bool m_insideUndefine = false;
+    bool m_templateRecording = false;
+    CTemplateParser m_templateRecorder;
+    CTemplateParser m_repeatRecorder;
+    int m_repeatCount = 0;
+    int m_repeatStart = 0;
+    Core::CCharString m_indexList;
+    Core::CCharString m_indexName;
+    bool m_repeatRecording = false;
+    std::unique_ptr<CTemplateParser> m_contentRecorder;
+    void* m_recordingValue = nullptr;
+    int m_recordingDepth = 0;
     xercesc::SAX2XMLReader* m_reader = nullptr;
     const xercesc::Locator* m_locator = nullptr;
     Containers::CNamedAttributes m_variables;
@@ -174,11 +255,18 @@ private:
     Core::CCharString m_currentFile;
     Core::CCharString m_rootFolder;
     std::set<Core::CCharString> m_includedOnce;
-    std::deque<std::unique_ptr<IParsedTemplateInstance>> m_openInstances;
+    std::deque<SOpenInstance> m_openInstances;
     std::vector<IParsedTemplateInstance*> m_parameterScopes;
     std::deque<SLocalVariable> m_localVariables;
     int m_elementDepth = 0;
     int m_includeDepth = 0;
+    // Template instances and REPEAT plays alive, and those in their first
+    // play.
+    int m_livePlays = 0;
+    int m_playsInProgress = 0;
+    CReplayBudget m_replayBudget;
+    bool m_budgetReported = false;
+    bool m_nestingReported = false;
     // Steps of definition expansion of the element being dispatched.
     int m_expansionSteps = 0;
     bool m_xercesInitialized = false;

@@ -14,7 +14,11 @@ namespace Morvo::AppEngine
 bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& attributes)
 {
     bool result = true;
-    if (m_insideDefine)
+    if (m_repeatRecording)
+    {
+        m_repeatRecorder.RecordBeginElement(name, attributes);
+    }
+    else if (m_insideDefine)
     {
         ++m_elementDepth;
         if (m_beginHandlers.find(name) != m_beginHandlers.end())
@@ -30,6 +34,10 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
             SubstituteInAttributes(m_variables, attributes, '$');
             m_definitions.Define(name, attributes);
         }
+    }
+    else if (m_templateRecording)
+    {
+        m_templateRecorder.RecordBeginElement(name, attributes);
     }
     else if (m_insideUndefine)
     {
@@ -94,6 +102,16 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
 
     SubstituteInAttributes(m_variables, attributes, '$');
 
+    if (IParsedTemplate* parsedTemplate = m_templateRecorder.GetTemplates().GetTemplate(name))
+        return InstantiateTemplate(name, *parsedTemplate, attributes);
+
+    if (m_contentRecorder)
+    {
+        ++m_recordingDepth;
+        m_contentRecorder->RecordBeginElement(name, attributes);
+        return true;
+    }
+
     ++m_elementDepth;
     auto handler = m_beginHandlers.find(name);
     if (handler != m_beginHandlers.end())
@@ -107,7 +125,15 @@ bool CSkinParser::EndElement(const char* name)
 {
     bool result = true;
     const char* base = m_definitions.GetBaseType(name);
-    if (base && !m_insideDefine && !m_insideUndefine)
+    if (m_repeatRecording && !m_repeatRecorder.ClosesDefinition(name))
+    {
+        m_repeatRecorder.RecordEndElement(name);
+    }
+    else if (m_templateRecording && !m_templateRecorder.ClosesDefinition(name))
+    {
+        m_templateRecorder.RecordEndElement(name);
+    }
+    else if (base && !m_insideDefine && !m_insideUndefine)
     {
         if (m_expansionSteps >= CDefineParser::kMaxChainLength)
             return false; // refused at the start tag, which entered nothing
@@ -115,6 +141,16 @@ bool CSkinParser::EndElement(const char* name)
         ++m_expansionSteps;
         result = EndElement(baseName.GetString());
         --m_expansionSteps;
+    }
+    else if (m_templateRecorder.GetTemplates().GetTemplate(name) && !m_openInstances.empty() &&
+             m_openInstances.back().depth == GetOpenElements())
+    {
+        result = EndTemplateInstance();
+    }
+    else if (m_contentRecorder && m_recordingDepth > 0)
+    {
+        --m_recordingDepth;
+        m_contentRecorder->RecordEndElement(name);
     }
     else
     {

@@ -60,7 +60,12 @@ bool CSkinParser::BeginParse()
         result = false;
     }
     ReleaseLeftovers();
+    ResetRepeat();
     m_includedOnce.clear();
+    m_templateRecording = false;
+    m_replayBudget.Reset();
+    m_budgetReported = false;
+    m_nestingReported = false;
     m_rootSeen = false;
     m_insideDefine = false;
     m_insideUndefine = false;
@@ -68,15 +73,20 @@ bool CSkinParser::BeginParse()
     m_includeDepth = 0;
     m_refusedEntities = 0;
     m_ok = true;
+    SetBuiltInVariables();
     return result;
 }
 
 bool CSkinParser::EndParse()
 {
+    // Open instances refer to templates released below.
+    ReleaseLeftovers();
     m_definitions.Clear();
+    m_templateRecorder.Reset();
+    m_templateRecording = false;
+    ResetRepeat();
     m_variables.Clear();
     m_includedOnce.clear();
-    ReleaseLeftovers();
     m_rootSeen = false;
     m_insideDefine = false;
     m_insideUndefine = false;
@@ -92,12 +102,18 @@ bool CSkinParser::EndParse()
 }
 
 // Instances left open by a document that ended early would refer to
-// templates released with the parse.
+// templates released with the parse, and a recording left open would
+// swallow the next document.
 void CSkinParser::ReleaseLeftovers()
 {
     m_parameterScopes.clear();
     m_openInstances.clear();
     m_localVariables.clear();
+    m_contentRecorder.reset();
+    m_recordingValue = nullptr;
+    m_recordingDepth = 0;
+    m_livePlays = 0;
+    m_playsInProgress = 0;
 }
 
 bool CSkinParser::ParseFile(const char* path)

@@ -107,6 +107,39 @@ private:
     std::function<void()> m_function;
 };
 
+// An end handler that runs a function and succeeds.
+class CEndCall : public Morvo::AppEngine::IEndElementHandler
+{
+public:
+    explicit CEndCall(std::function<void()> function) : m_function(std::move(function)) {}
+    bool Execute() override
+    {
+        m_function();
+        return true;
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
+// Collects what a replay feeds into a dispatch, as CRecorder writes it.
+class CEventHandler : public Morvo::AppEngine::IParserElementHandler
+{
+public:
+    bool BeginElement(const char* name, Morvo::Containers::INamedAttributes& attributes) override
+    {
+        events.push_back("<" + Describe(name, attributes) + ">");
+        return true;
+    }
+    bool EndElement(const char* name) override
+    {
+        events.push_back("</" + std::string(name) + ">");
+        return true;
+    }
+
+    std::vector<std::string> events;
+};
+
 // A parser over an in-memory log, with a recorder for the usual elements.
 class ParserTest : public ::testing::Test
 {

@@ -1,0 +1,191 @@
+#include "ParserTestSupport.h"
+
+#include <clocale>
+
+using namespace SkinTest;
+using Events = std::vector<std::string>;
+
+namespace
+{
+struct Case
+{
+    const char* document;
+    bool result;
+    Events events;
+    std::vector<std::string> messages;
+};
+
+class PreprocessorTest : public ParserTest
+{
+protected:
+    PreprocessorTest() { m_recorder.Register(m_parser, "LABEL"); }
+
+    void Run(const Case& c)
+    {
+        m_recorder.events.clear();
+        m_log.Clear();
+        const std::string document = std::string("<SKIN>") + c.document + "</SKIN>";
+        EXPECT_EQ(m_parser.ParseMemory(document.c_str()), c.result) << c.document;
+        Events labels;
+        for (const std::string& event : m_recorder.events)
+        {
+            if (event.rfind("<LABEL", 0) == 0)
+                labels.push_back(event);
+        }
+        EXPECT_EQ(labels, c.events) << c.document;
+        EXPECT_EQ(Messages(), c.messages) << c.document;
+    }
+};
+} // namespace
+
+TEST_F(PreprocessorTest, Variables)
+{
+    const Case cases[] = {
+        {"<VARIABLE id='a' formula='1/4'/><LABEL t='$a$'/>", true, {"<LABEL t=0.25>"}, {}},
+        {"<VARIABLE id='a' formula='2*3'/><LABEL t='$a$'/>", true, {"<LABEL t=6>"}, {}},
+        {"<VARIABLE id='a' formula='1/3'/><LABEL t='$a$'/>", true, {"<LABEL t=0.33333333333333331483>"}, {}},
+        {"<VARIABLE id='a' formula='-5/2'/><LABEL t='$a$'/>", true, {"<LABEL t=-2.5>"}, {}},
+        {"<VARIABLE id='a' value='v' formula='2'/><VARIABLE id='b'/><LABEL t='$a$[$b$]'/>",
+         true,
+         {"<LABEL t=2[]>"},
+         {}},
+        {"<VARIABLE id='w' value='5'/><VARIABLE id='d' formula='$w$*2'/><LABEL t='$d$'/>", true, {"<LABEL t=10>"}, {}},
+        {"<VARIABLE id='a' value='1'/><VARIABLE id='a' value='2'/><VARIABLE id='a' value='3' override='true'/>"
+         "<LABEL t='$a$'/>",
+         true,
+         {"<LABEL t=3>"},
+         {"W: a variable already in use. New definition will overwrite previous one."}},
+        {"<VARIABLE id='' value='1'/><VARIABLE value='1'/>",
+         false,
+         {},
+         {"E: mandatory id for VARIABLE attribute empty or missing",
+          "E: mandatory id for VARIABLE attribute empty or missing"}},
+        {"<VARIABLE id='a' value='1'/><VARIABLE id='a' formula='x+' override='true'/><LABEL t='$a$'/>",
+         false,
+         {"<LABEL t=1>"},
+         {"E: a:'x+' is an invalid formula."}},
+    };
+    for (const Case& c : cases)
+        Run(c);
+
+    // Numbers are written the same whatever the process locale.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    {
+        Run(cases[2]);
+        Run(cases[3]);
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST_F(PreprocessorTest, LocalVariablesEndWithTheirParent)
+{
+    Run({"<VARIABLE id='old' value='1'/>"
+         "<GROUP><LOCAL_VARIABLE id='new' value='n'/><LOCAL_VARIABLE id='old' value='2'/><LABEL t='$new$-$old$'/>"
+         "</GROUP><LABEL t='$new$-$old$'/>"
+         "<REPEAT count='2'><LABEL t='$v$'/><LOCAL_VARIABLE id='v' value='x'/><LABEL t='$v$'/></REPEAT>"
+         "<LABEL t='$v$'/>",
+         true,
+         {"<LABEL t=n-2>", "<LABEL t=$new$-2>", "<LABEL t=$v$>", "<LABEL t=x>", "<LABEL t=$v$>", "<LABEL t=x>",
+          "<LABEL t=$v$>"},
+         {"W: old variable already in use. New definition will overwrite previous one."}});
+}
+
+TEST_F(PreprocessorTest, Repeats)
+{
+    const Case cases[] = {
+        {"<REPEAT count='3' start='1'><LABEL i='$index$'/></REPEAT>",
+         true,
+         {"<LABEL i=1>", "<LABEL i=2>", "<LABEL i=3>"},
+         {}},
+        {"<REPEAT count='0'><LABEL/></REPEAT><REPEAT count='-4'><LABEL/></REPEAT>", true, {}, {}},
+        {"<REPEAT index_list='a;;b' index_name='n'><LABEL i='$n$'/></REPEAT>",
+         true,
+         {"<LABEL i=a>", "<LABEL i=>", "<LABEL i=b>"},
+         {}},
+        {"<REPEAT count='2*2'><LABEL i='$index$'/></REPEAT>",
+         true,
+         {"<LABEL i=0>", "<LABEL i=1>", "<LABEL i=2>", "<LABEL i=3>"},
+         {}},
+        {"<REPEAT count='2.9'><LABEL i='$index$'/></REPEAT>", true, {"<LABEL i=0>", "<LABEL i=1>"}, {}},
+        {"<REPEAT count='xyz'><LABEL/></REPEAT>", false, {}, {"E: Line 1:'xyz' is an invalid formula."}},
+        {"<REPEAT count='0/0'><LABEL/></REPEAT>", false, {}, {"E: Line 1:'0/0' is an invalid formula."}},
+        {"<REPEAT count='10^10'><LABEL/></REPEAT>", false, {}, {"E: Line 1:'10^10' is an invalid formula."}},
+        {"<REPEAT count='99999999999'><LABEL/></REPEAT>",
+         false,
+         {},
+         {"E: Line 1:'99999999999' is an invalid formula."}},
+        {"<REPEAT count='1' start='y'><LABEL i='$index$'/></REPEAT>",
+         false,
+         {"<LABEL i=0>"},
+         {"E: Line 1:'y' is an invalid formula."}},
+        {"<REPEAT index_list='a' count='2'><LABEL i='$index$'/></REPEAT>",
+         true,
+         {"<LABEL i=a>"},
+         {"W: REPEAT: index_list attribute overrides count attribute"}},
+        {"<REPEAT count='2' start='2147483647'><LABEL i='$index$'/></REPEAT>",
+         true,
+         {"<LABEL i=2147483647>", "<LABEL i=2147483648>"},
+         {}},
+        {"<REPEAT count='2' index_name='i'><REPEAT count='2' index_name='j'><LABEL v='$i$-$j$'/></REPEAT></REPEAT>",
+         true,
+         {"<LABEL v=0-0>", "<LABEL v=0-1>", "<LABEL v=1-0>", "<LABEL v=1-1>"},
+         {}},
+        {"<REPEAT count='2000000'><LABEL/></REPEAT><LABEL i='after'/>",
+         false,
+         {"<LABEL i=after>"},
+         {"E: Line 1: more than 1048576 elements replayed by templates and REPEAT"}},
+        // Template parameters are fixed in the body; the index is not a
+        // parameter of the template.
+        {"<TEMPLATE id='ROW' w='1'><REPEAT count='2'><LABEL w='$w$' i='$index$'/></REPEAT></TEMPLATE><ROW w='5'/>",
+         true,
+         {"<LABEL i=0 w=5>", "<LABEL i=1 w=5>"},
+         {}},
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
+TEST_F(PreprocessorTest, NestedRepeatsShareTheBudget)
+{
+    int ticks = 0;
+    m_parser.RegisterBeginElementHandler("TICK", new CCall([&] { ++ticks; }));
+    EXPECT_FALSE(m_parser.ParseMemory("<SKIN><REPEAT count='1000' index_name='i'><REPEAT count='1000' index_name='j'>"
+                                      "<TICK/></REPEAT></REPEAT><LABEL/></SKIN>"));
+    EXPECT_GT(ticks, 100000);
+    EXPECT_LT(ticks, 1000000);
+    EXPECT_EQ(Messages(), (Events{"E: Line 1: more than 1048576 elements replayed by templates and REPEAT"}));
+    EXPECT_EQ(m_recorder.events.back(), "</SKIN>");
+}
+
+TEST_F(ParserFilesTest, BuiltInVariables)
+{
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = savedConfig ? savedConfig : "";
+    setenv("HOME", m_root.substr(0, m_root.size() - 1).c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    WriteFile(".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+
+    std::vector<std::string> values;
+    m_parser.RegisterBeginElementHandler("PROBE", new CCall([&] {
+        for (const char* name : {"_SYSTEM_TYPE_", "_PROGRAM_FILES_PATH_", "_PROGRAM_FILES_PATH_X86_",
+                                 "_PROGRAM_FILES_PATH_X64_", "_USER_DOCUMENTS_PATH_", "_PROCESSOR_ARCHITECTURE_",
+                                 "_FILE_"})
+        {
+            const char* value = m_parser.GetVariables().GetValue(name);
+            values.emplace_back(value ? value : "(none)");
+        }
+    }));
+    EXPECT_TRUE(m_parser.ParseMemory("<PROBE/>"));
+
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (savedConfig)
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(values, (std::vector<std::string>{"Windows", "/usr/lib", "/usr/lib", "", m_root + "Papers", "x86",
+                                                "(none)"}));
+}

@@ -21,6 +21,12 @@ struct C2DVector
     C2DVector(const C2DPoint& from, const C2DPoint& to);
 
     bool operator==(const C2DVector&) const = default;
+    C2DVector& operator+=(const C2DVector& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
     void Negate()
     {
         x = -x;

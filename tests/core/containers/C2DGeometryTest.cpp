@@ -93,6 +93,9 @@ TEST(C2DGeometryTest, VectorsMovePointsAndShapes)
     EXPECT_EQ(v, C2DVector(3, -2));
     v.Negate();
     EXPECT_EQ(v, C2DVector(-3, 2));
+    C2DVector sum(10, 10);
+    sum += v;
+    EXPECT_EQ(sum, C2DVector(7, 12));
 
     C2DRectangle r(1, 1, 5, 6);
     r += v;

@@ -89,4 +89,38 @@ private:
     Core::TDynamicVector<Core::CCharString, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier> m_texts;
 };
 
+// Borrowed texts: each slot keeps the pointer it was given (null reads as
+// ""), so the text must outlive its use here. Indexes are not checked.
+template <>
+class ValueVector<const char*, const char*> : public virtual IValueVector<const char*>
+{
+public:
+    explicit ValueVector(int count = 0) : m_texts(count) {}
+    ValueVector(const ValueVector& other)
+        : IConstCount(), IConstValueVector<const char*>(), IValueVector<const char*>(), m_texts(other.m_texts)
+    {
+    }
+    ValueVector& operator=(const ValueVector& other)
+    {
+        m_texts = other.m_texts;
+        return *this;
+    }
+
+    int GetCount() const override { return m_texts.GetCount(); }
+    const char* GetValue(int index) const override { return m_texts[index] ? m_texts[index] : ""; }
+    void SetValue(int index, const char* text) override { m_texts[index] = text; }
+
+    // New slots are null.
+    void SetCount(int count)
+    {
+        const int old = m_texts.GetCount();
+        m_texts.SetCount(count, false);
+        for (int i = old; i < m_texts.GetCount(); ++i)
+            m_texts[i] = nullptr;
+    }
+
+private:
+    Core::TDynamicVector<const char*, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_texts;
+};
+
 } // namespace Morvo::Containers

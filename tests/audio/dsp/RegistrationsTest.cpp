@@ -21,6 +21,7 @@ struct Registration
 // with the classes.
 const Registration kRegistrations[] = {
     {ClassIds::CEmptyDynamicPropertyValue, InterfaceIds::IDynamicPropertyValue},
+    {ClassIds::CCombFilterGain, InterfaceIds::IFunction},
 };
 } // namespace
 

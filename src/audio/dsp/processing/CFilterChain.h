@@ -42,6 +42,7 @@ public:
 
     int GetChannelsCount() const { return m_channelsCount; }
     int GetScratchStreamsCount() const { return m_scratch.GetCount(); }
+    const IAudioStream& GetScratchStream(int index) const { return m_scratch.Get(index); }
 
 private:
     using StreamMap = Containers::TVectorMapper<IAudioStream>;

@@ -3,6 +3,7 @@
 #include "ScriptedFilter.h"
 #include "TestAggregate.h"
 #include "audio/dsp/filters/CGain.h"
+#include "audio/dsp/filters/CPeakMeter.h"
 #include "audio/dsp/filters/CSideChainSelector.h"
 #include "audio/dsp/processing/CProcessSettings.h"
 #include "audio/dsp/properties/CFilterProperties.h"
@@ -324,8 +325,11 @@ TEST(CAggregateFilterTest, CopyOutlivesItsSource)
     source->MapOutputCurves(nullptr, nullptr);
     source->AddFilter(new ScriptedFilter(1, 1), true);
     const int on = source->AddEnableParam("On", true);
-    FakeFilter* strings = new FakeFilter(0, 0, 0);
-    source->AddFilter(strings, true);
+    Filters::CPeakMeter::CSettings meterSettings;
+    meterSettings.privateOutputs = false;
+    source->AddFilter(new Filters::CPeakMeter(meterSettings), true);
+    const int peak = source->MapOutputParams("M ", nullptr) - 3;
+    EXPECT_EQ(source->SetParamValue(0, 5.0), 2);
     CCurveInfo own("Own");
     own.SetDefaultFunction(DspTests::CountingFunction(3.0));
     const int ownCurve = source->AddOutputCurve(own);
@@ -357,4 +361,6 @@ TEST(CAggregateFilterTest, CopyOutlivesItsSource)
     for (int k = 0; k < copy->GetOutputCurvesValues().GetCount(); ++k)
         copy->GetOutputCurvesValues().GetValue(k).Evaluate(100.0);
     EXPECT_EQ(copy->GetOutputCurvesInfo().GetCount(), 3);
+    EXPECT_STREQ(copy->GetOutputParamsInfo().Get(peak).GetName(), "M Peak");
+    EXPECT_EQ(copy->GetOutputParamsValues().GetValue(peak), -60.0);
 }

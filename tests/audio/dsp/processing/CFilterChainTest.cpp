@@ -106,6 +106,8 @@ TEST(CFilterChainTest, ScratchStreamsDefaultTo256Samples)
         settings.maxBlockSize = maxBlockSize;
         chain->Initialize(44100.0, settings);
         ASSERT_EQ(chain->GetScratchStreamsCount(), 2);
+        EXPECT_EQ(chain->GetScratchStream(1).GetSize(), maxBlockSize > 0 ? maxBlockSize : 256)
+            << maxBlockSize;
         Streams s(3, 1);
         // A block beyond the maximum grows the scratch instead of overrunning it.
         std::unique_ptr<CAudioStreams> big(CreateAudioStreams(3, 1000));

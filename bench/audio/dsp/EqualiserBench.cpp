@@ -1,4 +1,5 @@
 #include "audio/dsp/filters/CButterworthFilter.h"
+#include "audio/dsp/filters/CCombFilter.h"
 #include "audio/dsp/filters/CPeakFilter.h"
 #include "audio/dsp/processing/CProcessSettings.h"
 #include "audio/dsp/properties/CFilterPropertiesVariations.h"
@@ -114,8 +115,18 @@ void BM_Peak(benchmark::State& state)
     run.Set(2, 6.0);
     run.Loop(state, -1, 0.0, 0.0);
 }
+
+void BM_Comb(benchmark::State& state)
+{
+    Filters::CCombFilter filter(Filters::CCombFilter::CSettings{kChannels});
+    CEqualiserRun run(filter);
+    run.Set(0, 441.0);
+    run.Set(1, 50.0);
+    run.Loop(state, -1, 0.0, 0.0);
+}
 } // namespace
 
 BENCHMARK(BM_ButterworthLowPass);
 BENCHMARK(BM_ButterworthLowPassCutOffRamp);
 BENCHMARK(BM_Peak);
+BENCHMARK(BM_Comb);

@@ -26,6 +26,7 @@ const Registration kRegistrations[] = {
     {ClassIds::CMonoQuadGain, InterfaceIds::IFunction},
     {ClassIds::CMonoQuadPhaseShift, InterfaceIds::IFunction},
     {ClassIds::CFilterCascadeGainResponse, InterfaceIds::IFunction},
+    {ClassIds::CCombFilterGain, InterfaceIds::IFunction},
 };
 } // namespace
 

@@ -50,6 +50,9 @@ public:
     void UpdateLatency();
 
     IFilter* GetFilter() const { return m_filter; }
+    // Another filter of the same layout (a copy's own clone), nothing else
+    // changed.
+    void SetFilter(IFilter* filter) { m_filter = filter; }
     int GetState() const { return m_state; }
     float GetGain() const { return m_gain; }
     float GetStep() const { return m_step; }

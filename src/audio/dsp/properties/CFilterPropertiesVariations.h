@@ -34,6 +34,8 @@ public:
 
     // Where the owner writes changes.
     CFilterProperties& GetNextProperties() { return *m_next; }
+    // For a wrapper that fills both sets itself.
+    CFilterProperties& GetCurrentProperties() { return *m_current; }
     CVariationsList& GetVariations(int kind) { return m_variations[kind]; }
 
     // Both sets as the source's (values copied, items shared, flags copied)

@@ -1,0 +1,220 @@
+#include "audio/dsp/processing/CFilterChain.h"
+
+#include "audio/dsp/io/IIOConfiguration.h"
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/processing/CProcessSettings.h"
+#include "audio/dsp/streams/AudioStreamFunctions.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace Morvo::Audio::DSP
+{
+
+namespace
+{
+// Scratch length when the host gives no maximum block size.
+constexpr int kDefaultScratchFrames = 256;
+} // namespace
+
+CFilterChain::CFilterChain(int maxFilters) : CAggregateFilter(maxFilters) {}
+
+CFilterChain::CFilterChain(const CFilterChain& other)
+    : IFilter(), CAggregateFilter(other), m_channelsCount(other.m_channelsCount)
+{
+}
+
+int CFilterChain::GetProcessedChannelsCount(int index) const
+{
+    const IFilter* filter = FilterAt(index);
+    if (!filter)
+        return 0;
+    return std::min(filter->GetIOConfiguration().GetOutputs().GetCount(), m_outputsCount);
+}
+
+void CFilterChain::Initialize(double sampleRate, const CProcessSettings& settings)
+{
+    CAggregateFilter::Initialize(sampleRate, settings);
+    const IIOConfiguration& configuration = GetIOConfiguration();
+    const int nIn = configuration.GetInputs().GetCount();
+    const int nOut = configuration.GetOutputs().GetCount();
+    int channels = std::max(nIn, nOut);
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
+        {
+            const IIOConfiguration& own = filter->GetIOConfiguration();
+            channels = std::max({channels, own.GetInputs().GetCount(), own.GetOutputs().GetCount()});
+        }
+    m_channelsCount = channels;
+    m_inputMap.SetCount(channels);
+    m_outputMap.SetCount(channels);
+    m_scratch.SetCount(std::max(channels - std::min(nIn, nOut), 0));
+    const int frames = settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultScratchFrames;
+    for (int k = 0; k < m_scratch.GetCount(); ++k)
+        m_scratch.GetItem(k).samples.SetCount(frames, false);
+}
+
+int CFilterChain::GetTailLength() const
+{
+    int64_t sum = 0;
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
+        {
+            const int tail = filter->GetTailLength();
+            if (tail == -1)
+                return -1;
+            sum += std::max(tail, 0);
+        }
+    return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+}
+
+int CFilterChain::GetLatency() const
+{
+    int64_t sum = 0;
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
+            sum += std::max(filter->GetLatency(), 0);
+    return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+}
+
+void CFilterChain::PrepareScratch(int n)
+{
+    n = std::max(n, 0);
+    for (int k = 0; k < m_scratch.GetCount(); ++k)
+    {
+        CDynamicAudioStream& stream = m_scratch.GetItem(k);
+        stream.samples.SetCount(n, false);
+        ClearAudioStream(stream, n);
+    }
+    m_spare.SetFramesCount(n);
+    m_spare.Get(0).SetSilent(true);
+}
+
+void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count)
+{
+    map.SetCount(m_channelsCount);
+    const int available = streams ? std::min(count, streams->GetCount()) : 0;
+    for (int k = 0; k < m_channelsCount; ++k)
+    {
+        const int scratch = k - count;
+        if (k < available)
+            map.SetItem(k, streams, k);
+        else if (scratch >= 0 && scratch < m_scratch.GetCount())
+            map.SetItem(k, &m_scratch, scratch);
+        else
+            map.SetItem(k, &m_spare, 0);
+    }
+}
+
+CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
+{
+    CProcessBlock step = block;
+    step.propertiesVariations = nullptr;
+    if (block.propertiesVariations)
+    {
+        GetFilterItem(index).UpdateVariations(*block.propertiesVariations, GetScratchVariations(),
+                                              IsBypassed());
+        step.propertiesVariations = &GetScratchVariations();
+    }
+    return step;
+}
+
+void CFilterChain::RunMember(const CProcessBlock& block, int index)
+{
+    IFilter* filter = FilterAt(index);
+    if (!filter)
+        return;
+    CProcessBlock step = MemberBlock(block, index);
+    const IIOConfiguration& configuration = filter->GetIOConfiguration();
+    if (m_channelsCount == 0)
+    {
+        step.inputs = block.outputs;
+        step.outputs = block.outputs;
+        GetFilterItem(index).Process(step);
+        return;
+    }
+    if (index == 1)
+        SetLayout(m_inputMap, block.outputs, GetIOConfiguration().GetOutputs().GetCount());
+    m_inputMap.SetCount(std::min(configuration.GetInputs().GetCount(), m_channelsCount));
+    m_outputMap.SetCount(std::min(configuration.GetOutputs().GetCount(), m_channelsCount));
+    step.inputs = &m_inputMap;
+    step.outputs = &m_outputMap;
+    GetFilterItem(index).Process(step);
+    m_inputMap.SetCount(m_channelsCount);
+    m_outputMap.SetCount(m_channelsCount);
+
+    const int n = block.samplesCount;
+    for (int k = std::max(GetProcessedChannelsCount(index), 0); k < m_outputMap.GetCount(); ++k)
+    {
+        if (k < m_inputMap.GetCount())
+            CopyAudioStream(m_inputMap.Get(k), m_outputMap.Get(k), n);
+        else
+            ClearAudioStream(m_outputMap.Get(k), n);
+    }
+}
+
+void CFilterChain::Process(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return;
+    PrepareScratch(block.samplesCount);
+    if (m_channelsCount > 0)
+    {
+        const IIOConfiguration& configuration = GetIOConfiguration();
+        SetLayout(m_inputMap, block.inputs, configuration.GetInputs().GetCount());
+        SetLayout(m_outputMap, block.outputs, configuration.GetOutputs().GetCount());
+    }
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        RunMember(block, i);
+    if (block.propertiesVariations)
+        GetScratchVariations().ReleaseObjects();
+}
+
+bool CFilterChain::ProcessSilence(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return false;
+    const int n = block.samplesCount;
+    PrepareScratch(n);
+    const int nOut = GetIOConfiguration().GetOutputs().GetCount();
+    if (m_channelsCount > 0)
+    {
+        // A silent block never reads the block's inputs through the maps.
+        SetLayout(m_inputMap, block.outputs, nOut);
+        SetLayout(m_outputMap, block.outputs, nOut);
+    }
+
+    bool produced = false;
+    int i = 0;
+    for (; i < GetFiltersCount() && !produced; ++i)
+    {
+        IFilter* filter = FilterAt(i);
+        if (!filter)
+            continue;
+        CProcessBlock step = MemberBlock(block, i);
+        if (m_channelsCount > 0)
+        {
+            m_outputMap.SetCount(
+                std::min(filter->GetIOConfiguration().GetOutputs().GetCount(), m_channelsCount));
+            step.outputs = &m_outputMap;
+        }
+        produced = GetFilterItem(i).ProcessSilence(step) || produced;
+        if (i == 0 && m_channelsCount > 0)
+        {
+            m_outputMap.SetCount(m_channelsCount);
+            for (int k = std::max(GetProcessedChannelsCount(0), 0); k < m_outputMap.GetCount(); ++k)
+                ClearAudioStream(m_outputMap.Get(k), n);
+        }
+    }
+    if (m_channelsCount > 0)
+        m_outputMap.SetCount(m_channelsCount);
+    // The rest processes what the silent phase produced.
+    for (; i < GetFiltersCount(); ++i)
+        RunMember(block, i);
+    if (block.propertiesVariations)
+        GetScratchVariations().ReleaseObjects();
+    return produced;
+}
+
+} // namespace Morvo::Audio::DSP

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "audio/dsp/processing/CAggregateFilter.h"
+#include "audio/dsp/streams/CDynamicAudioStream.h"
+#include "audio/dsp/streams/CEmptyStreams.h"
+#include "core/containers/TVectorMapper.h"
+
+namespace Morvo::Audio::DSP
+{
+
+// An aggregate that runs its sub-filters one after another, in place: the
+// first reads the block's inputs and writes its outputs, each later one
+// reads and writes the outputs. Channels beyond the chain's own (a side
+// chain carried through, a wider sub-filter) live in scratch streams; two
+// stream maps show each sub-filter exactly the streams of its current
+// configuration. Channels a sub-filter does not write are passed through.
+//
+// Initialize sizes the maps and scratch streams and must precede
+// processing, also for a copy. Blocks within the maximum block size
+// allocate nothing.
+class CFilterChain : public CAggregateFilter
+{
+public:
+    explicit CFilterChain(int maxFilters);
+    // The copy has empty scratch streams and maps until its Initialize.
+    CFilterChain(const CFilterChain& other);
+
+    // How many leading output channels sub-filter i writes itself; every
+    // channel from there on is passed through from its inputs.
+    virtual int GetProcessedChannelsCount(int index) const;
+
+    IFilter* Clone() const override { return new CFilterChain(*this); }
+    void Initialize(double sampleRate, const CProcessSettings& settings) override;
+    // -1 as soon as one sub-filter's tail is endless.
+    int GetTailLength() const override;
+    // Switched-off sub-filters count too: their managers delay the dry
+    // signal by the same latency.
+    int GetLatency() const override;
+    void Process(const CProcessBlock& block) override;
+    // True when any sub-filter produced output.
+    bool ProcessSilence(const CProcessBlock& block) override;
+
+    int GetChannelsCount() const { return m_channelsCount; }
+    int GetScratchStreamsCount() const { return m_scratch.GetCount(); }
+    const IAudioStream& GetScratchStream(int index) const { return m_scratch.Get(index); }
+
+private:
+    using StreamMap = Containers::TVectorMapper<IAudioStream>;
+
+    void PrepareScratch(int n);
+    // Entries below `count` refer to `streams`, the others to the scratch.
+    void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
+    CProcessBlock MemberBlock(const CProcessBlock& block, int index);
+    void RunMember(const CProcessBlock& block, int index);
+
+    DynamicAudioStreams m_scratch;
+    StreamMap m_inputMap;
+    StreamMap m_outputMap;
+    int m_channelsCount = 0;
+    // Stands for streams a short block list lacks: reads silence, writes
+    // land on one discarded value.
+    CEmptyStreams m_spare{1, 0};
+};
+
+} // namespace Morvo::Audio::DSP

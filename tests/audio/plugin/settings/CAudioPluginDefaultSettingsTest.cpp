@@ -161,6 +161,13 @@ TEST_F(DefaultSettingsTest, SkinPathsRelativeInsideTheDataFolder)
     settings->Load();
     EXPECT_EQ(SkinFile(), dataFolder + "/Skins/default.xml");
 
+    // Paths compare exactly: a folder that matches only when case is
+    // ignored is another folder.
+    const std::string otherCase = root + "/lib/VANDREL data/Skins/My.xml";
+    settings->SetSkinFile(otherCase.c_str());
+    settings->Save();
+    EXPECT_NE(ReadFile(file).find("skinFile=\"" + otherCase + "\""), std::string::npos);
+
     settings->SetSkinFile("/elsewhere/My.xml");
     settings->Save();
     EXPECT_NE(ReadFile(file).find("skinFile=\"/elsewhere/My.xml\""), std::string::npos);

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -53,7 +56,9 @@ std::vector<uint8_t> BuildCur(int hot_x, int hot_y, uint16_t count = 1)
 
 std::string WriteFile(const std::vector<uint8_t>& bytes, size_t length)
 {
-    const std::string path = ws::test::artifact_dir() + "/cursor-test.cur";
+    // ctest runs tests as parallel processes: each writes a file of its own.
+    const std::string path =
+        ws::test::artifact_dir() + "/cursor-test-" + std::to_string(::getpid()) + ".cur";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (length)
         std::fwrite(bytes.data(), 1, length, f);

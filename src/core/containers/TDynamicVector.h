@@ -53,7 +53,7 @@ public:
         const int capacity = this->m_growth.ComputeCapacity(this->m_capacity, count);
         if (capacity > this->m_capacity || (capacity < this->m_capacity && shrink))
         {
-            T* storage = Detail::AllocateElements<T>(capacity);
+            T* storage = detail::AllocateElements<T>(capacity);
             if (storage && this->m_storage)
                 TCopier::Copy(storage, this->m_storage, oldCount < capacity ? oldCount : capacity);
             this->InstallStorage(storage, capacity);
@@ -71,7 +71,7 @@ public:
         const int capacity = this->m_growth.ComputeCapacity(this->m_capacity, count);
         if (capacity > this->m_capacity || (capacity < this->m_capacity && shrink))
         {
-            T* storage = Detail::AllocateElements<T>(capacity);
+            T* storage = detail::AllocateElements<T>(capacity);
             if (source && storage)
                 TCopier::Copy(storage, source, count);
             this->InstallStorage(storage, capacity);

@@ -76,8 +76,9 @@ void CDirectoryWalker::ReadEntry()
         Reset();
         return;
     }
-    std::strncpy(m_name, entry->d_name, sizeof m_name - 1);
-    m_name[sizeof m_name - 1] = 0;
+    const std::size_t length = strnlen(entry->d_name, sizeof m_name - 1);
+    std::memcpy(m_name, entry->d_name, length);
+    m_name[length] = 0;
     if (entry->d_type != DT_UNKNOWN)
     {
         m_isDirectory = entry->d_type == DT_DIR;

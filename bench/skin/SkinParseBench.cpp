@@ -1,6 +1,6 @@
 #include "skin/parser/CSkinParser.h"
 
-#include "core/threads/CMemMessageLog.h"
+#include "core/log/CMemMessageLog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/threads/IRefreshTime.h"
+#include "core/events/IRefreshTime.h"
 #include "datamodel/IProxyValueUpdate.h"
 
 namespace Morvo::DataModel

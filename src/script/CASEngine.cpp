@@ -1,6 +1,6 @@
 #include "script/CASEngine.h"
 
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 #include "script/CASScript.h"
 
 #include <angelscript/scriptbuilder.h>

@@ -1,6 +1,6 @@
 // The base script functions of CASEngine and their registration.
 #include "core/containers/RefCountItem.h"
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 #include "script/CASEngine.h"
 #include "script/CASFile.h"
 

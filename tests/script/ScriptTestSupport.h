@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/threads/CMemMessageLog.h"
+#include "core/log/CMemMessageLog.h"
 #include "script/CASEngine.h"
 
 #include <gtest/gtest.h>

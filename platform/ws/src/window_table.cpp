@@ -175,7 +175,7 @@ std::shared_ptr<const DispatchObserver>& observer()
 namespace detail
 {
 
-WindowRecord* own_record(WindowId window, bool owner_only)
+WindowRecord* own_record(WindowId window, [[maybe_unused]] bool owner_only)
 {
     if (!window)
         return nullptr;

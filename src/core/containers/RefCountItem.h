@@ -40,7 +40,7 @@ private:
     T* m_object;
 };
 
-namespace Detail
+namespace detail
 {
 template <class T, class THolder>
 T HeldValue(const THolder& holder)
@@ -98,15 +98,15 @@ private:
     THolder m_holder;
     TCount m_count;
 };
-} // namespace Detail
+} // namespace detail
 
 // Item with a plain count: one thread at a time.
 template <class T, class THolder>
-using RefCountItem = Detail::TRefCountItem<T, THolder, Detail::PlainCount>;
+using RefCountItem = detail::TRefCountItem<T, THolder, detail::PlainCount>;
 
 // Item with an interlocked count, shared across threads.
 template <class T, class THolder>
-using MTRefCountItem = Detail::TRefCountItem<T, THolder, Detail::AtomicCount>;
+using MTRefCountItem = detail::TRefCountItem<T, THolder, detail::AtomicCount>;
 
 // Holds one counted reference. Adopting a fresh item takes over the maker's
 // reference; copying takes one more.

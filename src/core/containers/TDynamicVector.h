@@ -55,7 +55,7 @@ public:
         const int capacity = this->m_growth.ComputeCapacity(this->m_capacity, count);
         if (capacity > this->m_capacity || (capacity < this->m_capacity && shrink))
         {
-            std::unique_ptr<T[]> storage(Detail::AllocateElements<T>(capacity));
+            std::unique_ptr<T[]> storage(detail::AllocateElements<T>(capacity));
             const int kept = this->m_count < capacity ? this->m_count : capacity;
             if (storage && this->m_storage)
                 TCopier::Copy(storage.get(), this->m_storage, kept);
@@ -76,7 +76,7 @@ public:
         const int capacity = this->m_growth.ComputeCapacity(this->m_capacity, count);
         if (capacity > this->m_capacity || (capacity < this->m_capacity && shrink))
         {
-            std::unique_ptr<T[]> storage(Detail::AllocateElements<T>(capacity));
+            std::unique_ptr<T[]> storage(detail::AllocateElements<T>(capacity));
             if (source && storage)
                 TCopier::Copy(storage.get(), source, count);
             this->InstallStorage(storage.release(), capacity);

@@ -10,7 +10,7 @@
 namespace Morvo::Core
 {
 
-namespace Detail
+namespace detail
 {
 // One array of n value-initialised elements, or null for n <= 0. A request
 // whose byte size does not fit in 32 bits fails like an exhausted heap.
@@ -23,7 +23,7 @@ T* AllocateElements(int count)
         throw std::bad_alloc();
     return new T[static_cast<size_t>(count)]();
 }
-} // namespace Detail
+} // namespace detail
 
 // Growable vector whose reallocation drops the elements: after storage is
 // replaced every element is freshly default-constructed. The storage is only
@@ -41,7 +41,7 @@ public:
         if (count < 0)
             count = 0;
         const int capacity = m_growth.ComputeCapacity(0, count);
-        m_storage = Detail::AllocateElements<T>(capacity);
+        m_storage = detail::AllocateElements<T>(capacity);
         m_capacity = capacity;
         m_count = count;
     }
@@ -78,7 +78,7 @@ public:
             count = 0;
         const int capacity = m_growth.ComputeCapacity(m_capacity, count);
         if (capacity > m_capacity || (capacity < m_capacity && shrink))
-            InstallStorage(Detail::AllocateElements<T>(capacity), capacity);
+            InstallStorage(detail::AllocateElements<T>(capacity), capacity);
         m_count = count;
     }
 

@@ -16,7 +16,7 @@ class CMTEventProvider;
 namespace Morvo::Core
 {
 
-namespace Detail
+namespace detail
 {
 // A value beside a thread-safe event is read on other threads without a
 // lock, so it is kept in a relaxed atomic; otherwise a plain field.
@@ -43,7 +43,7 @@ public:
 private:
     std::atomic<T> m_value;
 };
-} // namespace Detail
+} // namespace detail
 
 // A plain value with a change event (a CEventProvider, or the lock-guarded
 // provider when listeners live on other threads). Setting a value equal to
@@ -67,7 +67,7 @@ public:
     IEventProvider* GetValueChangedEvent() const override { return &m_changed; }
 
 private:
-    Detail::TValueField<T, TEventProvider> m_value;
+    detail::TValueField<T, TEventProvider> m_value;
     mutable TEventProvider m_changed;
 };
 

@@ -24,11 +24,11 @@ void SortMIDIEvents(CMIDIEvent* events, int count)
         return MIDIEventTimeLess(a, b);
     };
     if (count < 64)
-        Detail::BlockMergeSort<64>(events, end, less);
+        detail::BlockMergeSort<64>(events, end, less);
     else if (count < 256)
-        Detail::BlockMergeSort<256>(events, end, less);
+        detail::BlockMergeSort<256>(events, end, less);
     else
-        Detail::BlockMergeSort<512>(events, end, less);
+        detail::BlockMergeSort<512>(events, end, less);
 }
 
 } // namespace Morvo::Audio::MIDI

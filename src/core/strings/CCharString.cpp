@@ -85,7 +85,7 @@ CCharString& CCharString::operator=(const char* text)
     {
         // New storage without the old bytes; the old storage is released only
         // after the copy, as the text may lie inside it.
-        char* storage = Detail::AllocateElements<char>(capacity);
+        char* storage = detail::AllocateElements<char>(capacity);
         std::memcpy(storage, text, static_cast<size_t>(size));
         InstallStorage(storage, capacity);
     }
@@ -424,7 +424,7 @@ int CCharString::ReplaceAll(const char* pattern, const char* replacement)
         return occurrences;
     }
 
-    char* buffer = Detail::AllocateElements<char>(newSize);
+    char* buffer = detail::AllocateElements<char>(newSize);
     const char* text = GetString();
     char* out = buffer;
     int done = 0;

@@ -1,6 +1,6 @@
 #include "core/system/AppFolders.h"
 
-#include "core/strings/SystemVersion.h"
+#include "core/system/SystemVersion.h"
 #include "core/system/CFilePath.h"
 #include "core/system/CModuleFile.h"
 #include "core/system/FileOperations.h"

@@ -44,7 +44,7 @@ void CDirectoryWalker::Reset()
 void CDirectoryWalker::First()
 {
     Reset();
-    const std::string folder = Detail::ToSystemPath(m_folder.GetString());
+    const std::string folder = detail::ToSystemPath(m_folder.GetString());
     if (folder.empty())
         return;
     m_search = opendir(folder.c_str());
@@ -76,8 +76,9 @@ void CDirectoryWalker::ReadEntry()
         Reset();
         return;
     }
-    std::strncpy(m_name, entry->d_name, sizeof m_name - 1);
-    m_name[sizeof m_name - 1] = 0;
+    const std::size_t length = strnlen(entry->d_name, sizeof m_name - 1);
+    std::memcpy(m_name, entry->d_name, length);
+    m_name[length] = 0;
     if (entry->d_type != DT_UNKNOWN)
     {
         m_isDirectory = entry->d_type == DT_DIR;
@@ -85,7 +86,7 @@ void CDirectoryWalker::ReadEntry()
     }
     // Some file systems do not report the type in the entry.
     struct stat status = {};
-    const std::string path = Detail::JoinPath(Detail::ToSystemPath(m_folder.GetString()), m_name);
+    const std::string path = detail::JoinPath(detail::ToSystemPath(m_folder.GetString()), m_name);
     m_isDirectory = lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 

@@ -16,8 +16,8 @@
 namespace Morvo::System
 {
 
-using Detail::JoinPath;
-using Detail::ToSystemPath;
+using detail::JoinPath;
+using detail::ToSystemPath;
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "core/containers/TOwnership.h"
 #include "core/threads/CCriticalSection.h"
-#include "core/threads/IRefreshTime.h"
+#include "core/events/IRefreshTime.h"
 #include "core/threads/IThreadInvoker.h"
 #include "core/threads/ITimerProvider.h"
 

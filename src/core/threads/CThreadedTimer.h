@@ -4,7 +4,7 @@
 #include "core/threads/CCriticalSection.h"
 #include "core/threads/CMessageLoop.h"
 #include "core/threads/CTimerWithThreadSynchronization.h"
-#include "core/threads/IEnable.h"
+#include "core/events/IEnable.h"
 
 namespace Morvo::System
 {

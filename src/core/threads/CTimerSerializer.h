@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/events/CEventProvider.h"
-#include "core/threads/IEnable.h"
+#include "core/events/IEnable.h"
 #include "core/threads/ITimerProvider.h"
 
 #include <list>

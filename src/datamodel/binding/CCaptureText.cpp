@@ -23,12 +23,12 @@ void CCaptureText::SetValue(const char* text)
 
 void CCaptureText::BeginCapture()
 {
-    Detail::OpenCapture(m_capturing, m_captureBegun);
+    detail::OpenCapture(m_capturing, m_captureBegun);
 }
 
 void CCaptureText::EndCapture()
 {
-    Detail::CloseCapture(m_capturing, m_captureEnded);
+    detail::CloseCapture(m_capturing, m_captureEnded);
 }
 
 } // namespace Morvo::DataModel

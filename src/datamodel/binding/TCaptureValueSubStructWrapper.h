@@ -36,7 +36,7 @@ public:
         if (!this->m_object || !m_structGetter || !m_fieldGetter)
             return this->DefaultValue();
         const TStruct value = std::invoke(m_structGetter, this->m_object);
-        return Detail::PropertyToDouble(std::invoke(m_fieldGetter, value));
+        return detail::PropertyToDouble(std::invoke(m_fieldGetter, value));
     }
 
 protected:
@@ -80,7 +80,7 @@ public:
         if (this->m_object && this->m_structGetter && m_fieldSetter && m_structSetter)
         {
             TStruct copy = std::invoke(this->m_structGetter, this->m_object);
-            std::invoke(m_fieldSetter, copy, Detail::DoubleToProperty<TSetField>(value));
+            std::invoke(m_fieldSetter, copy, detail::DoubleToProperty<TSetField>(value));
             std::invoke(m_structSetter, this->m_object, copy);
         }
         this->AfterWrite();

@@ -38,7 +38,7 @@ public:
         if constexpr (std::is_same_v<T, const char*>)
             return value ? value : ""; // a capture object's text is never null
         else
-            return Detail::PropertyToDouble(value);
+            return detail::PropertyToDouble(value);
     }
 
 private:
@@ -78,7 +78,7 @@ public:
                 std::invoke(m_setter, this->m_object, value);
             else
                 std::invoke(m_setter, this->m_object,
-                            Detail::DoubleToProperty<std::remove_cvref_t<TSetValue>>(value));
+                            detail::DoubleToProperty<std::remove_cvref_t<TSetValue>>(value));
         }
         this->AfterWrite();
     }

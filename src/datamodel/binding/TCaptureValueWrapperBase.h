@@ -96,7 +96,7 @@ protected:
             std::invoke(member, m_object);
         if (member && m_beginSource)
             return;
-        Detail::OpenCapture(m_capturing, m_captureBegun);
+        detail::OpenCapture(m_capturing, m_captureBegun);
     }
 
     void EndCaptureThrough(CaptureMember member)
@@ -105,7 +105,7 @@ protected:
             std::invoke(member, m_object);
         if (member && m_endSource)
             return;
-        Detail::CloseCapture(m_capturing, m_captureEnded);
+        detail::CloseCapture(m_capturing, m_captureEnded);
     }
 
     CInfo m_info;

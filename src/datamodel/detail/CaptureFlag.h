@@ -2,7 +2,7 @@
 
 #include "core/events/IEventProvider.h"
 
-namespace Morvo::DataModel::Detail
+namespace Morvo::DataModel::detail
 {
 
 // The one-flag capture rule shared by every capture object: begin fires only
@@ -24,4 +24,4 @@ inline void CloseCapture(bool& capturing, Core::INotify& ended)
     ended.Notify();
 }
 
-} // namespace Morvo::DataModel::Detail
+} // namespace Morvo::DataModel::detail

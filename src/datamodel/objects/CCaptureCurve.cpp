@@ -26,12 +26,12 @@ void CCaptureCurve::SetValue(const Math::IFunction& function)
 
 void CCaptureCurve::BeginCapture()
 {
-    DataModel::Detail::OpenCapture(m_capturing, m_captureBegun);
+    DataModel::detail::OpenCapture(m_capturing, m_captureBegun);
 }
 
 void CCaptureCurve::EndCapture()
 {
-    DataModel::Detail::CloseCapture(m_capturing, m_captureEnded);
+    DataModel::detail::CloseCapture(m_capturing, m_captureEnded);
 }
 
 } // namespace Morvo::DataModel::Objects

@@ -23,12 +23,12 @@ void CCaptureCustomProperty::SetValue(const IDynamicPropertyValue& value)
 
 void CCaptureCustomProperty::BeginCapture()
 {
-    DataModel::Detail::OpenCapture(m_capturing, m_captureBegun);
+    DataModel::detail::OpenCapture(m_capturing, m_captureBegun);
 }
 
 void CCaptureCustomProperty::EndCapture()
 {
-    DataModel::Detail::CloseCapture(m_capturing, m_captureEnded);
+    DataModel::detail::CloseCapture(m_capturing, m_captureEnded);
 }
 
 } // namespace Morvo::DataModel::Objects

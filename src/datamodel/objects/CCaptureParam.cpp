@@ -53,12 +53,12 @@ void CCaptureParam::OnInfoChanged()
 
 void CCaptureParam::BeginCapture()
 {
-    DataModel::Detail::OpenCapture(m_capturing, m_captureBegun);
+    DataModel::detail::OpenCapture(m_capturing, m_captureBegun);
 }
 
 void CCaptureParam::EndCapture()
 {
-    DataModel::Detail::CloseCapture(m_capturing, m_captureEnded);
+    DataModel::detail::CloseCapture(m_capturing, m_captureEnded);
 }
 
 } // namespace Morvo::DataModel::Objects

@@ -24,12 +24,12 @@ void CCaptureString::StoreValue(const char* text)
 
 void CCaptureString::BeginCapture()
 {
-    DataModel::Detail::OpenCapture(m_capturing, m_captureBegun);
+    DataModel::detail::OpenCapture(m_capturing, m_captureBegun);
 }
 
 void CCaptureString::EndCapture()
 {
-    DataModel::Detail::CloseCapture(m_capturing, m_captureEnded);
+    DataModel::detail::CloseCapture(m_capturing, m_captureEnded);
 }
 
 } // namespace Morvo::DataModel::Objects

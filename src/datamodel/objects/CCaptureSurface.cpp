@@ -26,12 +26,12 @@ void CCaptureSurface::SetValue(const Math::IBinaryFunction& function)
 
 void CCaptureSurface::BeginCapture()
 {
-    DataModel::Detail::OpenCapture(m_capturing, m_captureBegun);
+    DataModel::detail::OpenCapture(m_capturing, m_captureBegun);
 }
 
 void CCaptureSurface::EndCapture()
 {
-    DataModel::Detail::CloseCapture(m_capturing, m_captureEnded);
+    DataModel::detail::CloseCapture(m_capturing, m_captureEnded);
 }
 
 } // namespace Morvo::DataModel::Objects

@@ -38,9 +38,9 @@ void CBaseGroupLayoutCell::GetChildSize(Core::C2DSize& size, const CLayoutEntry&
     if (!measure)
         return;
     const Core::C2DSize minimum = entry.cell->GetMinSize();
-    if (Detail::HasRelative(entry.options.GetRelativeWidth()))
+    if (detail::HasRelative(entry.options.GetRelativeWidth()))
         size.width = minimum.width > 0 ? minimum.width : 0;
-    if (Detail::HasRelative(entry.options.GetRelativeHeight()))
+    if (detail::HasRelative(entry.options.GetRelativeHeight()))
         size.height = minimum.height > 0 ? minimum.height : 0;
 }
 

@@ -9,8 +9,8 @@
 namespace Morvo::Layout
 {
 
-using Detail::Along;
-using Detail::ClampToInt;
+using detail::Along;
+using detail::ClampToInt;
 
 CGroupLayoutCell::CGroupLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
                                    int spacing, ELayoutType layoutType)
@@ -154,16 +154,16 @@ void CGroupLayoutCell::MeasureFlow(bool measureChildren, int axis)
             continue;
         Core::C2DSize size;
         GetChildSize(size, entry, measureChildren);
-        if (Detail::PositionSet(entry.options, axis))
-            along = static_cast<long long>(Detail::PositionAlong(entry.options, axis)) + Along(size, axis);
+        if (detail::PositionSet(entry.options, axis))
+            along = static_cast<long long>(detail::PositionAlong(entry.options, axis)) + Along(size, axis);
         else
             along += Along(size, axis);
         along += m_spacing;
         any = true;
         const long long extent =
-            Detail::PositionSet(entry.options, cross)
+            detail::PositionSet(entry.options, cross)
                 ? static_cast<long long>(Along(margins, cross)) +
-                      Detail::PositionAlong(entry.options, cross) + Along(size, cross)
+                      detail::PositionAlong(entry.options, cross) + Along(size, cross)
                 : static_cast<long long>(Along(size, cross)) + 2LL * Along(margins, cross);
         across = std::max(across, extent);
     }
@@ -190,9 +190,9 @@ void CGroupLayoutCell::MeasureStack(bool measureChildren)
         for (int axis = 0; axis < 2; ++axis)
         {
             const long long extent =
-                Detail::PositionSet(entry.options, axis)
+                detail::PositionSet(entry.options, axis)
                     ? static_cast<long long>(Along(margins, axis)) +
-                          Detail::PositionAlong(entry.options, axis) + Along(size, axis)
+                          detail::PositionAlong(entry.options, axis) + Along(size, axis)
                     : static_cast<long long>(Along(size, axis)) + 2LL * Along(margins, axis);
             extents[axis] = std::max(extents[axis], extent);
         }
@@ -234,8 +234,8 @@ void CGroupLayoutCell::MeasureReflow(bool measureChildren, int axis)
             continue;
         Core::C2DSize size;
         GetChildSize(size, entry, measureChildren);
-        const bool positioned = Detail::PositionSet(entry.options, axis);
-        const long long position = Detail::PositionAlong(entry.options, axis);
+        const bool positioned = detail::PositionSet(entry.options, axis);
+        const long long position = detail::PositionAlong(entry.options, axis);
         if (lineCount > 0 && lineAlong + Along(size, axis) <= available)
         {
             lineAlong = (positioned ? position : lineAlong) + Along(size, axis);
@@ -249,9 +249,9 @@ void CGroupLayoutCell::MeasureReflow(bool measureChildren, int axis)
         }
         lineAlong += m_spacing;
         ++lineCount;
-        const long long extent = Detail::PositionSet(entry.options, cross)
+        const long long extent = detail::PositionSet(entry.options, cross)
                                      ? static_cast<long long>(Along(margins, cross)) +
-                                           Detail::PositionAlong(entry.options, cross) + Along(size, cross)
+                                           detail::PositionAlong(entry.options, cross) + Along(size, cross)
                                      : Along(size, cross);
         lineAcross = std::max(lineAcross, extent);
     }
@@ -268,8 +268,8 @@ void CGroupLayoutCell::Layout(const Core::C2DVector& origin, const Core::C2DVect
 {
     StoreOrigin(origin);
     SetPositionField(position);
-    const Core::C2DVector shifted = Detail::Shifted(origin, GetOffset());
-    const Core::C2DVector correction = Detail::InnerCorrection(shifted, GetMargins());
+    const Core::C2DVector shifted = detail::Shifted(origin, GetOffset());
+    const Core::C2DVector correction = detail::InnerCorrection(shifted, GetMargins());
 
     std::vector<char> states = std::move(m_notificationScratch);
     states.clear();
@@ -298,20 +298,20 @@ void CGroupLayoutCell::Layout(const Core::C2DVector& origin, const Core::C2DVect
 
 bool CGroupLayoutCell::ApplyRelativeSizes(double& flexTotal)
 {
-    const Core::C2DSize inner = Detail::InnerSize(GetSize(), GetMargins());
+    const Core::C2DSize inner = detail::InnerSize(GetSize(), GetMargins());
     bool changed = false;
     for (CLayoutEntry& entry : m_children)
     {
         if (!entry.cell->IsDisplayed())
             continue;
-        const double flex = Detail::UsableFlex(entry.options.GetFlex());
+        const double flex = detail::UsableFlex(entry.options.GetFlex());
         flexTotal = IsStack() ? std::max(flexTotal, flex) : flexTotal + flex;
         const Core::C2DSize size = entry.cell->GetSize();
         Core::C2DSize proposed = size;
-        if (Detail::HasRelative(entry.options.GetRelativeWidth()))
-            proposed.width = Detail::ScaleRelative(inner.width, entry.options.GetRelativeWidth());
-        if (Detail::HasRelative(entry.options.GetRelativeHeight()))
-            proposed.height = Detail::ScaleRelative(inner.height, entry.options.GetRelativeHeight());
+        if (detail::HasRelative(entry.options.GetRelativeWidth()))
+            proposed.width = detail::ScaleRelative(inner.width, entry.options.GetRelativeWidth());
+        if (detail::HasRelative(entry.options.GetRelativeHeight()))
+            proposed.height = detail::ScaleRelative(inner.height, entry.options.GetRelativeHeight());
         if (proposed == size)
             continue;
         entry.cell->SetSize(proposed);
@@ -336,19 +336,19 @@ bool CGroupLayoutCell::ApplyFlex(double flexTotal)
     {
         // The largest flex fills the inner box; the others close that
         // fraction of their gap to it.
-        const Core::C2DSize inner = Detail::InnerSize(own, GetMargins());
+        const Core::C2DSize inner = detail::InnerSize(own, GetMargins());
         for (CLayoutEntry& entry : m_children)
         {
-            const double flex = Detail::UsableFlex(entry.options.GetFlex());
+            const double flex = detail::UsableFlex(entry.options.GetFlex());
             if (!entry.cell->IsDisplayed() || flex == 0.0)
                 continue;
             const Core::C2DSize size = entry.cell->GetSize();
             const double share = flex / flexTotal;
             const Core::C2DSize proposed(
-                Detail::AddClamped(size.width,
-                                   Detail::Nearest((static_cast<double>(inner.width) - size.width) * share)),
-                Detail::AddClamped(
-                    size.height, Detail::Nearest((static_cast<double>(inner.height) - size.height) * share)));
+                detail::AddClamped(size.width,
+                                   detail::Nearest((static_cast<double>(inner.width) - size.width) * share)),
+                detail::AddClamped(
+                    size.height, detail::Nearest((static_cast<double>(inner.height) - size.height) * share)));
             propose(*entry.cell, size, proposed);
         }
         return changed;
@@ -364,15 +364,15 @@ bool CGroupLayoutCell::ApplyFlex(double flexTotal)
     double carry = 0.0;
     for (CLayoutEntry& entry : m_children)
     {
-        const double flex = Detail::UsableFlex(entry.options.GetFlex());
+        const double flex = detail::UsableFlex(entry.options.GetFlex());
         if (!entry.cell->IsDisplayed() || flex == 0.0)
             continue;
         const double share = flex * perFlex + carry;
-        const int grow = Detail::Nearest(share);
+        const int grow = detail::Nearest(share);
         carry = share - grow;
         const Core::C2DSize size = entry.cell->GetSize();
         Core::C2DSize proposed = size;
-        Along(proposed, axis) = Detail::AddClamped(Along(size, axis), grow);
+        Along(proposed, axis) = detail::AddClamped(Along(size, axis), grow);
         propose(*entry.cell, size, proposed);
     }
     return changed;
@@ -386,7 +386,7 @@ void CGroupLayoutCell::PlaceFlow(const Core::C2DVector& o, const Core::C2DVector
     long long run = static_cast<long long>(Along(o, axis)) + Along(margins, axis);
     const long long spare = static_cast<long long>(Along(own, axis)) - Along(GetContentSize(), axis);
     if (spare != 0)
-        run += Detail::InternalShift(axis == 0 ? GetInternalHAlign() : GetInternalVAlign(), spare);
+        run += detail::InternalShift(axis == 0 ? GetInternalHAlign() : GetInternalVAlign(), spare);
 
     for (CLayoutEntry& entry : m_children)
     {
@@ -397,17 +397,17 @@ void CGroupLayoutCell::PlaceFlow(const Core::C2DVector& o, const Core::C2DVector
         }
         const Core::C2DSize size = entry.cell->GetSize();
         Core::C2DVector at;
-        Along(at, axis) = Detail::PositionSet(entry.options, axis)
-                              ? Detail::AddClamped(Detail::PositionAlong(entry.options, axis), Along(o, axis))
+        Along(at, axis) = detail::PositionSet(entry.options, axis)
+                              ? detail::AddClamped(detail::PositionAlong(entry.options, axis), Along(o, axis))
                               : ClampToInt(run);
         Along(at, cross) =
-            Detail::PositionSet(entry.options, cross)
-                ? Detail::AddClamped(Detail::PositionAlong(entry.options, cross), Along(o, cross))
-                : Detail::AddClamped(Along(o, cross),
-                                     Detail::AlignIn(Detail::AlignAlong(entry.options, cross),
+            detail::PositionSet(entry.options, cross)
+                ? detail::AddClamped(detail::PositionAlong(entry.options, cross), Along(o, cross))
+                : detail::AddClamped(Along(o, cross),
+                                     detail::AlignIn(detail::AlignAlong(entry.options, cross),
                                                      Along(own, cross), Along(margins, cross),
                                                      Along(size, cross)));
-        entry.cell->Layout(at, Detail::Sum(at, r));
+        entry.cell->Layout(at, detail::Sum(at, r));
         run = static_cast<long long>(Along(at, axis)) + Along(size, axis) + m_spacing;
     }
 }
@@ -422,13 +422,13 @@ void CGroupLayoutCell::PlaceStack(const Core::C2DVector& o, const Core::C2DVecto
         Core::C2DVector at;
         for (int axis = 0; axis < 2; ++axis)
         {
-            const int local = Detail::PositionSet(entry.options, axis)
-                                  ? Detail::PositionAlong(entry.options, axis)
-                                  : Detail::AlignIn(Detail::AlignAlong(entry.options, axis), Along(own, axis),
+            const int local = detail::PositionSet(entry.options, axis)
+                                  ? detail::PositionAlong(entry.options, axis)
+                                  : detail::AlignIn(detail::AlignAlong(entry.options, axis), Along(own, axis),
                                                     Along(margins, axis), Along(size, axis));
-            Along(at, axis) = Detail::AddClamped(local, Along(o, axis));
+            Along(at, axis) = detail::AddClamped(local, Along(o, axis));
         }
-        entry.cell->Layout(at, Detail::Sum(at, r));
+        entry.cell->Layout(at, detail::Sum(at, r));
     }
 }
 
@@ -484,7 +484,7 @@ void CGroupLayoutCell::PlaceReflow(const Core::C2DVector& o, const Core::C2DVect
             lineAlong = 0;
         }
         line->AddCell(wrapper, entry.options, true);
-        lineAlong = (Detail::PositionSet(entry.options, axis) ? Detail::PositionAlong(entry.options, axis)
+        lineAlong = (detail::PositionSet(entry.options, axis) ? detail::PositionAlong(entry.options, axis)
                                                               : lineAlong) +
                     Along(size, axis) + m_spacing;
         placed.push_back({&entry, line, wrapper});
@@ -492,13 +492,13 @@ void CGroupLayoutCell::PlaceReflow(const Core::C2DVector& o, const Core::C2DVect
 
     lines.Update();
 
-    const Core::C2DVector base = Detail::Sum(o, Core::C2DVector(margins.width, margins.height));
+    const Core::C2DVector base = detail::Sum(o, Core::C2DVector(margins.width, margins.height));
     for (const Placed& item : placed)
     {
         const Core::C2DVector at =
-            Detail::Sum(Detail::Sum(item.line->GetPosition(), item.wrapper->GetPosition()), base);
+            detail::Sum(detail::Sum(item.line->GetPosition(), item.wrapper->GetPosition()), base);
         item.entry->cell->SetSize(item.wrapper->GetSize());
-        item.entry->cell->Layout(at, Detail::Sum(at, r));
+        item.entry->cell->Layout(at, detail::Sum(at, r));
     }
 }
 

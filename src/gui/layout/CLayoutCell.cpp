@@ -109,12 +109,12 @@ void CLayoutCell::Relayout()
 
     // A relative dimension was set by the parent from its fraction; measuring
     // alone must not take it back. A flex child is left to its parent.
-    if (m_options && Detail::UsableFlex(m_options->GetFlex()) == 0.0)
+    if (m_options && detail::UsableFlex(m_options->GetFlex()) == 0.0)
     {
         Core::C2DSize size = m_size;
-        if (Detail::HasRelative(m_options->GetRelativeWidth()))
+        if (detail::HasRelative(m_options->GetRelativeWidth()))
             size.width = oldSize.width;
-        if (Detail::HasRelative(m_options->GetRelativeHeight()))
+        if (detail::HasRelative(m_options->GetRelativeHeight()))
             size.height = oldSize.height;
         SetSize(size);
     }

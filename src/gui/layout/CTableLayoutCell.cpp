@@ -9,7 +9,7 @@
 namespace Morvo::Layout
 {
 
-using Detail::ClampToInt;
+using detail::ClampToInt;
 
 CTableLayoutCell::CRow::CRow(CTableLayoutCell& owner, const CRowSpec& spec)
     : m_relativeHeight(spec.relativeHeight), m_fixedHeight(spec.fixedHeight), m_flex(spec.flex),
@@ -30,7 +30,7 @@ void CTableLayoutCell::CRow::Remove()
 
 bool CTableLayoutCell::CRow::HasRelativeHeight() const
 {
-    return Detail::HasRelative(m_relativeHeight);
+    return detail::HasRelative(m_relativeHeight);
 }
 
 CTableLayoutCell::CTableLayoutCell(int preferredWidth, int preferredHeight, int hMargin, int vMargin,
@@ -278,8 +278,8 @@ void CTableLayoutCell::Layout(const Core::C2DVector& origin, const Core::C2DVect
 {
     StoreOrigin(origin);
     SetPositionField(position);
-    const Core::C2DVector shifted = Detail::Shifted(origin, GetOffset());
-    const Core::C2DVector correction = Detail::InnerCorrection(shifted, GetMargins());
+    const Core::C2DVector shifted = detail::Shifted(origin, GetOffset());
+    const Core::C2DVector correction = detail::InnerCorrection(shifted, GetMargins());
 
     std::vector<char> states = std::move(m_notificationScratch);
     states.clear();
@@ -315,7 +315,7 @@ void CTableLayoutCell::Layout(const Core::C2DVector& origin, const Core::C2DVect
 
 bool CTableLayoutCell::ApplyRelativeSizes(double& rowFlexTotal)
 {
-    const Core::C2DSize inner = Detail::InnerSize(GetSize(), GetMargins());
+    const Core::C2DSize inner = detail::InnerSize(GetSize(), GetMargins());
     m_columnFlex.SetCount(m_columnCount, false);
     std::fill(m_columnFlex.begin(), m_columnFlex.end(), 0.0f);
     bool changed = false;
@@ -324,8 +324,8 @@ bool CTableLayoutCell::ApplyRelativeSizes(double& rowFlexTotal)
     {
         int& rowHeight = m_rowHeights[rowIndex++];
         if (row->HasRelativeHeight() && !row->HasFixedHeight())
-            rowHeight = Detail::ScaleRelative(inner.height, row->m_relativeHeight);
-        rowFlexTotal += Detail::UsableFlex(row->m_flex);
+            rowHeight = detail::ScaleRelative(inner.height, row->m_relativeHeight);
+        rowFlexTotal += detail::UsableFlex(row->m_flex);
         int column = 0;
         for (CLayoutEntry& entry : row->m_cells)
         {
@@ -333,16 +333,16 @@ bool CTableLayoutCell::ApplyRelativeSizes(double& rowFlexTotal)
                 continue;
             const Core::C2DSize size = entry.cell->GetSize();
             Core::C2DSize proposed = size;
-            if (Detail::HasRelative(entry.options.GetRelativeWidth()))
-                proposed.width = Detail::ScaleRelative(inner.width, entry.options.GetRelativeWidth());
-            if (Detail::HasRelative(entry.options.GetRelativeHeight()))
-                proposed.height = Detail::ScaleRelative(rowHeight, entry.options.GetRelativeHeight());
+            if (detail::HasRelative(entry.options.GetRelativeWidth()))
+                proposed.width = detail::ScaleRelative(inner.width, entry.options.GetRelativeWidth());
+            if (detail::HasRelative(entry.options.GetRelativeHeight()))
+                proposed.height = detail::ScaleRelative(rowHeight, entry.options.GetRelativeHeight());
             if (proposed != size)
             {
                 entry.cell->SetSize(proposed);
                 changed = changed || entry.cell->GetSize() != size;
             }
-            const float flex = static_cast<float>(Detail::UsableFlex(entry.options.GetFlex()));
+            const float flex = static_cast<float>(detail::UsableFlex(entry.options.GetFlex()));
             m_columnFlex[column] = std::max(m_columnFlex[column], flex);
             ++column;
         }
@@ -362,13 +362,13 @@ bool CTableLayoutCell::ApplyRowFlex(double rowFlexTotal)
     for (const std::unique_ptr<CRow>& row : m_rows)
     {
         int& rowHeight = m_rowHeights[rowIndex++];
-        const double flex = Detail::UsableFlex(row->m_flex);
+        const double flex = detail::UsableFlex(row->m_flex);
         if (flex == 0.0)
             continue;
         const double share = flex * perFlex + carry;
-        const int grow = Detail::Nearest(share);
+        const int grow = detail::Nearest(share);
         carry = share - grow;
-        rowHeight = Detail::AddClamped(rowHeight, grow);
+        rowHeight = detail::AddClamped(rowHeight, grow);
         grew = true;
     }
     return grew;
@@ -393,18 +393,18 @@ bool CTableLayoutCell::ApplyColumnFlex()
             if (!entry.cell->IsDisplayed())
                 continue;
             const int index = column++;
-            const double flex = Detail::UsableFlex(entry.options.GetFlex());
+            const double flex = detail::UsableFlex(entry.options.GetFlex());
             if (flex == 0.0)
                 continue;
             const double share = flex * perFlex + carry;
-            const int grow = Detail::Nearest(share);
+            const int grow = detail::Nearest(share);
             carry = share - grow;
             // The cell with its column's largest flex fills the column.
-            const int fill = Detail::Nearest(m_columnWidths[index] * flex / m_columnFlex[index]);
+            const int fill = detail::Nearest(m_columnWidths[index] * flex / m_columnFlex[index]);
             const Core::C2DSize size = entry.cell->GetSize();
-            Core::C2DSize proposed(Detail::AddClamped(grow, fill), size.height);
-            if (Detail::HasRelative(entry.options.GetRelativeHeight()))
-                proposed.height = Detail::ScaleRelative(rowHeight, entry.options.GetRelativeHeight());
+            Core::C2DSize proposed(detail::AddClamped(grow, fill), size.height);
+            if (detail::HasRelative(entry.options.GetRelativeHeight()))
+                proposed.height = detail::ScaleRelative(rowHeight, entry.options.GetRelativeHeight());
             if (proposed == size)
                 continue;
             entry.cell->SetSize(proposed);
@@ -422,9 +422,9 @@ void CTableLayoutCell::Place(const Core::C2DVector& o, const Core::C2DVector& r)
     long long x0 = static_cast<long long>(o.x) + margins.width;
     long long y = static_cast<long long>(o.y) + margins.height;
     if (own.height != content.height)
-        y += Detail::InternalShift(GetInternalVAlign(), static_cast<long long>(own.height) - content.height);
+        y += detail::InternalShift(GetInternalVAlign(), static_cast<long long>(own.height) - content.height);
     if (own.width != content.width)
-        x0 += Detail::InternalShift(GetInternalHAlign(), static_cast<long long>(own.width) - content.width);
+        x0 += detail::InternalShift(GetInternalHAlign(), static_cast<long long>(own.width) - content.width);
 
     int rowIndex = 0;
     for (const std::unique_ptr<CRow>& row : m_rows)
@@ -443,11 +443,11 @@ void CTableLayoutCell::Place(const Core::C2DVector& o, const Core::C2DVector& r)
             const int columnWidth = m_columnWidths[column++];
             const Core::C2DSize size = entry.cell->GetSize();
             const int left = ClampToInt(x);
-            const Core::C2DVector at(Detail::AddClamped(left, Detail::AlignIn(entry.options.GetHAlign(),
+            const Core::C2DVector at(detail::AddClamped(left, detail::AlignIn(entry.options.GetHAlign(),
                                                                               columnWidth, 0, size.width)),
-                                     Detail::AddClamped(rowTop, Detail::AlignIn(entry.options.GetVAlign(),
+                                     detail::AddClamped(rowTop, detail::AlignIn(entry.options.GetVAlign(),
                                                                                 rowHeight, 0, size.height)));
-            entry.cell->Layout(at, Core::C2DVector(Detail::AddClamped(at.x, r.x),
+            entry.cell->Layout(at, Core::C2DVector(detail::AddClamped(at.x, r.x),
                                                    ClampToInt(static_cast<long long>(at.y) - rowTop)));
             x += static_cast<long long>(columnWidth) + m_hSpacing;
         }

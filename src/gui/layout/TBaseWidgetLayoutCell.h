@@ -6,7 +6,7 @@
 namespace Morvo::GUI
 {
 
-namespace Detail
+namespace detail
 {
 
 // Widgets hand out related objects by pointer or by reference.
@@ -22,7 +22,7 @@ T& Deref(T* object)
     return *object;
 }
 
-} // namespace Detail
+} // namespace detail
 
 // What both widget cells share: the widget (borrowed; it must outlive the
 // cell), the visibility its owner wants, and the natural size adopted at the
@@ -83,8 +83,8 @@ protected:
     void LayoutChildren(const Core::C2DVector& origin, const Core::C2DVector& position)
     {
         const Core::C2DVector offset = GetOffset();
-        const Core::C2DVector inWidget(Layout::Detail::ClampToInt(-static_cast<long long>(offset.x)),
-                                       Layout::Detail::ClampToInt(-static_cast<long long>(offset.y)));
+        const Core::C2DVector inWidget(Layout::detail::ClampToInt(-static_cast<long long>(offset.x)),
+                                       Layout::detail::ClampToInt(-static_cast<long long>(offset.y)));
         CGroupLayoutCell::Layout(inWidget, position);
         StoreOrigin(origin);
     }

@@ -16,14 +16,14 @@ class TLightWidgetLayoutCell : public TBaseWidgetLayoutCell<W>
 
 public:
     TLightWidgetLayoutCell(W* widget, int hMargin, int vMargin, int spacing, Layout::ELayoutType layoutType)
-        : Base(widget, Detail::Deref(widget->GetContentGraphics()).GetSize(), hMargin, vMargin, spacing,
+        : Base(widget, detail::Deref(widget->GetContentGraphics()).GetSize(), hMargin, vMargin, spacing,
                layoutType)
     {
     }
 
     void Measure() override
     {
-        this->AdoptNaturalSize(Detail::Deref(this->m_widget->GetContentGraphics()).GetSize());
+        this->AdoptNaturalSize(detail::Deref(this->m_widget->GetContentGraphics()).GetSize());
         Base::Measure();
     }
 
@@ -31,9 +31,9 @@ public:
     {
         this->SetPositionField(position);
         this->ShowWidget();
-        const Core::C2DVector at = Layout::Detail::Sum(origin, this->GetOffset());
+        const Core::C2DVector at = Layout::detail::Sum(origin, this->GetOffset());
         this->m_widget->SetPosition(Core::C2DPoint(at.x, at.y));
-        Detail::Deref(this->m_widget->GetContentGraphics()).SetSize(Base::NonNegative(this->GetSize()));
+        detail::Deref(this->m_widget->GetContentGraphics()).SetSize(Base::NonNegative(this->GetSize()));
         this->LayoutChildren(origin, position);
     }
 };

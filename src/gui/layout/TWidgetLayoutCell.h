@@ -35,10 +35,10 @@ public:
         const Core::C2DSize size = this->GetSize();
         Core::C2DSize proposed = size;
         if (this->IsAutoWidth())
-            proposed.width = Layout::Detail::ClampToInt(static_cast<long long>(size.width) + outer.width -
+            proposed.width = Layout::detail::ClampToInt(static_cast<long long>(size.width) + outer.width -
                                                         client.x - client.width);
         if (this->IsAutoHeight())
-            proposed.height = Layout::Detail::ClampToInt(static_cast<long long>(size.height) + outer.height -
+            proposed.height = Layout::detail::ClampToInt(static_cast<long long>(size.height) + outer.height -
                                                          client.y - client.height);
         this->SetSize(proposed);
         this->GetDirtyFlag().ClearDirty();
@@ -51,10 +51,10 @@ public:
         Core::C2DVector at = origin;
         if (auto* parent = this->m_widget->GetParent())
         {
-            const Core::C2DRectangle client = Detail::Deref(parent).GetClientArea();
-            at = Layout::Detail::Sum(at, Core::C2DVector(-client.x, -client.y));
+            const Core::C2DRectangle client = detail::Deref(parent).GetClientArea();
+            at = Layout::detail::Sum(at, Core::C2DVector(-client.x, -client.y));
         }
-        at = Layout::Detail::Sum(at, this->GetOffset());
+        at = Layout::detail::Sum(at, this->GetOffset());
         this->m_widget->SetPosition(Core::C2DPoint(at.x, at.y));
         this->m_widget->SetSize(Base::NonNegative(this->GetSize()));
         this->LayoutChildren(origin, position);

@@ -113,7 +113,7 @@ const IFunction& CSweptCurvesFunction::CurveAt(int slot) const
 
 double CSweptCurvesFunction::Evaluate(double x, double y) const
 {
-    using CPlace = Detail::CSweptHistory::CPlace;
+    using CPlace = detail::CSweptHistory::CPlace;
     const CPlace place = m_history.Locate(x);
     switch (place.kind)
     {

@@ -73,7 +73,7 @@ private:
 
     IFunction* m_defaultFunction;
     Curves m_curves;
-    Detail::CSweptHistory m_history;
+    detail::CSweptHistory m_history;
 };
 
 } // namespace Morvo::Math

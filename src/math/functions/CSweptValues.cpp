@@ -31,7 +31,7 @@ bool CSweptValues::AddPoint(double time, double value)
 
 double CSweptValues::Evaluate(double x) const
 {
-    using CPlace = Detail::CSweptHistory::CPlace;
+    using CPlace = detail::CSweptHistory::CPlace;
     const CPlace place = m_history.Locate(x);
     switch (place.kind)
     {

@@ -57,7 +57,7 @@ private:
 
     double m_defaultValue = 0.0;
     Values m_values;
-    Detail::CSweptHistory m_history;
+    detail::CSweptHistory m_history;
 };
 
 } // namespace Morvo::Math

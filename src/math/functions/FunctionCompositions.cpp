@@ -16,8 +16,8 @@ template struct Morvo::Runtime::TStaticFactory<Morvo::Math::CBinaryFunctionCompo
 namespace Morvo::Math
 {
 
-using Detail::SharedAverage;
-using Detail::SharedIdentity;
+using detail::SharedAverage;
+using detail::SharedIdentity;
 
 namespace
 {

@@ -14,13 +14,13 @@ namespace Morvo::Math
 {
 
 CFunctionProxy::CFunctionProxy(const IFunction* function, bool owns)
-    : m_value(function ? function : Detail::SharedIdentity(), function ? owns : false)
+    : m_value(function ? function : detail::SharedIdentity(), function ? owns : false)
 {
 }
 
 void CFunctionProxy::SetFunction(const IFunction* function, bool owns)
 {
-    m_value.Set(function ? function : Detail::SharedIdentity(), function ? owns : false);
+    m_value.Set(function ? function : detail::SharedIdentity(), function ? owns : false);
 }
 
 bool CFunctionProxy::SerializeTo(Serialization::IWriteDataStream& stream) const
@@ -35,13 +35,13 @@ bool CFunctionProxy::DeSerializeFrom(const Serialization::IReadDataStream& strea
 }
 
 CBinaryFunctionProxy::CBinaryFunctionProxy(const IBinaryFunction* function, bool owns)
-    : m_value(function ? function : Detail::SharedAverage(), function ? owns : false)
+    : m_value(function ? function : detail::SharedAverage(), function ? owns : false)
 {
 }
 
 void CBinaryFunctionProxy::SetFunction(const IBinaryFunction* function, bool owns)
 {
-    m_value.Set(function ? function : Detail::SharedAverage(), function ? owns : false);
+    m_value.Set(function ? function : detail::SharedAverage(), function ? owns : false);
 }
 
 bool CBinaryFunctionProxy::SerializeTo(Serialization::IWriteDataStream& stream) const

@@ -19,8 +19,8 @@ template struct Morvo::Runtime::TStaticFactory<Morvo::Math::CBinaryFunctionsComb
 namespace Morvo::Math
 {
 
-using Detail::SharedAverage;
-using Detail::SharedIdentity;
+using detail::SharedAverage;
+using detail::SharedIdentity;
 
 namespace
 {

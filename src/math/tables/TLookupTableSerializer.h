@@ -20,7 +20,7 @@ namespace Morvo::Serialization
 // samples), "valuesCount" (int) and "values", the samples without guards as
 // little-endian IEEE values in raw data.
 
-namespace Detail
+namespace detail
 {
 static_assert(std::endian::native == std::endian::little, "stored tables are little-endian byte for byte");
 
@@ -43,7 +43,7 @@ inline bool ReadTableValue(const IReadDataStream& stream, const char* name, doub
 {
     return stream.ReadDouble(name, value);
 }
-} // namespace Detail
+} // namespace detail
 
 // Writes a borrowed table; built on the stack for one write.
 template <class Table>
@@ -57,8 +57,8 @@ public:
     {
         using T = typename Table::ValueType;
         const int count = m_table->GetCount();
-        bool ok = Detail::WriteTableValue(stream, "min", m_table->GetMin());
-        ok = Detail::WriteTableValue(stream, "max", m_table->GetMax()) && ok;
+        bool ok = detail::WriteTableValue(stream, "min", m_table->GetMin());
+        ok = detail::WriteTableValue(stream, "max", m_table->GetMax()) && ok;
         ok = stream.WriteInt("valuesCount", count) && ok;
         const int64_t bytes = int64_t(count) * int64_t(sizeof(T));
         if (bytes > INT_MAX)
@@ -91,11 +91,11 @@ public:
         const bool incremental = stream.IsIncremental();
 
         T min = m_table->GetMin();
-        const bool minRead = Detail::ReadTableValue(stream, "min", min);
+        const bool minRead = detail::ReadTableValue(stream, "min", min);
         if (!minRead && !incremental)
             min = T(0);
         T max = m_table->GetMax();
-        const bool maxRead = Detail::ReadTableValue(stream, "max", max);
+        const bool maxRead = detail::ReadTableValue(stream, "max", max);
         if (!maxRead && !incremental)
             max = T(0);
         int count = m_table->GetCount();

@@ -62,7 +62,7 @@ private:
     std::unique_ptr<T> m_function;
 };
 
-namespace Morvo::AppEngine::Detail
+namespace Morvo::AppEngine::detail
 {
 // Iterates over a snapshot of names that outlive it.
 class CNameListIterator : public Containers::IConstValueIterator<const char*>
@@ -84,7 +84,7 @@ private:
     std::vector<const char*> m_names;
     size_t m_position = 0;
 };
-} // namespace Morvo::AppEngine::Detail
+} // namespace Morvo::AppEngine::detail
 
 template <class T>
 template <class V>
@@ -94,7 +94,7 @@ Morvo::Containers::IConstValueIterator<const char*>* TParametrizedFunction<T>::N
     names.reserve(lists.size());
     for (const auto& entry : lists)
         names.push_back(entry.first.GetString());
-    auto* iterator = new Morvo::AppEngine::Detail::CNameListIterator(std::move(names));
+    auto* iterator = new Morvo::AppEngine::detail::CNameListIterator(std::move(names));
     iterator->Reset();
     return iterator;
 }

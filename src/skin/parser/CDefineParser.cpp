@@ -7,7 +7,7 @@
 #include "core/serialization/IReadDataStream.h"
 #include "core/serialization/IWriteDataStream.h"
 #include "core/serialization/StoredCounts.h"
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 #include "core/events/TCommand.h"
 #include "core/system/CFilePath.h"
 #include "core/system/FileOperations.h"
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <xercesc/sax/Locator.hpp>
 

@@ -4,7 +4,7 @@
 
 #include "skin/parser/NamedValueSubstitution.h"
 
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <string>
 

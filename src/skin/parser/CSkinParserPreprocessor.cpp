@@ -7,7 +7,7 @@
 
 #include "core/strings/ClassicLocale.h"
 #include "core/system/AppFolders.h"
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <algorithm>
 #include <climits>

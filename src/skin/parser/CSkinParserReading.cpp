@@ -6,7 +6,7 @@
 #include "skin/parser/detail/XercesText.h"
 
 #include "core/system/CFilePath.h"
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -234,7 +234,7 @@ bool CSkinParser::ProcessInclude(const char* path)
 void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
                                const xercesc::Attributes& attributes)
 {
-    m_currentElementName = Detail::ToUtf8(qname);
+    m_currentElementName = detail::ToUtf8(qname);
     CXMLNamedAttributes map;
     for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
         map.AddXMLAttribute(attributes.getQName(i), attributes.getValue(i));
@@ -247,7 +247,7 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
 
 void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
 {
-    m_currentElementName = Detail::ToUtf8(qname);
+    m_currentElementName = detail::ToUtf8(qname);
     const Core::CCharString name = m_currentElementName;
     const int expansionSteps = std::exchange(m_expansionSteps, 0);
     EndElement(name.GetString());
@@ -258,7 +258,7 @@ void CSkinParser::ReportParseError(const char* format, int type, const xercesc::
 {
     Core::CCharString message;
     message.Format(format, static_cast<int>(exception.getLineNumber()));
-    message.Append(Detail::ToUtf8(exception.getMessage()).GetString());
+    message.Append(detail::ToUtf8(exception.getMessage()).GetString());
     message.Append(" (");
     System::CFilePath file(m_currentFile);
     // Without a root folder the whole path is shown.
@@ -288,7 +288,7 @@ void CSkinParser::fatalError(const xercesc::SAXParseException& exception)
 
 xercesc::InputSource* CSkinParser::resolveEntity(const XMLCh*, const XMLCh* systemId)
 {
-    const Core::CCharString id = Detail::ToUtf8(systemId);
+    const Core::CCharString id = detail::ToUtf8(systemId);
     const char* text = id.GetString();
     const bool isFileUrl = std::strncmp(text, "file:", 5) == 0;
     if (!isFileUrl && HasUrlScheme(text))
@@ -311,7 +311,7 @@ xercesc::InputSource* CSkinParser::resolveEntity(const XMLCh*, const XMLCh* syst
         std::unique_ptr<char[]> folder(System::CFilePath(m_currentFile).GetFolder());
         path.MakeAbsolute(folder[0] ? folder.get() : m_rootFolder.GetString());
     }
-    const std::unique_ptr<XMLCh[]> local = Detail::FromUtf8(path.GetString());
+    const std::unique_ptr<XMLCh[]> local = detail::FromUtf8(path.GetString());
     return new xercesc::LocalFileInputSource(local.get());
 }
 

@@ -2,7 +2,7 @@
 // content recordings.
 #include "skin/parser/CSkinParser.h"
 
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <string>
 

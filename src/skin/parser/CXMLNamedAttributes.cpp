@@ -7,7 +7,7 @@ namespace Morvo::AppEngine
 
 void CXMLNamedAttributes::AddXMLAttribute(const XMLCh* name, const XMLCh* value)
 {
-    SetValue(Detail::ToUtf8(name).GetString(), Detail::ToUtf8(value).GetString());
+    SetValue(detail::ToUtf8(name).GetString(), detail::ToUtf8(value).GetString());
 }
 
 } // namespace Morvo::AppEngine

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-using namespace Morvo::Audio::MIDI::Detail;
+using namespace Morvo::Audio::MIDI::detail;
 
 namespace
 {

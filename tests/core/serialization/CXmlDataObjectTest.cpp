@@ -1,16 +1,14 @@
 #include "XmlTestObjects.h"
+#include "support/CommaLocale.h"
 #include "system/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
-#include <clocale>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <locale>
-#include <stdexcept>
 #include <utility>
 
 using namespace XmlTest;
@@ -72,34 +70,6 @@ const Layout kPresetLayouts[] = {
      "        <DOUBLE name=\"p0\">0.5</DOUBLE>\n"
      "    </OBJECT>\n"
      "</Preset>\n"},
-};
-
-// Switches the C and C++ global locales to one with a decimal comma and
-// digit grouping for one test.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
-        {
-            try
-            {
-                std::locale::global(std::locale(name));
-                m_active = true;
-                return;
-            }
-            catch (const std::runtime_error&)
-            {
-            }
-        }
-    }
-    ~CommaLocale() { std::locale::global(m_previous); }
-    bool Active() const { return m_active; }
-
-private:
-    std::locale m_previous;
-    bool m_active = false;
 };
 
 using XmlDataObjectFiles = TempFolderTest;
@@ -179,7 +149,7 @@ TEST(CXmlDataObjectTest, NumbersAreWrittenInTheClassicLocaleWithTheirPrecision)
         {[](CXmlDataObject& x) { return x.WriteBool("v", true); }, "1"},
         {[](CXmlDataObject& x) { return x.WriteBool("v", false); }, "0"},
     };
-    CommaLocale comma;
+    USE_COMMA_LOCALE_OR_SKIP();
     for (const Case& c : cases)
     {
         CXmlDataObject xml("R", kXmlModeElements);
@@ -190,7 +160,7 @@ TEST(CXmlDataObjectTest, NumbersAreWrittenInTheClassicLocaleWithTheirPrecision)
 
 TEST(CXmlDataObjectTest, ExtremeNumbersRoundTrip)
 {
-    CommaLocale comma;
+    USE_COMMA_LOCALE_OR_SKIP();
     CXmlDataObject xml("R", kXmlModeAttributes);
     const double doubles[] = {DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -0.0, 0.1, 1.0 / 3.0};
     const float floats[] = {FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 0.1f, -1.0f / 3.0f};
@@ -261,7 +231,7 @@ TEST(CXmlDataObjectTest, NumberReadsTakeTheLongestPrefixAndKeepTheValueWhenNothi
 
 TEST(CXmlDataObjectTest, NumberReadsIgnoreTheProcessLocale)
 {
-    CommaLocale comma;
+    USE_COMMA_LOCALE_OR_SKIP();
     CXmlDataObject xml("R", kXmlModeAttributes);
     ASSERT_TRUE(xml.WriteString("v", "1.5"));
     double real = 0;

@@ -1,40 +1,14 @@
 #include "core/strings/CCharString.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cstring>
 #include <new>
 #include <string>
 
 using Morvo::Core::CCharString;
-
-namespace
-{
-// Switches the process to a locale with a decimal comma for one test.
-class CommaLocale
-{
-public:
-    CommaLocale()
-    {
-        const char* previous = std::setlocale(LC_ALL, nullptr);
-        m_previous = previous ? previous : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-            if (std::setlocale(LC_ALL, name))
-            {
-                m_active = true;
-                return;
-            }
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
-};
-} // namespace
 
 TEST(CCharStringTest, ConstructionSizesAndEmptyForms)
 {
@@ -266,9 +240,7 @@ TEST(CCharStringTest, FormatGrowsPastReservedRoom)
 
 TEST(CCharStringTest, NumbersUseTheClassicLocale)
 {
-    CommaLocale locale;
-    if (!locale.Active())
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    USE_COMMA_LOCALE_OR_SKIP();
 
     double value = 0.0;
     EXPECT_TRUE(CCharString("1.5").ToDouble(value));

@@ -1,5 +1,4 @@
 #include "core/strings/StringFunctions.h"
-#include "core/strings/SystemVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +115,4 @@ TEST(StringFunctionsTest, WildcardMatchTable)
             << (c.text ? c.text : "(null)") << " against " << (c.pattern ? c.pattern : "(null)");
     EXPECT_TRUE(HasWildcard("*.xml"));
     EXPECT_FALSE(HasWildcard("a.xml"));
-}
-
-TEST(SystemVersionTest, AnswersForThisPlatform)
-{
-    EXPECT_FALSE(IsWow64());
-    EXPECT_TRUE(IsWindows7OrLater());
 }

@@ -3,7 +3,7 @@
 #include "skin/parser/CSkinParser.h"
 
 #include "core/containers/CNamedAttributes.h"
-#include "core/threads/CMemMessageLog.h"
+#include "core/log/CMemMessageLog.h"
 
 #include <gtest/gtest.h>
 

@@ -53,8 +53,8 @@ private:
 
     CParamInfo m_x;
     CParamInfo m_y;
-    Detail::OwnedText m_name;
-    Detail::OwnedText m_comment;
+    detail::OwnedText m_name;
+    detail::OwnedText m_comment;
     mutable Core::CEventProvider m_eventProvider;
     Core::TCommand<CCurveInfo> m_axisListener;
     std::unique_ptr<Math::IFunction> m_customDefault;

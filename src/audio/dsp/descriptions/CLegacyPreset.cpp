@@ -3,7 +3,7 @@
 namespace Morvo::Audio::DSP
 {
 
-using DataModel::Objects::Detail::CopyText;
+using DataModel::Objects::detail::CopyText;
 
 CLegacyPreset::CLegacyPreset(int type, const Containers::IConstValueVector<double>* values, const char* name,
                              const char* text)

@@ -31,8 +31,8 @@ public:
 
 private:
     int m_type;
-    DataModel::Objects::Detail::OwnedText m_name;
-    DataModel::Objects::Detail::OwnedText m_text;
+    DataModel::Objects::detail::OwnedText m_name;
+    DataModel::Objects::detail::OwnedText m_text;
     CParamsValues m_values;
 };
 

@@ -5,7 +5,7 @@
 namespace Morvo::DataModel::Objects
 {
 
-using Detail::CopyText;
+using detail::CopyText;
 
 namespace
 {

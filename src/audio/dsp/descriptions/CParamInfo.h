@@ -60,7 +60,7 @@ public:
     bool UsesBuiltInPositionMapper() const { return m_positionMapper.Get() == &m_builtInMapper; }
 
 private:
-    using Text = Detail::OwnedText;
+    using Text = detail::OwnedText;
 
     static IParamValueToText* CreateDefaultValueToText(int type);
     void CopyFields(const IConstParamInfo& source);

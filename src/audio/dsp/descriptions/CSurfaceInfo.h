@@ -53,8 +53,8 @@ private:
     CParamInfo m_x;
     CParamInfo m_y;
     CParamInfo m_z;
-    Detail::OwnedText m_name;
-    Detail::OwnedText m_comment;
+    detail::OwnedText m_name;
+    detail::OwnedText m_comment;
     mutable Core::CEventProvider m_eventProvider;
     Core::TCommand<CSurfaceInfo> m_axisListener;
     std::unique_ptr<Math::IBinaryFunction> m_customDefault;

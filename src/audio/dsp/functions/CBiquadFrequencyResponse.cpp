@@ -19,12 +19,12 @@ bool CBiquadFrequencyResponse::SerializeTo(Serialization::IWriteDataStream& stre
 
 bool CBiquadFrequencyResponse::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
-    bool ok = Detail::ReadCoefficient(stream, "inputCoeff0", inputCoeff0, 1.0);
-    ok = Detail::ReadCoefficient(stream, "inputCoeff1", inputCoeff1, 0.0) && ok;
-    ok = Detail::ReadCoefficient(stream, "inputCoeff2", inputCoeff2, 0.0) && ok;
-    ok = Detail::ReadCoefficient(stream, "outputCoeff1", outputCoeff1, 0.0) && ok;
-    ok = Detail::ReadCoefficient(stream, "outputCoeff2", outputCoeff2, 0.0) && ok;
-    ok = Detail::ReadCoefficient(stream, "invSampleRate", invSampleRate, 0.0) && ok;
+    bool ok = detail::ReadCoefficient(stream, "inputCoeff0", inputCoeff0, 1.0);
+    ok = detail::ReadCoefficient(stream, "inputCoeff1", inputCoeff1, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "inputCoeff2", inputCoeff2, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "outputCoeff1", outputCoeff1, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "outputCoeff2", outputCoeff2, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "invSampleRate", invSampleRate, 0.0) && ok;
     return ok;
 }
 

@@ -9,7 +9,7 @@ namespace Morvo::Audio::DSP::Functions
 
 double CBiquadPhaseShift::Evaluate(double x) const
 {
-    return Detail::SectionPhase(x * invSampleRate, inputCoeff0, inputCoeff1, inputCoeff2, outputCoeff1, outputCoeff2);
+    return detail::SectionPhase(x * invSampleRate, inputCoeff0, inputCoeff1, inputCoeff2, outputCoeff1, outputCoeff2);
 }
 
 } // namespace Morvo::Audio::DSP::Functions

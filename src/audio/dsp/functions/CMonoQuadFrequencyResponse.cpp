@@ -17,10 +17,10 @@ bool CMonoQuadFrequencyResponse::SerializeTo(Serialization::IWriteDataStream& st
 
 bool CMonoQuadFrequencyResponse::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
-    bool ok = Detail::ReadCoefficient(stream, "inputCoeff0", inputCoeff0, 0.0);
-    ok = Detail::ReadCoefficient(stream, "inputCoeff1", inputCoeff1, 0.0) && ok;
-    ok = Detail::ReadCoefficient(stream, "outputCoeff1", outputCoeff1, 0.0) && ok;
-    ok = Detail::ReadCoefficient(stream, "invSampleRate", invSampleRate, 0.0) && ok;
+    bool ok = detail::ReadCoefficient(stream, "inputCoeff0", inputCoeff0, 0.0);
+    ok = detail::ReadCoefficient(stream, "inputCoeff1", inputCoeff1, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "outputCoeff1", outputCoeff1, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "invSampleRate", invSampleRate, 0.0) && ok;
     return ok;
 }
 

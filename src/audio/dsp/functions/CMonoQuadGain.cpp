@@ -9,7 +9,7 @@ namespace Morvo::Audio::DSP::Functions
 
 double CMonoQuadGain::Evaluate(double x) const
 {
-    return Detail::SectionMagnitude(x * invSampleRate, inputCoeff0, inputCoeff1, 0.0, outputCoeff1, 0.0);
+    return detail::SectionMagnitude(x * invSampleRate, inputCoeff0, inputCoeff1, 0.0, outputCoeff1, 0.0);
 }
 
 } // namespace Morvo::Audio::DSP::Functions

@@ -9,7 +9,7 @@ namespace Morvo::Audio::DSP::Functions
 
 double CMonoQuadPhaseShift::Evaluate(double x) const
 {
-    return Detail::SectionPhase(x * invSampleRate, inputCoeff0, inputCoeff1, 0.0, outputCoeff1, 0.0);
+    return detail::SectionPhase(x * invSampleRate, inputCoeff0, inputCoeff1, 0.0, outputCoeff1, 0.0);
 }
 
 } // namespace Morvo::Audio::DSP::Functions

@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-namespace Morvo::Audio::Plugin::Detail
+namespace Morvo::Audio::Plugin::detail
 {
 
 // How each kind of input value is stored in a counted item, copied for a
@@ -89,4 +89,4 @@ DefaultOf(const DataModel::Objects::IConstCustomPropertyInfo& info)
     return info.GetDefaultValue();
 }
 
-} // namespace Morvo::Audio::Plugin::Detail
+} // namespace Morvo::Audio::Plugin::detail

@@ -37,7 +37,7 @@ public:
             auto& input = this->GetItem(i);
             input.GetInfoImpl().Copy(descriptions.Get(i));
             // Unlocked: nobody else sees the object yet.
-            input.SetValue(Detail::DefaultOf(input.GetInfo()));
+            input.SetValue(detail::DefaultOf(input.GetInfo()));
             input.SetValueLock(valueLock);
         }
     }

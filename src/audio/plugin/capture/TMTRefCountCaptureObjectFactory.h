@@ -28,7 +28,7 @@ class TMTRefCountCaptureObjectFactory : public virtual DataModel::TICaptureObjec
                                         public virtual Core::ILock
 {
 public:
-    using Kind = Detail::TCaptureKind<T>;
+    using Kind = detail::TCaptureKind<T>;
     using Item = typename Kind::Item;
     using Copy = typename Core::TIConstValueFactory<T>::Copy;
 

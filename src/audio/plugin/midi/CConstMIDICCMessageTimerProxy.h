@@ -3,7 +3,7 @@
 #include "audio/plugin/midi/IMIDICCMessage.h"
 #include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
-#include "core/threads/IRefreshTime.h"
+#include "core/events/IRefreshTime.h"
 
 #include <atomic>
 

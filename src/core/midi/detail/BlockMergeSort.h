@@ -9,7 +9,7 @@
 #include <numeric>
 #include <utility>
 
-namespace Morvo::Audio::MIDI::Detail
+namespace Morvo::Audio::MIDI::detail
 {
 
 // Stable, in-place block merge sort with a fixed cache on the stack and no
@@ -781,4 +781,4 @@ void BlockMergeSort(T* first, T* last, Less less)
     BlockMerger<T, Less>(first, count, less, cache, CacheSize).MergeLevels(levels);
 }
 
-} // namespace Morvo::Audio::MIDI::Detail
+} // namespace Morvo::Audio::MIDI::detail

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace Morvo::Audio::MIDI::Detail
+namespace Morvo::Audio::MIDI::detail
 {
 
 // Half-open index range [start, end).
@@ -86,4 +86,4 @@ private:
     std::size_t m_numeratorStep;
 };
 
-} // namespace Morvo::Audio::MIDI::Detail
+} // namespace Morvo::Audio::MIDI::detail

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-namespace Morvo::Audio::MIDI::Detail
+namespace Morvo::Audio::MIDI::detail
 {
 
 // Sorts 4 to 8 elements with a fixed network. Each element's starting place
@@ -64,4 +64,4 @@ void SortByNetwork(T* range, std::size_t length, Less& less)
     }
 }
 
-} // namespace Morvo::Audio::MIDI::Detail
+} // namespace Morvo::Audio::MIDI::detail

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace Morvo::System::Detail
+namespace Morvo::System::detail
 {
 
 // The text handed to the system for a framework path: backslashes written on
@@ -23,4 +23,4 @@ inline std::string JoinPath(const std::string& folder, const char* name)
     return folder + '/' + name;
 }
 
-} // namespace Morvo::System::Detail
+} // namespace Morvo::System::detail

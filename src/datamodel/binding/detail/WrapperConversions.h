@@ -6,7 +6,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace Morvo::DataModel::Detail
+namespace Morvo::DataModel::detail
 {
 
 // Values cross the binding layer as double: a bool reads as 0 or 1, an int
@@ -60,4 +60,4 @@ S DoubleToProperty(double value)
     }
 }
 
-} // namespace Morvo::DataModel::Detail
+} // namespace Morvo::DataModel::detail

@@ -4,7 +4,7 @@
 #include "gui/layout/CLayoutOptions.h"
 #include "gui/layout/detail/LayoutArithmetic.h"
 
-namespace Morvo::Layout::Detail
+namespace Morvo::Layout::detail
 {
 
 // Component access by axis (0 horizontal, 1 vertical), so that a row and a
@@ -75,4 +75,4 @@ inline Core::C2DVector Sum(const Core::C2DVector& a, const Core::C2DVector& b)
     return {AddClamped(a.x, b.x), AddClamped(a.y, b.y)};
 }
 
-} // namespace Morvo::Layout::Detail
+} // namespace Morvo::Layout::detail

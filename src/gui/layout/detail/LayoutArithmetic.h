@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-namespace Morvo::Layout::Detail
+namespace Morvo::Layout::detail
 {
 
 // Flex and relative sizes come from skins. These helpers keep NaN, infinity
@@ -82,4 +82,4 @@ inline long long InternalShift(int alignment, long long spare)
     }
 }
 
-} // namespace Morvo::Layout::Detail
+} // namespace Morvo::Layout::detail

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Morvo::Math::Detail
+namespace Morvo::Math::detail
 {
 
 namespace
@@ -165,4 +165,4 @@ bool CSweptHistory::ClampIndexes()
     return unchanged;
 }
 
-} // namespace Morvo::Math::Detail
+} // namespace Morvo::Math::detail

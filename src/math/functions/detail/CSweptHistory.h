@@ -10,7 +10,7 @@ class IReadDataStream;
 class IWriteDataStream;
 } // namespace Morvo::Serialization
 
-namespace Morvo::Math::Detail
+namespace Morvo::Math::detail
 {
 
 // The time axis shared by swept values and swept curves: a ring of slots
@@ -97,4 +97,4 @@ private:
     double m_pointsPerSecond = 0.0;
 };
 
-} // namespace Morvo::Math::Detail
+} // namespace Morvo::Math::detail

@@ -3,7 +3,7 @@
 #include "math/functions/TBinaryFunction.h"
 #include "math/functions/TFunction.h"
 
-namespace Morvo::Math::Detail
+namespace Morvo::Math::detail
 {
 
 // The shared instances that composite functions fall back on; never
@@ -18,4 +18,4 @@ inline IBinaryFunction* SharedAverage()
     return TBinaryFunction<&FunctionsLibrary::Average>::GetInstance();
 }
 
-} // namespace Morvo::Math::Detail
+} // namespace Morvo::Math::detail

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace Morvo::AppEngine::Detail
+namespace Morvo::AppEngine::detail
 {
 
 Core::CCharString ToUtf8(const XMLCh* text)
@@ -45,4 +45,4 @@ std::unique_ptr<XMLCh[]> FromUtf8(const char* text)
     }
 }
 
-} // namespace Morvo::AppEngine::Detail
+} // namespace Morvo::AppEngine::detail

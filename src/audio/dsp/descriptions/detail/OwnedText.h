@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-namespace Morvo::DataModel::Objects::Detail
+namespace Morvo::DataModel::Objects::detail
 {
 
 // A heap copy of a C string that may be absent (null).
@@ -21,4 +21,4 @@ inline OwnedText CopyText(const char* text)
     return copy;
 }
 
-} // namespace Morvo::DataModel::Objects::Detail
+} // namespace Morvo::DataModel::Objects::detail

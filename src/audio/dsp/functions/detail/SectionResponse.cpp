@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Morvo::Audio::DSP::Functions::Detail
+namespace Morvo::Audio::DSP::Functions::detail
 {
 
 double AngleInTurns(const CComplex& z)
@@ -43,11 +43,11 @@ double SectionPhase(double f, double b0, double b1, double b2, double a1, double
     return AngleInTurns(SectionNumerator(w, b0, b1, b2)) - AngleInTurns(SectionDenominator(w, a1, a2));
 }
 
-} // namespace Morvo::Audio::DSP::Functions::Detail
+} // namespace Morvo::Audio::DSP::Functions::detail
 
 #include "core/serialization/IReadDataStream.h"
 
-namespace Morvo::Audio::DSP::Functions::Detail
+namespace Morvo::Audio::DSP::Functions::detail
 {
 
 bool ReadCoefficient(const Serialization::IReadDataStream& stream, const char* key, double& field,
@@ -61,4 +61,4 @@ bool ReadCoefficient(const Serialization::IReadDataStream& stream, const char* k
     return false;
 }
 
-} // namespace Morvo::Audio::DSP::Functions::Detail
+} // namespace Morvo::Audio::DSP::Functions::detail

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Morvo::Audio::DSP::Functions::Detail
+namespace Morvo::Audio::DSP::Functions::detail
 {
 
 // Shared evaluation of first- and second-order sections at a frequency f
@@ -26,14 +26,14 @@ double SectionMagnitude(double f, double b0, double b1, double b2, double a1, do
 // 0 above half the sample rate.
 double SectionPhase(double f, double b0, double b1, double b2, double a1, double a2);
 
-} // namespace Morvo::Audio::DSP::Functions::Detail
+} // namespace Morvo::Audio::DSP::Functions::detail
 
 namespace Morvo::Serialization
 {
 class IReadDataStream;
 }
 
-namespace Morvo::Audio::DSP::Functions::Detail
+namespace Morvo::Audio::DSP::Functions::detail
 {
 
 // Reads one stored coefficient. A missing key sets `constructionValue` and
@@ -42,4 +42,4 @@ namespace Morvo::Audio::DSP::Functions::Detail
 bool ReadCoefficient(const Serialization::IReadDataStream& stream, const char* key, double& field,
                      double constructionValue);
 
-} // namespace Morvo::Audio::DSP::Functions::Detail
+} // namespace Morvo::Audio::DSP::Functions::detail

@@ -1,4 +1,4 @@
-#include "core/strings/SystemVersion.h"
+#include "core/system/SystemVersion.h"
 
 namespace Morvo::CoreUtilities
 {

@@ -1,4 +1,4 @@
-#include "core/threads/CMemMessageLog.h"
+#include "core/log/CMemMessageLog.h"
 
 #include <algorithm>
 #include <cstdio>

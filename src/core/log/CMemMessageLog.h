@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/strings/CCharString.h"
-#include "core/threads/IMessageLog.h"
+#include "core/log/IMessageLog.h"
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -53,7 +54,9 @@ std::vector<uint8_t> BuildCur(int hot_x, int hot_y, uint16_t count = 1)
 
 std::string WriteFile(const std::vector<uint8_t>& bytes, size_t length)
 {
-    const std::string path = ws::test::artifact_dir() + "/cursor-test.cur";
+    // One file per case: ctest runs the cases in parallel processes.
+    const std::string path = ws::test::artifact_dir() + "/cursor-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".cur";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (length)
         std::fwrite(bytes.data(), 1, length, f);

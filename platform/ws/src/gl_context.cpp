@@ -24,8 +24,8 @@
 namespace ws::gl
 {
 
-int choose_format_stub(DcId dc, const int* int_attributes, const float* float_attributes, unsigned max_formats,
-                       int* formats, unsigned* count);
+int choose_format_stub(DcId dc, const int* int_attributes, const float* float_attributes,
+                       unsigned max_formats, int* formats, unsigned* count);
 
 namespace
 {
@@ -49,11 +49,12 @@ const Display& display()
     static const Display* d = []
     {
         auto* out = new Display;
-        auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto get_display =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!get_display)
         {
-            out->problem = "no platform display entry point (install libegl-dev, libegl-mesa0 and libgl1-mesa-dri)";
+            out->problem =
+                "no platform display entry point (install libegl-dev, libegl-mesa0 and libgl1-mesa-dri)";
             return out;
         }
         EGLDisplay dpy = get_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -79,7 +80,8 @@ const Display& display()
                                  24,
                                  EGL_NONE};
         EGLint found = 0;
-        if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(dpy, wanted, &out->config, 1, &found) || found < 1)
+        if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(dpy, wanted, &out->config, 1, &found) ||
+            found < 1)
         {
             out->problem = "no desktop GL pbuffer configuration (install libgl1-mesa-dri)";
             return out;

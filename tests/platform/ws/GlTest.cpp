@@ -24,9 +24,8 @@ constexpr uint32_t kOpaqueBlue = 0xFF0000FF;
 constexpr uint32_t kHostGrey = 0xFF808080;
 constexpr uint32_t kGreen = 0xFF00FF00;
 
-const ws::gl::PixelFormatDesc kDesc{ws::gl::pfd::draw_to_window | ws::gl::pfd::support_opengl |
-                                        ws::gl::pfd::double_buffer,
-                                    24, 8, 16, 0};
+const ws::gl::PixelFormatDesc kDesc{
+    ws::gl::pfd::draw_to_window | ws::gl::pfd::support_opengl | ws::gl::pfd::double_buffer, 24, 8, 16, 0};
 
 void FillArgb(ws::DcId dc, uint32_t argb)
 {
@@ -89,7 +88,8 @@ struct Gl : WsTest
 
     static void Clear(uint32_t argb)
     {
-        glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f, 0.0f);
+        glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                     0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
@@ -281,8 +281,8 @@ TEST_F(Gl, ChooserStubAnswersAsToldAndRecordsTheLists)
     auto list = [](int n)
     {
         using namespace ws::gl::attr;
-        return std::vector<int>{draw_to_window, 1,  support_opengl, 1, acceleration, full_acceleration,
-                                color_bits,     24, alpha_bits,     8, depth_bits,   16,
+        return std::vector<int>{draw_to_window, 1,  support_opengl, 1, acceleration,   full_acceleration,
+                                color_bits,     24, alpha_bits,     8, depth_bits,     16,
                                 stencil_bits,   0,  double_buffer,  1, sample_buffers, 1,
                                 samples,        n};
     };

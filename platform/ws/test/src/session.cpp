@@ -36,7 +36,8 @@ const bool kFontsPinned = setenv("FONTCONFIG_FILE", WS_FONTS_CONF, 1) == 0;
 // Before the first EGL call: Mesa's software renderer on every machine, so
 // GL pixels are the same with or without a graphics card.
 const bool kGlPinned = setenv("__EGL_VENDOR_LIBRARY_FILENAMES", WS_MESA_EGL_VENDOR, 1) == 0 &&
-                       setenv("GALLIUM_DRIVER", "llvmpipe", 1) == 0 && setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1) == 0;
+                       setenv("GALLIUM_DRIVER", "llvmpipe", 1) == 0 &&
+                       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1) == 0;
 
 struct Spies
 {

@@ -222,6 +222,10 @@ TEST_F(Gl, FormatsAndContextsRefuseBadHandles)
     EXPECT_FALSE(ws::gl::make_current(dc, nullptr));
     EXPECT_FALSE(ws::gl::make_current(nullptr, context));
     EXPECT_FALSE(ws::gl::swap_buffers(dc)); // nothing current
+    ws::WindowId plain = MakeAt(host, {40, 0, 70, 30}, kChild);
+    ws::DcId plain_dc = ws::window_dc(plain);
+    EXPECT_FALSE(ws::gl::make_current(plain_dc, context)); // a window without a format
+    ws::release_dc(plain, plain_dc);
     EXPECT_FALSE(ws::gl::make_current(dc, reinterpret_cast<ws::GlContextId>(uintptr_t(0x1235))));
 
     // Deleting the current context leaves none current; its handle dies.

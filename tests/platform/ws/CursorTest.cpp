@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 namespace
 {
 
@@ -56,9 +54,9 @@ std::vector<uint8_t> BuildCur(int hot_x, int hot_y, uint16_t count = 1)
 
 std::string WriteFile(const std::vector<uint8_t>& bytes, size_t length)
 {
-    // ctest runs tests as parallel processes: each writes a file of its own.
-    const std::string path =
-        ws::test::artifact_dir() + "/cursor-test-" + std::to_string(::getpid()) + ".cur";
+    // One file per case: ctest runs the cases in parallel processes.
+    const std::string path = ws::test::artifact_dir() + "/cursor-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + ".cur";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (length)
         std::fwrite(bytes.data(), 1, length, f);

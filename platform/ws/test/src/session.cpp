@@ -33,6 +33,12 @@ constexpr uint32_t kSendWatchdogMs = 10000;
 // Before any fontconfig use: the project's font set, the same everywhere.
 const bool kFontsPinned = setenv("FONTCONFIG_FILE", WS_FONTS_CONF, 1) == 0;
 
+// Before the first EGL call: Mesa's software renderer on every machine, so
+// GL pixels are the same with or without a graphics card.
+const bool kGlPinned = setenv("__EGL_VENDOR_LIBRARY_FILENAMES", WS_MESA_EGL_VENDOR, 1) == 0 &&
+                       setenv("GALLIUM_DRIVER", "llvmpipe", 1) == 0 &&
+                       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1) == 0;
+
 struct Spies
 {
     std::mutex mutex;
@@ -142,6 +148,8 @@ Session::Session(Options options) : m_options(options)
     current_session() = this;
     if (!kFontsPinned)
         ADD_FAILURE() << "ws session: FONTCONFIG_FILE not set";
+    if (!kGlPinned)
+        ADD_FAILURE() << "ws session: software GL not pinned";
     detail::set_clock(0);
     set_responder(&m_responder);
     HeadlessOptions headless;

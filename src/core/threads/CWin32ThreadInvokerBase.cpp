@@ -95,7 +95,7 @@ void CWin32ThreadInvokerBase::SetWindowHandle(ws::WindowId window)
 
 bool CWin32ThreadInvokerBase::ExecuteMessage(uintptr_t first, intptr_t second)
 {
-    if (second != kTag || first == 0)
+    if (!IsInvokerMessage(first, second))
         return false;
     CAutoLock execution(&m_executionLock);
     Core::TOwnership<Core::ICommand> command;
@@ -103,7 +103,7 @@ bool CWin32ThreadInvokerBase::ExecuteMessage(uintptr_t first, intptr_t second)
         CAutoLock set(&m_setLock);
         auto found = m_pending.find(uint64_t(first));
         if (found == m_pending.end())
-            return true; // cleared meanwhile
+            return false; // cleared meanwhile
         command = std::move(found->second);
         m_pending.erase(found);
     }

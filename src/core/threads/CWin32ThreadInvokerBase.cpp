@@ -111,6 +111,12 @@ bool CWin32ThreadInvokerBase::ExecuteMessage(uintptr_t first, intptr_t second)
     return true;
 }
 
+size_t CWin32ThreadInvokerBase::GetPendingCount() const
+{
+    CAutoLock set(&m_setLock);
+    return m_pending.size();
+}
+
 void CWin32ThreadInvokerBase::ClearPending()
 {
     CAutoLock execution(&m_executionLock);

@@ -62,6 +62,8 @@ public:
     static intptr_t AnswerFor(bool ran) { return ran ? 0 : 1; }
     // Releases every pending command without running it.
     void ClearPending();
+    // Commands sent or posted and neither run nor cleared yet.
+    size_t GetPendingCount() const;
 
 private:
     using Pending = std::map<uint64_t, Core::TOwnership<Core::ICommand>>;
@@ -71,7 +73,7 @@ private:
 
     std::atomic<ws::WindowId> m_window{nullptr};
     Pending m_pending;
-    System::CCriticalSection m_setLock;
+    mutable System::CCriticalSection m_setLock;
     System::CCriticalSection m_executionLock;
 };
 

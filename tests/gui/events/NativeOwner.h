@@ -36,6 +36,16 @@ public:
     Morvo::GUI::CWin32WindowThreadInvoker invoker;
     Morvo::GUI::TGUIWin32TimerProvider<NativeOwner> timers{this};
 
+    NativeOwner() = default;
+    NativeOwner(const NativeOwner&) = delete;
+    NativeOwner& operator=(const NativeOwner&) = delete;
+    // Its window must not reach it once it is gone.
+    ~NativeOwner()
+    {
+        if (m_window)
+            ws::destroy_window(m_window);
+    }
+
     ws::WindowId GetHandle() const { return m_window; }
 
     ws::WindowId Create()

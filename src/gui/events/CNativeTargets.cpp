@@ -36,7 +36,8 @@ bool CNativeKeyboardTarget::WantsKeyWithCode(intptr_t code, EKeyKind key)
     case EKeyKind::Space:
         if (code & ws::dlgc::button)
             return true;
-        return (code & (ws::dlgc::default_push_button | ws::dlgc::undefault_push_button | ws::dlgc::radio_button)) != 0;
+        return (code & (ws::dlgc::default_push_button | ws::dlgc::undefault_push_button |
+                        ws::dlgc::radio_button)) != 0;
     case EKeyKind::Tab:
         return (code & ws::dlgc::want_tab) != 0;
     case EKeyKind::Up:

@@ -81,8 +81,8 @@ bool IsModifierKeyDown(EModifierKey key)
     const uint8_t vk = GetModifierVirtualKey(key);
     if (vk == 0)
         return false;
-    const int16_t state = key == EModifierKey::Alt && IsAltKeyAsyncState() ? ws::async_key_state(vk)
-                                                                           : ws::key_state(vk);
+    const int16_t state =
+        key == EModifierKey::Alt && IsAltKeyAsyncState() ? ws::async_key_state(vk) : ws::key_state(vk);
     return (uint16_t(state) & 0xFF80) != 0;
 }
 

@@ -22,7 +22,10 @@ template <class T>
 class TGUIWin32TimerProvider : public virtual System::ITimerProvider
 {
 public:
-    explicit TGUIWin32TimerProvider(T* owner) : m_owner(owner), m_timers(11) { m_timers.max_load_factor(1.0f); }
+    explicit TGUIWin32TimerProvider(T* owner) : m_owner(owner), m_timers(11)
+    {
+        m_timers.max_load_factor(1.0f);
+    }
     TGUIWin32TimerProvider(const TGUIWin32TimerProvider&) = delete;
     TGUIWin32TimerProvider& operator=(const TGUIWin32TimerProvider&) = delete;
 

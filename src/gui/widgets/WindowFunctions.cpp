@@ -22,7 +22,8 @@ namespace
 {
 
 constexpr uint32_t kResizeFlags = ws::pos::no_owner_zorder | ws::pos::no_activate | ws::pos::no_zorder;
-constexpr uint32_t kZOrderFlags = ws::pos::no_owner_zorder | ws::pos::no_activate | ws::pos::no_move | ws::pos::no_size;
+constexpr uint32_t kZOrderFlags =
+    ws::pos::no_owner_zorder | ws::pos::no_activate | ws::pos::no_move | ws::pos::no_size;
 
 C2DPoint Origin(const ws::Rect& rect)
 {
@@ -337,7 +338,8 @@ bool HasNativeFocus(ws::WindowId window)
 
 bool HitTestNative(ws::WindowId window, const C2DPoint& point)
 {
-    const ws::SendResult answer = ws::send(window, ws::msg::nc_hit_test, 0, ws::pack_point(ws::Point{point.x, point.y}));
+    const ws::SendResult answer =
+        ws::send(window, ws::msg::nc_hit_test, 0, ws::pack_point(ws::Point{point.x, point.y}));
     return answer.value != ws::ht::transparent;
 }
 

@@ -161,7 +161,8 @@ TEST_F(CWin32ThreadInvokerTest, AMessageWhoseCommandIsNoLongerPendingIsNotReport
 {
     CWin32ThreadInvoker invoker(owner);
     const ws::WindowId hidden = invoker.GetHiddenWindow();
-    const ws::SendResult stale = ws::send(hidden, CWin32ThreadInvoker::kMessage, 987654321, CWin32ThreadInvoker::kTag);
+    const ws::SendResult stale =
+        ws::send(hidden, CWin32ThreadInvoker::kMessage, 987654321, CWin32ThreadInvoker::kTag);
     EXPECT_TRUE(stale.delivered);
     EXPECT_EQ(stale.value, 1);
     const ws::SendResult foreign = ws::send(hidden, CWin32ThreadInvoker::kMessage, 1, 42);

@@ -90,11 +90,12 @@ TEST(CWin32EventsTest, KeyKindTable)
         uintptr_t vk;
         EKeyKind kind;
     } cases[] = {
-        {0x0D, EKeyKind::Return},   {0x20, EKeyKind::Space},    {0x09, EKeyKind::Tab},    {0x1B, EKeyKind::Escape},
-        {0x10, EKeyKind::Shift},    {0x12, EKeyKind::Alt},      {0x26, EKeyKind::Up},     {0x28, EKeyKind::Down},
-        {0x25, EKeyKind::Left},     {0x27, EKeyKind::Right},    {0x21, EKeyKind::PageUp}, {0x22, EKeyKind::PageDown},
-        {0x2E, EKeyKind::Delete},   {0x08, EKeyKind::Backspace}, {0x11, EKeyKind::Other}, {'A', EKeyKind::Other},
-        {0x10D, EKeyKind::Other},
+        {0x0D, EKeyKind::Return}, {0x20, EKeyKind::Space},     {0x09, EKeyKind::Tab},
+        {0x1B, EKeyKind::Escape}, {0x10, EKeyKind::Shift},     {0x12, EKeyKind::Alt},
+        {0x26, EKeyKind::Up},     {0x28, EKeyKind::Down},      {0x25, EKeyKind::Left},
+        {0x27, EKeyKind::Right},  {0x21, EKeyKind::PageUp},    {0x22, EKeyKind::PageDown},
+        {0x2E, EKeyKind::Delete}, {0x08, EKeyKind::Backspace}, {0x11, EKeyKind::Other},
+        {'A', EKeyKind::Other},   {0x10D, EKeyKind::Other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetKeyKind(c.vk), c.kind) << c.vk;

@@ -74,10 +74,12 @@ TEST_F(CWin32WindowThreadInvokerTest, SendOnTheWindowThreadRunsBeforeReturningTr
 TEST_F(CWin32WindowThreadInvokerTest, WorkerSendAnswersWhetherTheCommandRan)
 {
     std::atomic<int> answered{-1};
-    std::thread worker([&] {
-        answered = owner.invoker.Send(new CountedCommand, true) ? 1 : 0;
-        ws::post(window, ws::msg::null, 0, 0); // wakes the owner
-    });
+    std::thread worker(
+        [&]
+        {
+            answered = owner.invoker.Send(new CountedCommand, true) ? 1 : 0;
+            ws::post(window, ws::msg::null, 0, 0); // wakes the owner
+        });
     ASSERT_TRUE(session.pump_until([&] { return answered >= 0; }, 5000));
     worker.join();
     EXPECT_EQ(answered, 1);
@@ -87,10 +89,12 @@ TEST_F(CWin32WindowThreadInvokerTest, WorkerSendClearedBeforeThePumpAnswersFalse
 {
     std::atomic<int> answered{-1};
     std::atomic<int> ran{0};
-    std::thread worker([&] {
-        answered = owner.invoker.Send(new CountedCommand([&] { ++ran; }), true) ? 1 : 0;
-        ws::post(window, ws::msg::null, 0, 0); // wakes the owner
-    });
+    std::thread worker(
+        [&]
+        {
+            answered = owner.invoker.Send(new CountedCommand([&] { ++ran; }), true) ? 1 : 0;
+            ws::post(window, ws::msg::null, 0, 0); // wakes the owner
+        });
     // The owner does not pump until the command is pending, then clears it.
     while (owner.invoker.GetPendingCount() == 0)
         std::this_thread::yield();

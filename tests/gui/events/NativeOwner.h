@@ -66,7 +66,8 @@ private:
         using Base = Morvo::GUI::CWin32ThreadInvokerBase;
         if (code == ws::msg::create)
         {
-            auto* self = static_cast<NativeOwner*>(reinterpret_cast<const ws::CreateInfo*>(p2)->params->param);
+            auto* self =
+                static_cast<NativeOwner*>(reinterpret_cast<const ws::CreateInfo*>(p2)->params->param);
             ws::set_user_data(window, self);
             self->m_window = window;
             self->invoker.SetWindowHandle(window);

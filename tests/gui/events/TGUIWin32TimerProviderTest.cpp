@@ -92,7 +92,8 @@ TEST_F(TGUIWin32TimerProviderTest, CommandRemovingItselfWithReleaseIsDeletedAfte
     owner.Create();
     auto* self = new CountedCommand;
     CountedCommand other;
-    self->action = [&] {
+    self->action = [&]
+    {
         owner.timers.RemoveTimer(self, true);
         EXPECT_EQ(CountedCommand::alive, 2); // still running
         EXPECT_FALSE(owner.timers.HasTimer(self));

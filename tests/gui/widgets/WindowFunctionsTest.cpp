@@ -40,7 +40,8 @@ struct WindowFunctionsTest : testing::Test
         child = Make(0, ws::styles::child | ws::styles::border | ws::styles::visible, top, 10, 20, 80, 60);
     }
 
-    static ws::WindowId Make(uint32_t exStyle, uint32_t style, ws::WindowId parent, int x, int y, int w, int h)
+    static ws::WindowId Make(uint32_t exStyle, uint32_t style, ws::WindowId parent, int x, int y, int w,
+                             int h)
     {
         ws::CreateParams params;
         params.class_name = "plain";
@@ -114,11 +115,10 @@ TEST_F(WindowFunctionsTest, KeepRectOnVirtualScreen)
         C2DRectangle rect;
         C2DPoint expected;
     } cases[] = {
-        {{-1000, 10, 400, 100}, {-200, 10}},
-        {{100, 200, 400, 100}, {100, 200}},
-        {{1900, 10, 400, 100}, {1720, 10}},  // right edge
-        {{10, 2000, 400, 100}, {10, 1030}},  // bottom edge
-        {{-5000, 0, 5000, 100}, {-960, 0}},  // wider than the screen
+        {{-1000, 10, 400, 100}, {-200, 10}},      {{100, 200, 400, 100}, {100, 200}},
+        {{1900, 10, 400, 100}, {1720, 10}}, // right edge
+        {{10, 2000, 400, 100}, {10, 1030}}, // bottom edge
+        {{-5000, 0, 5000, 100}, {-960, 0}}, // wider than the screen
         {{5000, -5000, 5000, 3000}, {960, -540}},
     };
     for (const auto& c : cases)
@@ -193,7 +193,8 @@ TEST_F(WindowFunctionsTest, PropertiesHoldTheObjectUntilRemovedOrDestroyed)
     ASSERT_GT(length, std::strlen("::_CWidgetBase::Ptr_"));
     EXPECT_STREQ(name + length - std::strlen("::_CWidgetBase::Ptr_"), "::_CWidgetBase::Ptr_");
     const char* windowName = GetWindowPropertyName().GetString();
-    EXPECT_STREQ(windowName + std::strlen(windowName) - std::strlen("::_CWindowBase::Ptr_"), "::_CWindowBase::Ptr_");
+    EXPECT_STREQ(windowName + std::strlen(windowName) - std::strlen("::_CWindowBase::Ptr_"),
+                 "::_CWindowBase::Ptr_");
 
     SetWidgetProperty(child, &widget);
     SetWindowObjectProperty(top, &window);

@@ -209,3 +209,17 @@ TEST_F(WindowFunctionsTest, PropertiesHoldTheObjectUntilRemovedOrDestroyed)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(KeepRectOnVirtualScreenTest, FollowsAVirtualScreenLeftOfThePrimary)
+{
+    ws::test::Options options;
+    options.screen = ws::Rect{-1920, -100, 1920, 1080};
+    ws::test::Session session(options);
+    EXPECT_EQ(KeepRectOnVirtualScreen(C2DRectangle(-3000, 0, 400, 100)), C2DPoint(-2120, 0));
+    EXPECT_EQ(KeepRectOnVirtualScreen(C2DRectangle(1800, -400, 400, 100)), C2DPoint(1720, -150));
+}
+
+} // namespace

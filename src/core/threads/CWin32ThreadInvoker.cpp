@@ -153,14 +153,16 @@ intptr_t CWin32ThreadInvoker::WindowProc(ws::WindowId window, uint32_t code, uin
         }
         ws::set_user_data(window, link);
     }
-    else if (code == kMessage)
+    else if (code == kMessage && IsInvokerMessage(p1, p2))
     {
+        bool ran = false;
         if (auto* link = static_cast<Link*>(ws::user_data(window)))
         {
             CAutoLock guard(&link->lock);
             if (link->invoker)
-                link->invoker->ExecuteMessage(p1, p2);
+                ran = link->invoker->ExecuteMessage(p1, p2);
         }
+        return AnswerFor(ran);
     }
     else if (code == ws::msg::nc_destroy)
     {

@@ -95,7 +95,7 @@ void CWin32ThreadInvokerBase::SetWindowHandle(ws::WindowId window)
 
 bool CWin32ThreadInvokerBase::ExecuteMessage(uintptr_t first, intptr_t second)
 {
-    if (second != kTag || first == 0)
+    if (!IsInvokerMessage(first, second))
         return false;
     CAutoLock execution(&m_executionLock);
     Core::TOwnership<Core::ICommand> command;
@@ -103,12 +103,18 @@ bool CWin32ThreadInvokerBase::ExecuteMessage(uintptr_t first, intptr_t second)
         CAutoLock set(&m_setLock);
         auto found = m_pending.find(uint64_t(first));
         if (found == m_pending.end())
-            return true; // cleared meanwhile
+            return false; // cleared meanwhile
         command = std::move(found->second);
         m_pending.erase(found);
     }
     command->Execute();
     return true;
+}
+
+size_t CWin32ThreadInvokerBase::GetPendingCount() const
+{
+    CAutoLock set(&m_setLock);
+    return m_pending.size();
 }
 
 void CWin32ThreadInvokerBase::ClearPending()

@@ -48,12 +48,22 @@ public:
     void SetWindowHandle(ws::WindowId window);
     ws::WindowId GetWindowHandle() const { return m_window; }
 
-    // For message 0x8001: false unless `second` is the tag and `first` not
-    // 0 (the message is not the invoker's). Otherwise runs and releases the
-    // command of serial `first` when it is still pending, and returns true.
+    // Whether message 0x8001 with these parameters is an invoker's: `second`
+    // is the tag and `first` not 0. Other such messages are dispatched as
+    // usual.
+    static bool IsInvokerMessage(uintptr_t first, intptr_t second) { return second == kTag && first != 0; }
+    // For message 0x8001: runs and releases the command of serial `first`
+    // when it is still pending. True only when the command ran; false for a
+    // message that is not the invoker's or whose command was cleared.
     bool ExecuteMessage(uintptr_t first, intptr_t second);
+    // What a window procedure answers for an invoker's message: 0 when the
+    // command ran, 1 when it was no longer pending, so Send never reports a
+    // command that did not run.
+    static intptr_t AnswerFor(bool ran) { return ran ? 0 : 1; }
     // Releases every pending command without running it.
     void ClearPending();
+    // Commands sent or posted and neither run nor cleared yet.
+    size_t GetPendingCount() const;
 
 private:
     using Pending = std::map<uint64_t, Core::TOwnership<Core::ICommand>>;
@@ -63,7 +73,7 @@ private:
 
     std::atomic<ws::WindowId> m_window{nullptr};
     Pending m_pending;
-    System::CCriticalSection m_setLock;
+    mutable System::CCriticalSection m_setLock;
     System::CCriticalSection m_executionLock;
 };
 

@@ -12,6 +12,13 @@ namespace
 {
 class FakeNativeEvent : public INativeEvent
 {
+public:
+    uint32_t GetMessage() const override { return 0; }
+    uintptr_t GetWParam() const override { return 0; }
+    intptr_t GetLParam() const override { return 0; }
+    ws::WindowId GetWindowHandle() const override { return nullptr; }
+    intptr_t GetResult() const override { return 0; }
+    void SetResult(intptr_t) override {}
 };
 
 // A source whose answers a test sets and whose questions it records.

@@ -157,6 +157,18 @@ TEST_F(CWin32ThreadInvokerTest, ForeignMessageIsNotTheInvokers)
     EXPECT_FALSE(invoker.ExecuteMessage(1, 42));
 }
 
+TEST_F(CWin32ThreadInvokerTest, AMessageWhoseCommandIsNoLongerPendingIsNotReportedAsRun)
+{
+    CWin32ThreadInvoker invoker(owner);
+    const ws::WindowId hidden = invoker.GetHiddenWindow();
+    const ws::SendResult stale =
+        ws::send(hidden, CWin32ThreadInvoker::kMessage, 987654321, CWin32ThreadInvoker::kTag);
+    EXPECT_TRUE(stale.delivered);
+    EXPECT_EQ(stale.value, 1);
+    const ws::SendResult foreign = ws::send(hidden, CWin32ThreadInvoker::kMessage, 1, 42);
+    EXPECT_EQ(foreign.value, 0); // left to default processing
+}
+
 TEST_F(CWin32ThreadInvokerTest, TearDownReleasesQueuedCommandsUnrun)
 {
     CountedCommand borrowed;

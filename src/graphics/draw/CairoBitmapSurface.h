@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ws/types.h"
+
+#include <cairo.h>
+
+namespace Morvo::Graphics
+{
+
+class IBitmap;
+
+// 1 gives A1, 32 gives ARGB32, anything else -1.
+int CairoFormatForBitsPerPixel(int bitsPerPixel);
+
+// New surfaces the caller destroys, or null. They point into the bitmap's
+// memory or hold it selected in a memory DC: the bitmap must outlive them.
+// Bitmaps that cairo cannot address directly are drawn through the memory
+// DC's surface (an RGB24 copy of the DC's clip box for DIBs of 8, 16 and
+// 24 bits, written back when the surface goes).
+cairo_surface_t* CairoSurfaceForBitmap(const IBitmap& bitmap);
+// As above; the surface also carries a memory DC holding the bitmap.
+cairo_surface_t* CairoSurfaceForBitmapWithDC(const IBitmap& bitmap);
+// DIB sections of 1 and 32 bits and device bitmaps only.
+cairo_surface_t* CairoSurfaceForBitmapHandle(ws::GdiId bitmap);
+
+// A bitmap object on what the surface draws into: the bitmap selected in
+// its DC, not owned (the DC's owner keeps it). Null without a DC.
+IBitmap* BitmapForCairoSurface(cairo_surface_t* surface);
+
+void SetCairoSurfaceDC(cairo_surface_t* surface, ws::DcId dc);
+// The DC attached to the surface, or the one ws made it for; else null.
+ws::DcId GetCairoSurfaceDC(cairo_surface_t* surface);
+
+} // namespace Morvo::Graphics

@@ -5,6 +5,7 @@
 
 #include "ws/gdi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -42,7 +43,8 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 
 std::string WriteBmp(const std::string& name, const BmpSpec& s)
 {
-    std::vector<uint8_t> file(14 + s.headerSize, 0);
+    // A short header size is only declared: the fields are written anyway.
+    std::vector<uint8_t> file(14 + std::max<size_t>(s.headerSize, 40), 0);
     file[0] = 'B', file[1] = 'M';
     Put32(file, 14, s.headerSize);
     Put32(file, 18, uint32_t(s.width));

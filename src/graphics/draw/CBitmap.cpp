@@ -21,8 +21,6 @@ CBitmap::CBitmap(CSharedHandle* record) : m_record(record)
     m_record->Share();
 }
 
-CBitmap::CBitmap(CSharedHandle* record, EAdopt) : m_record(record) {}
-
 CBitmap::~CBitmap()
 {
     m_record->Release();

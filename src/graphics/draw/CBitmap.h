@@ -12,17 +12,10 @@ class CSharedHandle;
 class CBitmap : public virtual IBitmap
 {
 public:
-    enum EAdopt
-    {
-        kAdopt
-    };
-
     // A new owned record with count 1 (a null handle is allowed).
     explicit CBitmap(ws::GdiId handle = nullptr);
     // Shares the record.
     explicit CBitmap(CSharedHandle* record);
-    // Takes over a record's one count without sharing it again.
-    CBitmap(CSharedHandle* record, EAdopt);
     ~CBitmap() override;
     CBitmap(const CBitmap&) = delete;
     CBitmap& operator=(const CBitmap&) = delete;

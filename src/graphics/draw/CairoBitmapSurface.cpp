@@ -1,8 +1,9 @@
 #include "graphics/draw/CairoBitmapSurface.h"
 
 #include "graphics/draw/BitmapFunctions.h"
-#include "graphics/draw/CBitmap.h"
-#include "graphics/draw/CSharedHandle.h"
+#include "graphics/draw/CBitmapAdapter.h"
+#include "graphics/draw/CCairoBitmap.h"
+#include "graphics/draw/DeviceContext.h"
 #include "graphics/draw/CairoLibrary.h"
 #include "graphics/draw/IBitmap.h"
 
@@ -142,11 +143,28 @@ cairo_surface_t* CairoSurfaceForBitmapHandle(ws::GdiId bitmap)
 
 IBitmap* BitmapForCairoSurface(cairo_surface_t* surface)
 {
-    const ws::DcId dc = GetCairoSurfaceDC(surface);
-    const ws::GdiId handle = dc ? ws::current(dc, ws::GdiKind::bitmap) : nullptr;
-    if (!handle)
+    EnsureCairoLibrary();
+    if (!surface)
         return nullptr;
-    return new CSharedBitmap(CSharedHandle::Create(handle, false), CSharedBitmap::kAdopt);
+    switch (cairo_surface_get_type(surface))
+    {
+    case CAIRO_SURFACE_TYPE_IMAGE:
+    case CAIRO_SURFACE_TYPE_QUARTZ:
+    case CAIRO_SURFACE_TYPE_WIN32:
+    case CAIRO_SURFACE_TYPE_WIN32_PRINTING:
+    case CAIRO_SURFACE_TYPE_QUARTZ_IMAGE:
+        break;
+    default:
+        return nullptr;
+    }
+    if (ws::GdiId dib = GetDIBSectionOfDC(GetCairoSurfaceDC(surface)))
+        return new CBitmapAdapter(dib);
+    return new CCairoBitmap(surface);
+}
+
+IBitmap* BitmapForCairoContext(cairo_t* context)
+{
+    return context ? BitmapForCairoSurface(cairo_get_target(context)) : nullptr;
 }
 
 void SetCairoSurfaceDC(cairo_surface_t* surface, ws::DcId dc)
@@ -158,9 +176,19 @@ ws::DcId GetCairoSurfaceDC(cairo_surface_t* surface)
 {
     if (!surface)
         return nullptr;
-    if (void* dc = cairo_surface_get_user_data(surface, &kSurfaceDCKey))
+    if (void* dc = cairo_surface_get_user_data(surface, &ws::dc_surface_key))
         return static_cast<ws::DcId>(dc);
-    return static_cast<ws::DcId>(cairo_surface_get_user_data(surface, &ws::dc_surface_key));
+    return GetCairoSurfaceUserDC(surface);
+}
+
+ws::DcId GetCairoSurfaceUserDC(cairo_surface_t* surface)
+{
+    return surface ? static_cast<ws::DcId>(cairo_surface_get_user_data(surface, &kSurfaceDCKey)) : nullptr;
+}
+
+ws::DcId GetCairoContextDC(cairo_t* context)
+{
+    return context ? GetCairoSurfaceDC(cairo_get_target(context)) : nullptr;
 }
 
 } // namespace Morvo::Graphics

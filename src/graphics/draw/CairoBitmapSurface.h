@@ -23,12 +23,17 @@ cairo_surface_t* CairoSurfaceForBitmapWithDC(const IBitmap& bitmap);
 // DIB sections of 1 and 32 bits and device bitmaps only.
 cairo_surface_t* CairoSurfaceForBitmapHandle(ws::GdiId bitmap);
 
-// A bitmap object on what the surface draws into: the bitmap selected in
-// its DC, not owned (the DC's owner keeps it). Null without a DC.
+// A new bitmap object (the caller owns it) on what an image surface draws
+// into: the DIB section selected in the surface's DC, not owned (the DC's
+// owner keeps it), else the surface itself. Null for other surface kinds.
 IBitmap* BitmapForCairoSurface(cairo_surface_t* surface);
+IBitmap* BitmapForCairoContext(cairo_t* context);
 
 void SetCairoSurfaceDC(cairo_surface_t* surface, ws::DcId dc);
-// The DC attached to the surface, or the one ws made it for; else null.
+// The DC ws made the surface for, else the one attached; else null.
 ws::DcId GetCairoSurfaceDC(cairo_surface_t* surface);
+// Only the DC attached with SetCairoSurfaceDC.
+ws::DcId GetCairoSurfaceUserDC(cairo_surface_t* surface);
+ws::DcId GetCairoContextDC(cairo_t* context);
 
 } // namespace Morvo::Graphics

@@ -131,7 +131,7 @@ TEST_F(BitmapFile, TwentyFourBitsBecomeOpaqueThirtyTwoBits)
     }
 }
 
-TEST_F(BitmapFile, EightAndOneBitsKeepTheirDepth)
+TEST_F(BitmapFile, EightFourAndOneBitsKeepTheirDepth)
 {
     BmpSpec grey;
     grey.bits = 8;
@@ -156,6 +156,20 @@ TEST_F(BitmapFile, EightAndOneBitsKeepTheirDepth)
     std::unique_ptr<IRGBPixelAccess> access(NewPixelAccess(m.bitmap));
     for (int x = 0; x < 9; ++x)
         EXPECT_EQ(access->GetPixelColor(C2DPoint(x, 0)).r, x == 7 ? 255 : 0) << x;
+
+    BmpSpec nibbles;
+    nibbles.bits = 4;
+    nibbles.width = 3, nibbles.height = 1;
+    nibbles.colorsUsed = 4;
+    nibbles.palette = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000}; // file order B, G, R
+    nibbles.rows = {{0x31, 0x20}};                              // red, blue, green
+    Loaded n(WriteBmp("nibbles4", nibbles));
+    ASSERT_NE(n.bitmap, nullptr);
+    EXPECT_EQ(n.info.bpp, 4);
+    std::unique_ptr<IRGBPixelAccess> nibbleAccess(NewPixelAccess(n.bitmap));
+    EXPECT_EQ(nibbleAccess->GetPixelColor(C2DPoint(0, 0)), (CRGBColor{255, 0, 0}));
+    EXPECT_EQ(nibbleAccess->GetPixelColor(C2DPoint(1, 0)), (CRGBColor{0, 0, 255}));
+    EXPECT_EQ(nibbleAccess->GetPixelColor(C2DPoint(2, 0)), (CRGBColor{0, 255, 0}));
 }
 
 TEST_F(BitmapFile, BitFields)

@@ -2,6 +2,7 @@
 #include "effect/resampling/COversampler.h"
 #include "effect/shaping/CTransferFunction.h"
 
+#include "AllocationCount.h"
 #include "resampling/ResamplingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,11 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept
 void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
+}
+
+long EffectTests::AllocationCount()
+{
+    return allocations;
 }
 
 using namespace PluginsFilters;

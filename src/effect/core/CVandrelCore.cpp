@@ -1,0 +1,311 @@
+#include "effect/core/CVandrelCore.h"
+
+#include "audio/dsp/descriptions/CFilterProductInfo.h"
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "core/strings/SaturatingToInt.h"
+#include "effect/FlushDenormal.h"
+#include "effect/core/VandrelCoreDescriptions.h"
+#include "math/functions/FunctionsLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace PluginsFilters
+{
+
+using Morvo::Audio::DSP::CFilterProductInfo;
+using Morvo::Audio::DSP::CProcessBlock;
+using Morvo::Audio::DSP::CProcessSettings;
+using Morvo::CoreUtilities::SaturatingToInt;
+
+namespace
+{
+const double kLn10 = std::log(10.0);
+
+// Rounds a list or integer parameter into the core's room; NaN gives `nan`.
+int Index(double value, int min, int max, int nan)
+{
+    return std::clamp(SaturatingToInt(value + 0.5, nan), min, max);
+}
+
+// 1 - exp(-ln 10 / n): nine tenths of a step in n samples; 1 for n = 0.
+double Coefficient(double samples)
+{
+    return samples == 0.0 ? 1.0 : 1.0 - std::exp(-kLn10 / samples);
+}
+} // namespace
+
+CVandrelCore::CVandrelCore(int channels)
+    : m_frameLoop({2 * std::max(channels, 0), std::max(channels, 0), 0}),
+      m_processInfo(VandrelCoreDescriptions::BuildProcessInfo(channels))
+{
+    m_oversampler.SetChannelCount(std::max(channels, 0), 2);
+    m_phaseShifter.SetChannels(std::max(channels, 0));
+    m_decimators.resize(static_cast<std::size_t>(std::max(channels, 0)));
+    SetParamsInfo(VandrelCoreDescriptions::Params());
+    SetOutputCurvesInfo(VandrelCoreDescriptions::Curves());
+    const auto& outputs = VandrelCoreDescriptions::PrivateOutputs();
+    m_privateOutputParamsInfo.SetCount(outputs.GetCount());
+    for (int i = 0; i < outputs.GetCount(); ++i)
+        m_privateOutputParamsInfo.GetItem(i).Copy(outputs.Get(i));
+    constexpr int kBins = 151;
+    m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
+    m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
+    WireCurves();
+}
+
+CVandrelCore::CVandrelCore(const CVandrelCore& other)
+    : IFilter(), CBaseCoreDSPFilter(other), m_frameLoop(other.m_frameLoop), m_oversampler(other.m_oversampler),
+      m_processInfo(other.m_processInfo), m_unprocessed(other.m_unprocessed), m_envelope(other.m_envelope),
+      m_decimators(other.m_decimators), m_phaseShifter(other.m_phaseShifter),
+      m_outputValues(other.m_outputValues), m_responseCurve(other.m_responseCurve)
+{
+    for (int i = 0; i < CurvesCount; ++i)
+        if (other.m_curveFlags.Get(i).IsDirty())
+            m_curveFlags.Get(i).SetDirty();
+    constexpr int kBins = 151;
+    m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
+    m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
+    WireCurves();
+}
+
+void CVandrelCore::WireCurves()
+{
+    for (HistogramCurve* curve : {&m_publishedInput, &m_publishedOutput})
+    {
+        curve->GetTable().SetCount(m_inputHistogram.GetBinCount());
+        curve->GetTable().SetMin(-1.0f);
+        curve->GetTable().SetMax(1.0f);
+    }
+    m_curveValues.SetValue(kInputWaveform, m_publishedWaveform);
+    m_curveValues.SetValue(kInputValues, m_publishedInput);
+    m_curveValues.SetValue(kResponse, m_responseCurve);
+    m_curveValues.SetValue(kFullResponse, m_envelope.transfer);
+    m_curveValues.SetValue(kOutputValues, m_publishedOutput);
+}
+
+const Morvo::Audio::DSP::IConstFilterProductInfo& CVandrelCore::GetProductInfo() const
+{
+    static const CFilterProductInfo info("Ombrel Audio", "VandrelCore", "1.0", "Copyright (c) 2016 Ombrel Audio",
+                                         "", CFilterProductInfo::kUnclassified, "");
+    return info;
+}
+
+void CVandrelCore::FillDerivedSlot(const Morvo::Containers::IConstValueVector<double>& values, int slot)
+{
+    if (values.GetCount() != ParamsCount)
+        return;
+    double* d = m_derived[slot];
+    const auto v = [&values](int k) { return values.GetValue(k); };
+    d[kDynRange] = v(kDynRange) * 0.01;
+    d[kDynAttack] = v(kDynAttack) * m_msToSamples;
+    d[kDynRelease] = v(kDynRelease) * m_msToSamples;
+    d[kDynAttackShape] = v(kDynAttackShape) * 0.01;
+    d[kDynReleaseShape] = v(kDynReleaseShape) * 0.01;
+    d[kDynThreshold] = v(kDynThreshold) * 0.01;
+    d[kDynCeiling] = v(kDynCeiling) * 0.01;
+    d[kOversample] = v(kOversample);
+    d[kShiftFreq] = v(kShiftFreq) * m_radiansPerHertz;
+    d[kShiftAmount] = v(kShiftAmount);
+    for (int k = kXPosDown; k <= kYPosMax; ++k)
+        d[k] = v(k);
+    for (int k = kXNegDown; k <= kYNegMax; ++k)
+        d[k] = -v(k);
+    d[kSymmetric] = v(kSymmetric);
+    d[kSmooth] = v(kSmooth) * 0.01;
+    d[kRectify] = v(kRectify) * -0.02;
+    d[kBitDepth] = v(kBitDepth);
+    d[kShapeMix] = v(kShapeMix) * 0.01;
+    d[kDrive] = Morvo::Math::FunctionsLibrary::FromdB(-6.0 * v(kDrive));
+    d[kDecimation] = v(kDecimation);
+    d[kAntiAlias] = v(kAntiAlias);
+    d[kMix] = v(kMix) * 0.01;
+    if (slot == 0)
+    {
+        d[kDynAttackShape] += 1.0;
+        d[kDynReleaseShape] += 1.0;
+    }
+}
+
+void CVandrelCore::UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values)
+{
+    if (m_sampleRate == 0.0)
+        return;
+    FillDerivedSlot(values, 0);
+    const double* d = m_derived[0];
+    m_oversampler.SetStageCount(Index(d[kOversample], 0, 2, 0));
+    m_oversampler.Design(3, EHalfBandMode::Oversampling);
+    m_unprocessed = m_envelope.shapeMix != d[kShapeMix];
+    UpdateProcessingState();
+    const int levels = Index(d[kDecimation], 0, CDecimator::MaxLevels, 0);
+    const int strength = Index(d[kAntiAlias], 0, 6, 0);
+    for (CDecimator& decimator : m_decimators)
+    {
+        decimator.SetLevelCount(levels);
+        decimator.SetStrength(strength);
+    }
+    m_responseCurve.GetPositiveFunction().SetShape(d[kXPosDown], d[kYPosDown], d[kXPosUp], d[kYPosUp], d[kSmooth],
+                                                   1.0, d[kYPosMax]);
+    if (d[kSymmetric] > 0.5)
+        m_responseCurve.GetNegativeFunction() = m_responseCurve.GetPositiveFunction();
+    else
+        m_responseCurve.GetNegativeFunction().SetShape(d[kXNegDown], d[kYNegDown], d[kXNegUp], d[kYNegUp],
+                                                       d[kSmooth], 1.0, d[kYNegMax]);
+}
+
+void CVandrelCore::UpdateProcessingState()
+{
+    const double* d = m_derived[0];
+    m_envelope.attackCoefficient = Coefficient(d[kDynAttack]);
+    m_envelope.attackExponent = d[kDynAttackShape];
+    m_envelope.releaseExponent = d[kDynReleaseShape];
+    m_envelope.releaseCoefficient = Coefficient(d[kDynRelease]);
+    m_envelope.shapeMix = d[kShapeMix];
+
+    CTransferFunction& transfer = m_envelope.transfer;
+    // A 32-bit shift would be undefined; 32 bits is the sentinel for "Off".
+    const int bits = Index(d[kBitDepth], 1, 32, 32);
+    transfer.SetMaxValue(bits < 32 ? std::ldexp(1.0, bits - 1) : -2147483648.0);
+    transfer.SetRectify(1.0 + d[kRectify]);
+    CAsymWaveShapingFunction& curve = transfer.GetResponseCurve();
+    curve.GetPositiveFunction().SetShape(d[kXPosDown], d[kYPosDown], d[kXPosUp], d[kYPosUp], d[kSmooth], d[kDrive],
+                                         d[kYPosMax]);
+    if (d[kSymmetric] > 0.5)
+        curve.GetNegativeFunction() = curve.GetPositiveFunction();
+    else
+        curve.GetNegativeFunction().SetShape(d[kXNegDown], d[kYNegDown], d[kXNegUp], d[kYNegUp], d[kSmooth],
+                                             d[kDrive], d[kYNegMax]);
+
+    m_envelope.range = d[kDynRange];
+    m_envelope.threshold = d[kDynThreshold];
+    m_envelope.ceiling = d[kDynCeiling];
+    m_phaseShifter.Update(d[kShiftAmount], d[kShiftFreq]);
+}
+
+void CVandrelCore::OnInitialize(const CProcessSettings&)
+{
+    const int inputs = std::max(m_inputsCount, 0);
+    const int outputs = std::max(m_outputsCount, 0);
+    m_frameLoop.SetChannelCounts(inputs, outputs);
+    m_firstSideChainInput = GetIOConfiguration().GetInputs().GetCount() / 2;
+    m_phaseShifter.SetChannels(outputs);
+    m_decimators.assign(static_cast<std::size_t>(outputs), CDecimator());
+    m_oversampler.SetChannelCount(outputs, 2);
+    m_tailLength = SaturatingToInt(2.0 * m_sampleRate + 0.5, 0);
+    if (m_sampleRate != 0.0)
+    {
+        m_msToSamples = m_sampleRate * 0.001;
+        m_radiansPerHertz = 2.0 * std::numbers::pi / m_sampleRate;
+    }
+    const int window = std::max(SaturatingToInt(0.2 * m_sampleRate, 0), 0);
+    const int histogramWindow = window <= INT32_MAX / std::max(outputs, 1) ? window * outputs : INT32_MAX;
+    m_inputHistogram.SetWindow(histogramWindow);
+    m_outputHistogram.SetWindow(histogramWindow);
+    m_waveform.SetCount(window);
+    m_waveform.GetTable().SetMin(-0.2f);
+    m_waveform.GetTable().SetMax(0.0f);
+    m_publishedWaveform = m_waveform;
+    m_detectorScale = m_firstSideChainInput < inputs ? 1.0 / (inputs - m_firstSideChainInput) : 0.0;
+}
+
+void CVandrelCore::OnReset()
+{
+    for (CDecimator& decimator : m_decimators)
+        decimator.Reset();
+    m_envelope.envelope = 0.0;
+    m_oversampler.Reset();
+    m_inputHistogram.Clear();
+    m_outputHistogram.Clear();
+}
+
+void CVandrelCore::DoProcess(const CProcessBlock& block)
+{
+    if (block.inputs && m_inputsCount > 0 && block.samplesCount > 0)
+        m_unprocessed = false;
+    m_frameLoop.Process(*this, *this, block);
+}
+
+void CVandrelCore::ApplyVariation(int slot)
+{
+    double* target = m_derived[slot];
+    const double* step = m_derived[slot + 1];
+    const double drive = target[kDrive];
+    for (int k = 0; k < ParamsCount; ++k)
+        target[k] += step[k];
+    // The drive factor ramps geometrically: its step is a ratio.
+    target[kDrive] = drive * step[kDrive];
+}
+
+double CVandrelCore::OversampleTransfer(double x, int channel, int level)
+{
+    if (level == 0)
+        return m_envelope.transfer.Evaluate(x);
+    COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
+    double u1 = 0.0;
+    double u2 = 0.0;
+    stage.up.Upsample(x, channel, u1, u2);
+    u1 = OversampleTransfer(u1, channel, level - 1);
+    u2 = OversampleTransfer(u2, channel, level - 1);
+    return stage.down.Downsample(u1, u2, channel);
+}
+
+void CVandrelCore::ProcessSample(double* frame)
+{
+    double sum = 0.0;
+    for (int c = m_firstSideChainInput; c < m_frameLoop.GetInputsCount(); ++c)
+        sum += std::fabs(frame[c]);
+    m_envelope.Follow(std::fabs(sum * m_detectorScale));
+    m_envelope.transfer.SetMix(m_envelope.Amount());
+
+    const int stages = m_oversampler.GetStageCount();
+    const double mix = m_derived[0][kMix];
+    const bool histograms = m_inputHistogram.GetWindow() > 0;
+    double accumulator = 0.0;
+    for (int c = 0; c < m_phaseShifter.GetChannelCount(); ++c)
+    {
+        const double dry = frame[c];
+        double x = m_phaseShifter.Process(dry, c);
+        accumulator += x;
+        if (histograms)
+            m_inputHistogram.Push(static_cast<float>(x));
+        x = OversampleTransfer(x, c, stages);
+        if (histograms)
+            m_outputHistogram.Push(static_cast<float>(x));
+        x = FlushDenormal(m_decimators[static_cast<std::size_t>(c)].Process(x));
+        frame[c] = dry + (x - dry) * mix;
+    }
+    m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
+}
+
+void CVandrelCore::UpdateOutputParams()
+{
+    m_outputValues.SetValue(0, std::clamp(100.0 * m_envelope.envelope, 0.0, 100.0));
+    // Without audio since a "Shape Mix" change the amount is the shape mix
+    // (UpdateOutputObjects stores it next); report it on this update already.
+    const double amount = m_unprocessed ? m_envelope.shapeMix : m_envelope.transfer.GetMix();
+    m_outputValues.SetValue(1, std::clamp(100.0 * amount, 0.0, 100.0));
+}
+
+void CVandrelCore::UpdateOutputObjects()
+{
+    m_inputHistogram.Normalise();
+    m_outputHistogram.Normalise();
+    m_waveform.ResetWindow();
+    if (m_unprocessed)
+    {
+        m_envelope.transfer.SetMix(m_envelope.shapeMix);
+        m_unprocessed = false;
+    }
+}
+
+void CVandrelCore::SyncOutputs()
+{
+    m_inputHistogram.CopyTo(m_publishedInput);
+    m_outputHistogram.CopyTo(m_publishedOutput);
+    m_publishedWaveform = m_waveform;
+    for (int i = 0; i < CurvesCount; ++i)
+        m_curveFlags.Get(i).SetDirty();
+}
+
+} // namespace PluginsFilters

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "audio/dsp/filters/TFrameLoop.h"
+#include "audio/dsp/io/CProcessInfo.h"
+#include "audio/dsp/processing/CBaseCoreDSPFilter.h"
+#include "audio/dsp/properties/CParamsValues.h"
+#include "core/containers/CDirty.h"
+#include "core/containers/ValueVector.h"
+#include "effect/core/CPhaseShifter.h"
+#include "effect/core/ShapedEnvelopeProc.h"
+#include "effect/resampling/CDecimator.h"
+#include "effect/resampling/COversampler.h"
+#include "effect/shaping/CAsymWaveShapingFunction.h"
+#include "effect/shaping/CTransferFunction.h"
+#include "math/tables/TCircularLUTFunction.h"
+#include "math/tables/THistogram.h"
+#include "math/tables/TLUTFunction.h"
+#include "math/tables/TNearestInterpolator.h"
+
+#include <vector>
+
+namespace PluginsFilters
+{
+
+// The distortion block: a side-chain envelope sets how much of the
+// transfer curve is applied; each channel runs through an all-pass phase
+// shifter, the (oversampled) curve, the decimator and a dry/wet mix.
+// Inputs: N main channels, then N side-chain channels; N outputs.
+class CVandrelCore : public Morvo::Audio::DSP::CBaseCoreDSPFilter
+{
+public:
+    static constexpr int ParamsCount = 29;
+    enum EParam
+    {
+        kDynRange, kDynAttack, kDynRelease, kDynAttackShape, kDynReleaseShape, kDynThreshold,
+        kDynCeiling, kOversample, kShiftFreq, kShiftAmount, kXPosDown, kYPosDown, kXPosUp, kYPosUp,
+        kYPosMax, kXNegDown, kYNegDown, kXNegUp, kYNegUp, kYNegMax, kSymmetric, kSmooth, kRectify,
+        kBitDepth, kShapeMix, kDrive, kDecimation, kAntiAlias, kMix
+    };
+    enum ECurve
+    {
+        kInputWaveform, kInputValues, kResponse, kFullResponse, kOutputValues, CurvesCount
+    };
+
+    explicit CVandrelCore(int channels);
+    // The copy gets its own curve wiring; rate-derived values follow its
+    // Initialize.
+    CVandrelCore(const CVandrelCore& other);
+
+    IFilter* Clone() const override { return new CVandrelCore(*this); }
+    const Morvo::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override;
+    const Morvo::Audio::DSP::IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    const Morvo::Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
+    {
+        return m_outputValues;
+    }
+    const Morvo::Containers::IConstValueVector<const Morvo::Math::IFunction&>&
+    GetOutputCurvesValues() const override
+    {
+        return m_curveValues;
+    }
+    Morvo::Audio::DSP::DirtyFlags& GetOutputCurvesDirtyFlags() override { return m_curveFlags; }
+    void SyncOutputs() override;
+
+    // Slot 0 holds the current derived values, slots 1 and 2 the per-sample
+    // differences of a ramp.
+    const double* GetDerived(int slot) const { return m_derived[slot]; }
+    const CTransferFunction& GetTransferFunction() const { return m_envelope.transfer; }
+    const Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double>& GetEnvelope() const { return m_envelope; }
+    const CPhaseShifter& GetPhaseShifter() const { return m_phaseShifter; }
+    const COversampler& GetOversampler() const { return m_oversampler; }
+    const CDecimator& GetDecimator(int channel) const { return m_decimators[static_cast<std::size_t>(channel)]; }
+    double GetDetectorScale() const { return m_detectorScale; }
+    int GetFirstSideChainInput() const { return m_firstSideChainInput; }
+
+protected:
+    void UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values) override;
+    void OnInitialize(const Morvo::Audio::DSP::CProcessSettings& settings) override;
+    void OnReset() override;
+    void DoProcess(const Morvo::Audio::DSP::CProcessBlock& block) override;
+    void UpdateOutputParams() override;
+    void UpdateOutputObjects() override;
+
+private:
+    using FloatTable = Morvo::Core::TLookupTable<float, Morvo::Core::TNearestInterpolator<float, float>>;
+    using HistogramCurve = Morvo::Math::TLUTFunction<FloatTable>;
+    using WaveformCurve = Morvo::Math::TCircularLUTFunction<FloatTable>;
+
+    friend class Morvo::Audio::DSP::Filters::TFrameLoop<double>;
+
+    static constexpr int GetVariationOrdersCount() { return 2; }
+    void SetParamsAt(const Morvo::Containers::IConstValueVector<double>& values, int slot)
+    {
+        FillDerivedSlot(values, slot);
+    }
+    void ApplyVariation(int slot);
+    void RefreshCoefficients() { UpdateProcessingState(); }
+    void ProcessFrame(double* frame) { ProcessSample(frame); }
+
+    void FillDerivedSlot(const Morvo::Containers::IConstValueVector<double>& values, int slot);
+    void UpdateProcessingState();
+    void ProcessSample(double* frame);
+    double OversampleTransfer(double x, int channel, int level);
+    void WireCurves();
+
+    Morvo::Audio::DSP::Filters::TFrameLoop<double> m_frameLoop;
+    COversampler m_oversampler;
+    Morvo::Audio::DSP::CProcessInfo m_processInfo;
+    double m_derived[3][ParamsCount] = {};
+    double m_msToSamples = 0.0;
+    double m_radiansPerHertz = 0.0;
+    double m_detectorScale = 0.0;
+    int m_firstSideChainInput = 0;
+    bool m_unprocessed = true;
+    Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double> m_envelope;
+    std::vector<CDecimator> m_decimators;
+    CPhaseShifter m_phaseShifter;
+    Morvo::Audio::DSP::CParamsValues m_outputValues{2};
+    CAsymWaveShapingFunction m_responseCurve;
+    Morvo::Math::THistogram<FloatTable> m_inputHistogram;
+    Morvo::Math::THistogram<FloatTable> m_outputHistogram;
+    WaveformCurve m_waveform;
+    WaveformCurve m_publishedWaveform;
+    HistogramCurve m_publishedInput;
+    HistogramCurve m_publishedOutput;
+    Morvo::Containers::Vector<Morvo::Core::IDirty, Morvo::Core::CDirty> m_curveFlags{CurvesCount};
+    Morvo::Containers::ValueVector<const Morvo::Math::IFunction&,
+                                   Morvo::Containers::WrappedPtr<const Morvo::Math::IFunction>>
+        m_curveValues{CurvesCount};
+};
+
+} // namespace PluginsFilters

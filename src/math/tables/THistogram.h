@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/containers/TCircularBuffer.h"
+#include "math/tables/TLUTFunction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Morvo::Math
+{
+
+// A sliding-window histogram: every Push counts a value in its bin and
+// forgets the value pushed `window` pushes earlier, whose bin a ring of
+// indices remembers (-1: nothing there yet). Values outside the range count
+// in the end bins, a NaN in the first one. The bins are counts; Evaluate
+// (through the table function) returns the nearest bin times the
+// normaliser. Sizing (SetBins, SetWindow) allocates; Push, Clear and
+// Normalise do not.
+template <class Table>
+class THistogram
+{
+public:
+    void SetBins(int bins, float min, float max)
+    {
+        m_table.GetTable().SetCount(std::max(bins, 1));
+        m_table.GetTable().SetMin(min);
+        m_table.GetTable().SetMax(max);
+        m_binScale = max > min ? static_cast<float>(GetBinCount() - 1) / (max - min) : 0.0f;
+        Clear();
+    }
+
+    // Room for `window` pushes; clears the counts.
+    void SetWindow(int window)
+    {
+        m_window = std::max(window, 0);
+        m_indices.SetCount(m_window);
+        Clear();
+    }
+    int GetWindow() const { return m_window; }
+    int GetBinCount() const { return m_table.GetTable().GetCount(); }
+
+    void Push(float value)
+    {
+        if (m_window <= 0)
+            return;
+        int bin = 0;
+        if (!std::isnan(value))
+        {
+            const auto& table = m_table.GetTable();
+            const float clamped = std::clamp(value, table.GetMin(), table.GetMax());
+            bin = std::clamp(static_cast<int>((clamped - table.GetMin()) * m_binScale + 0.5f), 0,
+                             GetBinCount() - 1);
+        }
+        float* counts = m_table.GetTable().GetSamples();
+        // The ring writes at the index after the current one.
+        const int next = m_indices.GetWriteIndex() + 1;
+        const int old = m_indices.GetData()[(next - m_window) & m_indices.GetMask()];
+        if (old >= 0)
+            counts[old] -= 1.0f;
+        counts[bin] += 1.0f;
+        m_indices.Write(bin);
+    }
+
+    void Clear()
+    {
+        float* counts = m_table.GetTable().GetSamples();
+        for (int i = 0; i < GetBinCount(); ++i)
+            counts[i] = 0.0f;
+        m_indices.Fill(-1);
+        m_indices.SetWriteIndex(0);
+        m_normaliser = 0.0f;
+    }
+
+    float GetCount(int bin) const { return m_table.GetTable().GetSamples()[bin]; }
+    float GetMaxCount() const
+    {
+        const float* counts = m_table.GetTable().GetSamples();
+        return counts ? *std::max_element(counts, counts + GetBinCount()) : 0.0f;
+    }
+    // 1 / largest count, 0 while every bin is empty.
+    void Normalise()
+    {
+        const float top = GetMaxCount();
+        m_normaliser = top > 0.0f ? 1.0f / top : 0.0f;
+    }
+    float GetNormaliser() const { return m_normaliser; }
+
+    // Fills `curve` (same bin count) with count × normaliser.
+    void CopyTo(TLUTFunction<Table>& curve) const
+    {
+        auto& target = curve.GetTable();
+        const float* counts = m_table.GetTable().GetSamples();
+        float* values = target.GetSamples();
+        const int bins = std::min(GetBinCount(), target.GetCount());
+        for (int i = 0; i < bins; ++i)
+            values[i] = counts[i] * m_normaliser;
+        target.UpdateGuards();
+    }
+
+private:
+    TLUTFunction<Table> m_table;
+    Core::TCircularBuffer<int> m_indices;
+    int m_window = 0;
+    float m_binScale = 0.0f;
+    float m_normaliser = 0.0f;
+};
+
+} // namespace Morvo::Math

@@ -1,0 +1,296 @@
+#include "core/CoreHarness.h"
+
+#include "../../audio/dsp/DescriptionTestSupport.h"
+#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "math/functions/FunctionsLibrary.h"
+
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace PluginsFilters;
+using EffectTests::CoreFixture;
+
+namespace
+{
+struct ParamRow
+{
+    const char* name;
+    const char* unit;
+    int type;
+    double min, max, def;
+};
+
+const ParamRow kParams[] = {
+    {"Dyn Range", "%", 2, 0, 100, 0},        {"Dyn Attack", "ms", 2, 0, 500, 5},
+    {"Dyn Release", "ms", 2, 0, 5000, 1000}, {"Dyn Attack Shape", "%", 2, -100, 100, 0},
+    {"Dyn Release Shape", "%", 2, -100, 100, 0}, {"Dyn Threshold", "%", 2, 0, 100, 0},
+    {"Dyn Ceiling", "%", 2, 0, 100, 100},    {"Oversample", "", 1, 0, 2, 0},
+    {"Shift Freq", "Hz", 2, 20, 22000, 20},  {"Shift Amount", "", 1, 0, 100, 0},
+    {"X+ Down", "", 2, 0, 1, 0},             {"Y+ Down", "", 2, 0, 1, 0},
+    {"X+ Up", "", 2, 0, 1, 1},               {"Y+ Up", "", 2, 0, 1, 1},
+    {"Y+ Max", "", 2, 0, 1, 1},              {"X- Down", "", 2, -1, 0, 0},
+    {"Y- Down", "", 2, -1, 0, 0},            {"X- Up", "", 2, -1, 0, -1},
+    {"Y- Up", "", 2, -1, 0, -1},             {"Y- Max", "", 2, -1, 0, -1},
+    {"Symmetric", "", 0, 0, 1, 1},           {"Smooth", "%", 2, 0, 100, 0},
+    {"Rectify", "%", 2, 0, 100, 0},          {"Bit Depth", "", 1, 1, 32, 32},
+    {"Shape Mix", "%", 2, 0, 100, 100},      {"Drive", "", 2, 0, 11, 0},
+    {"Decimation", "", 1, 0, 8, 0},          {"Anti Alias", "", 1, 0, 6, 0},
+    {"Mix", "%", 2, 0, 100, 100},
+};
+
+std::string Text(const Morvo::DataModel::Objects::IConstParamInfo& info, double value)
+{
+    return DspTests::TextOf(info.GetValueToText(), value);
+}
+} // namespace
+
+TEST(VandrelCoreDescriptions, PublishesTheParameterTable)
+{
+    CVandrelCore core(2);
+    const auto& params = core.GetParamsInfo();
+    ASSERT_EQ(params.GetCount(), 29);
+    for (int i = 0; i < 29; ++i)
+    {
+        SCOPED_TRACE(kParams[i].name);
+        const auto& info = params.Get(i);
+        EXPECT_STREQ(info.GetName(), kParams[i].name);
+        EXPECT_STREQ(info.GetUnit() ? info.GetUnit() : "", kParams[i].unit);
+        EXPECT_EQ(info.GetType(), kParams[i].type);
+        EXPECT_EQ(info.GetMin(), kParams[i].min);
+        EXPECT_EQ(info.GetMax(), kParams[i].max);
+        EXPECT_EQ(info.GetDefault(), kParams[i].def);
+    }
+    EXPECT_EQ(Text(params.Get(CVandrelCore::kBitDepth), 1), "1 bit");
+    EXPECT_EQ(Text(params.Get(CVandrelCore::kBitDepth), 2), "2 bits");
+    EXPECT_EQ(Text(params.Get(CVandrelCore::kBitDepth), 32), "Off");
+    EXPECT_EQ(Text(params.Get(CVandrelCore::kOversample), 2), "4x");
+    EXPECT_EQ(Text(params.Get(CVandrelCore::kDynAttackShape), 12), "+12");
+    EXPECT_NEAR(params.Get(CVandrelCore::kDynAttack).GetPositionMapper().PositionToValue(0.5), 15.3193, 1e-4);
+    EXPECT_NEAR(params.Get(CVandrelCore::kDynRelease).GetPositionMapper().PositionToValue(0.5), 153.193, 1e-3);
+}
+
+TEST(VandrelCoreDescriptions, OutputsProductAndConfigurations)
+{
+    CVandrelCore core(2);
+    const auto& outputs = core.GetPrivateOutputParamsInfo();
+    ASSERT_EQ(outputs.GetCount(), 2);
+    EXPECT_STREQ(outputs.Get(0).GetName(), "Dyn Level");
+    EXPECT_STREQ(outputs.Get(1).GetName(), "Dist Level");
+    EXPECT_EQ(core.GetOutputParamsInfo().GetCount(), 0);
+    const char* curves[] = {"Input Waveform", "Input Values", "Response", "Full Response", "Output Values"};
+    ASSERT_EQ(core.GetOutputCurvesInfo().GetCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(core.GetOutputCurvesInfo().Get(i).GetName(), curves[i]);
+
+    const auto& product = core.GetProductInfo();
+    EXPECT_STREQ(product.GetManufacturer(), "Ombrel Audio");
+    EXPECT_STREQ(product.GetName(), "VandrelCore");
+    EXPECT_STREQ(product.GetVersion(), "1.0");
+    EXPECT_EQ(product.GetCategory(), 13);
+
+    const auto& info = core.GetProcessInfo();
+    EXPECT_EQ(info.GetInputs().GetCount(), 4);
+    EXPECT_EQ(info.GetOutputs().GetCount(), 2);
+    ASSERT_EQ(info.GetInputBuses().GetCount(), 2);
+    EXPECT_STREQ(info.GetInputBuses().Get(1).GetName(), "Side Chain");
+    ASSERT_EQ(info.GetIOConfigurations().GetCount(), 2);
+    for (int k = 1; k <= 2; ++k)
+    {
+        const auto& configuration = info.GetIOConfigurations().Get(k - 1);
+        EXPECT_EQ(configuration.GetInputs().GetCount(), 2 * k);
+        EXPECT_EQ(configuration.GetOutputs().GetCount(), k);
+        EXPECT_EQ(configuration.GetInputBuses().Get(1).GetFirstChannelIndex(), k);
+    }
+    EXPECT_EQ(CVandrelCore(1).GetProcessInfo().GetIOConfigurations().GetCount(), 0);
+
+    core.Initialize(44100.0, Morvo::Audio::DSP::CProcessSettings());
+    EXPECT_EQ(core.GetTailLength(), 88200);
+    EXPECT_EQ(core.GetLatency(), 0);
+}
+
+TEST(VandrelCoreProcessing, DefaultsPassTheInputBitForBit)
+{
+    CoreFixture f;
+    for (unsigned block = 0; block < 3; ++block)
+    {
+        f.FillNoise(block);
+        f.harness.Run();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ(f.harness.Out(c, i), f.In(c, i)) << c << " " << i;
+    }
+}
+
+TEST(VandrelCoreProcessing, NoMixPassesTheInputWhileEverythingRamps)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kMix, 0);
+    f.harness.Run();
+    const std::pair<int, double> changes[] = {
+        {CVandrelCore::kDrive, 11},       {CVandrelCore::kOversample, 2}, {CVandrelCore::kShiftAmount, 7},
+        {CVandrelCore::kShiftFreq, 900},  {CVandrelCore::kBitDepth, 3},   {CVandrelCore::kDecimation, 4},
+        {CVandrelCore::kRectify, 60},     {CVandrelCore::kSymmetric, 0},  {CVandrelCore::kDynRange, 100}};
+    for (unsigned block = 0; block < 4; ++block)
+    {
+        for (const auto& [index, value] : changes)
+            f.harness.Set(index, value * (block + 1) / 4.0);
+        f.FillNoise(block + 10);
+        f.harness.Run();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ(f.harness.Out(c, i), f.In(c, i)) << c << " " << i;
+    }
+}
+
+TEST(VandrelCoreProcessing, SilentSideChainGivesNoDistortion)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kDynRange, 100);
+    f.harness.Set(CVandrelCore::kXPosUp, 0.5);
+    f.harness.Set(CVandrelCore::kYPosUp, 0.9);
+    f.harness.Set(CVandrelCore::kDrive, 6);
+    f.harness.Run();
+    f.FillNoise(3);
+    f.harness.Run();
+    f.core.UpdateOutputs();
+    EXPECT_EQ(f.core.GetPrivateOutputParamsValues().GetValue(1), 0.0);
+    EXPECT_EQ(f.core.GetPrivateOutputParamsValues().GetValue(0), 0.0);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(f.harness.Out(0, i), f.In(0, i));
+
+    // A loud side chain at full range drives the envelope up.
+    f.harness.Fill([](int c, int) { return c >= 2 ? 1.0f : 0.5f; });
+    f.harness.Run();
+    f.core.UpdateOutputs();
+    EXPECT_GT(f.core.GetPrivateOutputParamsValues().GetValue(0), 99.0);
+    EXPECT_GT(f.core.GetPrivateOutputParamsValues().GetValue(1), 99.0);
+    EXPECT_GT(f.harness.Out(0, 511), 0.9f);
+}
+
+TEST(VandrelCoreProcessing, RampEndsOnExactEndValues)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kDrive, 11);
+    f.harness.Set(CVandrelCore::kShiftFreq, 1000);
+    f.FillNoise(1);
+    f.harness.Run();
+    EXPECT_EQ(f.core.GetDerived(0)[CVandrelCore::kDrive], Morvo::Math::FunctionsLibrary::FromdB(-66.0));
+    EXPECT_EQ(f.core.GetDerived(0)[CVandrelCore::kShiftFreq], 1000 * 2.0 * std::numbers::pi / 44100.0);
+}
+
+TEST(VandrelCoreProcessing, BadValuesStayInsideStorage)
+{
+    CoreFixture f(2, 44100.0, 256);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    f.harness.Set(CVandrelCore::kOversample, 9);
+    f.harness.Set(CVandrelCore::kShiftAmount, 1e6);
+    f.harness.Set(CVandrelCore::kBitDepth, nan);
+    f.harness.Set(CVandrelCore::kDecimation, -5);
+    f.harness.Set(CVandrelCore::kAntiAlias, 1e9);
+    f.harness.Set(CVandrelCore::kDynCeiling, 0);
+    f.FillNoise(5);
+    f.harness.Run();
+    f.harness.Run();
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE(std::isfinite(f.harness.Out(c, i)));
+    EXPECT_EQ(f.core.GetOversampler().GetStageCount(), 2);
+    EXPECT_EQ(f.core.GetPhaseShifter().GetSectionCount(), 50);
+    EXPECT_EQ(f.core.GetTransferFunction().GetMaxValue(), -2147483648.0);
+}
+
+TEST(VandrelCoreProcessing, BitDepthSetsTheQuantisationStep)
+{
+    CoreFixture f;
+    const std::pair<double, double> cases[] = {{1, 1.0}, {2, 2.0}, {16, 32768.0}, {31, 1073741824.0},
+                                               {32, -2147483648.0}, {0, 1.0}, {40, -2147483648.0}};
+    for (const auto& [bits, maxValue] : cases)
+    {
+        f.harness.Set(CVandrelCore::kBitDepth, bits);
+        f.harness.Run();
+        EXPECT_EQ(f.core.GetTransferFunction().GetMaxValue(), maxValue) << bits;
+    }
+}
+
+TEST(VandrelCoreProcessing, ShortBlockLeavesOutputsButCommits)
+{
+    CVandrelCore core(2);
+    DspTests::CBlockHarness harness(core, 4, 44100.0, 64);
+    std::unique_ptr<Morvo::Audio::DSP::CAudioStreams> fewer(Morvo::Audio::DSP::CreateAudioStreams(3, 64));
+    harness.block.inputs = fewer.get();
+    harness.outputs->Get(0).GetData()[0] = 0.25f;
+    harness.Set(CVandrelCore::kDrive, 5);
+    harness.Run();
+    EXPECT_EQ(harness.Out(0, 0), 0.25f);
+    EXPECT_EQ(core.GetDerived(0)[CVandrelCore::kDrive], Morvo::Math::FunctionsLibrary::FromdB(-30.0));
+}
+
+TEST(VandrelCoreOutputs, DistLevelFollowsShapeMixWithoutAudio)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kShapeMix, 40);
+    f.harness.Run(); // commits; the block has samples, so clear the flag path
+    f.harness.Set(CVandrelCore::kShapeMix, 30);
+    f.core.UpdateProperties(f.harness.variations.GetNextProperties());
+    f.core.UpdateOutputs();
+    EXPECT_NEAR(f.core.GetPrivateOutputParamsValues().GetValue(1), 30.0, 1e-9);
+}
+
+TEST(VandrelCoreOutputs, HistogramsAndReset)
+{
+    CoreFixture f;
+    f.harness.Fill([](int c, int) { return c < 2 ? 0.5f : 0.0f; });
+    f.harness.Run();
+    f.core.UpdateOutputs();
+    f.core.SyncOutputs();
+    const auto& curves = f.core.GetOutputCurvesValues();
+    EXPECT_EQ(curves.GetValue(CVandrelCore::kInputValues).Evaluate(0.5), 1.0);
+    EXPECT_EQ(curves.GetValue(CVandrelCore::kInputValues).Evaluate(-0.5), 0.0);
+    EXPECT_EQ(curves.GetValue(CVandrelCore::kOutputValues).Evaluate(0.5), 1.0);
+    EXPECT_TRUE(f.core.GetOutputCurvesDirtyFlags().Get(CVandrelCore::kInputValues).IsDirty());
+    EXPECT_DOUBLE_EQ(curves.GetValue(CVandrelCore::kResponse).Evaluate(0.3), 0.3);
+
+    f.core.Reset();
+    f.core.UpdateOutputs();
+    f.core.SyncOutputs();
+    for (double x = -1.0; x <= 1.0; x += 0.01)
+        ASSERT_EQ(curves.GetValue(CVandrelCore::kInputValues).Evaluate(x), 0.0) << x;
+}
+
+TEST(VandrelCoreOutputs, CloneProcessesIndependently)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kDrive, 6);
+    f.harness.Set(CVandrelCore::kXPosUp, 0.5);
+    f.harness.Set(CVandrelCore::kYPosUp, 0.9);
+    f.harness.Run();
+    std::unique_ptr<Morvo::Audio::DSP::IFilter> clone(f.core.Clone());
+    DspTests::CBlockHarness other(*clone, 4, 44100.0);
+    other.Set(CVandrelCore::kDrive, 6);
+    other.Set(CVandrelCore::kXPosUp, 0.5);
+    other.Set(CVandrelCore::kYPosUp, 0.9);
+    other.Run();
+    f.FillNoise(8);
+    other.Fill([&](int c, int i) { return f.In(c, i); });
+    f.harness.Run();
+    other.Run();
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(other.Out(0, i), f.harness.Out(0, i));
+    for (int i = 0; i < 512; ++i)
+    {
+        if (std::fabs(f.In(0, i)) > 0.3f)
+        {
+            ASSERT_NE(f.harness.Out(0, i), f.In(0, i)) << i;
+        }
+    }
+    EXPECT_NE(&clone->GetOutputCurvesValues().GetValue(CVandrelCore::kFullResponse),
+              &f.core.GetOutputCurvesValues().GetValue(CVandrelCore::kFullResponse));
+}

@@ -1,0 +1,110 @@
+#include "effect/core/CPhaseShifter.h"
+#include "effect/core/ShapedEnvelopeProc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace PluginsFilters;
+using Envelope = Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double>;
+
+TEST(ShapedEnvelope, InstantAttackReachesTheDetectorValue)
+{
+    Envelope envelope;
+    envelope.attackCoefficient = 1.0;
+    EXPECT_EQ(envelope.Follow(0.7), 0.7);
+}
+
+TEST(ShapedEnvelope, LinearAttackRisesByConstantSteps)
+{
+    Envelope envelope;
+    envelope.attackCoefficient = 0.1;
+    envelope.attackExponent = 0.0;
+    double previous = 0.0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const double env = envelope.Follow(0.45);
+        EXPECT_NEAR(env - previous, 0.1, 1e-12);
+        previous = env;
+    }
+    EXPECT_EQ(envelope.Follow(0.45), 0.45);
+}
+
+TEST(ShapedEnvelope, EqualThresholdAndCeilingMakeAStep)
+{
+    Envelope envelope;
+    envelope.range = 1.0;
+    envelope.shapeMix = 1.0;
+    envelope.threshold = envelope.ceiling = 0.5;
+    const std::pair<double, double> cases[] = {{0.4, 0.0}, {0.5, 0.0}, {0.6, 1.0}};
+    for (const auto& [env, amount] : cases)
+    {
+        envelope.envelope = env;
+        EXPECT_EQ(envelope.Amount(), amount) << env;
+    }
+    envelope.envelope = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(envelope.Amount(), 0.0);
+}
+
+namespace
+{
+// Gain and phase (radians) of the shifter's channel 0 at angle w, after
+// settling.
+std::pair<double, double> Response(CPhaseShifter& shifter, double w)
+{
+    double re = 0.0, im = 0.0;
+    const int settle = 20000, measured = 20000;
+    for (int n = 0; n < settle + measured; ++n)
+    {
+        const double y = shifter.Process(std::sin(w * n), 0);
+        if (n >= settle)
+        {
+            re += y * std::sin(w * n);
+            im += y * std::cos(w * n);
+        }
+    }
+    return {2.0 * std::hypot(re, im) / measured, std::atan2(im, re)};
+}
+} // namespace
+
+TEST(PhaseShifter, FirstAndSecondOrderKeepEnergyAndShiftThePhase)
+{
+    const double w = 2.0 * std::numbers::pi * 1000.0 / 44100.0;
+    const std::pair<double, double> cases[] = {{1.0, -std::numbers::pi / 2}, {2.0, -std::numbers::pi}};
+    for (const auto& [order, phase] : cases)
+    {
+        CPhaseShifter shifter;
+        shifter.SetChannels(1);
+        shifter.Update(order, w);
+        const auto [gain, shift] = Response(shifter, w);
+        EXPECT_NEAR(gain, 1.0, 1e-3) << order;
+        EXPECT_NEAR(std::remainder(shift - phase, 2 * std::numbers::pi), 0.0, 2e-2) << order;
+    }
+}
+
+TEST(PhaseShifter, FractionalOrderBlendsBothSections)
+{
+    CPhaseShifter shifter;
+    shifter.SetChannels(1);
+    shifter.Update(1.5, 0.1);
+    EXPECT_EQ(shifter.GetSectionCount(), 1);
+    EXPECT_EQ(shifter.GetSecondOrderWeight(), 0.5);
+    EXPECT_EQ(shifter.GetFirstOrderWeight(), 0.5);
+    shifter.Update(3.0, 0.1);
+    EXPECT_EQ(shifter.GetSecondOrderWeight(), 0.0);
+    EXPECT_EQ(shifter.GetFirstOrderWeight(), 1.0);
+}
+
+TEST(PhaseShifter, AnglePastNyquistStaysFinite)
+{
+    CPhaseShifter shifter;
+    shifter.SetChannels(1);
+    shifter.Update(5.0, 2.0 * std::numbers::pi * 22000.0 / 32000.0);
+    double y = 0.0;
+    for (int n = 0; n < 100000; ++n)
+        y = shifter.Process((n * 7919 % 200) / 100.0 - 1.0, 0);
+    EXPECT_TRUE(std::isfinite(y));
+    EXPECT_LT(std::fabs(y), 10.0);
+}

@@ -1,0 +1,38 @@
+#include "math/tables/THistogram.h"
+#include "math/tables/TNearestInterpolator.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+using Table = Morvo::Core::TLookupTable<float, Morvo::Core::TNearestInterpolator<float, float>>;
+}
+
+TEST(Histogram, WindowDropsTheSamplePushedLPushesBack)
+{
+    Morvo::Math::THistogram<Table> histogram;
+    histogram.SetBins(151, -1.0f, 1.0f);
+    histogram.SetWindow(3);
+    histogram.Push(-1.0f);                                    // bin 0
+    histogram.Push(std::numeric_limits<float>::quiet_NaN()); // bin 0
+    histogram.Push(0.0f);                                     // bin 75
+    EXPECT_EQ(histogram.GetCount(0), 2.0f);
+    histogram.Push(2.0f); // bin 150, drops the first -1
+    EXPECT_EQ(histogram.GetCount(0), 1.0f);
+    EXPECT_EQ(histogram.GetCount(150), 1.0f);
+    histogram.Push(0.0f); // drops the NaN
+    EXPECT_EQ(histogram.GetCount(0), 0.0f);
+    EXPECT_EQ(histogram.GetCount(75), 2.0f);
+
+    Morvo::Math::TLUTFunction<Table> curve(151, nullptr, -1.0f, 1.0f);
+    histogram.Normalise();
+    histogram.CopyTo(curve);
+    EXPECT_EQ(curve.Evaluate(0.0), 1.0);
+    EXPECT_EQ(curve.Evaluate(1.0), 0.5);
+    histogram.Clear();
+    histogram.Normalise();
+    histogram.CopyTo(curve);
+    EXPECT_EQ(curve.Evaluate(0.0), 0.0);
+}

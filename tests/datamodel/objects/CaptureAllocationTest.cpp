@@ -2,69 +2,20 @@
 #include "datamodel/objects/CCaptureParam.h"
 
 #include "DataModelTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <limits>
-#include <new>
 
-// Every global allocation of this test program is counted; all forms go
-// through malloc and free so the sanitizers see matching pairs.
 namespace
 {
-std::atomic<long> allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
 struct Counter : Morvo::Core::ICommand
 {
     int count = 0;
     void Execute() override { ++count; }
 };
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 TEST(CaptureAllocationTest, ParameterSetValueAndCapturesAllocateNothing)
 {
@@ -78,7 +29,7 @@ TEST(CaptureAllocationTest, ParameterSetValueAndCapturesAllocateNothing)
     param.GetBeginCaptureEvent()->AddListener(begun);
     param.GetEndCaptureEvent()->AddListener(ended);
 
-    const long before = allocations.load();
+    const long before = TestSupport::AllocationCount();
     double sum = 0.0;
     for (int i = 0; i < 100; ++i)
     {
@@ -88,7 +39,7 @@ TEST(CaptureAllocationTest, ParameterSetValueAndCapturesAllocateNothing)
         sum += param.GetValue();
         param.EndCapture();
     }
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_EQ(set.count, 200);
     EXPECT_GT(changed.count, 0);
     EXPECT_EQ(begun.count, 100);
@@ -111,7 +62,7 @@ TEST(CaptureAllocationTest, WrapperReadsWritesAndCapturesAllocateNothing)
     wrapper.GetValueChangedEvent()->AddListener(changed);
     wrapper.GetBeginCaptureEvent()->AddListener(begun);
 
-    const long before = allocations.load();
+    const long before = TestSupport::AllocationCount();
     double sum = 0.0;
     for (int i = 0; i < 100; ++i)
     {
@@ -120,7 +71,7 @@ TEST(CaptureAllocationTest, WrapperReadsWritesAndCapturesAllocateNothing)
         sum += wrapper.GetValue();
         wrapper.EndCapture();
     }
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_EQ(changed.count, 99);
     EXPECT_EQ(begun.count, 100);
     EXPECT_GT(sum, 0.0);

@@ -2,68 +2,18 @@
 #include "datamodel/objects/CConstCaptureParamTimerProxy.h"
 
 #include "ProxyTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Every global allocation of this test program is counted; all forms go
-// through malloc and free so the sanitizers see matching pairs.
 namespace
 {
-std::atomic<long> allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
 struct Counter : Morvo::Core::ICommand
 {
     int count = 0;
     void Execute() override { ++count; }
 };
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 // The source's events run on the audio thread, so the proxy's handlers must
 // not allocate; nor may its tick.
@@ -80,7 +30,7 @@ TEST(ProxyAllocationTest, SourceReportsAndTicksAllocateNothing)
     proxy.GetBeginCaptureEvent()->AddListener(begun);
     proxy.GetEndCaptureEvent()->AddListener(ended);
 
-    const long before = allocations.load();
+    const long before = TestSupport::AllocationCount();
     for (int i = 0; i < 100; ++i)
     {
         source.BeginCapture();
@@ -90,7 +40,7 @@ TEST(ProxyAllocationTest, SourceReportsAndTicksAllocateNothing)
         source.EndCapture();
         proxy.OnTimer();
     }
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_EQ(changed.count, 200);
     EXPECT_EQ(begun.count, 100);
     EXPECT_EQ(ended.count, 100);

@@ -1,4 +1,4 @@
-#include "AllocationCount.h"
+#include "support/AllocationCounter.h"
 #include "core/CoreHarness.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +23,11 @@ TEST(VandrelCoreAllocation, ParameterChangesAndBlocksAllocateNothing)
     for (const auto& [index, value] : changes)
     {
         f.harness.Set(index, value);
-        const long before = EffectTests::AllocationCount();
+        const long before = TestSupport::AllocationCount();
         f.harness.Run();
         f.core.UpdateOutputs();
         f.core.SyncOutputs();
         f.core.Reset();
-        EXPECT_EQ(EffectTests::AllocationCount(), before) << index << " " << value;
+        EXPECT_EQ(TestSupport::AllocationCount(), before) << index << " " << value;
     }
 }

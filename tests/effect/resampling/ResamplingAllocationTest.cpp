@@ -2,89 +2,22 @@
 #include "effect/resampling/COversampler.h"
 #include "effect/shaping/CTransferFunction.h"
 
-#include "AllocationCount.h"
+#include "support/AllocationCounter.h"
 #include "resampling/ResamplingTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-// Every global allocation of this test program is counted. All replaceable
-// forms that allocate with the standard allocator go through malloc and
-// free, so the sanitizers see matching pairs.
-namespace
-{
-std::atomic<long> allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return CountedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
-{
-    std::free(memory);
-}
-
-long EffectTests::AllocationCount()
-{
-    return allocations;
-}
 
 using namespace PluginsFilters;
 
 TEST(ResamplingAllocationTest, CounterSeesAllocations)
 {
     // The counter itself must work, or a zero below proves nothing.
-    const long before = allocations;
+    const long before = TestSupport::AllocationCount();
     int* volatile probe = new int(1); // volatile: the pair may not be elided
     delete probe;
-    EXPECT_EQ(allocations, before + 1);
+    EXPECT_EQ(TestSupport::AllocationCount(), before + 1);
 }
 
 TEST(ResamplingAllocationTest, OversamplerAllocatesOnlyForChannelsAndRoom)
@@ -93,7 +26,7 @@ TEST(ResamplingAllocationTest, OversamplerAllocatesOnlyForChannelsAndRoom)
     oversampler.SetChannelCount(2, 3);
     CTransferFunction curve;
 
-    const long before = allocations;
+    const long before = TestSupport::AllocationCount();
     double sum = 0.0;
     for (int stages = 0; stages <= 3; ++stages)
     {
@@ -110,7 +43,7 @@ TEST(ResamplingAllocationTest, OversamplerAllocatesOnlyForChannelsAndRoom)
         oversampler.Reset();
     }
     oversampler.SetStageCount(1);
-    EXPECT_EQ(allocations, before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_TRUE(std::isfinite(sum));
 }
 
@@ -118,7 +51,7 @@ TEST(ResamplingAllocationTest, DecimatorAllocatesOnlyWhenBuilt)
 {
     CDecimator decimator;
 
-    const long before = allocations;
+    const long before = TestSupport::AllocationCount();
     double sum = 0.0;
     for (int levels = 0; levels <= CDecimator::MaxLevels; ++levels)
     {
@@ -132,6 +65,6 @@ TEST(ResamplingAllocationTest, DecimatorAllocatesOnlyWhenBuilt)
         decimator.Reset();
     }
     decimator.SetLevelCount(2);
-    EXPECT_EQ(allocations, before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_TRUE(std::isfinite(sum));
 }

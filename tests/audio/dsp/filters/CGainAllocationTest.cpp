@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "audio/dsp/filters/CGain.h"
 #include "audio/dsp/processing/CProcessSettings.h"
@@ -28,7 +28,7 @@ TEST(CGainAllocationTest, RenderPathAllocatesNothing)
     block.outputs = outputs.get();
     block.samplesCount = kFrames;
 
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     gain.Process(block);
     for (int cycle = 0; cycle < 4; ++cycle)
     {
@@ -46,5 +46,5 @@ TEST(CGainAllocationTest, RenderPathAllocatesNothing)
     gain.ProcessSilence(block);
     gain.UpdateOutputs();
     gain.SyncOutputs();
-    EXPECT_EQ(DspTests::AllocationCount(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
 }

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/filters/CBrickwallLimiter.h"
@@ -25,7 +25,7 @@ void ExpectNoAllocation(IFilter& filter, std::vector<double> low, std::vector<do
     host.Run();
     filter.UpdateOutputs();
     filter.SyncOutputs();
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     for (int cycle = 0; cycle < 40; ++cycle)
     {
         for (int i = 0; i < static_cast<int>(low.size()); ++i)
@@ -41,7 +41,7 @@ void ExpectNoAllocation(IFilter& filter, std::vector<double> low, std::vector<do
         filter.UpdateOutputs();
         filter.SyncOutputs();
     }
-    EXPECT_EQ(DspTests::AllocationCount(), before) << filter.GetProductInfo().GetName();
+    EXPECT_EQ(TestSupport::AllocationCount(), before) << filter.GetProductInfo().GetName();
 }
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/filters/CButterworthFilter.h"
@@ -24,7 +24,7 @@ void ExpectNoAllocation(IFilter& filter, const double (&low)[3], const double (&
     host.Run();
     // The curves take their storage on the first synchronisation.
     filter.SyncOutputs();
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     for (int cycle = 0; cycle < 6; ++cycle)
     {
         for (int i = 0; i < count; ++i)
@@ -40,7 +40,7 @@ void ExpectNoAllocation(IFilter& filter, const double (&low)[3], const double (&
     }
     filter.UpdateOutputs();
     filter.SyncOutputs();
-    EXPECT_EQ(DspTests::AllocationCount(), before) << filter.GetProductInfo().GetName();
+    EXPECT_EQ(TestSupport::AllocationCount(), before) << filter.GetProductInfo().GetName();
 }
 } // namespace
 

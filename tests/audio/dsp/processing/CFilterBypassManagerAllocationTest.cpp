@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/filters/CGain.h"
@@ -40,7 +40,7 @@ void RunManaged(IFilter& filter, int channels)
     block.outputs = outputs.get();
     block.samplesCount = kFrames;
 
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     for (int cycle = 0; cycle < 24; ++cycle)
     {
         if (cycle % 6 == 0)
@@ -65,7 +65,7 @@ void RunManaged(IFilter& filter, int channels)
         filter.UpdateOutputs();
         filter.SyncOutputs();
     }
-    EXPECT_EQ(DspTests::AllocationCount(), before) << filter.GetProductInfo().GetName();
+    EXPECT_EQ(TestSupport::AllocationCount(), before) << filter.GetProductInfo().GetName();
 }
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "audio/dsp/filters/CCombFilter.h"
 #include "audio/dsp/filters/CGain.h"
@@ -54,7 +54,7 @@ TEST(CFilterChainAllocationTest, InitialisedChainRunsBlocksWithoutAllocating)
     block.outputs = outputs.get();
     block.samplesCount = kFrames;
 
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     for (int cycle = 0; cycle < 32; ++cycle)
     {
         for (int k = 0; k < 2; ++k)
@@ -90,5 +90,5 @@ TEST(CFilterChainAllocationTest, InitialisedChainRunsBlocksWithoutAllocating)
         chain.UpdateOutputs();
         chain.SyncOutputs();
     }
-    EXPECT_EQ(DspTests::AllocationCount(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
 }

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "FakeFilter.h"
 
 #include "audio/dsp/properties/CFilterPropertiesVariations.h"
@@ -16,7 +16,7 @@ TEST(CFilterPropertiesVariationsAllocationTest, BlockCyclesAllocateNothingAfterS
     // An item made before counting: installing it is what the cycle does.
     auto* item = new Morvo::Core::RefCountItem<const char*, Morvo::Core::CCharString>("text");
 
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     for (int block = 0; block < 8; ++block)
     {
         CFilterProperties& next = variations.GetNextProperties();
@@ -29,6 +29,6 @@ TEST(CFilterPropertiesVariationsAllocationTest, BlockCyclesAllocateNothingAfterS
     }
     variations.ComputeVariations(64);
     variations.Commit();
-    EXPECT_EQ(DspTests::AllocationCount(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     item->Release();
 }

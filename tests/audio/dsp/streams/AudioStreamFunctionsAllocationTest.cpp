@@ -2,7 +2,7 @@
 #include "audio/dsp/streams/CAudioStreams.h"
 #include "audio/dsp/streams/CEmptyStreams.h"
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(AudioStreamFunctionsAllocationTest, BlockOperationsAllocateNothing)
     const CAudioStreams none(0);
     in->Get(0).GetData()[3] = 0.5f;
 
-    const long before = DspTests::AllocationCount();
+    const long before = TestSupport::AllocationCount();
     float gain = 0.0f;
     CopyAudioStreams(*in, *out, kFrames);
     CopyAudioStreamsAndClear(*in, *out, kFrames);
@@ -30,7 +30,7 @@ TEST(AudioStreamFunctionsAllocationTest, BlockOperationsAllocateNothing)
     const bool overlap = AudioStreamsOverlap(in->Get(0), out->Get(0));
     ClearAudioStream(out->Get(0), kFrames / 2);
     ClearAudioStreams(*out);
-    EXPECT_EQ(DspTests::AllocationCount(), before);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_FALSE(silent);
     EXPECT_FALSE(overlap);
     delete in;

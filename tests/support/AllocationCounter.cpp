@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -53,8 +53,16 @@ void operator delete[](void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
 
-long DspTests::AllocationCount()
+long TestSupport::AllocationCount()
 {
     return allocations.load();
 }

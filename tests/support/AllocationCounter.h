@@ -1,0 +1,12 @@
+#pragma once
+
+namespace TestSupport
+{
+
+// Global allocations made so far by this program. A test binary that links
+// AllocationCounter.cpp has every replaceable operator new counted; such a
+// binary holds only allocation tests, so the others keep the sanitizers'
+// own allocator checks.
+long AllocationCount();
+
+} // namespace TestSupport

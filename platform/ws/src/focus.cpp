@@ -1,5 +1,6 @@
 #include "detail.h"
 #include "gdi_state.h"
+#include "menu_state.h"
 #include "platform/threads.h"
 #include "window_state.h"
 #include "ws/codes.h"
@@ -191,7 +192,7 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
     case msg::mouse_wheel:
         return r->parent ? send(r->parent, code, p1, p2).value : 0;
     case msg::sys_command:
-        if ((p1 & 0xFFF0) == sc::close)
+        if ((p1 & 0xFFF0) == sc::close && detail::close_allowed(window))
             send(window, msg::close, 0, 0);
         return 0;
     case msg::set_text:

@@ -3,7 +3,10 @@
 #include "ws/types.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // System UI answered without a screen: a Responder answers each request
 // synchronously. The default one answers the type's default button and
@@ -19,11 +22,68 @@ struct MessageBoxRequest
     uint32_t type = 0;
 };
 
+// The open and save dialogs' record. `file` holds the initial path and
+// receives the chosen one; `file_title`, when given, its last component.
+struct FileDialogRecord
+{
+    uint32_t struct_size = 0;
+    WindowId owner = nullptr;
+    std::string filter; // "name\0pattern\0...\0\0", kept byte for byte
+    int filter_index = 0;
+    char* file = nullptr;
+    int file_size = 0;
+    char* file_title = nullptr;
+    int file_title_size = 0;
+    std::string initial_dir;
+    std::string title;
+    std::string default_ext;
+    uint32_t flags = 0;
+};
+
+// What the folder dialog's start callback may do.
+struct FolderEvents
+{
+    std::string selection;
+    void set_selection(std::string path) { selection = std::move(path); }
+};
+
+struct FolderRequest
+{
+    WindowId owner = nullptr;
+    std::string title;
+    uint32_t flags = 0;
+    std::function<void(FolderEvents&)> on_init;
+};
+
+struct MenuRequest
+{
+    WindowId owner = nullptr;
+    Point at;
+    MenuId menu = nullptr; // read through item()
+};
+
+struct ListRequest
+{
+    WindowId combo = nullptr;
+    std::vector<std::string> items;
+    int current = -1;
+};
+
+// The longest folder path a caller's buffer takes (260 with its zero).
+constexpr size_t kMaxFolderPath = 259;
+
 class Responder
 {
 public:
     // The answer (answer::* value).
     virtual int message_box(const MessageBoxRequest& request) = 0;
+    // The chosen path, or nothing when cancelled. The record is the
+    // caller's, as it was passed.
+    virtual std::optional<std::string> file_dialog(const FileDialogRecord& record, bool save);
+    virtual std::optional<std::string> folder_dialog(const FolderRequest& request, const std::string& preselected);
+    // Positions from the root to the chosen item; empty when dismissed.
+    virtual std::vector<int> popup_menu(const MenuRequest& request);
+    virtual std::optional<int> drop_list(const ListRequest& request);
     virtual ~Responder() = default;
 };
 
@@ -31,6 +91,14 @@ public:
 void set_responder(Responder* responder);
 
 int message_box(const MessageBoxRequest& request);
+// A chosen path that does not fit `file` (with its zero), or whose name
+// does not fit a given `file_title`, is refused: false, buffers unchanged.
+bool open_file_dialog(FileDialogRecord& record);
+bool save_file_dialog(FileDialogRecord& record);
+// Runs the start callback, then asks; a path over kMaxFolderPath is refused.
+std::optional<std::string> folder_dialog(const FolderRequest& request);
+std::vector<int> popup_menu(const MenuRequest& request);
+std::optional<int> drop_list(const ListRequest& request);
 
 // The default button of a type: the button set (mb::buttons_mask, sets 0-6)
 // and the default button number (mb::default_button_mask).

@@ -2,6 +2,7 @@
 
 #include "ws/input.h"
 #include "ws/responder.h"
+#include "ws/scripted_responder.h"
 #include "ws/types.h"
 
 #include <cstdint>
@@ -26,41 +27,6 @@ struct Options
     Rect screen{0, 0, 1920, 1080};
     // Real time a waiting thread gives workers before it counts as starved.
     uint32_t idle_grace_ms = 2000;
-};
-
-// Answers system requests from a script: one FIFO of expectations, each
-// matching one request (optionally by caption or owner) with its answer.
-// Requests without a matching expectation get the default answer and are
-// reported; every request is logged.
-class ScriptedResponder final : public Responder
-{
-public:
-    class MessageBoxExpectation
-    {
-    public:
-        MessageBoxExpectation& caption(std::string value);
-        MessageBoxExpectation& owner(WindowId value);
-        MessageBoxExpectation& answer(int value);
-
-    private:
-        friend class ScriptedResponder;
-        std::optional<std::string> m_caption;
-        std::optional<WindowId> m_owner;
-        std::optional<int> m_answer;
-    };
-
-    MessageBoxExpectation& expect_message_box();
-
-    int message_box(const MessageBoxRequest& request) override;
-
-    std::vector<MessageBoxRequest> message_boxes() const { return m_message_boxes; }
-    // Unscripted requests and unmet expectations.
-    std::vector<std::string> problems() const;
-
-private:
-    std::deque<std::unique_ptr<MessageBoxExpectation>> m_expected;
-    std::vector<MessageBoxRequest> m_message_boxes;
-    std::vector<std::string> m_unscripted;
 };
 
 // One per test, on the test's main thread. Installs a headless backend with

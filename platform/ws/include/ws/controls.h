@@ -19,6 +19,55 @@ constexpr uint32_t set_password_char = 0x00CC;
 constexpr uint32_t set_read_only = 0x00CF; // p1: non-zero for read-only
 } // namespace em
 
+// Hit codes of the window scroll bars.
+namespace ht
+{
+constexpr intptr_t h_scroll = 6;
+constexpr intptr_t v_scroll = 7;
+} // namespace ht
+
+// Window scroll bars: 17 pixels inside the frame under styles::h_scroll and
+// styles::v_scroll. Clicks send h_scroll/v_scroll with a request in p1's
+// low word (the thumb position in its high word for thumb requests).
+namespace sb
+{
+constexpr int horz = 0;
+constexpr int vert = 1;
+constexpr uint32_t line_up = 0;
+constexpr uint32_t line_down = 1;
+constexpr uint32_t page_up = 2;
+constexpr uint32_t page_down = 3;
+constexpr uint32_t thumb_position = 4;
+constexpr uint32_t thumb_track = 5;
+constexpr uint32_t end_scroll = 8;
+} // namespace sb
+namespace sif
+{
+constexpr uint32_t range = 0x01;
+constexpr uint32_t page = 0x02;
+constexpr uint32_t pos = 0x04;
+constexpr uint32_t track_pos = 0x10;
+constexpr uint32_t all = 0x17;
+} // namespace sif
+
+struct ScrollInfo
+{
+    uint32_t mask = sif::all;
+    int min = 0;
+    int max = 0;
+    uint32_t page = 0;
+    int pos = 0;
+    int track_pos = 0;
+};
+
+// Sets the fields the mask names, then clamps: an inverted range to min,
+// the page to [0, max - min + 1], the position to
+// [min, max - max(page - 1, 0)]. Answers the position.
+int set_scroll_info(WindowId window, int bar, const ScrollInfo& info, bool redraw);
+bool scroll_info(WindowId window, int bar, ScrollInfo& out);
+// Moves the children and invalidates the client area.
+bool scroll_window(WindowId window, int dx, int dy);
+
 // The record `notify` carries in p2 (p1 is the sender's id).
 struct NotifyHeader
 {

@@ -1,6 +1,7 @@
 #include "detail.h"
 #include "gdi_state.h"
 #include "menu_state.h"
+#include "scroll_state.h"
 #include "session_access.h"
 #include "window_state.h"
 #include "ws/backend.h"
@@ -114,6 +115,7 @@ Session::~Session()
     detail::reset_cursors();
     detail::reset_responder();
     detail::reset_menus();
+    detail::reset_scroll_bars();
     detail::reset_dcs();
     detail::reset_objects();
     detail::reset_private_fonts();

@@ -21,7 +21,8 @@ void register_control_classes()
     const Entry entries[] = {{"Static", &static_proc, 0}, {"Button", &button_proc, cs::double_clicks},
                               {"Edit", &edit_proc, 0},
                               {"ComboBox", &combo_proc, 0},
-                              {"SysTabControl32", &tab_proc, 0}};
+                              {"SysTabControl32", &tab_proc, 0},
+                              {"tooltips_class32", &tooltip_proc, 0}};
     for (const Entry& e : entries)
     {
         if (find_class(e.name, nullptr))

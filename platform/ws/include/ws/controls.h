@@ -19,6 +19,54 @@ constexpr uint32_t set_password_char = 0x00CC;
 constexpr uint32_t set_read_only = 0x00CF; // p1: non-zero for read-only
 } // namespace em
 
+// Tooltip ("tooltips_class32") requests; our own values.
+namespace ttm
+{
+constexpr uint32_t add_tool = 0x0340;    // p2: const ToolInfo*
+constexpr uint32_t update_text = 0x0341; // p2: const ToolInfo* (window and id name the tool)
+constexpr uint32_t activate = 0x0342;    // p1: non-zero activates
+constexpr uint32_t relay_event = 0x0343; // p2: const Message*
+constexpr uint32_t set_delay_time = 0x0344; // p1: ttdt::*, p2: ms (0xFFFF restores the default)
+constexpr uint32_t set_max_width = 0x0345;
+constexpr uint32_t set_back_color = 0x0346;
+constexpr uint32_t set_text_color = 0x0347;
+constexpr uint32_t get_tool_count = 0x0348;
+} // namespace ttm
+namespace ttdt
+{
+constexpr uintptr_t automatic = 0; // sets all three from the initial delay
+constexpr uintptr_t reshow = 1;
+constexpr uintptr_t auto_pop = 2;
+constexpr uintptr_t initial = 3;
+} // namespace ttdt
+namespace ttf
+{
+constexpr uint32_t id_is_window = 0x0001; // the tool is the whole window `id`
+} // namespace ttf
+
+struct ToolInfo
+{
+    uint32_t flags = 0;
+    WindowId window = nullptr;
+    uintptr_t id = 0;
+    Rect rect; // client coordinates of `window`
+    std::string text;
+};
+
+struct TooltipState
+{
+    bool valid = false;
+    bool active = true;
+    bool shown = false;
+    Point at;           // screen position of a shown tip
+    std::string text;   // of the tool shown or last hovered
+    size_t tools = 0;
+    uint32_t initial_ms = 500, auto_pop_ms = 5000, reshow_ms = 100;
+    int max_width = -1;
+    uint32_t back_color = 0, text_color = 0;
+};
+TooltipState tooltip_state(WindowId tooltip);
+
 // Hit codes of the window scroll bars.
 namespace ht
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ws/controls.h"
 #include "ws/input.h"
 #include "ws/responder.h"
 #include "ws/scripted_responder.h"
@@ -112,6 +113,8 @@ std::string artifact_dir();
 // sys_command sc::close, as the close box would.
 void close(WindowId window);
 CursorId current_cursor();
+// A "tooltips_class32" window's state (valid false for anything else).
+TooltipState tooltip(WindowId window);
 
 // The calling thread's windows, indented by depth, with class, title,
 // styles, rectangle and thread; other threads' windows with class and thread

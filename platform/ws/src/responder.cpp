@@ -77,6 +77,16 @@ std::optional<int> Responder::drop_list(const ListRequest& request)
     return std::nullopt;
 }
 
+bool Responder::on_modal_idle(const ModalView&, Actions&)
+{
+    return false;
+}
+
+bool modal_idle(const ModalView& view, Actions& actions)
+{
+    return responder().on_modal_idle(view, actions);
+}
+
 namespace
 {
 

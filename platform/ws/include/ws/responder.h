@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // System UI answered without a screen: a Responder answers each request
@@ -69,6 +70,40 @@ struct ListRequest
     int current = -1;
 };
 
+// One control of a modal window, as a script sees it.
+struct ControlView
+{
+    int id = 0;
+    std::string class_name;
+    std::string text;
+    intptr_t state = 0; // check state or current index
+    Rect rect;          // in the modal window's client coordinates
+};
+
+// The innermost modal window of a waiting thread.
+struct ModalView
+{
+    WindowId top = nullptr;
+    std::string title;
+    uint32_t style = 0;
+    std::vector<ControlView> controls;
+};
+
+// What a responder may do to a modal window; each is real input (or clock
+// movement) that the waiting loop then retrieves.
+class Actions
+{
+public:
+    virtual void click(int id) = 0;
+    virtual void check(int id, bool on) = 0;
+    virtual void key(uint8_t vk, uint32_t mods) = 0;
+    virtual void type(std::string_view text) = 0;
+    virtual void choose(int combo_id, int index) = 0;
+    virtual void close() = 0;
+    virtual void advance(uint32_t ms) = 0;
+    virtual ~Actions() = default;
+};
+
 // The longest folder path a caller's buffer takes (260 with its zero).
 constexpr size_t kMaxFolderPath = 259;
 
@@ -84,6 +119,9 @@ public:
     // Positions from the root to the chosen item; empty when dismissed.
     virtual std::vector<int> popup_menu(const MenuRequest& request);
     virtual std::optional<int> drop_list(const ListRequest& request);
+    // Called by a waiting thread with nothing to do while a modal window is
+    // up; false when it did nothing.
+    virtual bool on_modal_idle(const ModalView& view, Actions& actions);
     virtual ~Responder() = default;
 };
 

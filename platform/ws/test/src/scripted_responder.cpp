@@ -24,6 +24,8 @@ const char* kind_name(ScriptedResponder::Kind kind)
         return "pop-up menu";
     case ScriptedResponder::Kind::drop_list:
         return "drop list";
+    case ScriptedResponder::Kind::dialog:
+        return "dialog";
     }
     return "request";
 }
@@ -88,6 +90,63 @@ Expectation& Expectation::cancel()
 {
     m_cancel = true;
     return *this;
+}
+
+Expectation& Expectation::click(int id)
+{
+    m_actions.push_back([id](Actions& a) { a.click(id); });
+    return *this;
+}
+
+Expectation& Expectation::check(int id, bool on)
+{
+    m_actions.push_back([id, on](Actions& a) { a.check(id, on); });
+    return *this;
+}
+
+Expectation& Expectation::key(uint8_t vk, uint32_t mods)
+{
+    m_actions.push_back([vk, mods](Actions& a) { a.key(vk, mods); });
+    return *this;
+}
+
+Expectation& Expectation::type(std::string text)
+{
+    m_actions.push_back([text](Actions& a) { a.type(text); });
+    return *this;
+}
+
+Expectation& Expectation::close()
+{
+    m_actions.push_back([](Actions& a) { a.close(); });
+    return *this;
+}
+
+Expectation& Expectation::advance(uint32_t ms)
+{
+    m_actions.push_back([ms](Actions& a) { a.advance(ms); });
+    return *this;
+}
+
+Expectation& ScriptedResponder::expect_dialog(std::string title)
+{
+    m_expected.push_back(std::unique_ptr<Expectation>(new Expectation(Kind::dialog)));
+    m_expected.back()->m_caption = std::move(title);
+    return *m_expected.back();
+}
+
+bool ScriptedResponder::on_modal_idle(const ModalView& view, Actions& actions)
+{
+    if (m_expected.empty() || m_expected.front()->m_kind != Kind::dialog)
+        return false;
+    const Expectation& e = *m_expected.front();
+    if (e.m_caption && *e.m_caption != view.title)
+        return false;
+    std::unique_ptr<Expectation> taken = std::move(m_expected.front());
+    m_expected.pop_front();
+    for (const auto& act : taken->m_actions)
+        act(actions);
+    return true;
 }
 
 #define WS_EXPECT(name, kind)                                                                                    \

@@ -4,6 +4,7 @@
 #include "ws/types.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ public:
         file_save,
         folder,
         popup,
-        drop_list
+        drop_list,
+        dialog
     };
 
     class Expectation
@@ -48,6 +50,13 @@ public:
         Expectation& choose(int index);
         Expectation& cancel();
         Expectation& dismiss() { return cancel(); }
+        // A modal window's actions, run in order at its first idle wait.
+        Expectation& click(int id);
+        Expectation& check(int id, bool on = true);
+        Expectation& key(uint8_t vk, uint32_t mods = 0);
+        Expectation& type(std::string text);
+        Expectation& close();
+        Expectation& advance(uint32_t ms);
 
     private:
         friend class ScriptedResponder;
@@ -59,6 +68,7 @@ public:
         std::optional<std::string> m_path;
         std::vector<std::string> m_texts;
         bool m_cancel = false;
+        std::vector<std::function<void(Actions&)>> m_actions;
     };
     using MessageBoxExpectation = Expectation;
 
@@ -68,12 +78,15 @@ public:
     Expectation& expect_folder();
     Expectation& expect_popup();
     Expectation& expect_drop_list();
+    // A modal window (dialog or modal loop) by its title.
+    Expectation& expect_dialog(std::string title);
 
     int message_box(const MessageBoxRequest& request) override;
     std::optional<std::string> file_dialog(const FileDialogRecord& record, bool save) override;
     std::optional<std::string> folder_dialog(const FolderRequest& request, const std::string& preselected) override;
     std::vector<int> popup_menu(const MenuRequest& request) override;
     std::optional<int> drop_list(const ListRequest& request) override;
+    bool on_modal_idle(const ModalView& view, Actions& actions) override;
 
     // A file dialog request as it arrived.
     struct FileRequest

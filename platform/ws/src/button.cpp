@@ -62,12 +62,25 @@ void paint(WindowId window)
     PaintInfo info = begin_paint(window);
     if (info.dc)
     {
-        fill_rect(info.dc, client_rect(window), sys_brush(color_index::btn_face));
+        const uint32_t k = kind(window);
+        // The parent paints what shows around the face, in its own
+        // coordinates, clipped to the button.
+        if (WindowId up = parent(window))
+        {
+            const Point at = to_client(up, to_screen(window, {0, 0}));
+            const int level = save(info.dc);
+            offset_viewport_origin(info.dc, {-at.x, -at.y});
+            send(up, msg::erase_background, reinterpret_cast<uintptr_t>(info.dc), 0);
+            send(up, msg::print_client, reinterpret_cast<uintptr_t>(info.dc), intptr_t(prf::client));
+            if (level)
+                restore(info.dc, level);
+        }
+        if (k != bs::check_box && k != bs::auto_check_box)
+            fill_rect(info.dc, client_rect(window), sys_brush(color_index::btn_face));
         set_back_mode(info.dc, back_mode::transparent);
         set_text_color(info.dc, sys_color(is_enabled(window) ? color_index::btn_text : color_index::gray_text));
         Rect area = client_rect(window);
         std::string label = text(window);
-        const uint32_t k = kind(window);
         if (k == bs::check_box || k == bs::auto_check_box)
         {
             const bool checked = t_buttons[window].check == bst::checked;

@@ -110,3 +110,32 @@ TEST_F(Edits, AnEditableEditFillsWithTheBrushItsParentAnswers)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(WsTest, AButtonHasItsParentPaintTheBackgroundFirst)
+{
+    ws::WindowId host = ws::test::make_host_window({0, 0, 300, 200});
+    ws::set_window_proc(host, &Recorder::proc);
+    std::vector<ws::Point> origins;
+    recorder.hooks[ws::msg::print_client] = [&origins](ws::WindowId, uintptr_t p1, intptr_t) {
+        origins.push_back(ws::viewport_origin(reinterpret_cast<ws::DcId>(p1)));
+        return 0;
+    };
+    ws::WindowId button = MakeAt(host, {40, 30, 120, 55}, ws::styles::child | ws::styles::visible, "Button");
+    session.pump();
+    recorder.Take();
+    ws::invalidate(button, nullptr, true);
+    session.pump();
+    std::vector<uint32_t> asked;
+    for (const Recorder::Entry& e : recorder.Take())
+        if (e.window == host && (e.code == ws::msg::erase_background || e.code == ws::msg::print_client))
+            asked.push_back(e.code);
+    EXPECT_EQ(asked, (std::vector<uint32_t>{ws::msg::erase_background, ws::msg::print_client}));
+    ASSERT_FALSE(origins.empty());
+    EXPECT_EQ(origins.back().x, -40);
+    EXPECT_EQ(origins.back().y, -30);
+}
+
+} // namespace

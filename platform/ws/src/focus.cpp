@@ -1,8 +1,11 @@
 #include "detail.h"
 #include "gdi_state.h"
+#include "menu_state.h"
 #include "platform/threads.h"
+#include "scroll_state.h"
 #include "window_state.h"
 #include "ws/codes.h"
+#include "ws/controls.h"
 #include "ws/cursor.h"
 #include "ws/input.h"
 #include "ws/paint.h"
@@ -188,10 +191,17 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
         return erase_with_class_brush(window, reinterpret_cast<DcId>(p1));
     case msg::print:
         return default_print(window, reinterpret_cast<DcId>(p1), uint32_t(p2));
+    case msg::nc_l_button_down:
+        scroll_press(window, intptr_t(p1), unpack_point(p2));
+        return 0;
+    case msg::mouse_move:
+    case msg::l_button_up:
+        scroll_drag(window, code, p2);
+        return 0;
     case msg::mouse_wheel:
         return r->parent ? send(r->parent, code, p1, p2).value : 0;
     case msg::sys_command:
-        if ((p1 & 0xFFF0) == sc::close)
+        if ((p1 & 0xFFF0) == sc::close && detail::close_allowed(window))
             send(window, msg::close, 0, 0);
         return 0;
     case msg::set_text:
@@ -220,6 +230,8 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
         const Point local = to_client(window, at);
         if (contains(client_rect(window), local))
             return ht::client;
+        if (const intptr_t bar = scroll_hit(window, at); bar != ht::nowhere)
+            return bar;
         const Rect in = frame_insets(r->style, r->ex_style, false);
         const bool captioned = (r->style & styles::caption) == styles::caption;
         return captioned && at.y >= outer.top + in.left && at.y < outer.top + in.top ? ht::caption

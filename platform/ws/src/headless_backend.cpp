@@ -1,4 +1,5 @@
 #include "detail.h"
+#include "modal_idle.h"
 #include "window_state.h"
 #include "ws/queue.h"
 
@@ -22,6 +23,8 @@ public:
 
     WaitOutcome wait(ThreadQueue& queue, std::optional<uint64_t>) override
     {
+        if (detail::offer_modal_idle())
+            return WaitOutcome::news;
         if (queue.wait_for_news(m_options.idle_grace_ms))
             return WaitOutcome::news;
         const int in_a_row = queue.note_starvation();
@@ -32,7 +35,7 @@ public:
             std::fprintf(stderr, "ws: giving up after %d starvations with nothing dispatched\n", in_a_row);
             std::abort();
         }
-        post_quit(0);
+        detail::apply_starvation_default();
         return WaitOutcome::starved;
     }
 

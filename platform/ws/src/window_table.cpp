@@ -1,3 +1,4 @@
+#include "control_classes.h"
 #include "detail.h"
 #include "platform/threads.h"
 #include "window_state.h"
@@ -316,6 +317,12 @@ std::shared_mutex& table_mutex()
 WindowId create_window(const CreateParams& params)
 {
     std::shared_ptr<detail::ClassRecord> window_class = detail::find_class(params.class_name, params.module);
+    if (!window_class)
+    {
+        // The built-in controls exist without registration.
+        detail::register_control_classes();
+        window_class = detail::find_class(params.class_name, params.module);
+    }
     if (!window_class)
         return nullptr;
     detail::WindowRecord* parent = nullptr;

@@ -71,4 +71,88 @@ TEST(ResponderStrictness, WithoutASessionTheDefaultButtonAnswers)
     EXPECT_EQ(ws::message_box({nullptr, "text", "Plain", ws::mb::retry_cancel | 0x100}), ws::answer::cancel);
 }
 
+// The open dialog's record as the preset browser fills it.
+struct OpenRecord
+{
+    char file[520] = "/tmp/old.preset";
+    char title[520] = {};
+    ws::FileDialogRecord record;
+
+    explicit OpenRecord(ws::WindowId owner)
+    {
+        record.struct_size = 76;
+        record.owner = owner;
+        record.filter = std::string("Presets\0*.preset\0All\0*.*\0\0", 26);
+        record.filter_index = 1;
+        record.file = file;
+        record.file_size = sizeof file;
+        record.file_title = title;
+        record.file_title_size = sizeof title;
+        record.title = "Load Preset";
+        record.flags = 0x00081804;
+    }
+};
+
+TEST_F(Responder, FileDialogRecordIsLoggedAndThePathAndNameWritten)
+{
+    OpenRecord open(Make());
+    session.responder().expect_file_open().title("Load Preset").answer("/tmp/t/a.preset");
+    ASSERT_TRUE(ws::open_file_dialog(open.record));
+    EXPECT_STREQ(open.file, "/tmp/t/a.preset");
+    EXPECT_STREQ(open.title, "a.preset");
+    const auto logged = session.responder().file_requests();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_FALSE(logged[0].save);
+    EXPECT_EQ(logged[0].record.struct_size, 76u);
+    EXPECT_EQ(logged[0].record.file_size, 520);
+    EXPECT_EQ(logged[0].record.file_title_size, 520);
+    EXPECT_EQ(logged[0].record.filter, std::string("Presets\0*.preset\0All\0*.*\0\0", 26));
+    EXPECT_EQ(logged[0].record.flags, 0x00081804u);
+    EXPECT_EQ(logged[0].initial_file, "/tmp/old.preset");
+}
+
+TEST_F(Responder, PathsThatDoNotFitTheBufferAreRefusedNotCut)
+{
+    for (size_t length : {519u, 520u, 600u})
+    {
+        OpenRecord save(nullptr);
+        const std::string path = "/" + std::string(length - 1, 'p');
+        session.responder().expect_file_save().answer(path);
+        const bool fits = length < 520;
+        EXPECT_EQ(ws::save_file_dialog(save.record), fits) << length;
+        EXPECT_STREQ(save.file, fits ? path.c_str() : "/tmp/old.preset") << length;
+    }
+    OpenRecord cancelled(nullptr);
+    session.responder().expect_file_open().cancel();
+    EXPECT_FALSE(ws::open_file_dialog(cancelled.record));
+    EXPECT_STREQ(cancelled.file, "/tmp/old.preset");
+}
+
+TEST_F(Responder, FolderCallbackSelectionReachesTheResponderAndLongPathsAreRefused)
+{
+    ws::FolderRequest request;
+    request.title = "Choose Folder";
+    request.on_init = [](ws::FolderEvents& events) { events.set_selection("/home/u/presets"); };
+    session.responder().expect_folder().answer("/home/u/other");
+    EXPECT_EQ(ws::folder_dialog(request), std::optional<std::string>("/home/u/other"));
+    ASSERT_EQ(session.responder().folder_requests().size(), 1u);
+    EXPECT_EQ(session.responder().folder_requests()[0].preselected, "/home/u/presets");
+
+    session.responder().expect_folder().answer("/" + std::string(258, 'f'));
+    EXPECT_TRUE(ws::folder_dialog(request).has_value());
+    session.responder().expect_folder().answer("/" + std::string(259, 'f'));
+    EXPECT_FALSE(ws::folder_dialog(request).has_value());
+    session.responder().expect_folder().cancel();
+    EXPECT_FALSE(ws::folder_dialog(request).has_value());
+}
+
+TEST(ResponderDefaults, WithoutAResponderDialogsCancelAndMenusDismiss)
+{
+    OpenRecord open(nullptr);
+    EXPECT_FALSE(ws::open_file_dialog(open.record));
+    EXPECT_FALSE(ws::folder_dialog({}).has_value());
+    EXPECT_TRUE(ws::popup_menu({}).empty());
+    EXPECT_FALSE(ws::drop_list({nullptr, {"a"}, 0}).has_value());
+}
+
 } // namespace

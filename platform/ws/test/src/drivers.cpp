@@ -259,6 +259,11 @@ bool matches_png(const Image& image, const std::string& golden, int max_delta, i
     return false;
 }
 
+TooltipState tooltip(WindowId window)
+{
+    return tooltip_state(window);
+}
+
 void close(WindowId window)
 {
     send(window, msg::sys_command, sc::close, 0);

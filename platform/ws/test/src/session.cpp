@@ -1,5 +1,7 @@
 #include "detail.h"
 #include "gdi_state.h"
+#include "menu_state.h"
+#include "scroll_state.h"
 #include "session_access.h"
 #include "window_state.h"
 #include "ws/backend.h"
@@ -90,59 +92,6 @@ Session*& current_session()
     return instance;
 }
 
-ScriptedResponder::MessageBoxExpectation& ScriptedResponder::MessageBoxExpectation::caption(std::string value)
-{
-    m_caption = std::move(value);
-    return *this;
-}
-
-ScriptedResponder::MessageBoxExpectation& ScriptedResponder::MessageBoxExpectation::owner(WindowId value)
-{
-    m_owner = value;
-    return *this;
-}
-
-ScriptedResponder::MessageBoxExpectation& ScriptedResponder::MessageBoxExpectation::answer(int value)
-{
-    m_answer = value;
-    return *this;
-}
-
-ScriptedResponder::MessageBoxExpectation& ScriptedResponder::expect_message_box()
-{
-    m_expected.push_back(std::make_unique<MessageBoxExpectation>());
-    return *m_expected.back();
-}
-
-int ScriptedResponder::message_box(const MessageBoxRequest& request)
-{
-    m_message_boxes.push_back(request);
-    if (!m_expected.empty())
-    {
-        const MessageBoxExpectation& e = *m_expected.front();
-        if ((!e.m_caption || *e.m_caption == request.caption) && (!e.m_owner || *e.m_owner == request.owner))
-        {
-            const int answer = e.m_answer.value_or(default_answer(request.type));
-            m_expected.pop_front();
-            return answer;
-        }
-    }
-    const int answer = default_answer(request.type);
-    m_unscripted.push_back("unscripted message box \"" + request.caption + "\" (\"" + request.text +
-                           "\"), answered " + std::to_string(answer));
-    std::fprintf(stderr, "ws: %s\n", m_unscripted.back().c_str());
-    return answer;
-}
-
-std::vector<std::string> ScriptedResponder::problems() const
-{
-    std::vector<std::string> out = m_unscripted;
-    for (const auto& e : m_expected)
-        out.push_back("expected message box" + (e->m_caption ? " \"" + *e->m_caption + "\"" : std::string()) +
-                      " never came");
-    return out;
-}
-
 Session::Session(Options options) : m_options(options)
 {
     current_session() = this;
@@ -173,6 +122,8 @@ Session::~Session()
     detail::reset_board();
     detail::reset_cursors();
     detail::reset_responder();
+    detail::reset_menus();
+    detail::reset_scroll_bars();
     detail::reset_dcs();
     detail::reset_objects();
     detail::reset_private_fonts();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ws/controls.h"
 #include "ws/input.h"
 #include "ws/responder.h"
+#include "ws/scripted_responder.h"
 #include "ws/types.h"
 
 #include <cstdint>
@@ -26,41 +28,6 @@ struct Options
     Rect screen{0, 0, 1920, 1080};
     // Real time a waiting thread gives workers before it counts as starved.
     uint32_t idle_grace_ms = 2000;
-};
-
-// Answers system requests from a script: one FIFO of expectations, each
-// matching one request (optionally by caption or owner) with its answer.
-// Requests without a matching expectation get the default answer and are
-// reported; every request is logged.
-class ScriptedResponder final : public Responder
-{
-public:
-    class MessageBoxExpectation
-    {
-    public:
-        MessageBoxExpectation& caption(std::string value);
-        MessageBoxExpectation& owner(WindowId value);
-        MessageBoxExpectation& answer(int value);
-
-    private:
-        friend class ScriptedResponder;
-        std::optional<std::string> m_caption;
-        std::optional<WindowId> m_owner;
-        std::optional<int> m_answer;
-    };
-
-    MessageBoxExpectation& expect_message_box();
-
-    int message_box(const MessageBoxRequest& request) override;
-
-    std::vector<MessageBoxRequest> message_boxes() const { return m_message_boxes; }
-    // Unscripted requests and unmet expectations.
-    std::vector<std::string> problems() const;
-
-private:
-    std::deque<std::unique_ptr<MessageBoxExpectation>> m_expected;
-    std::vector<MessageBoxRequest> m_message_boxes;
-    std::vector<std::string> m_unscripted;
 };
 
 // One per test, on the test's main thread. Installs a headless backend with
@@ -146,6 +113,8 @@ std::string artifact_dir();
 // sys_command sc::close, as the close box would.
 void close(WindowId window);
 CursorId current_cursor();
+// A "tooltips_class32" window's state (valid false for anything else).
+TooltipState tooltip(WindowId window);
 
 // The calling thread's windows, indented by depth, with class, title,
 // styles, rectangle and thread; other threads' windows with class and thread

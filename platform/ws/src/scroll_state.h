@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ws/types.h"
+
+// Window scroll bars inside the default procedure (scroll_bar.cpp).
+namespace ws::detail
+{
+
+// ht::v_scroll or ht::h_scroll over a bar, else ht::nowhere.
+intptr_t scroll_hit(WindowId window, Point screen);
+// A press on a bar: line, page or the start of a thumb drag. False when
+// `hit` is no bar.
+bool scroll_press(WindowId window, intptr_t hit, Point screen);
+// Captured moves and the release of a thumb drag; false when none runs.
+bool scroll_drag(WindowId window, uint32_t code, intptr_t p2);
+// The calling thread's bars and drag (test sessions).
+void reset_scroll_bars();
+
+} // namespace ws::detail

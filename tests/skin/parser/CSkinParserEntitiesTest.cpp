@@ -1,6 +1,5 @@
 #include "ParserTestSupport.h"
 
-#include <chrono>
 
 using namespace SkinTest;
 using Events = std::vector<std::string>;
@@ -28,16 +27,9 @@ TEST_F(ParserFilesTest, EntityExpansionIsBounded)
             return refs;
         }() + "'>";
     document += "]><SKIN><KNOB v='&a9;'/></SKIN>";
-    const auto start = std::chrono::steady_clock::now();
+    // Unbounded, the expansion would take hours and gigabytes: the test's
+    // timeout is what catches it, not a clock here.
     EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
-    // A generous bound: unbounded expansion would take hours and gigabytes.
-    // Every expansion costs Xerces a reader, which the sanitizers slow down.
-#if defined(__SANITIZE_ADDRESS__)
-    const auto bound = std::chrono::seconds(300);
-#else
-    const auto bound = std::chrono::seconds(20);
-#endif
-    EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
     EXPECT_GE(Count(0), 1);
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN/>"));
 }

@@ -1,6 +1,5 @@
 #include "ParserTestSupport.h"
 
-#include <chrono>
 
 using namespace SkinTest;
 using Events = std::vector<std::string>;
@@ -153,9 +152,9 @@ TEST_F(TemplatesTest, SelfInstanceIsRefusedAtTheLimit)
 
 TEST_F(TemplatesTest, DoubleSelfInstanceStopsAtTheReplayBudget)
 {
-    const auto start = std::chrono::steady_clock::now();
+    // Without the budget the plays would double 128 times: the test's timeout
+    // catches that, not a clock here.
     EXPECT_FALSE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'><T/><T/></TEMPLATE><T/><GROUP/></SKIN>"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(Count(0), 1);
     EXPECT_EQ(CountMessages(0, "Line 1: more than 1048576 elements replayed by templates and REPEAT"), 1);
     EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<GROUP>", "</GROUP>", "</SKIN>"}));

@@ -1,4 +1,5 @@
 #include "ScriptTestSupport.h"
+#include "support/SanitizerSkips.h"
 
 #include "script/CASCommand.h"
 
@@ -53,6 +54,7 @@ TEST_F(ScriptLimitsTest, NestedRunsShareTheOutermostDeadline)
 
 TEST_F(ScriptLimitsTest, EndlessRecursionOverflowsTheScriptStack)
 {
+    SKIP_UNDER_THREAD_SANITIZER();
     // Filling the script stack is slow under the sanitizers.
     m_engine.SetRunTimeLimit(std::chrono::minutes(1));
     ASSERT_TRUE(m_engine.AddScriptCode("main", "int down(int n) { return down(n + 1) + 1; }", nullptr));

@@ -1,4 +1,5 @@
 #include "ParserTestSupport.h"
+#include "support/SanitizerSkips.h"
 
 
 using namespace SkinTest;
@@ -16,6 +17,7 @@ TEST_F(ParserFilesTest, RemoteDtdIsNeverFetched)
 
 TEST_F(ParserFilesTest, EntityExpansionIsBounded)
 {
+    SKIP_UNDER_THREAD_SANITIZER();
     std::string document = "<?xml version='1.0'?><!DOCTYPE SKIN [<!ENTITY a0 'lol'>";
     for (int i = 1; i < 10; ++i)
         document += "<!ENTITY a" + std::to_string(i) + " '" + std::string() +

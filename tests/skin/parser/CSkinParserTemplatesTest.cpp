@@ -1,4 +1,5 @@
 #include "ParserTestSupport.h"
+#include "support/SanitizerSkips.h"
 
 
 using namespace SkinTest;
@@ -152,6 +153,7 @@ TEST_F(TemplatesTest, SelfInstanceIsRefusedAtTheLimit)
 
 TEST_F(TemplatesTest, DoubleSelfInstanceStopsAtTheReplayBudget)
 {
+    SKIP_UNDER_THREAD_SANITIZER();
     // Without the budget the plays would double 128 times: the test's timeout
     // catches that, not a clock here.
     EXPECT_FALSE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'><T/><T/></TEMPLATE><T/><GROUP/></SKIN>"));

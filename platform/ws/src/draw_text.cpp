@@ -219,7 +219,7 @@ int draw_text(DcId dc, std::string_view raw, Rect& area, uint32_t flags)
     const detail::DcState& state = d->state;
     const uint32_t text = state.text_color, back = state.back_color;
     const bool opaque = state.back_mode == back_mode::opaque;
-    const bool underline_all = font->spec.underline, strike = font->spec.strike;
+    const bool underline_all = font->request.underline, strike = font->request.strike;
     detail::with_context(
         dc,
         [&](cairo_t* cr)

@@ -43,7 +43,7 @@ cairo_scaled_font_t* unit_font(const FontRecord& font)
     cairo_matrix_t size, ctm;
     cairo_matrix_init_scale(&size, 1, 1);
     cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = font_options(font.spec);
+    cairo_font_options_t* options = font_options(font.request);
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(font.face, &size, &ctm, options);
     cairo_font_options_destroy(options);
     return scaled;
@@ -57,11 +57,11 @@ FontRecord::~FontRecord()
         cairo_font_face_destroy(face);
 }
 
-cairo_font_options_t* font_options(const FontSpec& spec)
+cairo_font_options_t* font_options(const FontSpec& request)
 {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options,
-                                     spec.quality == 3 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+                                     request.quality == 3 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     return options;
@@ -73,11 +73,11 @@ bool resolve_font(FontRecord& font)
         return true;
     std::lock_guard lock(gdi_mutex());
     FcPattern* pattern = FcPatternCreate();
-    const char* face = font.spec.face[0] ? font.spec.face : "sans-serif";
+    const char* face = font.request.face[0] ? font.request.face : "sans-serif";
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
-    const int weight = font.spec.weight > 0 ? std::clamp(font.spec.weight, 1, 1000) : 400;
+    const int weight = font.request.weight > 0 ? std::clamp(font.request.weight, 1, 1000) : 400;
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, font.spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_SLANT, font.request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -91,7 +91,7 @@ bool resolve_font(FontRecord& font)
     cairo_font_face_t* made = cairo_ft_font_face_create_for_pattern(match);
     // cairo drops both the face's synthesis flags and the match's matrix
     // when it resolves a pattern face: the slant goes into the size matrix.
-    font.oblique = font.spec.italic && synthesised_italic(match);
+    font.oblique = font.request.italic && synthesised_italic(match);
     FcPatternDestroy(match);
     if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS)
     {
@@ -100,16 +100,16 @@ bool resolve_font(FontRecord& font)
     }
     font.face = made;
     font.em = kDefaultEm;
-    if (font.spec.height < 0)
-        font.em = -double(font.spec.height);
-    else if (font.spec.height > 0)
+    if (font.request.height < 0)
+        font.em = -double(font.request.height);
+    else if (font.request.height > 0)
     {
         cairo_scaled_font_t* unit = unit_font(font);
         cairo_font_extents_t e;
         cairo_scaled_font_extents(unit, &e);
         cairo_scaled_font_destroy(unit);
         if (e.ascent + e.descent > 0)
-            font.em = font.spec.height / (e.ascent + e.descent);
+            font.em = font.request.height / (e.ascent + e.descent);
     }
     return true;
 }
@@ -127,7 +127,7 @@ cairo_scaled_font_t* scaled_font(const FontRecord& font)
     cairo_matrix_t size, ctm;
     cairo_matrix_init(&size, font.em, 0, font.oblique ? -kObliqueShear * font.em : 0, font.em, 0, 0);
     cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = font_options(font.spec);
+    cairo_font_options_t* options = font_options(font.request);
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(font.face, &size, &ctm, options);
     cairo_font_options_destroy(options);
     return scaled;
@@ -165,13 +165,13 @@ void reset_private_fonts()
 
 using detail::GdiObject;
 
-GdiId create_font(const FontSpec& spec)
+GdiId create_font(const FontSpec& request)
 {
     auto o = std::make_unique<GdiObject>();
     o->kind = GdiKind::font;
     o->font = std::make_unique<detail::FontRecord>();
-    o->font->spec = spec;
-    o->font->spec.face[31] = '\0';
+    o->font->request = request;
+    o->font->request.face[31] = '\0';
     return detail::add_object(std::move(o));
 }
 
@@ -181,7 +181,7 @@ bool font_spec(GdiId font, FontSpec& out)
     GdiObject* o = detail::object(font, GdiKind::font);
     if (!o)
         return false;
-    out = o->font->spec;
+    out = o->font->request;
     return true;
 }
 
@@ -192,10 +192,10 @@ GdiId stock_gui_font()
 
 FontSpec message_font_spec()
 {
-    FontSpec spec;
-    spec.height = -12;
-    std::strcpy(spec.face, "DejaVu Sans");
-    return spec;
+    FontSpec request;
+    request.height = -12;
+    std::strcpy(request.face, "DejaVu Sans");
+    return request;
 }
 
 cairo_font_face_t* font_face(GdiId font)

@@ -156,8 +156,8 @@ const StockObjects& stock()
         auto font = std::make_unique<GdiObject>();
         font->kind = GdiKind::font;
         font->font = std::make_unique<FontRecord>();
-        font->font->spec = message_font_spec();
-        font->font->spec.height = -11;
+        font->font->request = message_font_spec();
+        font->font->request.height = -11;
         made.gui_font = stock_object(std::move(font));
         made.white_brush = make_brush(0xFFFFFF, true);
         return made;

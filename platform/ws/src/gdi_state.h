@@ -35,7 +35,7 @@ struct Bitmap
 
 struct FontRecord
 {
-    FontSpec spec;
+    FontSpec request;
     cairo_font_face_t* face = nullptr; // made on first use
     double em = 0;                     // resolved with the face
     std::string family;                // of the match
@@ -146,7 +146,7 @@ cairo_t* dc_cairo(DcId dc);
 
 // Fonts (font.cpp): the resolved face and em size of a font record.
 bool resolve_font(FontRecord& font);
-cairo_font_options_t* font_options(const FontSpec& spec);
+cairo_font_options_t* font_options(const FontSpec& request);
 // A valid font with its face resolved, else null.
 FontRecord* font_record(GdiId font);
 // The caller destroys it.

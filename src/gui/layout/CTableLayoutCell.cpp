@@ -11,8 +11,8 @@ namespace Morvo::Layout
 
 using detail::ClampToInt;
 
-CTableLayoutCell::CRow::CRow(CTableLayoutCell& owner, const CRowSpec& spec)
-    : m_relativeHeight(spec.relativeHeight), m_fixedHeight(spec.fixedHeight), m_flex(spec.flex),
+CTableLayoutCell::CRow::CRow(CTableLayoutCell& owner, const CRowSpec& rowSpec)
+    : m_relativeHeight(rowSpec.relativeHeight), m_fixedHeight(rowSpec.fixedHeight), m_flex(rowSpec.flex),
       m_owner(owner)
 {
 }
@@ -64,9 +64,9 @@ ITableLayoutRow* CTableLayoutCell::GetCurrentRow() const
     return CurrentRow();
 }
 
-ITableLayoutRow* CTableLayoutCell::AddRow(const CRowSpec& spec)
+ITableLayoutRow* CTableLayoutCell::AddRow(const CRowSpec& rowSpec)
 {
-    auto row = m_rows.insert(m_currentRow, std::make_unique<CRow>(*this, spec));
+    auto row = m_rows.insert(m_currentRow, std::make_unique<CRow>(*this, rowSpec));
     m_currentCell = (*row)->m_cells.end();
     ++m_rowCount;
     Relayout();

@@ -32,7 +32,7 @@ public:
     class CRow : public ITableLayoutRow
     {
     public:
-        CRow(CTableLayoutCell& owner, const CRowSpec& spec);
+        CRow(CTableLayoutCell& owner, const CRowSpec& rowSpec);
         CRow(const CRow&) = delete;
         CRow& operator=(const CRow&) = delete;
         // Deletes the owned cells; the others are left without parent.
@@ -92,7 +92,7 @@ public:
     virtual ITableLayoutRow* GetCurrentRow() const;
 
     // Inserts a row at the current row position; it becomes the current row.
-    ITableLayoutRow* AddRow(const CRowSpec& spec);
+    ITableLayoutRow* AddRow(const CRowSpec& rowSpec);
     void SetHSpacing(int spacing);
     int GetHSpacing() const { return m_hSpacing; }
     void SetVSpacing(int spacing);

@@ -118,10 +118,10 @@ TEST_F(BitmapFile, TwentyFourBitsBecomeOpaqueThirtyTwoBits)
     bottomUp.rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
     BmpSpec topDown = bottomUp;
     topDown.height = -2;
-    for (const auto& [name, spec] : {std::pair{"rgb24_bottom_up", bottomUp}, std::pair{"rgb24_top_down", topDown}})
+    for (const auto& [name, bmpSpec] : {std::pair{"rgb24_bottom_up", bottomUp}, std::pair{"rgb24_top_down", topDown}})
     {
         SCOPED_TRACE(name);
-        Loaded l(WriteBmp(name, spec));
+        Loaded l(WriteBmp(name, bmpSpec));
         ASSERT_NE(l.bitmap, nullptr);
         EXPECT_FALSE(l.hasAlpha);
         EXPECT_EQ(l.info.bpp, 32);
@@ -223,9 +223,9 @@ TEST_F(BitmapFile, MalformedFilesGiveNullWithoutAlpha)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        BmpSpec spec = good;
-        c.spoil(spec);
-        Loaded l(WriteBmp(c.name, spec));
+        BmpSpec bmpSpec = good;
+        c.spoil(bmpSpec);
+        Loaded l(WriteBmp(c.name, bmpSpec));
         EXPECT_EQ(l.bitmap, nullptr);
         EXPECT_FALSE(l.hasAlpha);
     }

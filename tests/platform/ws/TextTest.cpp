@@ -30,11 +30,11 @@ struct Text : testing::Test
 
     ws::GdiId Font(int height, int weight = 400, const char* face = "")
     {
-        ws::FontSpec spec;
-        spec.height = height;
-        spec.weight = weight;
-        std::snprintf(spec.face, sizeof spec.face, "%s", face);
-        fonts.push_back(ws::create_font(spec));
+        ws::FontSpec request;
+        request.height = height;
+        request.weight = weight;
+        std::snprintf(request.face, sizeof request.face, "%s", face);
+        fonts.push_back(ws::create_font(request));
         return fonts.back();
     }
 
@@ -75,12 +75,12 @@ TEST_F(Text, FacesWeightsAndHeightsResolveThroughThePinnedFonts)
         EXPECT_EQ(m.ascent + m.descent, height);
         EXPECT_EQ(m.height, height);
     }
-    ws::FontSpec spec;
-    std::memset(spec.face, 'x', sizeof spec.face);
-    ws::GdiId cut = ws::create_font(spec);
+    ws::FontSpec request;
+    std::memset(request.face, 'x', sizeof request.face);
+    ws::GdiId cut = ws::create_font(request);
     fonts.push_back(cut);
-    ASSERT_TRUE(ws::font_spec(cut, spec));
-    EXPECT_EQ(std::strlen(spec.face), 31u);
+    ASSERT_TRUE(ws::font_spec(cut, request));
+    EXPECT_EQ(std::strlen(request.face), 31u);
     cairo_font_face_t* face = ws::font_face(cut);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(cairo_font_face_status(face), CAIRO_STATUS_SUCCESS);
@@ -89,9 +89,9 @@ TEST_F(Text, FacesWeightsAndHeightsResolveThroughThePinnedFonts)
 
 TEST_F(Text, StockFontsAndDialogUnits)
 {
-    ws::FontSpec spec;
-    ASSERT_TRUE(ws::font_spec(ws::stock_gui_font(), spec));
-    EXPECT_EQ(spec.height, -11);
+    ws::FontSpec request;
+    ASSERT_TRUE(ws::font_spec(ws::stock_gui_font(), request));
+    EXPECT_EQ(request.height, -11);
     EXPECT_EQ(ws::message_font_spec().height, -12);
     const auto [x, y] = ws::dialog_base_units();
     const ws::TextMetrics m = Metrics(ws::stock_gui_font());
@@ -178,10 +178,10 @@ struct Slant : Text
         void* bits = nullptr;
         ws::GdiId dib = ws::create_dib(100, -100, 32, nullptr, &bits);
         ws::GdiId previous = ws::select(dc, dib);
-        ws::FontSpec spec;
-        spec.height = -80;
-        spec.italic = italic;
-        fonts.push_back(ws::create_font(spec));
+        ws::FontSpec request;
+        request.height = -80;
+        request.italic = italic;
+        fonts.push_back(ws::create_font(request));
         ws::select(dc, fonts.back());
         ws::set_back_mode(dc, ws::back_mode::transparent);
         ws::Rect r{20, 0, 100, 100};

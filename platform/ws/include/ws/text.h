@@ -32,7 +32,7 @@ struct FontSpec
     char face[32] = {}; // cut to 31 characters
 };
 
-GdiId create_font(const FontSpec& spec);
+GdiId create_font(const FontSpec& request);
 bool font_spec(GdiId font, FontSpec& out);
 GdiId stock_gui_font();       // DejaVu Sans, -11
 FontSpec message_font_spec(); // DejaVu Sans, -12

@@ -72,7 +72,8 @@ public:
     bool Ready(benchmark::State& state) const
     {
         if (!m_ready)
-            state.SkipWithError(("no software OpenGL: " + std::string(ws::gl::test::display_problem())).c_str());
+            state.SkipWithError(
+                ("no software OpenGL: " + std::string(ws::gl::test::display_problem())).c_str());
         return m_ready;
     }
 
@@ -99,8 +100,8 @@ void BM_ScriptImmediateModeGLCalls(benchmark::State& state)
         state.SkipWithError("no script engine");
         return;
     }
-    const std::string code = "glBegin(GL_POINTS);"
-                             "for (int i = 0; i < " + std::to_string(kPoints) + "; ++i)"
+    const std::string loop = "for (int i = 0; i < " + std::to_string(kPoints) + "; ++i)";
+    const std::string code = "glBegin(GL_POINTS);" + loop +
                              "{ float x = float(i % 64); glColor3f(x / 64, 0.5f, 0.25f); glVertex2f(x, x); }"
                              "glEnd();";
     const std::unique_ptr<IASScript> script(engine.CompileFunction(code.c_str(), nullptr, "", 0));

@@ -25,9 +25,9 @@ struct STypedef
 };
 
 constexpr STypedef kTypedefs[] = {
-    {"GLenum", "uint"},    {"GLboolean", "uint8"}, {"GLbitfield", "uint"}, {"GLbyte", "int8"},
-    {"GLshort", "int16"},  {"GLint", "int"},       {"GLsizei", "int"},     {"GLubyte", "uint8"},
-    {"GLushort", "uint16"}, {"GLuint", "uint"},    {"GLfloat", "float"},   {"GLclampf", "float"},
+    {"GLenum", "uint"},     {"GLboolean", "uint8"}, {"GLbitfield", "uint"}, {"GLbyte", "int8"},
+    {"GLshort", "int16"},   {"GLint", "int"},       {"GLsizei", "int"},     {"GLubyte", "uint8"},
+    {"GLushort", "uint16"}, {"GLuint", "uint"},     {"GLfloat", "float"},   {"GLclampf", "float"},
     {"GLdouble", "double"}, {"GLclampd", "double"},
 };
 

@@ -32,7 +32,8 @@ protected:
             << " (tools/setup installs libegl-dev, libegl-mesa0 and libgl1-mesa-dri)";
         m_window = ws::test::make_host_window({0, 0, kSize, kSize});
         m_dc = ws::window_dc(m_window);
-        const ws::gl::PixelFormatDesc desc{ws::gl::pfd::draw_to_window | ws::gl::pfd::support_opengl, 24, 8, 24, 0};
+        const ws::gl::PixelFormatDesc desc{ws::gl::pfd::draw_to_window | ws::gl::pfd::support_opengl, 24, 8,
+                                           24, 0};
         ASSERT_TRUE(ws::gl::set_format(m_dc, ws::gl::choose_format(m_dc, desc), desc));
         m_context = ws::gl::create_context(m_dc);
         ASSERT_NE(m_context, nullptr);
@@ -58,8 +59,10 @@ protected:
     uint32_t Constant(const std::string& name)
     {
         uint32_t value = 0xDEADBEEF;
-        EXPECT_TRUE(m_engine.EvaluateString(("return " + name + ";").c_str(), &value, asTYPEID_UINT32, nullptr))
-            << name << "\n" << AllMessages();
+        EXPECT_TRUE(
+            m_engine.EvaluateString(("return " + name + ";").c_str(), &value, asTYPEID_UINT32, nullptr))
+            << name << "\n"
+            << AllMessages();
         return value;
     }
 
@@ -107,9 +110,9 @@ TEST_F(OpenGLLibraryTest, RegistersTypesConstantsAndFunctionsOnceInOrder)
     EXPECT_STREQ(engine->GetGlobalFunctionByIndex(functions)->GetName(), "glAccum");
     EXPECT_STREQ(engine->GetGlobalFunctionByIndex(functions + 186)->GetName(), "glMaterialiv");
 
-    for (const char* declaration : {"void glBegin (GLenum mode) ", "void glEnd (void) ",
-                                    "GLboolean glIsEnabled (GLenum cap) ",
-                                    "void glLightfv(GLenum light, GLenum pname, const array<GLfloat>& ) "})
+    for (const char* declaration :
+         {"void glBegin (GLenum mode) ", "void glEnd (void) ", "GLboolean glIsEnabled (GLenum cap) ",
+          "void glLightfv(GLenum light, GLenum pname, const array<GLfloat>& ) "})
         EXPECT_NE(engine->GetGlobalFunctionByDecl(declaration), nullptr) << declaration;
 
     EXPECT_FALSE(m_engine.RequestLibrary("OpenGL"));
@@ -175,14 +178,15 @@ TEST_F(OpenGLLibraryTest, ScriptClearsAndDrawsInImmediateMode)
 {
     RequestOpenGL();
     // Doubles, floats, shorts and bytes all pass through the native calls.
-    ASSERT_TRUE(m_engine.ExecuteString("glClearColor(1, 0, 0, 1); glClear(GL_COLOR_BUFFER_BIT);"
-                                       "glMatrixMode(GL_PROJECTION); glLoadIdentity();"
-                                       "glOrtho(0, 32, 0, 32, -1, 1);"
-                                       "glColor3ub(0, 255, 0);"
-                                       "glBegin(GL_QUADS);"
-                                       "glVertex2i(0, 0); glVertex2f(16, 0); glVertex2d(16, 32); glVertex3s(0, 32, 0);"
-                                       "glEnd(); glFinish();",
-                                       nullptr))
+    ASSERT_TRUE(m_engine.ExecuteString(
+        "glClearColor(1, 0, 0, 1); glClear(GL_COLOR_BUFFER_BIT);"
+        "glMatrixMode(GL_PROJECTION); glLoadIdentity();"
+        "glOrtho(0, 32, 0, 32, -1, 1);"
+        "glColor3ub(0, 255, 0);"
+        "glBegin(GL_QUADS);"
+        "glVertex2i(0, 0); glVertex2f(16, 0); glVertex2d(16, 32); glVertex3s(0, 32, 0);"
+        "glEnd(); glFinish();",
+        nullptr))
         << AllMessages();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(PixelAt(4, 4), (std::array<uint8_t, 4>{0, 255, 0, 255}));
@@ -192,10 +196,11 @@ TEST_F(OpenGLLibraryTest, ScriptClearsAndDrawsInImmediateMode)
 TEST_F(OpenGLLibraryTest, ArrayAdaptersPassEveryValueTheParameterTakes)
 {
     RequestOpenGL();
-    ASSERT_TRUE(m_engine.ExecuteString("array<GLfloat> p = {1, 2, 3, 0}; glLightfv(GL_LIGHT0, GL_POSITION, p);"
-                                       "array<GLint> d = {0, 1, 0}; glLightiv(GL_LIGHT0, GL_SPOT_DIRECTION, d);"
-                                       "array<GLfloat> s = {64}; glMaterialfv(GL_FRONT, GL_SHININESS, s);",
-                                       nullptr))
+    ASSERT_TRUE(
+        m_engine.ExecuteString("array<GLfloat> p = {1, 2, 3, 0}; glLightfv(GL_LIGHT0, GL_POSITION, p);"
+                               "array<GLint> d = {0, 1, 0}; glLightiv(GL_LIGHT0, GL_SPOT_DIRECTION, d);"
+                               "array<GLfloat> s = {64}; glMaterialfv(GL_FRONT, GL_SHININESS, s);",
+                               nullptr))
         << AllMessages();
     EXPECT_EQ(LightPosition(), (std::array<float, 4>{1, 2, 3, 0}));
     std::array<float, 3> direction{};
@@ -217,8 +222,10 @@ TEST_F(OpenGLLibraryTest, ShortOrEmptyArraysRaiseAndReachNoGLCall)
         const char* code;
         const char* exception;
     } cases[] = {
-        {"array<GLfloat> a = {5, 6}; glLightfv(GL_LIGHT0, GL_POSITION, a);", "Array too short for GL_POSITION"},
-        {"array<GLint> a = {5, 6, 7}; glLightiv(GL_LIGHT0, GL_AMBIENT, a);", "Array too short for GL_AMBIENT"},
+        {"array<GLfloat> a = {5, 6}; glLightfv(GL_LIGHT0, GL_POSITION, a);",
+         "Array too short for GL_POSITION"},
+        {"array<GLint> a = {5, 6, 7}; glLightiv(GL_LIGHT0, GL_AMBIENT, a);",
+         "Array too short for GL_AMBIENT"},
         {"array<GLint> a = {1, 2}; glLightiv(GL_LIGHT0, GL_SPOT_DIRECTION, a);",
          "Array too short for GL_SPOT_DIRECTION"},
         {"array<GLfloat> a = {1, 2}; glMaterialfv(GL_FRONT, GL_COLOR_INDEXES, a);",

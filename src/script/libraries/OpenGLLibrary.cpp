@@ -64,20 +64,17 @@ constexpr unsigned kUnknownParameterSize = 4;
 // running script gets an exception naming the parameter.
 bool HoldsValuesFor(GLenum pname, const CScriptArray& values)
 {
-    std::string name;
-    unsigned count = kUnknownParameterSize;
+    const SParameterSize* known = nullptr;
     for (const SParameterSize& size : kParameterSizes)
         if (size.pname == pname)
-        {
-            name = size.name;
-            count = size.count;
-        }
-    if (values.GetSize() >= count)
+            known = &size;
+    if (values.GetSize() >= (known ? known->count : kUnknownParameterSize))
         return true;
-    if (name.empty())
-        name = std::to_string(pname);
     if (asIScriptContext* context = asGetActiveContext())
+    {
+        const std::string name = known ? known->name : std::to_string(pname);
         context->SetException(("Array too short for " + name).c_str());
+    }
     return false;
 }
 

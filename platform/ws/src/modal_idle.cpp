@@ -38,6 +38,7 @@ ModalView view_of(WindowId top)
     for (WindowId c = relative(top, Rel::first_child); c; c = relative(c, Rel::next))
     {
         ControlView control;
+        control.window = c;
         control.id = int(window_id(c));
         control.class_name = class_name(c);
         control.text = text(c);
@@ -79,6 +80,13 @@ public:
             std::fprintf(stderr, "ws: modal window has no control %d to click\n", id);
             return;
         }
+        click_window(control);
+    }
+
+    void click_window(WindowId control) override
+    {
+        if (!is_window(control))
+            return;
         const Rect r = window_rect(control);
         input::mouse_move({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         input::mouse_button(input::Button::left, true);

@@ -4,6 +4,7 @@
 #include "ws/test.h"
 #include "ws/window.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,7 +58,7 @@ struct Modal : testing::Test
         t.cx = 200;
         t.cy = 100;
         t.items.push_back({"", 0x80, "Yes", 6, ws::styles::visible | ws::styles::tab_stop, 0, 10, 70, 50, 14});
-        t.items.push_back({"", 0x80, "No", 7, ws::styles::visible | ws::styles::tab_stop, 0, 70, 70, 50, 14});
+        t.items.push_back({"", 0x80, "&No", 7, ws::styles::visible | ws::styles::tab_stop, 0, 70, 70, 50, 14});
         dlg = ws::create_dialog(t, host, &modal_proc, 0);
     }
 
@@ -92,6 +93,44 @@ TEST_F(Modal, AScriptedDialogIsAnsweredThroughItsProcedure)
     EXPECT_FALSE(Run());
     EXPECT_EQ(commands(), (std::vector<uintptr_t>{7}));
     EXPECT_FALSE(ws::is_window(dlg));
+}
+
+TEST_F(Modal, AButtonIsClickedByItsShownText)
+{
+    ends_on_command() = true;
+    session.responder().expect_dialog("Error").click_text("No");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(commands(), (std::vector<uintptr_t>{7}));
+}
+
+void ClickingATextNoControlShows()
+{
+    ws::test::Session s(Quick());
+    ws::WindowId host = ws::test::make_host_window({0, 0, 400, 300});
+    ws::DialogTemplate t;
+    t.style = ws::styles::popup | ws::styles::caption | ws::styles::visible;
+    t.title = "Error";
+    t.cx = 100;
+    t.cy = 50;
+    t.items.push_back({"", 0x80, "Ok", 1, ws::styles::visible, 0, 10, 20, 50, 14});
+    ws::WindowId dlg = ws::create_dialog(t, host, &modal_proc, 0);
+    s.responder().expect_dialog("Error").click_text("Cancel");
+    ws::Message m;
+    while (ws::is_window(dlg))
+    {
+        if (ws::peek(m))
+            ws::dialog_message(dlg, m);
+        else
+            ws::wait();
+    }
+}
+
+TEST(ModalScript, AClickTextNamingNoControlFailsTheTestAndCloses)
+{
+    commands().clear();
+    ends_on_command() = true;
+    EXPECT_NONFATAL_FAILURE(ClickingATextNoControlShows(), "no control \"Cancel\"");
+    EXPECT_EQ(commands(), (std::vector<uintptr_t>{2}));
 }
 
 TEST_F(Modal, UnscriptedDialogsGetEscapeThenCloseThenQuit)

@@ -207,6 +207,9 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
     case msg::l_button_up:
         scroll_drag(window, code, p2);
         return 0;
+    case msg::sys_timer:
+        scroll_repeat(window, p1);
+        return 0;
     case msg::mouse_wheel:
         return r->parent ? send(r->parent, code, p1, p2).value : 0;
     case msg::sys_command:

@@ -82,6 +82,7 @@ void paint(WindowId window)
     {
         fill_with_parent_brush(window, info.dc, msg::ctl_color_listbox, color_index::window);
         set_back_mode(info.dc, back_mode::transparent);
+        select_control_font(window, info.dc);
         const ComboState& s = t_combos[window];
         Rect area = client_rect(window);
         area.left += 3;
@@ -173,7 +174,7 @@ intptr_t combo_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace ws::detail

@@ -143,6 +143,7 @@ void paint(WindowId window, const TipState& s)
         fill_rect(info.dc, client_rect(window), brush);
         delete_object(brush);
         set_back_mode(info.dc, back_mode::transparent);
+        detail::select_control_font(window, info.dc);
         set_text_color(info.dc, s.view.text_color);
         Rect area = client_rect(window);
         const int m = margin(window);
@@ -207,6 +208,7 @@ intptr_t tooltip_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
             Rect measure{0, 0, s.view.max_width > 0 ? s.view.max_width : 0, 0};
             if (DcId dc = memory_dc(nullptr))
             {
+                detail::select_control_font(window, dc);
                 draw_text(dc, s.view.text, measure,
                           dt::calc_rect | (s.view.max_width > 0 ? dt::word_break : dt::single_line));
                 delete_dc(dc);
@@ -301,7 +303,7 @@ intptr_t tooltip_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace detail

@@ -55,13 +55,17 @@ void open_list(WindowId window)
         notify(window, cbn::sel_end_cancel);
         return;
     }
-    if (*chosen != s.current)
+    // Confirmed first, then changed: a handler that opens a gesture on the
+    // confirmation closes it on the change.
+    const bool changed = *chosen != s.current;
+    if (changed)
     {
         s.current = *chosen;
         invalidate(window, nullptr, true);
-        notify(window, cbn::sel_change);
     }
     notify(window, cbn::sel_end_ok);
+    if (changed && is_window(window))
+        notify(window, cbn::sel_change);
 }
 
 void step(WindowId window, int by)

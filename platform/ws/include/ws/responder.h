@@ -70,7 +70,7 @@ struct ListRequest
     int current = -1;
 };
 
-// One control of a modal window, as a script sees it.
+// One control of a modal window (any descendant), as a script sees it.
 struct ControlView
 {
     WindowId window = nullptr;
@@ -87,7 +87,7 @@ struct ModalView
     WindowId top = nullptr;
     std::string title;
     uint32_t style = 0;
-    std::vector<ControlView> controls;
+    std::vector<ControlView> controls; // depth first, in creation order
 };
 
 // What a responder may do to a modal window; each is real input (or clock

@@ -122,6 +122,12 @@ Expectation& Expectation::click_text(std::string text)
     return *this;
 }
 
+Expectation& Expectation::choose(int combo_id, int index)
+{
+    add_plain(m_actions, [combo_id, index](Actions& a) { a.choose(combo_id, index); });
+    return *this;
+}
+
 Expectation& Expectation::check(int id, bool on)
 {
     add_plain(m_actions, [id, on](Actions& a) { a.check(id, on); });

@@ -56,6 +56,8 @@ public:
         // fails the test and closes the window.
         Expectation& click_text(std::string text);
         Expectation& check(int id, bool on = true);
+        // A combo box's entry, as if chosen from its open list.
+        Expectation& choose(int combo_id, int index);
         Expectation& key(uint8_t vk, uint32_t mods = 0);
         Expectation& type(std::string text);
         Expectation& close();

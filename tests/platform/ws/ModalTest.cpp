@@ -99,7 +99,7 @@ struct Modal : testing::Test
 TEST_F(Modal, AScriptedDialogIsAnsweredThroughItsProcedure)
 {
     ends_on_command() = true;
-    session.responder().expect_dialog("Error").click(7);
+    session.responder().expect_dialog("Error").owner(host).click(7);
     EXPECT_FALSE(Run());
     EXPECT_EQ(commands(), (std::vector<uintptr_t>{7}));
     EXPECT_FALSE(ws::is_window(dlg));
@@ -155,6 +155,37 @@ void ClickingATextNoControlShows()
         else
             ws::wait();
     }
+}
+
+void ScriptForAnotherOwner()
+{
+    ws::test::Session s(Quick());
+    ws::WindowId host = ws::test::make_host_window({0, 0, 400, 300});
+    ws::WindowId other = ws::test::make_host_window({500, 0, 900, 300}, "other");
+    ws::DialogTemplate t;
+    t.style = ws::styles::popup | ws::styles::caption | ws::styles::visible;
+    t.title = "Error";
+    t.cx = 100;
+    t.cy = 50;
+    t.items.push_back({"", 0x80, "Ok", 1, ws::styles::visible, 0, 10, 20, 50, 14});
+    ws::WindowId dlg = ws::create_dialog(t, host, &modal_proc, 0);
+    s.responder().expect_dialog("Error").owner(other).click(1);
+    ws::Message m;
+    while (ws::is_window(dlg))
+    {
+        if (ws::peek(m))
+            ws::dialog_message(dlg, m);
+        else
+            ws::wait();
+    }
+}
+
+TEST(ModalScript, ADialogOfAnotherOwnerIsLeftToTheDefaults)
+{
+    commands().clear();
+    ends_on_command() = true;
+    EXPECT_NONFATAL_FAILURE(ScriptForAnotherOwner(), "never came");
+    EXPECT_EQ(commands(), (std::vector<uintptr_t>{2}));
 }
 
 TEST(ModalScript, AClickTextNamingNoControlFailsTheTestAndCloses)

@@ -1,5 +1,6 @@
 #include "ws/scripted_responder.h"
 #include "ws/ui.h"
+#include "ws/window.h"
 
 #include <cstdio>
 
@@ -170,7 +171,7 @@ bool ScriptedResponder::on_modal_idle(const ModalView& view, Actions& actions)
     if (m_expected.empty() || m_expected.front()->m_kind != Kind::dialog)
         return false;
     const Expectation& e = *m_expected.front();
-    if (e.m_caption && *e.m_caption != view.title)
+    if ((e.m_caption && *e.m_caption != view.title) || (e.m_owner && *e.m_owner != owner(view.top)))
         return false;
     std::unique_ptr<Expectation> taken = std::move(m_expected.front());
     m_expected.pop_front();

@@ -239,9 +239,9 @@ bool scroll_repeat(WindowId window, uintptr_t id)
         detail::kill_timer_of(window, kRepeatTimer, msg::sys_timer); // left over from an earlier hold
         return true;
     }
-    if (capture() != window)
+    if (capture() != window || key_state(key::l_button) >= 0)
     {
-        end_hold(); // the release went elsewhere
+        end_hold(); // the release went elsewhere, or its handler kept it
         return true;
     }
     if (!t_hold.repeating)

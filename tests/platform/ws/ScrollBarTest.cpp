@@ -131,6 +131,16 @@ TEST_F(Bar, HoldingAnArrowRepeatsAfterAPauseUntilReleased)
     EXPECT_EQ(ws::capture(), nullptr);
 }
 
+TEST_F(Bar, AReleaseTheWindowKeepsToItselfStillEndsTheRepeat)
+{
+    using R = std::vector<std::pair<uintptr_t, int>>;
+    recorder.hooks[ws::msg::l_button_up] = [](ws::WindowId, uintptr_t, intptr_t) { return intptr_t(0); };
+    ws::test::Pointer(w).move_to({208, 195}).press().release();
+    session.advance(1000);
+    EXPECT_EQ(Requests(), (R{{ws::sb::line_down, 0}, {ws::sb::end_scroll, 0}}));
+    EXPECT_EQ(ws::capture(), nullptr);
+}
+
 TEST_F(Bar, HoldingThePageAreaStopsWhenTheThumbReachesThePointer)
 {
     // The window scrolls by 10 per page; the thumb (83 px) reaches y 150 at position 40.

@@ -164,10 +164,11 @@ void forget_input(WindowRecord& r)
     }
     forget_pointer(r.id);
     if (was_active && r.thread == me())
+    {
         hide_tooltips_of(r.id);
-    if (was_active && r.thread == me())
         if (WindowRecord* o = own_record(r.owner, false); o && !o->destroying && (o->style & styles::visible))
             activate(o->id);
+    }
 }
 
 intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)

@@ -246,6 +246,7 @@ TEST(ModalNesting, ControlsInPanesAreSeenAndClicked)
         ws::WindowId top = make("settings", "Settings", ws::styles::popup | ws::styles::caption, host,
                                 {50, 50, 350, 250}, 0);
         ws::WindowId pane = make("pane", "", ws::styles::child, top, {10, 10, 290, 190}, 0);
+        make("Static", "Ok", ws::styles::child, pane, {10, 10, 100, 30}, 0); // a label, not the button
         make("Button", "Cancel", ws::styles::child, pane, {100, 140, 180, 165}, 2);
         make("Button", "&Ok", ws::styles::child, pane, {190, 140, 270, 165}, 1);
         ws::activate(top);

@@ -111,12 +111,14 @@ Expectation& Expectation::click(int id)
 Expectation& Expectation::click_text(std::string text)
 {
     m_actions.push_back([text](const ModalView& view, Actions& a) -> std::optional<std::string> {
-        for (const ControlView& c : view.controls)
-            if (shown_text(c.text) == text)
-            {
-                a.click_window(c.window);
-                return std::nullopt;
-            }
+        // A button before any other control of that text (a label, say).
+        for (const bool buttons_only : {true, false})
+            for (const ControlView& c : view.controls)
+                if ((!buttons_only || c.class_name == "Button") && shown_text(c.text) == text)
+                {
+                    a.click_window(c.window);
+                    return std::nullopt;
+                }
         a.close();
         return "\"" + view.title + "\" has no control \"" + text + "\" to click; closed";
     });

@@ -52,8 +52,8 @@ public:
         Expectation& dismiss() { return cancel(); }
         // A modal window's actions, run in order at its first idle wait.
         Expectation& click(int id);
-        // The first control whose text, as shown, is `text`; naming none
-        // fails the test and closes the window.
+        // The first button whose text, as shown, is `text`, else the first
+        // such control; naming none fails the test and closes the window.
         Expectation& click_text(std::string text);
         Expectation& check(int id, bool on = true);
         // A combo box's entry, as if chosen from its open list.

@@ -48,6 +48,8 @@ intptr_t dialog_window_proc(WindowId window, uint32_t code, uintptr_t p1, intptr
     case msg::close:
         send(window, msg::command, dialog_id::cancel, 0);
         return 0;
+    case msg::get_font: // the template's, which the items were given
+        return found == t_dialogs.end() ? 0 : reinterpret_cast<intptr_t>(found->second.font);
     case msg::nc_destroy:
         if (found != t_dialogs.end())
         {

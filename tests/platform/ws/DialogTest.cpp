@@ -248,6 +248,9 @@ TEST(DialogFont, ATemplateFontSetsTheDialogUnits)
     const ws::Rect unit = ws::dialog_units_to_pixels(t, {0, 0, 4, 8});
     EXPECT_EQ(unit.right, bx);
     EXPECT_EQ(unit.bottom, by);
+    const intptr_t given = ws::send(dlg, ws::msg::get_font, 0, 0).value;
+    EXPECT_NE(given, 0);
+    EXPECT_EQ(ws::send(ws::dialog_item(dlg, 7), ws::msg::get_font, 0, 0).value, given);
 }
 
 TEST(DialogErrors, AnUnknownItemClassGivesNullAndLeavesNothing)

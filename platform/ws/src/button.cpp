@@ -78,6 +78,7 @@ void paint(WindowId window)
         if (k != bs::check_box && k != bs::auto_check_box)
             fill_rect(info.dc, client_rect(window), sys_brush(color_index::btn_face));
         set_back_mode(info.dc, back_mode::transparent);
+        select_control_font(window, info.dc);
         set_text_color(info.dc, sys_color(is_enabled(window) ? color_index::btn_text : color_index::gray_text));
         Rect area = client_rect(window);
         std::string label = text(window);
@@ -163,7 +164,7 @@ intptr_t button_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace ws::detail

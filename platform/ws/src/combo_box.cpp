@@ -55,13 +55,17 @@ void open_list(WindowId window)
         notify(window, cbn::sel_end_cancel);
         return;
     }
-    if (*chosen != s.current)
+    // Confirmed first, then changed: a handler that opens a gesture on the
+    // confirmation closes it on the change.
+    const bool changed = *chosen != s.current;
+    if (changed)
     {
         s.current = *chosen;
         invalidate(window, nullptr, true);
-        notify(window, cbn::sel_change);
     }
     notify(window, cbn::sel_end_ok);
+    if (changed && is_window(window))
+        notify(window, cbn::sel_change);
 }
 
 void step(WindowId window, int by)
@@ -82,6 +86,7 @@ void paint(WindowId window)
     {
         fill_with_parent_brush(window, info.dc, msg::ctl_color_listbox, color_index::window);
         set_back_mode(info.dc, back_mode::transparent);
+        select_control_font(window, info.dc);
         const ComboState& s = t_combos[window];
         Rect area = client_rect(window);
         area.left += 3;
@@ -173,7 +178,7 @@ intptr_t combo_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace ws::detail

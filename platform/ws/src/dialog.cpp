@@ -8,6 +8,7 @@
 #include "ws/queue.h"
 #include "ws/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -47,6 +48,8 @@ intptr_t dialog_window_proc(WindowId window, uint32_t code, uintptr_t p1, intptr
     case msg::close:
         send(window, msg::command, dialog_id::cancel, 0);
         return 0;
+    case msg::get_font: // the template's, which the items were given
+        return found == t_dialogs.end() ? 0 : reinterpret_cast<intptr_t>(found->second.font);
     case msg::nc_destroy:
         if (found != t_dialogs.end())
         {
@@ -149,6 +152,23 @@ WindowId default_button(WindowId dialog)
     return nullptr;
 }
 
+// Where a centred dialog of this outer size goes: over its owner's
+// top-level window, else the screen, kept on the screen where it fits.
+Point centred(Point size, WindowId owner)
+{
+    const Rect screen{metric(Metric::x_virtual_screen), metric(Metric::y_virtual_screen),
+                      metric(Metric::x_virtual_screen) + metric(Metric::cx_virtual_screen),
+                      metric(Metric::y_virtual_screen) + metric(Metric::cy_virtual_screen)};
+    WindowId top = owner;
+    while (top && parent(top))
+        top = parent(top);
+    const Rect over = top ? window_rect(top) : screen;
+    Point at{over.left + (over.right - over.left - size.x) / 2, over.top + (over.bottom - over.top - size.y) / 2};
+    at.x = std::max(std::min(at.x, screen.right - size.x), screen.left);
+    at.y = std::max(std::min(at.y, screen.bottom - size.y), screen.top);
+    return at;
+}
+
 void send_command(WindowId dialog, uint32_t id, WindowId control)
 {
     send(dialog, msg::command, (id & 0xFFFF) | uintptr_t(bn::clicked) << 16, reinterpret_cast<intptr_t>(control));
@@ -175,10 +195,19 @@ WindowId create_dialog(const DialogTemplate& dialog, WindowId owner, DialogProc 
     params.title = dialog.title;
     params.style = dialog.style & ~styles::visible;
     params.ex_style = dialog.ex_style;
-    params.x = scale(dialog.x, bx, 4);
-    params.y = scale(dialog.y, by, 8);
     params.w = outer.right - outer.left;
     params.h = outer.bottom - outer.top;
+    if (dialog.style & ds::center)
+    {
+        const Point at = centred({params.w, params.h}, owner);
+        params.x = at.x;
+        params.y = at.y;
+    }
+    else
+    {
+        params.x = scale(dialog.x, bx, 4);
+        params.y = scale(dialog.y, by, 8);
+    }
     params.parent_or_owner = owner;
     const WindowId window = create_window(params);
     if (!window)

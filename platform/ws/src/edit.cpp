@@ -219,6 +219,7 @@ void paint(WindowId window, const EditState& s)
         fill_with_parent_brush(window, info.dc, editable ? msg::ctl_color_edit : msg::ctl_color_static,
                                editable ? color_index::window : color_index::btn_face);
         set_back_mode(info.dc, back_mode::transparent);
+        select_control_font(window, info.dc);
         std::string shown = stored(window);
         if (s.password)
             shown.assign(shown.size(), s.password);
@@ -313,7 +314,7 @@ intptr_t edit_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace ws::detail

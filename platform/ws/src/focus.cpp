@@ -1,3 +1,4 @@
+#include "control_classes.h"
 #include "detail.h"
 #include "gdi_state.h"
 #include "menu_state.h"
@@ -16,6 +17,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 // Focus, activation and capture, kept on the board that dump_tree shows,
 // and the default handling of the messages this layer defines.
@@ -128,8 +130,13 @@ void set_board_focus(WindowId window)
 
 void set_board_active(WindowId window)
 {
-    std::unique_lock lock(table_mutex());
-    board().threads[me()].active = window;
+    WindowId was = nullptr;
+    {
+        std::unique_lock lock(table_mutex());
+        was = std::exchange(board().threads[me()].active, window);
+    }
+    if (was && was != window)
+        hide_tooltips_of(was);
 }
 
 void forget_input(WindowRecord& r)
@@ -157,8 +164,11 @@ void forget_input(WindowRecord& r)
     }
     forget_pointer(r.id);
     if (was_active && r.thread == me())
+    {
+        hide_tooltips_of(r.id);
         if (WindowRecord* o = own_record(r.owner, false); o && !o->destroying && (o->style & styles::visible))
             activate(o->id);
+    }
 }
 
 intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
@@ -197,6 +207,9 @@ intptr_t default_handling(WindowId window, uint32_t code, uintptr_t p1, intptr_t
     case msg::mouse_move:
     case msg::l_button_up:
         scroll_drag(window, code, p2);
+        return 0;
+    case msg::sys_timer:
+        scroll_repeat(window, p1);
         return 0;
     case msg::mouse_wheel:
         return r->parent ? send(r->parent, code, p1, p2).value : 0;

@@ -29,15 +29,13 @@ WindowId modal_window()
     return owner(top) || (style(top) & ds::modal_frame) ? top : nullptr;
 }
 
-ModalView view_of(WindowId top)
+// Every descendant of a modal window, depth first in creation order.
+void add_descendants(WindowId top, WindowId under, std::vector<ControlView>& out)
 {
-    ModalView view;
-    view.top = top;
-    view.title = text(top);
-    view.style = style(top);
-    for (WindowId c = relative(top, Rel::first_child); c; c = relative(c, Rel::next))
+    for (WindowId c = relative(under, Rel::first_child); c; c = relative(c, Rel::next))
     {
         ControlView control;
+        control.window = c;
         control.id = int(window_id(c));
         control.class_name = class_name(c);
         control.text = text(c);
@@ -48,8 +46,25 @@ ModalView view_of(WindowId top)
         const Rect r = window_rect(c);
         const Point at = to_client(top, {r.left, r.top});
         control.rect = {at.x, at.y, at.x + (r.right - r.left), at.y + (r.bottom - r.top)};
-        view.controls.push_back(std::move(control));
+        out.push_back(std::move(control));
+        add_descendants(top, c, out);
     }
+}
+
+std::vector<ControlView> descendants(WindowId top)
+{
+    std::vector<ControlView> out;
+    add_descendants(top, top, out);
+    return out;
+}
+
+ModalView view_of(WindowId top)
+{
+    ModalView view;
+    view.top = top;
+    view.title = text(top);
+    view.style = style(top);
+    view.controls = descendants(top);
     return view;
 }
 
@@ -73,12 +88,19 @@ public:
 
     void click(int id) override
     {
-        WindowId control = dialog_item(m_top, id);
+        WindowId control = this->control(id);
         if (!control)
         {
             std::fprintf(stderr, "ws: modal window has no control %d to click\n", id);
             return;
         }
+        click_window(control);
+    }
+
+    void click_window(WindowId control) override
+    {
+        if (!is_window(control))
+            return;
         const Rect r = window_rect(control);
         input::mouse_move({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
         input::mouse_button(input::Button::left, true);
@@ -87,7 +109,7 @@ public:
 
     void check(int id, bool on) override
     {
-        WindowId control = dialog_item(m_top, id);
+        WindowId control = this->control(id);
         if (control && (send(control, bm::get_check, 0, 0).value == intptr_t(bst::checked)) != on)
             click(id);
     }
@@ -99,12 +121,20 @@ public:
         input::text(text);
     }
 
+    // As a choice from the open list: confirmed, then changed.
     void choose(int combo_id, int index) override
     {
-        WindowId combo = dialog_item(m_top, combo_id);
-        if (combo && send(combo, msg::cb_set_current, uintptr_t(index), 0).value != cb::err)
-            post(m_top, msg::command, uintptr_t(combo_id & 0xFFFF) | uintptr_t(cbn::sel_change) << 16,
-                 reinterpret_cast<intptr_t>(combo));
+        WindowId combo = control(combo_id);
+        if (!combo)
+            return;
+        const intptr_t was = send(combo, msg::cb_get_current, 0, 0).value;
+        if (send(combo, msg::cb_set_current, uintptr_t(index), 0).value == cb::err)
+            return;
+        const WindowId up = parent(combo);
+        const uintptr_t id = uintptr_t(combo_id & 0xFFFF);
+        post(up, msg::command, id | uintptr_t(cbn::sel_end_ok) << 16, reinterpret_cast<intptr_t>(combo));
+        if (was != index)
+            post(up, msg::command, id | uintptr_t(cbn::sel_change) << 16, reinterpret_cast<intptr_t>(combo));
     }
 
     void close() override { post(m_top, msg::sys_command, sc::close, 0); }
@@ -112,6 +142,18 @@ public:
     void advance(uint32_t ms) override { detail::set_clock(detail::virtual_clock() + ms); }
 
 private:
+    // A direct child first, as dialogs look items up; else any descendant,
+    // for windows that nest their controls in panes.
+    WindowId control(int id) const
+    {
+        if (WindowId direct = dialog_item(m_top, id))
+            return direct;
+        for (const ControlView& c : descendants(m_top))
+            if (c.id == id)
+                return c.window;
+        return nullptr;
+    }
+
     WindowId m_top;
 };
 

@@ -1,5 +1,6 @@
 #include "scroll_state.h"
 #include "detail.h"
+#include "window_state.h"
 #include "ws/codes.h"
 #include "ws/controls.h"
 #include "ws/input.h"
@@ -18,6 +19,11 @@ namespace
 
 constexpr int kBar = 17;
 constexpr int kMinThumb = 8;
+// A held arrow or page area repeats its request: first after a pause, then
+// steadily, on the window's own system timer.
+constexpr uint32_t kRepeatDelayMs = 400;
+constexpr uint32_t kRepeatPeriodMs = 50;
+constexpr uintptr_t kRepeatTimer = 1;
 
 struct Drag
 {
@@ -26,9 +32,19 @@ struct Drag
     int grab = 0; // cursor offset into the thumb
 };
 
+// An arrow or page area held down.
+struct Hold
+{
+    WindowId window = nullptr;
+    int bar = 0;
+    uint32_t what = 0; // the request it repeats
+    bool repeating = false;
+};
+
 // Owner thread only.
 thread_local std::map<WindowId, std::array<ScrollInfo, 2>> t_bars;
 thread_local Drag t_drag;
+thread_local Hold t_hold;
 
 std::array<ScrollInfo, 2>& bars_of(WindowId window)
 {
@@ -78,6 +94,34 @@ Track thumb_track_of(WindowId window, int bar, const ScrollInfo& s)
 void request(WindowId window, int bar, uint32_t what, int pos = 0)
 {
     send(window, bar == sb::vert ? msg::v_scroll : msg::h_scroll, what | uintptr_t(uint16_t(pos)) << 16, 0);
+}
+
+constexpr uint32_t kOnThumb = ~0u;
+
+// The request a point along the bar asks for, or kOnThumb.
+uint32_t request_at(WindowId window, int bar, const ScrollInfo& s, int along)
+{
+    const Track t = thumb_track_of(window, bar, s);
+    if (along < kBar)
+        return sb::line_up;
+    if (along >= t.length - kBar)
+        return sb::line_down;
+    if (along < t.thumb_at)
+        return sb::page_up;
+    if (along >= t.thumb_at + t.thumb_size)
+        return sb::page_down;
+    return kOnThumb;
+}
+
+void end_hold()
+{
+    const WindowId window = t_hold.window;
+    const int bar = t_hold.bar;
+    t_hold = {};
+    detail::kill_timer_of(window, kRepeatTimer, msg::sys_timer);
+    if (capture() == window)
+        release_capture();
+    request(window, bar, sb::end_scroll);
 }
 
 int pos_at(WindowId window, int bar, const ScrollInfo& s, int along)
@@ -171,27 +215,58 @@ bool scroll_press(WindowId window, intptr_t hit, Point screen)
     const int along = bar == sb::vert ? at.y : at.x;
     ScrollInfo& s = bars_of(window)[size_t(bar)];
     const Track t = thumb_track_of(window, bar, s);
-    if (along < kBar)
-        request(window, bar, sb::line_up);
-    else if (along >= t.length - kBar)
-        request(window, bar, sb::line_down);
-    else if (along < t.thumb_at)
-        request(window, bar, sb::page_up);
-    else if (along >= t.thumb_at + t.thumb_size)
-        request(window, bar, sb::page_down);
-    else
+    if (const uint32_t what = request_at(window, bar, s, along); what != kOnThumb)
     {
-        t_drag = {window, bar, along - t.thumb_at};
-        s.track_pos = s.pos;
+        // Held first, so that a handler that ends the hold finds it.
+        t_hold = {window, bar, what, false};
         set_capture(window);
+        detail::set_timer_of(window, kRepeatTimer, kRepeatDelayMs, msg::sys_timer);
+        request(window, bar, what);
         return true;
     }
-    request(window, bar, sb::end_scroll);
+    t_drag = {window, bar, along - t.thumb_at};
+    s.track_pos = s.pos;
+    set_capture(window);
+    return true;
+}
+
+bool scroll_repeat(WindowId window, uintptr_t id)
+{
+    if (id != kRepeatTimer)
+        return false;
+    if (t_hold.window != window)
+    {
+        detail::kill_timer_of(window, kRepeatTimer, msg::sys_timer); // left over from an earlier hold
+        return true;
+    }
+    if (capture() != window || key_state(key::l_button) >= 0)
+    {
+        end_hold(); // the release went elsewhere, or its handler kept it
+        return true;
+    }
+    if (!t_hold.repeating)
+    {
+        t_hold.repeating = true;
+        detail::set_timer_of(window, kRepeatTimer, kRepeatPeriodMs, msg::sys_timer);
+    }
+    // Only while the pointer stays on what was pressed; a page stops once
+    // the thumb reaches the pointer.
+    if (scroll_hit(window, cursor_pos()) != (t_hold.bar == sb::vert ? ht::v_scroll : ht::h_scroll))
+        return true;
+    const Point at = to_client(window, cursor_pos());
+    const ScrollInfo& s = bars_of(window)[size_t(t_hold.bar)];
+    if (request_at(window, t_hold.bar, s, t_hold.bar == sb::vert ? at.y : at.x) == t_hold.what)
+        request(window, t_hold.bar, t_hold.what);
     return true;
 }
 
 bool scroll_drag(WindowId window, uint32_t code, intptr_t p2)
 {
+    if (t_hold.window == window && code == msg::l_button_up)
+    {
+        end_hold();
+        return true;
+    }
     if (t_drag.window != window || !is_window(window))
         return false;
     const Point at{int16_t(uint16_t(p2)), int16_t(uint16_t(uintptr_t(p2) >> 16))};
@@ -222,6 +297,7 @@ void reset_scroll_bars()
 {
     t_bars.clear();
     t_drag = {};
+    t_hold = {};
 }
 
 } // namespace detail

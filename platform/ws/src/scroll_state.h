@@ -11,7 +11,11 @@ intptr_t scroll_hit(WindowId window, Point screen);
 // A press on a bar: line, page or the start of a thumb drag. False when
 // `hit` is no bar.
 bool scroll_press(WindowId window, intptr_t hit, Point screen);
-// Captured moves and the release of a thumb drag; false when none runs.
+// The repeat timer of a held arrow or page area: repeats the request while
+// the pointer stays on it. False for other timers.
+bool scroll_repeat(WindowId window, uintptr_t id);
+// Captured moves and the release of a thumb drag or a held area; false
+// when none runs.
 bool scroll_drag(WindowId window, uint32_t code, intptr_t p2);
 // The calling thread's bars and drag (test sessions).
 void reset_scroll_bars();

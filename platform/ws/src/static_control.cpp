@@ -7,8 +7,47 @@
 #include "ws/text.h"
 #include "ws/window.h"
 
+#include <map>
+
 namespace ws::detail
 {
+namespace
+{
+
+// Owner thread only, like the windows.
+thread_local std::map<WindowId, GdiId> t_fonts;
+
+} // namespace
+
+void select_control_font(WindowId window, DcId dc)
+{
+    auto found = t_fonts.find(window);
+    if (found != t_fonts.end() && found->second)
+        select(dc, found->second);
+}
+
+intptr_t control_default(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
+{
+    switch (code)
+    {
+    case msg::set_font:
+        t_fonts[window] = reinterpret_cast<GdiId>(p1);
+        if (p2)
+            invalidate(window, nullptr, true);
+        return 0;
+    case msg::get_font:
+    {
+        auto found = t_fonts.find(window);
+        return found == t_fonts.end() ? 0 : reinterpret_cast<intptr_t>(found->second);
+    }
+    case msg::nc_destroy:
+        t_fonts.erase(window);
+        break;
+    default:
+        break;
+    }
+    return default_proc(window, code, p1, p2);
+}
 
 void register_control_classes()
 {
@@ -58,6 +97,7 @@ intptr_t static_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
         {
             set_back_mode(info.dc, back_mode::transparent);
             fill_with_parent_brush(window, info.dc, msg::ctl_color_static, color_index::btn_face);
+            select_control_font(window, info.dc);
             Rect area = client_rect(window);
             draw_text(info.dc, text(window), area, dt::left | dt::word_break);
         }
@@ -67,7 +107,7 @@ intptr_t static_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     case msg::nc_hit_test:
         return ht::transparent;
     default:
-        return default_proc(window, code, p1, p2);
+        return control_default(window, code, p1, p2);
     }
 }
 

@@ -34,10 +34,12 @@ struct TabState
 // Owner thread only.
 thread_local std::map<WindowId, TabState> t_tabs;
 
-void layout(TabState& s)
+void layout(WindowId window, TabState& s)
 {
     s.rects.clear();
     DcId dc = memory_dc(nullptr);
+    if (dc)
+        select_control_font(window, dc);
     int x = 0;
     for (const TabItem& item : s.items)
     {
@@ -87,6 +89,7 @@ void paint(WindowId window)
     {
         fill_rect(info.dc, client_rect(window), sys_brush(color_index::btn_face));
         set_back_mode(info.dc, back_mode::transparent);
+        select_control_font(window, info.dc);
         const TabState& s = t_tabs[window];
         for (size_t i = 0; i < s.items.size() && i < s.rects.size(); ++i)
         {
@@ -126,7 +129,7 @@ intptr_t tab_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
             s.current = 0; // the first tab of an empty control is selected
         else if (s.current >= int(at))
             ++s.current;
-        layout(s);
+        layout(window, s);
         invalidate(window, nullptr, true);
         return intptr_t(at);
     }
@@ -164,7 +167,7 @@ intptr_t tab_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace ws::detail

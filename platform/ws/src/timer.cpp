@@ -22,6 +22,7 @@ struct Timer
     uint32_t period_ms;
     uint64_t due_ms;
     uint64_t order; // when it was set, for timers due together
+    uint32_t code;  // msg::timer, or msg::sys_timer for the layer's own
 };
 
 struct Hover
@@ -114,14 +115,14 @@ bool take_timer(Message& message, WindowId filter, uint32_t lo, uint32_t hi, Tak
     Timer* first = nullptr;
     for (Timer& t : t_timers.timers)
     {
-        if (t.due_ms > now || !matches(t.window, msg::timer, filter, lo, hi))
+        if (t.due_ms > now || !matches(t.window, t.code, filter, lo, hi))
             continue;
         if (!first || t.due_ms < first->due_ms || (t.due_ms == first->due_ms && t.order < first->order))
             first = &t;
     }
     if (!first)
         return false;
-    message = Message{first->window, msg::timer, first->id, 0, uint32_t(now), cursor_pos()};
+    message = Message{first->window, first->code, first->id, 0, uint32_t(now), cursor_pos()};
     if (take == Take::remove)
         first->due_ms = now + first->period_ms;
     return true;
@@ -152,6 +153,44 @@ void forget_timers(WindowId window)
     cancel_hover(window);
 }
 
+bool set_timer_of(WindowId window, uintptr_t id, uint32_t period_ms, uint32_t code)
+{
+    if (!own_record(window))
+        return false;
+    // A period of 0 would make the timer due at every retrieval.
+    const uint32_t period = std::max(period_ms, min_timer_period_ms);
+    const uint64_t due = clock::now_ms() + period;
+    auto& timers = t_timers.timers;
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.window == window && t.id == id && t.code == code; });
+    if (it == timers.end())
+    {
+        timers.push_back(Timer{window, id, period, due, t_timers.next_order++, code});
+        it = timers.end() - 1;
+    }
+    else
+    {
+        it->period_ms = period;
+        it->due_ms = due;
+    }
+    if (code == msg::timer)
+        note(&*it, window, id);
+    return true;
+}
+
+bool kill_timer_of(WindowId window, uintptr_t id, uint32_t code)
+{
+    auto& timers = t_timers.timers;
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.window == window && t.id == id && t.code == code; });
+    if (it == timers.end())
+        return false;
+    timers.erase(it);
+    if (code == msg::timer)
+        note(nullptr, window, id);
+    return true;
+}
+
 void reset_timers()
 {
     t_timers = ThreadTimers{};
@@ -180,38 +219,12 @@ void cancel_hover(WindowId window)
 
 bool set_timer(WindowId window, uintptr_t id, uint32_t period_ms)
 {
-    if (!detail::own_record(window))
-        return false;
-    // A period of 0 would make the timer due at every retrieval.
-    const uint32_t period = std::max(period_ms, min_timer_period_ms);
-    const uint64_t due = clock::now_ms() + period;
-    auto& timers = t_timers.timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [&](const Timer& t) { return t.window == window && t.id == id; });
-    if (it == timers.end())
-    {
-        timers.push_back(Timer{window, id, period, due, t_timers.next_order++});
-        it = timers.end() - 1;
-    }
-    else
-    {
-        it->period_ms = period;
-        it->due_ms = due;
-    }
-    note(&*it, window, id);
-    return true;
+    return detail::set_timer_of(window, id, period_ms, msg::timer);
 }
 
 bool kill_timer(WindowId window, uintptr_t id)
 {
-    auto& timers = t_timers.timers;
-    auto it = std::find_if(timers.begin(), timers.end(),
-                           [&](const Timer& t) { return t.window == window && t.id == id; });
-    if (it == timers.end())
-        return false;
-    timers.erase(it);
-    note(nullptr, window, id);
-    return true;
+    return detail::kill_timer_of(window, id, msg::timer);
 }
 
 } // namespace ws

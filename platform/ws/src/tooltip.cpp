@@ -58,6 +58,43 @@ bool contains(const Rect& r, Point p)
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+WindowId top_level(WindowId w)
+{
+    while (w && parent(w))
+        w = parent(w);
+    return w;
+}
+
+// Without always_tip a tip shows only while its tools' window is active.
+bool may_show(WindowId window)
+{
+    return (style(window) & tts::always_tip) || active() == top_level(owner(window));
+}
+
+// Text margins and where the tip goes: a plain tip below right of the
+// cursor, a balloon above it with its stem's room between (below when the
+// screen has no room above).
+constexpr int kStem = 12;
+
+int margin(WindowId window)
+{
+    return style(window) & tts::balloon ? 8 : 2;
+}
+
+Rect placement(WindowId window, Point cursor, Point text_size)
+{
+    const int m = margin(window);
+    const int w = text_size.x + 2 * m + 4;
+    const int h = text_size.y + 2 * m;
+    if (!(style(window) & tts::balloon))
+        return {cursor.x + 16, cursor.y + 20, cursor.x + 16 + w, cursor.y + 20 + h};
+    const int left = cursor.x - kStem;
+    int top = cursor.y - kStem - h;
+    if (top < metric(Metric::y_virtual_screen))
+        top = cursor.y + kStem;
+    return {left, top, left + w, top + h};
+}
+
 int tool_at(const TipState& s, WindowId over, Point client)
 {
     for (size_t i = 0; i < s.tools.size(); ++i)
@@ -93,7 +130,7 @@ void relay(WindowId window, TipState& s, const Message& m)
     s.view.text = s.tools[size_t(tool)].text;
     if (s.view.shown)
         hide(window, s);
-    if (s.view.active)
+    if (s.view.active && may_show(window))
         set_timer(window, kShowTimer, s.view.initial_ms);
 }
 
@@ -106,8 +143,11 @@ void paint(WindowId window, const TipState& s)
         fill_rect(info.dc, client_rect(window), brush);
         delete_object(brush);
         set_back_mode(info.dc, back_mode::transparent);
+        detail::select_control_font(window, info.dc);
         set_text_color(info.dc, s.view.text_color);
         Rect area = client_rect(window);
+        const int m = margin(window);
+        area = {area.left + m + 2, area.top + m, area.right - m - 2, area.bottom - m};
         const uint32_t prefix = style(window) & tts::no_prefix ? dt::no_prefix : 0;
         draw_text(info.dc, s.view.text, area, dt::left | dt::word_break | prefix);
     }
@@ -135,6 +175,16 @@ TooltipState tooltip_state(WindowId tooltip)
 namespace detail
 {
 
+void hide_tooltips_of(WindowId top)
+{
+    for (auto& [tip, s] : t_tips)
+        if (is_window(tip) && top_level(owner(tip)) == top && (s.view.shown || s.hovered >= 0))
+        {
+            hide(tip, s);
+            s.hovered = -1; // the next move over a tool starts afresh
+        }
+}
+
 intptr_t tooltip_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
 {
     switch (code)
@@ -153,21 +203,20 @@ intptr_t tooltip_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     {
         TipState& s = state_of(window);
         kill_timer(window, p1);
-        if (p1 == kShowTimer && s.hovered >= 0 && s.view.active)
+        if (p1 == kShowTimer && s.hovered >= 0 && s.view.active && may_show(window))
         {
-            const Point at = cursor_pos();
-            s.view.at = {at.x + 16, at.y + 20};
-            s.view.shown = true;
             Rect measure{0, 0, s.view.max_width > 0 ? s.view.max_width : 0, 0};
             if (DcId dc = memory_dc(nullptr))
             {
+                detail::select_control_font(window, dc);
                 draw_text(dc, s.view.text, measure,
                           dt::calc_rect | (s.view.max_width > 0 ? dt::word_break : dt::single_line));
                 delete_dc(dc);
             }
-            set_pos(window, place_topmost,
-                    {s.view.at.x, s.view.at.y, s.view.at.x + measure.right + 8, s.view.at.y + measure.bottom + 4},
-                    pos::no_activate);
+            const Rect at = placement(window, cursor_pos(), {measure.right, measure.bottom});
+            s.view.at = {at.left, at.top};
+            s.view.shown = true;
+            set_pos(window, place_topmost, at, pos::no_activate);
             show(window, sw::show_no_activate);
             invalidate(window, nullptr, true);
             set_timer(window, kHideTimer, s.view.auto_pop_ms);
@@ -254,7 +303,7 @@ intptr_t tooltip_proc(WindowId window, uint32_t code, uintptr_t p1, intptr_t p2)
     default:
         break;
     }
-    return default_proc(window, code, p1, p2);
+    return control_default(window, code, p1, p2);
 }
 
 } // namespace detail

@@ -123,6 +123,10 @@ void set_clock(uint64_t now_ms);
 uint64_t virtual_clock();
 void forget_timers(WindowId window);
 void reset_timers();
+// Window timers (msg::timer) and the layer's own (msg::sys_timer, which
+// the default procedure handles and dump_tree does not list).
+bool set_timer_of(WindowId window, uintptr_t id, uint32_t period_ms, uint32_t code);
+bool kill_timer_of(WindowId window, uintptr_t id, uint32_t code);
 // Hover tracking lives with the timers (due times).
 void arm_hover(WindowId window, uint32_t hover_ms);
 void rest_hover(WindowId window);

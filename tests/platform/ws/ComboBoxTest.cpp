@@ -54,7 +54,7 @@ TEST_F(Combos, ChoosingAnotherTheSameOrNothingNotifiesAccordingly)
     r.expect_drop_list().dismiss();
     ws::test::Pointer p(combo);
     p.move_to({5, 5}).click();
-    EXPECT_EQ(Notifications(), (std::vector<uint32_t>{ws::cbn::sel_change, ws::cbn::sel_end_ok}));
+    EXPECT_EQ(Notifications(), (std::vector<uint32_t>{ws::cbn::sel_end_ok, ws::cbn::sel_change}));
     EXPECT_EQ(Current(), 2);
     session.advance(1000);
     p.click();

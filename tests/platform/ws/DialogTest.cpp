@@ -3,6 +3,7 @@
 #include "ws/gdi.h"
 #include "ws/input.h"
 #include "ws/queue.h"
+#include "ws/text.h"
 #include "ws/test.h"
 #include "ws/window.h"
 
@@ -177,6 +178,79 @@ TEST_F(Dialogs, ButtonClicksNotifyOnceAndDoubleClicksTwice)
     EXPECT_EQ(seen()[0].p1, 7u | ws::bn::clicked << 16);
     EXPECT_EQ(seen()[1].p1, 7u | ws::bn::double_clicked << 16);
     EXPECT_EQ(seen()[1].p2, reinterpret_cast<intptr_t>(ws::dialog_item(dlg, 7)));
+}
+
+TEST(DialogPlacement, CentredOverTheOwnerElseTheScreenAndKeptOnIt)
+{
+    ws::test::Session s;
+    struct Case
+    {
+        ws::Rect owner; // empty: none
+        int centre_x, centre_y;
+    } cases[] = {
+        {{100, 100, 500, 400}, 300, 250},
+        {{}, 960, 540},
+        {{1800, 1000, 1900, 1060}, -1, -1}, // would hang off the screen's corner
+    };
+    for (const Case& c : cases)
+    {
+        const bool owned = c.owner.right > c.owner.left;
+        ws::WindowId host = owned ? ws::test::make_host_window(c.owner) : nullptr;
+        ws::DialogTemplate t = BoxTemplate();
+        t.style |= ws::ds::center;
+        t.x = 7; // ignored when centred
+        ws::WindowId dlg = ws::create_dialog(t, host, &recording_proc, 0);
+        ASSERT_TRUE(dlg);
+        const ws::Rect r = ws::window_rect(dlg);
+        if (c.centre_x >= 0)
+        {
+            EXPECT_NEAR((r.left + r.right) / 2, c.centre_x, 1) << c.centre_x;
+            EXPECT_NEAR((r.top + r.bottom) / 2, c.centre_y, 1) << c.centre_y;
+        }
+        else
+        {
+            EXPECT_EQ(r.right, 1920);
+            EXPECT_EQ(r.bottom, 1080);
+        }
+        ws::destroy_window(dlg);
+        if (host)
+            ws::destroy_window(host);
+    }
+}
+
+TEST(DialogFont, ATemplateFontSetsTheDialogUnits)
+{
+    ws::test::Session s;
+    ws::DialogTemplate t = BoxTemplate();
+    t.font = ws::message_font_spec();
+    t.font->height = -20; // far from the stock GUI font's size
+    ws::WindowId dlg = ws::create_dialog(t, nullptr, &recording_proc, 0);
+    ASSERT_TRUE(dlg);
+
+    // The font's units measured apart: the 52 letters' mean width, and the height.
+    ws::GdiId font = ws::create_font(*t.font);
+    ws::DcId dc = ws::memory_dc(nullptr);
+    ws::select(dc, font);
+    ws::Rect letters{};
+    ws::draw_text(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", letters,
+                  ws::dt::calc_rect | ws::dt::single_line);
+    const int bx = (letters.right + 26) / 52;
+    const int by = letters.bottom;
+    ws::delete_dc(dc);
+    ws::delete_object(font);
+    ASSERT_GT(bx, ws::dialog_base_units().first);
+
+    EXPECT_NEAR(ws::client_rect(dlg).right, t.cx * bx / 4, 1);
+    EXPECT_NEAR(ws::client_rect(dlg).bottom, t.cy * by / 8, 1);
+    const ws::Rect item = ws::window_rect(ws::dialog_item(dlg, 7));
+    EXPECT_NEAR(item.right - item.left, t.items[2].cx * bx / 4, 1);
+    EXPECT_NEAR(item.bottom - item.top, t.items[2].cy * by / 8, 1);
+    const ws::Rect unit = ws::dialog_units_to_pixels(t, {0, 0, 4, 8});
+    EXPECT_EQ(unit.right, bx);
+    EXPECT_EQ(unit.bottom, by);
+    const intptr_t given = ws::send(dlg, ws::msg::get_font, 0, 0).value;
+    EXPECT_NE(given, 0);
+    EXPECT_EQ(ws::send(ws::dialog_item(dlg, 7), ws::msg::get_font, 0, 0).value, given);
 }
 
 TEST(DialogErrors, AnUnknownItemClassGivesNullAndLeavesNothing)

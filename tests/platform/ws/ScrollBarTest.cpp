@@ -3,6 +3,8 @@
 #include "ws/controls.h"
 #include "ws/input.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -102,6 +104,64 @@ TEST_F(Bar, DraggingTheThumbTracksThenSetsThePosition)
     ws::scroll_info(w, ws::sb::vert, out);
     EXPECT_EQ(out.track_pos, 50);
     EXPECT_EQ(out.pos, 0); // the window's own handler moves it
+}
+
+TEST_F(Bar, HoldingAnArrowRepeatsAfterAPauseUntilReleased)
+{
+    using R = std::vector<std::pair<uintptr_t, int>>;
+    ws::test::Pointer p(w);
+    p.move_to({208, 195}).press();
+    EXPECT_EQ(Requests(), (R{{ws::sb::line_down, 0}}));
+    session.advance(399);
+    EXPECT_TRUE(Requests().empty());
+    session.advance(1);
+    EXPECT_EQ(Requests(), (R{{ws::sb::line_down, 0}}));
+    session.advance(100);
+    EXPECT_EQ(Requests(), (R{{ws::sb::line_down, 0}, {ws::sb::line_down, 0}}));
+    p.move_to({100, 100}); // off the arrow: held, but quiet
+    session.advance(100);
+    EXPECT_TRUE(Requests().empty());
+    p.move_to({208, 190});
+    session.advance(50);
+    EXPECT_EQ(Requests(), (R{{ws::sb::line_down, 0}}));
+    p.release();
+    EXPECT_EQ(Requests(), (R{{ws::sb::end_scroll, 0}}));
+    session.advance(1000);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(ws::capture(), nullptr);
+}
+
+TEST_F(Bar, AReleaseTheWindowKeepsToItselfStillEndsTheRepeat)
+{
+    using R = std::vector<std::pair<uintptr_t, int>>;
+    recorder.hooks[ws::msg::l_button_up] = [](ws::WindowId, uintptr_t, intptr_t) { return intptr_t(0); };
+    ws::test::Pointer(w).move_to({208, 195}).press().release();
+    session.advance(1000);
+    EXPECT_EQ(Requests(), (R{{ws::sb::line_down, 0}, {ws::sb::end_scroll, 0}}));
+    EXPECT_EQ(ws::capture(), nullptr);
+}
+
+TEST_F(Bar, HoldingThePageAreaStopsWhenTheThumbReachesThePointer)
+{
+    // The window scrolls by 10 per page; the thumb (83 px) reaches y 150 at position 40.
+    recorder.hooks[ws::msg::v_scroll] = [this](ws::WindowId, uintptr_t p1, intptr_t) {
+        if ((p1 & 0xFFFF) == ws::sb::page_down)
+        {
+            ws::ScrollInfo info;
+            info.mask = ws::sif::pos;
+            ws::scroll_info(w, ws::sb::vert, info);
+            info.pos += 10;
+            ws::set_scroll_info(w, ws::sb::vert, info, false);
+        }
+        return intptr_t(0);
+    };
+    ws::test::Pointer p(w);
+    p.move_to({208, 150}).press();
+    session.advance(1000);
+    p.release();
+    const auto requests = Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::pair<uintptr_t, int>{ws::sb::page_down, 0}), 4);
+    EXPECT_EQ(requests.back().first, ws::sb::end_scroll);
 }
 
 } // namespace

@@ -273,6 +273,7 @@ TEST(Codes, OwnMessageNumbersStayBelowUserBaseAndAvoidTheFixedOnes)
                             msg::init_dialog,
                             msg::h_scroll,
                             msg::v_scroll,
+                            msg::sys_timer,
                             msg::nc_l_button_down,
                             msg::key_down,
                             msg::key_up,

@@ -39,6 +39,7 @@ constexpr uint32_t hot_key = 0x0019; // p2: modifiers low, virtual key high word
 constexpr uint32_t init_dialog = 0x001A;
 constexpr uint32_t h_scroll = 0x001B;
 constexpr uint32_t v_scroll = 0x001C;
+constexpr uint32_t sys_timer = 0x001D;        // p1: timer id; the layer's own timers, for default_proc
 constexpr uint32_t notify = 0x004E;
 constexpr uint32_t nc_l_button_down = 0x00A1; // p1: hit code, p2: screen point
 constexpr uint32_t key_down = 0x0100;         // p1: virtual key, p2: repeat count in the low word

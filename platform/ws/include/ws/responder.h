@@ -70,9 +70,10 @@ struct ListRequest
     int current = -1;
 };
 
-// One control of a modal window, as a script sees it.
+// One control of a modal window (any descendant), as a script sees it.
 struct ControlView
 {
+    WindowId window = nullptr;
     int id = 0;
     std::string class_name;
     std::string text;
@@ -86,7 +87,7 @@ struct ModalView
     WindowId top = nullptr;
     std::string title;
     uint32_t style = 0;
-    std::vector<ControlView> controls;
+    std::vector<ControlView> controls; // depth first, in creation order
 };
 
 // What a responder may do to a modal window; each is real input (or clock
@@ -95,6 +96,9 @@ class Actions
 {
 public:
     virtual void click(int id) = 0;
+    // A control of the modal window by handle, for controls whose id is not
+    // unique (static texts share one).
+    virtual void click_window(WindowId control) = 0;
     virtual void check(int id, bool on) = 0;
     virtual void key(uint8_t vk, uint32_t mods) = 0;
     virtual void type(std::string_view text) = 0;

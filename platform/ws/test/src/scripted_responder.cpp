@@ -1,5 +1,6 @@
 #include "ws/scripted_responder.h"
 #include "ws/ui.h"
+#include "ws/window.h"
 
 #include <cstdio>
 
@@ -46,6 +47,15 @@ std::string shown_text(const std::string& text)
 }
 
 using Expectation = ScriptedResponder::Expectation;
+
+template <typename Act>
+void add_plain(std::vector<std::function<std::optional<std::string>(const ModalView&, Actions&)>>& to, Act act)
+{
+    to.push_back([act](const ModalView&, Actions& a) -> std::optional<std::string> {
+        act(a);
+        return std::nullopt;
+    });
+}
 
 Expectation& Expectation::caption(std::string value)
 {
@@ -94,37 +104,60 @@ Expectation& Expectation::cancel()
 
 Expectation& Expectation::click(int id)
 {
-    m_actions.push_back([id](Actions& a) { a.click(id); });
+    add_plain(m_actions, [id](Actions& a) { a.click(id); });
+    return *this;
+}
+
+Expectation& Expectation::click_text(std::string text)
+{
+    m_actions.push_back([text](const ModalView& view, Actions& a) -> std::optional<std::string> {
+        // A button before any other control of that text (a label, say).
+        for (const bool buttons_only : {true, false})
+            for (const ControlView& c : view.controls)
+                if ((!buttons_only || c.class_name == "Button") && shown_text(c.text) == text)
+                {
+                    a.click_window(c.window);
+                    return std::nullopt;
+                }
+        a.close();
+        return "\"" + view.title + "\" has no control \"" + text + "\" to click; closed";
+    });
+    return *this;
+}
+
+Expectation& Expectation::choose(int combo_id, int index)
+{
+    add_plain(m_actions, [combo_id, index](Actions& a) { a.choose(combo_id, index); });
     return *this;
 }
 
 Expectation& Expectation::check(int id, bool on)
 {
-    m_actions.push_back([id, on](Actions& a) { a.check(id, on); });
+    add_plain(m_actions, [id, on](Actions& a) { a.check(id, on); });
     return *this;
 }
 
 Expectation& Expectation::key(uint8_t vk, uint32_t mods)
 {
-    m_actions.push_back([vk, mods](Actions& a) { a.key(vk, mods); });
+    add_plain(m_actions, [vk, mods](Actions& a) { a.key(vk, mods); });
     return *this;
 }
 
 Expectation& Expectation::type(std::string text)
 {
-    m_actions.push_back([text](Actions& a) { a.type(text); });
+    add_plain(m_actions, [text](Actions& a) { a.type(text); });
     return *this;
 }
 
 Expectation& Expectation::close()
 {
-    m_actions.push_back([](Actions& a) { a.close(); });
+    add_plain(m_actions, [](Actions& a) { a.close(); });
     return *this;
 }
 
 Expectation& Expectation::advance(uint32_t ms)
 {
-    m_actions.push_back([ms](Actions& a) { a.advance(ms); });
+    add_plain(m_actions, [ms](Actions& a) { a.advance(ms); });
     return *this;
 }
 
@@ -140,12 +173,17 @@ bool ScriptedResponder::on_modal_idle(const ModalView& view, Actions& actions)
     if (m_expected.empty() || m_expected.front()->m_kind != Kind::dialog)
         return false;
     const Expectation& e = *m_expected.front();
-    if (e.m_caption && *e.m_caption != view.title)
+    if ((e.m_caption && *e.m_caption != view.title) || (e.m_owner && *e.m_owner != owner(view.top)))
         return false;
     std::unique_ptr<Expectation> taken = std::move(m_expected.front());
     m_expected.pop_front();
     for (const auto& act : taken->m_actions)
-        act(actions);
+        if (const auto problem = act(view, actions))
+        {
+            m_unscripted.push_back(*problem);
+            std::fprintf(stderr, "ws: %s\n", problem->c_str());
+            break;
+        }
     return true;
 }
 

@@ -52,7 +52,12 @@ public:
         Expectation& dismiss() { return cancel(); }
         // A modal window's actions, run in order at its first idle wait.
         Expectation& click(int id);
+        // The first button whose text, as shown, is `text`, else the first
+        // such control; naming none fails the test and closes the window.
+        Expectation& click_text(std::string text);
         Expectation& check(int id, bool on = true);
+        // A combo box's entry, as if chosen from its open list.
+        Expectation& choose(int combo_id, int index);
         Expectation& key(uint8_t vk, uint32_t mods = 0);
         Expectation& type(std::string text);
         Expectation& close();
@@ -68,7 +73,8 @@ public:
         std::optional<std::string> m_path;
         std::vector<std::string> m_texts;
         bool m_cancel = false;
-        std::vector<std::function<void(Actions&)>> m_actions;
+        // Each answers a problem, or nothing when it acted.
+        std::vector<std::function<std::optional<std::string>(const ModalView&, Actions&)>> m_actions;
     };
     using MessageBoxExpectation = Expectation;
 

@@ -120,13 +120,13 @@ int32_t CTransportAccessor::GetBarPosition(int64_t sample, int32_t* beat, int64_
     if (barTicks < 1)
         return RTK_ERR_RANGE;
 
+    // With the bar bit set the host vouches for the position fields the
+    // query moves from, whatever their own bits say.
     int64_t position = transport.ticks;
-    const bool running = Has(transport, RTK_TR_RUNNING) && transport.running != 0;
-    const uint32_t ownBit = running ? RTK_TR_RUNNING_POS : RTK_TR_STOPPED_POS;
-    const int64_t own = running ? transport.runningSample : transport.stoppedSample;
-    if (!Has(transport, ownBit) || sample != own) {
+    const int64_t own = transport.running != 0 ? transport.runningSample : transport.stoppedSample;
+    if (sample != own) {
         const double rate = m_process->GetOwner().GetSampleRate();
-        if (!Has(transport, ownBit | RTK_TR_TEMPO) || !(rate > 0.0))
+        if (!(rate > 0.0))
             return RTK_ERR_NO_TRANSPORT;
         const double moved =
             double(position) + (double(sample) - double(own)) * transport.tempo * 16000.0 / rate;

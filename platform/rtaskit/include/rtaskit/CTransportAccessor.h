@@ -23,8 +23,9 @@ public:
     // For a sample position: the 1-based quarter note within its bar and the
     // ticks past that quarter note's start. Bars are counted from tick 0 and
     // last num * 3840000 / den ticks. A position other than the block's own
-    // is moved at the snapshot's tempo. Needs ticks, meter and bar; a meter
-    // below 1/1 fails with RTK_ERR_RANGE.
+    // (the running or stopped one, by the running flag) is moved at the
+    // snapshot's tempo. Needs the ticks, meter and bar bits only; a meter
+    // below 1/1 or a move out of range fails with RTK_ERR_RANGE.
     int32_t GetBarPosition(int64_t sample, int32_t* beat, int64_t* ticks) const;
 
 private:

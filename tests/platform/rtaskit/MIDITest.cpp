@@ -52,7 +52,7 @@ TEST_F(MIDITest, ABlockOf3000PacketsArrivesInPiecesOf1024)
     process->render = [&times](CTestProcess& p, float**, float**, int32_t n) {
         for (int32_t got; (got = p.midiIn->ReadPackets(n, nullptr, 1024)) > 0;)
             for (int32_t i = 0; i < got; ++i)
-                times.push_back(p.packets[size_t(i)].time);
+                times.push_back(uint32_t(p.packets[size_t(i)].time));
     };
     ASSERT_EQ(Render(), RTK_OK);
     ASSERT_EQ(times.size(), 3000u);
@@ -96,9 +96,9 @@ TEST_F(MIDITest, The1025thPostOfABlockIsRefused)
 
     std::vector<RTKMIDIPacket> out(2000);
     ASSERT_EQ(api->readMIDIOut(instance, out.data(), 2000), 1024);
-    EXPECT_EQ(out[0].length, 4u) << "a packet holds at most 4 data bytes";
+    EXPECT_EQ(uint32_t(out[0].length), 4u) << "a packet holds at most 4 data bytes";
     EXPECT_EQ(out[0].data[3], 1);
-    EXPECT_EQ(out[1023].time, 1023u);
+    EXPECT_EQ(uint32_t(out[1023].time), 1023u);
     EXPECT_EQ(api->readMIDIOut(instance, out.data(), 2000), 0);
 
     process->render = nullptr;

@@ -75,8 +75,8 @@ private:
     };
 
     std::array<Slot, Capacity> m_slots;
-    alignas(64) std::atomic<size_t> m_tail{0};
-    alignas(64) std::atomic<size_t> m_head{0};
+    std::atomic<size_t> m_tail{0};
+    std::atomic<size_t> m_head{0};
 };
 
 } // namespace RTASKit::detail

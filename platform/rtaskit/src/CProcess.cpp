@@ -77,6 +77,11 @@ int32_t CProcess::AddControl(CPluginControl* control)
     assert(control && "a control to add");
     if (!control)
         return 0;
+    // The table is frozen once initialised: readers take no lock.
+    if (!m_creatingControls) {
+        delete control;
+        return 0;
+    }
     m_controls.emplace_back(control);
     return GetNumControls();
 }

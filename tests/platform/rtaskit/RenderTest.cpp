@@ -94,3 +94,15 @@ TEST_F(RenderTest, HostChannelCountsOverrideTheStems)
     EXPECT_EQ(Render(64, 1, 2), RTK_OK);
     EXPECT_EQ(m_out[1][0], 0.0f);
 }
+
+TEST_F(RenderTest, AThrowingPlugInIsCaughtAndTheBlockClosed)
+{
+    process->render = [](CTestProcess&, float**, float**, int32_t) { throw 42; };
+    EXPECT_EQ(Render(64, 4, 2), RTK_ERR_EXCEPTION);
+    EXPECT_EQ(process->GetNumInputBuffers(), 2) << "outside render again";
+    process->render = [](CTestProcess& p, float**, float**, int32_t) { p.SetControlValue(2, 1); };
+    EXPECT_EQ(Render(64), RTK_OK);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].sample, 64);
+}

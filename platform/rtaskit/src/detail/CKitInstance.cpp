@@ -366,19 +366,28 @@ int32_t CKitInstance::Render(const float* const* in, int32_t nIn, float* const* 
         m_outputs[i] = out[i];
     }
 
+    // Closes the block even when the plug-in throws out of its render hook.
+    struct SBlock
+    {
+        CEffectProcessRTAS& process;
+        CEffectProcessMIDI* midi;
+        int32_t n;
+        CScopedFlag renderThread{t_onRenderThread};
+        ~SBlock()
+        {
+            process.m_inRender = false;
+            if (midi)
+                midi->m_midi.EndBlock();
+            static_cast<CProcess&>(process).m_blockStart.fetch_add(n, std::memory_order_relaxed);
+        }
+    };
     if (m_midi)
         m_midi->m_midi.BeginBlock();
-    {
-        CScopedFlag renderThread(t_onRenderThread);
-        process.m_callInputs = nIn;
-        process.m_callOutputs = nOut;
-        process.m_inRender = true;
-        process.RenderAudio(m_inputs, m_outputs, n);
-        process.m_inRender = false;
-    }
-    if (m_midi)
-        m_midi->m_midi.EndBlock();
-    process.m_blockStart.fetch_add(n, std::memory_order_relaxed);
+    SBlock block{process, m_midi, n};
+    process.m_callInputs = nIn;
+    process.m_callOutputs = nOut;
+    process.m_inRender = true;
+    process.RenderAudio(m_inputs, m_outputs, n);
     return RTK_OK;
 }
 

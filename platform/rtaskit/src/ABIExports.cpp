@@ -20,14 +20,23 @@ namespace RTASKit
 namespace
 {
 
-// The module's definition, from the first open to the last close. Opening
-// and closing take the lock; the other module-level calls come from the
-// host's main thread between them.
+// The module's definition, from the first open to the last close. Opening,
+// closing, creating and destroying take the lock; the other module-level
+// calls come from the host's main thread between them. Instances point
+// into the group's types, so a host that closes the module before
+// destroying them keeps the group alive until the last one goes.
 struct SModule
 {
     std::mutex lock;
     int32_t opens = 0;
+    int32_t instances = 0;
     std::unique_ptr<CProcessGroup> group;
+
+    void ReleaseGroupWhenUnused()
+    {
+        if (opens == 0 && instances == 0)
+            group.reset();
+    }
 };
 
 SModule& Module()
@@ -36,9 +45,10 @@ SModule& Module()
     return module;
 }
 
+// Null while the module is closed.
 const CProcessGroup* Group()
 {
-    return Module().group.get();
+    return Module().opens > 0 ? Module().group.get() : nullptr;
 }
 
 detail::CKitInstance* Kit(RTKInstance* instance)
@@ -71,6 +81,12 @@ int32_t ModuleOpen(const RTKHostServices* services) noexcept
             ++module.opens;
             return RTK_OK;
         }
+        if (module.group) {
+            // Closed with instances still alive: the same definition again.
+            module.opens = 1;
+            detail::SetHostServices(services);
+            return RTK_OK;
+        }
         std::unique_ptr<CProcessGroup> group(CreateProcessGroup());
         if (!group)
             return RTK_ERR_STATE;
@@ -91,7 +107,7 @@ void ModuleClose() noexcept
         std::lock_guard<std::mutex> hold(module.lock);
         if (module.opens == 0 || --module.opens > 0)
             return;
-        module.group.reset();
+        module.ReleaseGroupWhenUnused();
         detail::SetHostServices(nullptr);
     } catch (...) {
     }
@@ -144,13 +160,17 @@ int32_t TypeInfo(int32_t index, RTKTypeInfo* info) noexcept
 RTKInstance* Create(int32_t typeIndex, const RTKInstanceConfig* config) noexcept
 {
     try {
+        SModule& module = Module();
+        std::lock_guard<std::mutex> hold(module.lock);
         const CEffectTypeRTAS* type = Group() ? Group()->GetEffectType(typeIndex) : nullptr;
         if (!type || !config)
             return nullptr;
         auto kit = detail::CKitInstance::Create(*type, *config);
         if (!kit)
             return nullptr;
-        return new RTKInstance{std::move(kit)};
+        auto* instance = new RTKInstance{std::move(kit)};
+        ++module.instances;
+        return instance;
     } catch (...) {
         return nullptr;
     }
@@ -158,8 +178,14 @@ RTKInstance* Create(int32_t typeIndex, const RTKInstanceConfig* config) noexcept
 
 void Destroy(RTKInstance* instance) noexcept
 {
+    if (!instance)
+        return;
     try {
+        SModule& module = Module();
+        std::lock_guard<std::mutex> hold(module.lock);
         delete instance;
+        --module.instances;
+        module.ReleaseGroupWhenUnused();
     } catch (...) {
     }
 }

@@ -36,12 +36,12 @@ void ShortenAndCopy(const char* text, int32_t len, char* buf)
 CRTASPluginControl::CRTASPluginControl(CRTASParamAdapter* adapter, bool output)
     : m_adapter(adapter), m_output(output ? 1 : 0), m_value(adapter->GetInfo().GetDefault())
 {
-    SetValue(m_adapter->ToHostValue(m_value));
+    SetValue(m_adapter->ToHostValue(GetParamValue()));
 }
 
 void CRTASPluginControl::SetFromParamValue(double value)
 {
-    m_value = value;
+    m_value.store(value, std::memory_order_relaxed);
     SetValue(m_adapter->ToHostValue(value));
 }
 
@@ -52,12 +52,12 @@ RTASKit::FourCC CRTASPluginControl::GetID() const
 
 int32_t CRTASPluginControl::GetControlValueAsHost() const
 {
-    return m_adapter->ToHostValue(m_value);
+    return m_adapter->ToHostValue(GetParamValue());
 }
 
 void CRTASPluginControl::SetControlValueFromHost(int32_t L)
 {
-    m_value = m_adapter->FromHostValue(L);
+    m_value.store(m_adapter->FromHostValue(L), std::memory_order_relaxed);
 }
 
 int32_t CRTASPluginControl::GetNumSteps() const

@@ -2,6 +2,8 @@
 
 #include "rtaskit/CPluginControl.h"
 
+#include <atomic>
+
 namespace MorvoExt::RTASPlugin
 {
 
@@ -21,7 +23,7 @@ public:
     // A parameter value from the plug-in's side: stored here and as the
     // control's host value.
     void SetFromParamValue(double value);
-    double GetParamValue() const { return m_value; }
+    double GetParamValue() const { return m_value.load(std::memory_order_relaxed); }
 
     RTASKit::FourCC GetID() const override;
     int32_t GetControlValueAsHost() const override;
@@ -44,7 +46,8 @@ public:
 private:
     CRTASParamAdapter* m_adapter;
     int m_output;
-    double m_value;
+    // Set from the render thread (published outputs) and read by the host.
+    std::atomic<double> m_value;
 };
 
 } // namespace MorvoExt::RTASPlugin

@@ -167,3 +167,21 @@ TEST_F(KitFixture, AHeldViewReportsItsSizeUntilDestroyed)
     EXPECT_EQ(process->GetView(), nullptr);
     EXPECT_EQ(api->viewSize(instance, &rect), RTK_ERR_NO_VIEW);
 }
+
+TEST(ModuleTest, InstancesOutliveAnEarlyClose)
+{
+    const RTKPlugInAPI* api = NewPlugIn(RTK_ABI_VERSION);
+    ASSERT_EQ(api->moduleOpen(nullptr), RTK_OK);
+    const RTKInstanceConfig config = StereoConfig();
+    RTKInstance* instance = api->create(1, &config);
+    ASSERT_NE(instance, nullptr);
+    api->moduleClose();
+    EXPECT_EQ(api->typeCount(), 0);
+    RTKInstanceInfo info{};
+    ASSERT_EQ(api->instanceInfo(instance, &info), RTK_OK);
+    EXPECT_EQ(info.hostOutputs, 2) << "the instance still reads its type";
+    api->destroy(instance);
+    ASSERT_EQ(api->moduleOpen(nullptr), RTK_OK);
+    EXPECT_EQ(api->typeCount(), 2);
+    api->moduleClose();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "rtaskit/KitStructs.h"
+#include "rtaskit/detail/TBoundedQueue.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RTASKit
+{
+
+// What the host told one plug-in instance, its controls, its chunks and its
+// notifications to the host. Created by a type's factory and deleted by the
+// kit. The control table and chunk list are filled during Initialize and
+// immutable after it, so readers take no lock; control values, the bypass
+// and the counters are atomics, and events go through a lock-free queue.
+class CProcess
+{
+public:
+    struct SChunkEntry
+    {
+        FourCC id;
+        std::string name;
+        int32_t value;
+    };
+
+    virtual ~CProcess();
+    CProcess(const CProcess&) = delete;
+    CProcess& operator=(const CProcess&) = delete;
+
+    // Registers a chunk for the host's list; the value is stored, never read.
+    void DefineChunk(FourCC id, const char* name, int32_t value);
+    const std::vector<SChunkEntry>& GetChunkList() const { return m_chunks; }
+
+    // The current rate, rounded.
+    int32_t GetSampleRate() const;
+    // The host's main channels: from the type's stems unless the host's
+    // configuration says otherwise. Side-chain and auxiliary channels are
+    // not counted.
+    int32_t GetNumInputs() const;
+    int32_t GetNumOutputs() const;
+    // 0 when the host gives no maximum.
+    int32_t GetMaximumBlockSize() const;
+    // Never 0.
+    uint32_t GetHostReference() const;
+
+    // Only while CreateControls runs. Takes ownership; answers the 1-based
+    // number.
+    int32_t AddControl(CPluginControl* control);
+    int32_t GetNumControls() const { return int32_t(m_controls.size()); }
+    // Null outside 1..count.
+    CPluginControl* GetControl(int32_t number) const;
+
+    // The control's id leaves the control-settings chunk as well.
+    void SetMasterBypassControl(int32_t number);
+    int32_t GetMasterBypassControl() const { return m_masterBypass; }
+    void ExcludeFromControlsChunk(FourCC id);
+    bool IsExcludedFromControlsChunk(FourCC id) const;
+    // The master-bypass control's stored value is the one source: on iff > 0.
+    bool IsBypassed() const;
+    // Stores INT32_MAX or INT32_MIN in the master-bypass control.
+    void SetBypassed(bool bypassed);
+
+    void IncrementStateChangeCount();
+    uint64_t GetStateChangeCount() const { return m_stateChanges.load(std::memory_order_relaxed); }
+
+    // The user grabbed or let go of a control: the host hears a touch on the
+    // first grab and a release on the last let-go. RTK_ERR_ARG for an unknown
+    // number, RTK_ERR_STATE for a release without a touch.
+    int32_t TouchControl(int32_t number);
+    int32_t ReleaseControl(int32_t number);
+    // Stores L; the host hears touch, set and release, or only set while the
+    // control is touched.
+    int32_t SetControlValueGestured(int32_t number, int32_t L);
+
+    // The view the host holds, else null.
+    CPlugInView* GetView() const { return m_view.get(); }
+
+    bool IsInitialized() const { return m_initialized; }
+    // Events dropped because the host did not drain the queue in time.
+    uint64_t GetDroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
+    // Hands out up to max queued events, oldest first; any thread.
+    int32_t ReadControlEvents(RTKControlEvent* events, int32_t max);
+
+protected:
+    CProcess();
+
+    const RTKInstanceConfig& GetConfiguration() const { return m_config; }
+    const CEffectTypeRTAS* GetEffectType() const { return m_type; }
+    double GetExactSampleRate() const { return m_sampleRate.load(std::memory_order_relaxed); }
+    void StoreSampleRate(double rate) { m_sampleRate.store(rate, std::memory_order_relaxed); }
+
+    // The first steps of initialisation: takes over the configuration the
+    // kit attached and opens the control table.
+    void BeginInitialization();
+    // Closes the control table and marks the process initialised.
+    void EndInitialization();
+    // The one storing rule: store, then tell the control.
+    void StoreControlValue(CPluginControl& control, int32_t L);
+    void QueueEvent(uint32_t kind, uint32_t flags, int32_t control, int32_t value);
+
+private:
+    friend class detail::CKitInstance;
+
+    void Attach(const RTKInstanceConfig& config, const CEffectTypeRTAS* type);
+
+    RTKInstanceConfig m_pendingConfig{};
+    RTKInstanceConfig m_config{};
+    const CEffectTypeRTAS* m_type = nullptr;
+    std::atomic<double> m_sampleRate{0.0};
+    bool m_initialized = false;
+    bool m_creatingControls = false;
+    std::vector<std::unique_ptr<CPluginControl>> m_controls;
+    std::unique_ptr<std::atomic<int32_t>[]> m_touchCounts;
+    int32_t m_masterBypass = 0;
+    std::vector<FourCC> m_excluded;
+    std::vector<SChunkEntry> m_chunks;
+    std::atomic<uint64_t> m_stateChanges{0};
+    std::unique_ptr<CPlugInView> m_view;
+    // Position of the current block, for the events.
+    std::atomic<int64_t> m_blockStart{0};
+    std::atomic<uint64_t> m_eventSequence{0};
+    std::atomic<uint64_t> m_droppedEvents{0};
+    detail::TBoundedQueue<RTKControlEvent, RTK_CONTROL_EVENT_QUEUE> m_events;
+};
+
+} // namespace RTASKit

@@ -1,0 +1,206 @@
+#include "rtaskit/CProcess.h"
+
+#include "detail/ThreadFlags.h"
+#include "rtaskit/CEffectTypeRTAS.h"
+#include "rtaskit/CPlugInView.h"
+#include "rtaskit/CPluginControl.h"
+#include "rtaskit/StemFormats.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace RTASKit
+{
+
+CProcess::CProcess() = default;
+CProcess::~CProcess() = default;
+
+void CProcess::Attach(const RTKInstanceConfig& config, const CEffectTypeRTAS* type)
+{
+    m_pendingConfig = config;
+    m_type = type;
+}
+
+void CProcess::BeginInitialization()
+{
+    m_config = m_pendingConfig;
+    StoreSampleRate(m_config.sampleRate);
+    m_creatingControls = true;
+}
+
+void CProcess::EndInitialization()
+{
+    m_creatingControls = false;
+    m_touchCounts = std::make_unique<std::atomic<int32_t>[]>(m_controls.size() + 1);
+    m_initialized = true;
+}
+
+void CProcess::DefineChunk(FourCC id, const char* name, int32_t value)
+{
+    m_chunks.push_back({id, name ? name : "", value});
+}
+
+int32_t CProcess::GetSampleRate() const
+{
+    const double rate = GetExactSampleRate();
+    return std::isfinite(rate) && rate > 0.0 && rate < 2.0e9 ? int32_t(std::lround(rate)) : 0;
+}
+
+int32_t CProcess::GetNumInputs() const
+{
+    if (m_config.hostInputs >= 0)
+        return m_config.hostInputs;
+    return m_type ? std::max(0, ChannelsOfStemFormat(m_type->GetInputStem())) : 0;
+}
+
+int32_t CProcess::GetNumOutputs() const
+{
+    if (m_config.hostOutputs >= 0)
+        return m_config.hostOutputs;
+    return m_type ? std::max(0, ChannelsOfStemFormat(m_type->GetOutputStem())) : 0;
+}
+
+int32_t CProcess::GetMaximumBlockSize() const
+{
+    return (m_config.flags & RTK_CFG_NO_MAX_BLOCK) ? 0 : m_config.maxBlockSize;
+}
+
+uint32_t CProcess::GetHostReference() const
+{
+    return m_config.hostReference;
+}
+
+int32_t CProcess::AddControl(CPluginControl* control)
+{
+    assert(m_creatingControls && "controls are added only while CreateControls runs");
+    assert(control && "a control to add");
+    if (!control)
+        return 0;
+    // The table is frozen once initialised: readers take no lock.
+    if (!m_creatingControls) {
+        delete control;
+        return 0;
+    }
+    m_controls.emplace_back(control);
+    return GetNumControls();
+}
+
+CPluginControl* CProcess::GetControl(int32_t number) const
+{
+    if (number < 1 || number > GetNumControls())
+        return nullptr;
+    return m_controls[size_t(number - 1)].get();
+}
+
+void CProcess::SetMasterBypassControl(int32_t number)
+{
+    CPluginControl* control = GetControl(number);
+    assert(control && "the master bypass is an added control");
+    if (!control)
+        return;
+    m_masterBypass = number;
+    ExcludeFromControlsChunk(control->GetID());
+}
+
+void CProcess::ExcludeFromControlsChunk(FourCC id)
+{
+    if (!IsExcludedFromControlsChunk(id))
+        m_excluded.push_back(id);
+}
+
+bool CProcess::IsExcludedFromControlsChunk(FourCC id) const
+{
+    return std::find(m_excluded.begin(), m_excluded.end(), id) != m_excluded.end();
+}
+
+bool CProcess::IsBypassed() const
+{
+    const CPluginControl* control = GetControl(m_masterBypass);
+    return control && control->GetValue() > 0;
+}
+
+void CProcess::SetBypassed(bool bypassed)
+{
+    if (CPluginControl* control = GetControl(m_masterBypass))
+        StoreControlValue(*control, bypassed ? INT32_MAX : INT32_MIN);
+}
+
+void CProcess::IncrementStateChangeCount()
+{
+    m_stateChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CProcess::StoreControlValue(CPluginControl& control, int32_t L)
+{
+    control.SetValue(L);
+    control.SetControlValueFromHost(L);
+}
+
+void CProcess::QueueEvent(uint32_t kind, uint32_t flags, int32_t control, int32_t value)
+{
+    if (detail::t_onRenderThread)
+        flags |= RTK_EVF_RENDER_THREAD;
+    RTKControlEvent event{};
+    event.seq = m_eventSequence.fetch_add(1, std::memory_order_relaxed);
+    event.sample = m_blockStart.load(std::memory_order_relaxed);
+    event.kind = kind;
+    event.flags = flags;
+    event.control = control;
+    event.value = value;
+    if (!m_events.TryPush(event))
+        m_droppedEvents.fetch_add(1, std::memory_order_relaxed);
+}
+
+int32_t CProcess::TouchControl(int32_t number)
+{
+    CPluginControl* control = GetControl(number);
+    if (!control || !m_touchCounts)
+        return RTK_ERR_ARG;
+    if (m_touchCounts[size_t(number)].fetch_add(1, std::memory_order_acq_rel) == 0)
+        QueueEvent(RTK_EV_TOUCH, 0, number, control->GetValue());
+    return RTK_OK;
+}
+
+int32_t CProcess::ReleaseControl(int32_t number)
+{
+    CPluginControl* control = GetControl(number);
+    if (!control || !m_touchCounts)
+        return RTK_ERR_ARG;
+    std::atomic<int32_t>& count = m_touchCounts[size_t(number)];
+    int32_t current = count.load(std::memory_order_acquire);
+    do {
+        if (current <= 0)
+            return RTK_ERR_STATE;
+    } while (!count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel));
+    if (current == 1)
+        QueueEvent(RTK_EV_RELEASE, 0, number, control->GetValue());
+    return RTK_OK;
+}
+
+int32_t CProcess::SetControlValueGestured(int32_t number, int32_t L)
+{
+    CPluginControl* control = GetControl(number);
+    if (!control || !m_touchCounts)
+        return RTK_ERR_ARG;
+    StoreControlValue(*control, L);
+    const bool touched = m_touchCounts[size_t(number)].load(std::memory_order_acquire) > 0;
+    if (!touched)
+        QueueEvent(RTK_EV_TOUCH, RTK_EVF_GESTURED, number, L);
+    QueueEvent(RTK_EV_SET, RTK_EVF_GESTURED, number, L);
+    if (!touched)
+        QueueEvent(RTK_EV_RELEASE, RTK_EVF_GESTURED, number, L);
+    return RTK_OK;
+}
+
+int32_t CProcess::ReadControlEvents(RTKControlEvent* events, int32_t max)
+{
+    if (!events || max < 0)
+        return RTK_ERR_ARG;
+    int32_t count = 0;
+    while (count < max && m_events.TryPop(events[count]))
+        ++count;
+    return count;
+}
+
+} // namespace RTASKit

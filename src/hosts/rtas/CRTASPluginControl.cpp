@@ -6,11 +6,14 @@
 #include "core/strings/CCharString.h"
 #include "core/strings/SaturatingToInt.h"
 #include "core/strings/ShortenText.h"
+#include "core/strings/StringFunctions.h"
 #include "hosts/rtas/CRTASParamAdapter.h"
 #include "hosts/rtas/HostValueConversions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 #include <memory>
 
 namespace MorvoExt::RTASPlugin
@@ -72,11 +75,47 @@ int32_t CRTASPluginControl::GetNumSteps() const
     }
 }
 
+namespace
+{
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A text that starts with a number may go on only with blanks and the
+// parameter's own unit ("2.50 dB", a value text fed back), never with other
+// junk; texts without a leading number ("Off") are left to the converter.
+bool IsNumberWithOptionalUnit(const char* text, const char* unit)
+{
+    const int consumed = Morvo::CoreUtilities::ParseDouble(text, nullptr);
+    if (consumed == 0)
+        return true;
+    const char* rest = text + consumed;
+    while (IsBlank(*rest))
+        ++rest;
+    if (*rest == '\0')
+        return true;
+    if (!unit || *unit == '\0')
+        return false;
+    const std::size_t unitLength = std::strlen(unit);
+    if (strncasecmp(rest, unit, unitLength) != 0)
+        return false;
+    rest += unitLength;
+    while (IsBlank(*rest))
+        ++rest;
+    return *rest == '\0';
+}
+
+} // namespace
+
 RTASKit::ETextResult CRTASPluginControl::HostValueFromText(const char* text, int32_t* L) const
 {
     if (!text || !L)
         return RTASKit::ETextResult::kUnparsable;
     const IConstParamInfo& info = m_adapter->GetInfo();
+    if (!IsNumberWithOptionalUnit(text, info.GetUnit()))
+        return RTASKit::ETextResult::kUnparsable;
     double value = 0.0;
     if (!info.GetValueToText().TextToValue(text, &value) || !std::isfinite(value))
         return RTASKit::ETextResult::kUnparsable;

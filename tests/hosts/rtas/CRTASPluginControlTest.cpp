@@ -99,16 +99,16 @@ TEST_F(CRTASPluginControlTest, TextToHostValueSaysWhyItFailed)
     EXPECT_EQ(L, INT32_MAX);
     EXPECT_EQ(drive.HostValueFromText("-1", &L), RTASKit::ETextResult::kOutOfRange);
     EXPECT_EQ(L, INT32_MIN);
-    for (const char* bad : {"abc", "nan", "inf", "-inf", "1e400", "", " "}) {
+    for (const char* bad : {"abc", "nan", "inf", "-inf", "1e400", "", " ", "5junk", "5 dBx", "5 Hz"}) {
         L = 777;
         EXPECT_EQ(drive.HostValueFromText(bad, &L), RTASKit::ETextResult::kUnparsable) << bad;
         EXPECT_EQ(L, 777) << bad;
     }
     EXPECT_EQ(drive.HostValueFromText(nullptr, &L), RTASKit::ETextResult::kUnparsable);
-    // The parameter's own reader takes a leading number, so a value text
-    // with its unit comes back as the value.
+    // A value text with the parameter's own unit comes back as the value.
     EXPECT_EQ(drive.HostValueFromText("2.50 dB", &L), RTASKit::ETextResult::kParsed);
     EXPECT_EQ(L, Input(1).ToHostValue(2.5));
+    EXPECT_EQ(drive.HostValueFromText(" 2.5dB ", &L), RTASKit::ETextResult::kParsed);
 
     inputSettings->At(1).SetMax(5.0);
     EXPECT_EQ(drive.HostValueFromText("6.0", &L), RTASKit::ETextResult::kOutOfRange)

@@ -30,6 +30,19 @@ void CDynamicObject::RemoveInterface(const char* typeId)
     m_interfaces.erase(it);
 }
 
+bool CDynamicObject::AddRefreshTime(Core::IRefreshTime* refreshTime, bool owned)
+{
+    Core::TOwnership<Core::IRefreshTime> holder(refreshTime, owned);
+    // Filed like any interface: a pointer to itself, which the holder above
+    // releases with its own type.
+    if (!refreshTime || m_refreshTime.Get() ||
+        !AddInterface(TTypeTexts<Core::IRefreshTime>::Id,
+                      new Holder(reinterpret_cast<IDynamicObject*>(refreshTime), false)))
+        return false;
+    m_refreshTime = std::move(holder);
+    return true;
+}
+
 const IDynamicObject* CDynamicObject::GetInterface(const char* typeId) const
 {
     auto it = m_interfaces.find(typeId);

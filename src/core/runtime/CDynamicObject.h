@@ -2,6 +2,7 @@
 
 #include "core/containers/TCharKeyMap.h"
 #include "core/containers/TOwnership.h"
+#include "core/events/IRefreshTime.h"
 #include "core/runtime/IDynamicObject.h"
 
 namespace Morvo::Runtime
@@ -25,12 +26,17 @@ public:
     // empty or already present.
     bool AddInterface(const char* typeId, Holder* holder);
     void RemoveInterface(const char* typeId);
+    // Files a timer period under its type id; with `owned` the object deletes
+    // it (as an IRefreshTime) when it goes. False, with an owned one deleted,
+    // when one is filed already.
+    bool AddRefreshTime(Core::IRefreshTime* refreshTime, bool owned);
 
     const IDynamicObject* GetInterface(const char* typeId) const override;
     IDynamicObject* GetInterface(const char* typeId) override;
 
 private:
     CoreUtilities::TCharKeyMap<Holder*> m_interfaces;
+    Core::TOwnership<Core::IRefreshTime> m_refreshTime{nullptr, false};
 };
 
 } // namespace Morvo::Runtime

@@ -48,6 +48,37 @@ TEST(CDynamicObjectTest, InterfacesAreFoundByIdentifierText)
     EXPECT_EQ(Facet::live, 1); // only the borrowed one is left
 }
 
+namespace
+{
+struct Period : Morvo::Core::IRefreshTime
+{
+    static inline int live = 0;
+    Period() { ++live; }
+    ~Period() override { --live; }
+    void SetRefreshTime(int) override {}
+    int GetRefreshTime() const override { return 40; }
+};
+} // namespace
+
+TEST(CDynamicObjectTest, RefreshTimeIsFiledAsItselfAndDeletedOnlyWhenOwned)
+{
+    Period lent;
+    {
+        CDynamicObject object;
+        EXPECT_TRUE(object.AddRefreshTime(&lent, false));
+        auto* filed = object.GetInterface(TTypeTexts<Morvo::Core::IRefreshTime>::Id);
+        EXPECT_EQ(reinterpret_cast<Morvo::Core::IRefreshTime*>(filed), &lent);
+        EXPECT_FALSE(object.AddRefreshTime(new Period, true)); // one per object; the owned one goes
+        EXPECT_EQ(Period::live, 1);
+    }
+    {
+        CDynamicObject object;
+        EXPECT_TRUE(object.AddRefreshTime(new Period, true));
+        EXPECT_EQ(Period::live, 2);
+    }
+    EXPECT_EQ(Period::live, 1);
+}
+
 TEST(TTypeInfoTest, RecordsGiveTheFixedTextsOfTheirInterface)
 {
     const Morvo::Runtime::IRTTypeInfo* record = Morvo::Runtime::TTypeInfo<IDynamicObject>::GetInstance();

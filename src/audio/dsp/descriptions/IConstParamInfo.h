@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/dsp/descriptions/IConstObjectInfo.h"
+#include "core/runtime/TTypeInfo.h"
 
 namespace Morvo::DataModel::Objects
 {
@@ -32,3 +33,15 @@ public:
 };
 
 } // namespace Morvo::DataModel::Objects
+
+namespace Morvo::Runtime
+{
+
+template <>
+struct TTypeTexts<DataModel::Objects::IConstParamInfo>
+{
+    static constexpr const char* Name = "IConstParamInfo";
+    static constexpr const char* Id = "{DFBF1DCC-A091-49ea-A2A0-6A347FDEB201}";
+};
+
+} // namespace Morvo::Runtime

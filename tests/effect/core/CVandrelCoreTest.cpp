@@ -203,7 +203,7 @@ TEST(VandrelCoreProcessing, BadValuesStayInsideStorage)
         for (int i = 0; i < 256; ++i)
             ASSERT_TRUE(std::isfinite(f.harness.Out(c, i)));
     EXPECT_EQ(f.core.GetOversampler().GetStageCount(), 2);
-    EXPECT_EQ(f.core.GetPhaseShifter().GetSectionCount(), 50);
+    EXPECT_EQ(f.core.GetPhaseShifter().sections.GetCount(), 50);
     EXPECT_EQ(f.core.GetTransferFunction().GetMaxValue(), -2147483648.0);
 }
 

@@ -186,6 +186,25 @@ TEST(VandrelCoreProcessing, RampEndsOnExactEndValues)
     EXPECT_EQ(f.core.GetDerived(0)[CVandrelCore::kShiftFreq], 1000 * 2.0 * std::numbers::pi / 44100.0);
 }
 
+// Below its lower knee the curve is the line yDown / (xDown × drive) · x,
+// so a steady input shows the drive factor of every frame in the output.
+TEST(VandrelCoreProcessing, DriveRampsByOneRatioPerFrame)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kXPosDown, 0.5);
+    f.harness.Set(CVandrelCore::kYPosDown, 0.25);
+    f.harness.Run();
+    f.harness.Fill([](int c, int) { return c < 2 ? 1e-4 : 0.0; });
+    f.harness.Set(CVandrelCore::kDrive, 11);
+    f.harness.Run();
+    // Drive 0 to 11 over 512 frames: the factor falls by 66 / 512 dB a
+    // frame; an arithmetic ramp would change the ratio from frame to frame.
+    const double ratio = std::pow(10.0, 66.0 / 512.0 / 20.0);
+    EXPECT_NEAR(f.harness.Out(0, 0), 0.5e-4, 1e-10);
+    for (int i = 1; i < 512; ++i)
+        ASSERT_NEAR(f.harness.Out(0, i) / f.harness.Out(0, i - 1), ratio, 1e-6) << i;
+}
+
 TEST(VandrelCoreProcessing, BadValuesStayInsideStorage)
 {
     CoreFixture f(2, 44100.0, 256);

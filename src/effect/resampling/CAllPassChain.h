@@ -7,22 +7,24 @@
 namespace PluginsFilters
 {
 
-// A cascade of up to six second-order all-pass sections in z^-2,
-// y = c * (x - y2) + x2, one coefficient each. The chain holds only the
-// coefficients; the caller keeps one Memory per channel, so one chain serves
-// every channel. Section outputs are flushed to 0 when subnormal.
+// A cascade of up to six all-pass sections in z^-2, y = c * (x - y2) + x2,
+// one coefficient each. At the high rate such a section keeps the even and
+// the odd samples apart; a half-band filter feeds each chain only one of
+// the two phases, so the chain runs at the low rate, where a section is
+// y = c * (x - y1) + x1 on that phase's samples. The chain holds only the
+// coefficients; the caller keeps one Memory per channel and phase, so one
+// chain serves every channel. Section outputs are flushed to 0 when
+// subnormal.
 class CAllPassChain
 {
 public:
     static constexpr int MaxSections = 6;
 
-    // The last two inputs and outputs of one section, newest first.
+    // The last input and output of one section at the low rate.
     struct SectionMemory
     {
         double x1 = 0.0;
-        double x2 = 0.0;
         double y1 = 0.0;
-        double y2 = 0.0;
     };
     using Memory = std::array<SectionMemory, MaxSections>;
 
@@ -48,10 +50,8 @@ public:
 private:
     static double ProcessSection(double c, double x, SectionMemory& memory)
     {
-        const double y = FlushDenormal(c * (x - memory.y2) + memory.x2);
-        memory.x2 = memory.x1;
+        const double y = FlushDenormal(c * (x - memory.y1) + memory.x1);
         memory.x1 = x;
-        memory.y2 = memory.y1;
         memory.y1 = y;
         return y;
     }

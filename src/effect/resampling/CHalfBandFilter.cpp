@@ -77,14 +77,16 @@ void CHalfBandFilter::Reset()
         memory = ChannelMemory();
 }
 
+// At the high rate the stuffed zeros reach only the phases whose outputs
+// stay 0 (x, 0 in: A sees x on the even phase, B's odd-phase output that
+// reaches u1 is 0); the input to Downsample's discarded phases never reaches
+// an output. Each chain therefore runs once a call, on one phase.
 void CHalfBandFilter::Upsample(double x, int channel, double& u1, double& u2)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
     ChannelMemory& memory = m_memories[static_cast<std::size_t>(channel)];
-    u1 = FlushDenormal((memory.z + m_chainA.Process(x, memory.a)) * m_gain);
-    memory.z = m_chainB.Process(x, memory.b);
-    u2 = FlushDenormal((memory.z + m_chainA.Process(0.0, memory.a)) * m_gain);
-    memory.z = m_chainB.Process(0.0, memory.b);
+    u1 = FlushDenormal(m_chainA.Process(x, memory.a) * m_gain);
+    u2 = FlushDenormal(m_chainB.Process(x, memory.b) * m_gain);
 }
 
 double CHalfBandFilter::Downsample(double s1, double s2, int channel)
@@ -92,8 +94,6 @@ double CHalfBandFilter::Downsample(double s1, double s2, int channel)
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
     ChannelMemory& memory = m_memories[static_cast<std::size_t>(channel)];
     const double y = FlushDenormal((memory.z + m_chainA.Process(s1, memory.a)) * m_gain);
-    memory.z = m_chainB.Process(s1, memory.b);
-    m_chainA.Process(s2, memory.a);
     memory.z = m_chainB.Process(s2, memory.b);
     return y;
 }

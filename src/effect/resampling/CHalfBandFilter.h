@@ -58,7 +58,8 @@ private:
     {
         CAllPassChain::Memory a{};
         CAllPassChain::Memory b{};
-        // Chain B's result for the previous sample: the z^-1 of the B branch.
+        // Chain B's result for the previous call's second sample: the z^-1
+        // of the B branch when downsampling.
         double z = 0.0;
     };
 

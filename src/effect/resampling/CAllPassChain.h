@@ -48,9 +48,11 @@ public:
     static void Clear(Memory& memory) { memory.fill(SectionMemory()); }
 
 private:
+    // c * x + (x1 - c * y1): the bracket waits only for the memory, so the
+    // input passes through one product and one sum.
     static double ProcessSection(double c, double x, SectionMemory& memory)
     {
-        const double y = FlushDenormal(c * (x - memory.y1) + memory.x1);
+        const double y = FlushDenormal(c * x + (memory.x1 - c * memory.y1));
         memory.x1 = x;
         memory.y1 = y;
         return y;

@@ -42,7 +42,15 @@ double CTransferFunction::Evaluate(double x) const
     if (mix == 1.0)
         return a;
     const double sx = Sign(x);
-    return std::pow(std::fabs(x), 1.0 - mix) * std::pow(std::fabs(a), mix) * (sx + mix * (Sign(a) - sx));
+    const double sign = sx + mix * (Sign(a) - sx);
+    const double magnitudeX = std::fabs(x);
+    const double magnitudeA = std::fabs(a);
+    // |x|^(1-m) |a|^m = |x| (|a| / |x|)^m, one power instead of two, where
+    // the ratio is a finite non-zero number.
+    const double ratio = magnitudeA / magnitudeX;
+    if (ratio > 0.0 && ratio < HUGE_VAL)
+        return magnitudeX * std::pow(ratio, mix) * sign;
+    return std::pow(magnitudeX, 1.0 - mix) * std::pow(magnitudeA, mix) * sign;
 }
 
 bool CTransferFunction::SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const

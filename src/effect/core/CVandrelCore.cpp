@@ -237,17 +237,37 @@ void CVandrelCore::ApplyVariation(int slot)
     target[kDrive] = drive * step[kDrive];
 }
 
-double CVandrelCore::OversampleTransfer(double x, int channel, int level)
+DoublePair CVandrelCore::OversampleTransfer(DoublePair x, int pair, bool secondLane, int level)
 {
     if (level == 0)
-        return m_envelope.transfer.Evaluate(x);
+    {
+        const CTransferFunction& transfer = m_envelope.transfer;
+        return DoublePair{transfer.Evaluate(x[0]), secondLane ? transfer.Evaluate(x[1]) : 0.0};
+    }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
-    double u1 = 0.0;
-    double u2 = 0.0;
-    stage.up.Upsample(x, channel, u1, u2);
-    u1 = OversampleTransfer(u1, channel, level - 1);
-    u2 = OversampleTransfer(u2, channel, level - 1);
-    return stage.down.Downsample(u1, u2, channel);
+    DoublePair u1;
+    DoublePair u2;
+    stage.up.UpsamplePair(x, pair, u1, u2);
+    u1 = OversampleTransfer(u1, pair, secondLane, level - 1);
+    u2 = OversampleTransfer(u2, pair, secondLane, level - 1);
+    return stage.down.DownsamplePair(u1, u2, pair);
+}
+
+// The phase shifter and the input histogram and waveform.
+inline double CVandrelCore::ShiftChannel(double dry, int channel, double& accumulator)
+{
+    const double x = m_phaseShifter.Process(dry, channel);
+    accumulator += x;
+    m_inputHistogram.Push(static_cast<float>(x));
+    return x;
+}
+
+// The output histogram, the decimator and the dry/wet mix.
+inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
+{
+    m_outputHistogram.Push(static_cast<float>(x));
+    x = FlushDenormal(m_decimators[static_cast<std::size_t>(channel)].Process(x));
+    return dry + (x - dry) * mix;
 }
 
 void CVandrelCore::ProcessSample(double* frame)
@@ -260,20 +280,34 @@ void CVandrelCore::ProcessSample(double* frame)
 
     const int stages = m_oversampler.GetStageCount();
     const double mix = m_derived[0][kMix];
-    const bool histograms = m_inputHistogram.GetWindow() > 0;
+    const int channels = m_phaseShifter.GetChannelCount();
     double accumulator = 0.0;
-    for (int c = 0; c < m_phaseShifter.GetChannelCount(); ++c)
+    if (stages == 0)
     {
-        const double dry = frame[c];
-        double x = m_phaseShifter.Process(dry, c);
-        accumulator += x;
-        if (histograms)
-            m_inputHistogram.Push(static_cast<float>(x));
-        x = OversampleTransfer(x, c, stages);
-        if (histograms)
-            m_outputHistogram.Push(static_cast<float>(x));
-        x = FlushDenormal(m_decimators[static_cast<std::size_t>(c)].Process(x));
-        frame[c] = dry + (x - dry) * mix;
+        for (int c = 0; c < channels; ++c)
+        {
+            const double x = ShiftChannel(frame[c], c, accumulator);
+            frame[c] = FinishChannel(m_envelope.transfer.Evaluate(x), frame[c], c, mix);
+        }
+    }
+    else
+    {
+        // Two channels at a time: their filters run side by side.
+        for (int c = 0; c + 1 < channels; c += 2)
+        {
+            const double x0 = ShiftChannel(frame[c], c, accumulator);
+            const double x1 = ShiftChannel(frame[c + 1], c + 1, accumulator);
+            const DoublePair y = OversampleTransfer(DoublePair{x0, x1}, c / 2, true, stages);
+            frame[c] = FinishChannel(y[0], frame[c], c, mix);
+            frame[c + 1] = FinishChannel(y[1], frame[c + 1], c + 1, mix);
+        }
+        if ((channels & 1) != 0)
+        {
+            const int c = channels - 1;
+            const double x = ShiftChannel(frame[c], c, accumulator);
+            const DoublePair y = OversampleTransfer(DoublePair{x, 0.0}, c / 2, false, stages);
+            frame[c] = FinishChannel(y[0], frame[c], c, mix);
+        }
     }
     m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
 }

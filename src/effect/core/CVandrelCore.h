@@ -100,7 +100,11 @@ private:
     void FillDerivedSlot(const Morvo::Containers::IConstValueVector<double>& values, int slot);
     void UpdateProcessingState();
     void ProcessSample(double* frame);
-    double OversampleTransfer(double x, int channel, int level);
+    double ShiftChannel(double dry, int channel, double& accumulator);
+    double FinishChannel(double x, double dry, int channel, double mix);
+    // Channels 2 pair and 2 pair + 1 (when secondLane) through `level`
+    // oversampling stages and the curve.
+    DoublePair OversampleTransfer(DoublePair x, int pair, bool secondLane, int level);
     void WireCurves();
 
     Morvo::Audio::DSP::Filters::TFrameLoop<double> m_frameLoop;

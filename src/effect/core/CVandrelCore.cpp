@@ -242,7 +242,7 @@ DoublePair CVandrelCore::OversampleTransfer(DoublePair x, int pair, bool secondL
     if (level == 0)
     {
         const CTransferFunction& transfer = m_envelope.transfer;
-        return DoublePair{transfer.Evaluate(x[0]), secondLane ? transfer.Evaluate(x[1]) : 0.0};
+        return DoublePair{transfer.Apply(x[0]), secondLane ? transfer.Apply(x[1]) : 0.0};
     }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
     DoublePair u1;
@@ -287,7 +287,7 @@ void CVandrelCore::ProcessSample(double* frame)
         for (int c = 0; c < channels; ++c)
         {
             const double x = ShiftChannel(frame[c], c, accumulator);
-            frame[c] = FinishChannel(m_envelope.transfer.Evaluate(x), frame[c], c, mix);
+            frame[c] = FinishChannel(m_envelope.transfer.Apply(x), frame[c], c, mix);
         }
     }
     else

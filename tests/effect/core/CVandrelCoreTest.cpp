@@ -186,6 +186,31 @@ TEST(VandrelCoreProcessing, RampEndsOnExactEndValues)
     EXPECT_EQ(f.core.GetDerived(0)[CVandrelCore::kShiftFreq], 1000 * 2.0 * std::numbers::pi / 44100.0);
 }
 
+// Oversampled channels run in pairs; the second of a pair and the lone
+// channel of a mono core must come out alike.
+TEST(VandrelCoreProcessing, OversampledPairMatchesAMonoCore)
+{
+    CoreFixture stereo(2);
+    CoreFixture mono(1);
+    for (CoreFixture* f : {&stereo, &mono})
+    {
+        f->harness.Set(CVandrelCore::kOversample, 2);
+        f->harness.Set(CVandrelCore::kXPosUp, 0.5);
+        f->harness.Set(CVandrelCore::kYPosUp, 0.9);
+        f->harness.Set(CVandrelCore::kDrive, 4);
+        f->harness.Run();
+    }
+    for (unsigned block = 0; block < 3; ++block)
+    {
+        stereo.FillNoise(block);
+        mono.harness.Fill([&](int c, int i) { return c == 0 ? stereo.In(1, i) : 0.0f; });
+        stereo.harness.Run();
+        mono.harness.Run();
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(stereo.harness.Out(1, i), mono.harness.Out(0, i)) << block << " " << i;
+    }
+}
+
 // Below its lower knee the curve is the line yDown / (xDown × drive) · x,
 // so a steady input shows the drive factor of every frame in the output.
 TEST(VandrelCoreProcessing, DriveRampsByOneRatioPerFrame)

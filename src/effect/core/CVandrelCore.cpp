@@ -2,13 +2,17 @@
 
 #include "audio/dsp/descriptions/CFilterProductInfo.h"
 #include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/properties/IConstFilterPropertiesVariations.h"
+#include "audio/dsp/streams/IAudioStream.h"
 #include "core/strings/SaturatingToInt.h"
 #include "effect/FlushDenormal.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 #include "math/functions/FunctionsLibrary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace PluginsFilters
@@ -53,6 +57,7 @@ CVandrelCore::CVandrelCore(int channels)
     m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
     m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
+    SizeChunks(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount());
 }
 
 CVandrelCore::CVandrelCore(const CVandrelCore& other)
@@ -68,6 +73,7 @@ CVandrelCore::CVandrelCore(const CVandrelCore& other)
     m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
     m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
+    SizeChunks(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount());
 }
 
 void CVandrelCore::WireCurves()
@@ -188,6 +194,7 @@ void CVandrelCore::OnInitialize(const CProcessSettings&)
     const int inputs = std::max(m_inputsCount, 0);
     const int outputs = std::max(m_outputsCount, 0);
     m_frameLoop.SetChannelCounts(inputs, outputs);
+    SizeChunks(inputs, outputs);
     m_firstSideChainInput = GetIOConfiguration().GetInputs().GetCount() / 2;
     m_phaseShifter.SetChannels(outputs);
     m_decimators.assign(static_cast<std::size_t>(outputs), CDecimator());
@@ -223,7 +230,154 @@ void CVandrelCore::DoProcess(const CProcessBlock& block)
 {
     if (block.inputs && m_inputsCount > 0 && block.samplesCount > 0)
         m_unprocessed = false;
-    m_frameLoop.Process(*this, *this, block);
+    if (!ProcessChunks(block))
+        m_frameLoop.Process(*this, *this, block);
+}
+
+void CVandrelCore::SizeChunks(int inputs, int outputs)
+{
+    const std::size_t channels = static_cast<std::size_t>(outputs);
+    m_chunkFrame.assign(static_cast<std::size_t>(std::max(inputs, outputs)), 0.0);
+    m_chunkDry.assign(channels * ChunkFrames, 0.0);
+    m_chunkWet.assign(channels * ChunkFrames, 0.0);
+    m_chunkAmount.assign(ChunkFrames, 0.0);
+    m_chunkPairs.assign(ChunkFrames, DoublePair{});
+    m_chunkStages[0].assign(2 * ChunkFrames, DoublePair{});
+    m_chunkStages[1].assign(4 * ChunkFrames, DoublePair{});
+    m_inputData.assign(static_cast<std::size_t>(inputs), nullptr);
+    m_inputStrides.assign(static_cast<std::size_t>(inputs), 0);
+    m_outputData.assign(channels, nullptr);
+    m_outputStrides.assign(channels, 0);
+}
+
+bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
+{
+    const Morvo::Audio::DSP::IConstFilterPropertiesVariations* variations = block.propertiesVariations;
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int outputs = m_frameLoop.GetOutputsCount();
+    // Ramps, missing streams and the plain curve stay with the frame loop.
+    if (m_oversampler.GetStageCount() == 0 ||
+        (variations && variations->GetVariations(Morvo::Audio::DSP::kParamsKind).GetCount() > 0) ||
+        !block.inputs || !block.outputs || block.inputs->GetCount() < inputs ||
+        block.outputs->GetCount() < outputs)
+        return false;
+    if (variations)
+        UpdateProperties(variations->GetCurrentProperties());
+
+    static const float silence = 0.0f;
+    int frames = block.samplesCount;
+    for (int i = 0; i < inputs; ++i)
+    {
+        const Morvo::Audio::DSP::IAudioStream& stream = block.inputs->Get(i);
+        const float* data = stream.GetConstData();
+        m_inputData[static_cast<std::size_t>(i)] = data ? data : &silence;
+        m_inputStrides[static_cast<std::size_t>(i)] = data ? stream.GetStride() : 0;
+        if (data && stream.GetStride() != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    for (int i = 0; i < outputs; ++i)
+    {
+        Morvo::Audio::DSP::IAudioStream& stream = block.outputs->Get(i);
+        float* data = stream.GetData();
+        m_outputData[static_cast<std::size_t>(i)] = data ? data : &m_discarded;
+        m_outputStrides[static_cast<std::size_t>(i)] = data ? stream.GetStride() : 0;
+        if (data && stream.GetStride() != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    for (int first = 0; first < frames; first += ChunkFrames)
+        ProcessChunk(first, std::min(ChunkFrames, frames - first));
+
+    if (variations)
+        UpdateProperties(variations->GetNextProperties());
+    return true;
+}
+
+// ProcessSample in three passes over the chunk: detector, envelope, phase
+// shifter and input histogram frame by frame; the oversampled curve stage by
+// stage; output histogram, decimator, mix and output frame by frame.
+void CVandrelCore::ProcessChunk(int first, int frames)
+{
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int outputs = m_frameLoop.GetOutputsCount();
+    const int channels = m_phaseShifter.GetChannelCount();
+    double* frame = m_chunkFrame.data();
+    for (int s = 0; s < frames; ++s)
+    {
+        const int f = first + s;
+        for (int i = 0; i < inputs; ++i)
+            frame[i] = m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
+        for (int i = inputs; i < outputs; ++i)
+            frame[i] = 0.0;
+        double sum = 0.0;
+        for (int c = m_firstSideChainInput; c < inputs; ++c)
+            sum += std::fabs(frame[c]);
+        m_envelope.Follow(std::fabs(sum * m_detectorScale));
+        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.Amount();
+        double accumulator = 0.0;
+        for (int c = 0; c < channels; ++c)
+        {
+            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
+            m_chunkDry[k] = frame[c];
+            m_chunkWet[k] = ShiftChannel(frame[c], c, accumulator);
+        }
+        m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
+    }
+    m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
+
+    const int stages = m_oversampler.GetStageCount();
+    for (int c = 0; c < channels; c += 2)
+    {
+        const bool secondLane = c + 1 < channels;
+        double* wet0 = m_chunkWet.data() + c * ChunkFrames;
+        double* wet1 = secondLane ? wet0 + ChunkFrames : nullptr;
+        DoublePair* pairs = m_chunkPairs.data();
+        for (int s = 0; s < frames; ++s)
+            pairs[s] = DoublePair{wet0[s], secondLane ? wet1[s] : 0.0};
+        TransferChunk(pairs, frames, c / 2, secondLane, stages, 0);
+        for (int s = 0; s < frames; ++s)
+        {
+            wet0[s] = pairs[s][0];
+            if (secondLane)
+                wet1[s] = pairs[s][1];
+        }
+    }
+
+    const double mix = m_derived[0][kMix];
+    for (int s = 0; s < frames; ++s)
+    {
+        const int f = first + s;
+        for (int c = 0; c < channels; ++c)
+        {
+            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
+            const double y = FinishChannel(m_chunkWet[k], m_chunkDry[k], c, mix);
+            const float sample = static_cast<float>(y);
+            m_outputData[static_cast<std::size_t>(c)][f * m_outputStrides[static_cast<std::size_t>(c)]] =
+                (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
+        }
+    }
+}
+
+// `count` pairs through `level` stages; `depth` doublings happened before.
+void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth)
+{
+    if (level == 0)
+    {
+        const CTransferFunction& transfer = m_envelope.transfer;
+        const double* amounts = m_chunkAmount.data();
+        for (int j = 0; j < count; ++j)
+        {
+            const double amount = amounts[j >> depth];
+            x[j] = DoublePair{transfer.Apply(x[j][0], amount), secondLane ? transfer.Apply(x[j][1], amount) : 0.0};
+        }
+        return;
+    }
+    COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
+    DoublePair* u = m_chunkStages[depth].data();
+    for (int j = 0; j < count; ++j)
+        stage.up.UpsamplePair(x[j], pair, u[2 * j], u[2 * j + 1]);
+    TransferChunk(u, 2 * count, pair, secondLane, level - 1, depth + 1);
+    for (int j = 0; j < count; ++j)
+        x[j] = stage.down.DownsamplePair(u[2 * j], u[2 * j + 1], pair);
 }
 
 void CVandrelCore::ApplyVariation(int slot)

@@ -43,7 +43,9 @@ public:
 
     double Evaluate(double x) const override { return Apply(x); }
     // Evaluate without the virtual call, for the audio path.
-    double Apply(double x) const
+    double Apply(double x) const { return Apply(x, m_mix); }
+    // The same at the given mix.
+    double Apply(double x, double mix) const
     {
         double a = m_responseCurve.Apply(x);
         if (a < 0.0)
@@ -59,7 +61,6 @@ public:
             a = std::trunc((a >= 0.0 ? 0.5 : -0.5) + maxValue * a) / maxValue;
         }
 
-        const double mix = m_mix;
         // The two ends are exact without the powers.
         if (mix == 0.0)
             return x;

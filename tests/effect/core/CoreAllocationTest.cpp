@@ -11,7 +11,8 @@
 using PluginsFilters::CVandrelCore;
 
 // After Initialize, blocks with every kind of parameter change, the bad
-// values included, and the output updates allocate nothing.
+// values included, blocks without changes and the output updates allocate
+// nothing.
 TEST(VandrelCoreAllocation, ParameterChangesAndBlocksAllocateNothing)
 {
     EffectTests::CoreFixture f(2, 48000.0, 256);
@@ -27,6 +28,8 @@ TEST(VandrelCoreAllocation, ParameterChangesAndBlocksAllocateNothing)
     {
         f.harness.Set(index, value);
         const long before = TestSupport::AllocationCount();
+        f.harness.Run();
+        // A block without changes takes the chunked path.
         f.harness.Run();
         f.core.UpdateOutputs();
         f.core.SyncOutputs();

@@ -430,7 +430,8 @@ void CVandrelCore::ProcessSample(double* frame)
     for (int c = m_firstSideChainInput; c < m_frameLoop.GetInputsCount(); ++c)
         sum += std::fabs(frame[c]);
     m_envelope.Follow(std::fabs(sum * m_detectorScale));
-    m_envelope.transfer.SetMix(m_envelope.Amount());
+    const double amount = m_envelope.Amount();
+    m_envelope.transfer.SetMix(amount);
 
     const int stages = m_oversampler.GetStageCount();
     const double mix = m_derived[0][kMix];
@@ -441,7 +442,7 @@ void CVandrelCore::ProcessSample(double* frame)
         for (int c = 0; c < channels; ++c)
         {
             const double x = ShiftChannel(frame[c], c, accumulator);
-            frame[c] = FinishChannel(m_envelope.transfer.Apply(x), frame[c], c, mix);
+            frame[c] = FinishChannel(m_envelope.transfer.Apply(x, amount), frame[c], c, mix);
         }
     }
     else

@@ -305,7 +305,8 @@ void CVandrelCore::ProcessChunk(int first, int frames)
     {
         const int f = first + s;
         for (int i = 0; i < inputs; ++i)
-            frame[i] = m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
+            frame[i] =
+                m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
         for (int i = inputs; i < outputs; ++i)
             frame[i] = 0.0;
         double sum = 0.0;
@@ -367,7 +368,8 @@ void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool second
         for (int j = 0; j < count; ++j)
         {
             const double amount = amounts[j >> depth];
-            x[j] = DoublePair{transfer.Apply(x[j][0], amount), secondLane ? transfer.Apply(x[j][1], amount) : 0.0};
+            x[j] = DoublePair{transfer.Apply(x[j][0], amount),
+                              secondLane ? transfer.Apply(x[j][1], amount) : 0.0};
         }
         return;
     }

@@ -422,7 +422,11 @@ inline double CVandrelCore::ShiftChannel(double dry, int channel, double& accumu
 inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
 {
     m_outputHistogram.Push(static_cast<float>(x));
-    x = FlushDenormal(m_decimators[static_cast<std::size_t>(channel)].Process(x));
+    CDecimator& decimator = m_decimators[static_cast<std::size_t>(channel)];
+    // Without levels the decimator passes its input; spare the call.
+    if (decimator.GetLevelCount() > 0)
+        x = decimator.Process(x);
+    x = FlushDenormal(x);
     return dry + (x - dry) * mix;
 }
 

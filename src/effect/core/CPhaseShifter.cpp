@@ -2,68 +2,66 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace PluginsFilters
 {
 
-void CPhaseShifter::SetChannels(int channels)
+CPhaseShifter::CPhaseShifter() : Base(0, MaxOrder)
 {
-    m_channels.assign(static_cast<std::size_t>(std::max(channels, 0)), Channel());
-    for (Channel& channel : m_channels)
-        channel.sections.assign(MaxOrder / 2, Section());
+    Update(0.0, 0.0);
+}
+
+CPhaseShifter::CPhaseShifter(const CPhaseShifter& other)
+    : Base(other), m_order(other.m_order), m_omega(other.m_omega)
+{
+    // Copied arrays are only as large as their contents.
+    ReserveRoom();
+}
+
+void CPhaseShifter::ReserveRoom()
+{
+    sections.SetCapacity(MaxOrder / 2);
+    for (int c = 0; c < channels.GetCount(); ++c)
+        channels[c].sections.SetCapacity(MaxOrder / 2);
+}
+
+void CPhaseShifter::SetChannels(int count)
+{
+    count = std::max(count, 0);
+    channels.SetCount(count);
+    channels.SetCapacity(count);
+    SetOrder(MaxOrder);
+    // SetOrder left every section active: back to the current order.
+    Update(m_order, m_omega);
 }
 
 void CPhaseShifter::Update(double order, double omega)
 {
-    const double k = order > 0.0 ? std::min(order, static_cast<double>(MaxOrder)) : 0.0;
-    // At pi the first-order section would divide 0 by 0.
-    const double w = omega > 0.0 ? std::min(omega, 0.999 * std::numbers::pi) : 0.0;
-    const int j = static_cast<int>(std::ceil(k));
-    const bool odd = (j & 1) != 0;
-    m_sectionCount = j / 2;
-    m_w2 = 0.0;
-    m_w1 = 0.0;
-    if (odd)
-        m_w1 = 1.0 - (j - k);
-    else
-    {
-        m_w2 = 1.0 - (j - k);
-        m_w1 = j - k;
-    }
+    m_order = order > 0.0 ? std::min(order, static_cast<double>(MaxOrder)) : 0.0;
+    m_omega = omega > 0.0 ? std::min(omega, 0.999 * kPi) : 0.0;
+    SetFractionalOrder(m_order);
+    ComputeAllPass(m_omega);
+}
 
-    const int stages = (odd ? 1 : 0) + 2 * m_sectionCount;
-    for (Channel& channel : m_channels)
+void CPhaseShifter::ComputeAllPass(double w)
+{
+    const double s = std::sin(w);
+    const double c = std::cos(w);
+    for (int k = 0; k < sections.GetCount(); ++k)
     {
-        const int previousSections = channel.stages / 2;
-        for (int i = previousSections; i < m_sectionCount; ++i)
-            channel.sections[static_cast<std::size_t>(i)] = Section();
-        if (odd && stages > channel.stages)
-        {
-            channel.x1 = 0.0;
-            channel.y1 = 0.0;
-        }
-        channel.stages = stages;
-    }
-
-    const double sinW = std::sin(w);
-    const double cosW = std::cos(w);
-    const double spacing = std::numbers::pi / k;
-    for (int i = 0; i < m_sectionCount; ++i)
-    {
-        const double alpha = std::sin(spacing * (i + 0.5)) * sinW;
+        const double alpha = std::sin(poleAngleStep * (k + 0.5)) * s;
         const double g = 1.0 + alpha;
-        Coefficients& c = m_coefficients[i];
-        c.b0 = (1.0 - alpha) / g;
-        c.b1 = -2.0 * cosW / g;
-        c.b2 = (1.0 / g) * g;
-        c.c1 = -c.b1;
-        c.c2 = -c.b0;
+        Morvo::Audio::DSP::Algorithm::TSectionCoefficients<double>& section = sections[k];
+        section.b0 = (1.0 - alpha) / g;
+        section.b1 = -2.0 * c / g;
+        section.b2 = (1.0 / g) * g;
+        section.a1 = -section.b1;
+        section.a2 = -section.b0;
     }
-    const double a = (sinW - cosW - 1.0) / (sinW + cosW + 1.0);
-    m_b0 = a;
-    m_b1 = 1.0;
-    m_c1 = -a;
+    const double a = (s - c - 1.0) / (s + c + 1.0);
+    firstOrderB0 = a;
+    firstOrderB1 = 1.0;
+    firstOrderA1 = -a;
 }
 
 } // namespace PluginsFilters

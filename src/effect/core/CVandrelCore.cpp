@@ -2,13 +2,17 @@
 
 #include "audio/dsp/descriptions/CFilterProductInfo.h"
 #include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/properties/IConstFilterPropertiesVariations.h"
+#include "audio/dsp/streams/IAudioStream.h"
 #include "core/strings/SaturatingToInt.h"
 #include "effect/FlushDenormal.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 #include "math/functions/FunctionsLibrary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace PluginsFilters
@@ -53,6 +57,7 @@ CVandrelCore::CVandrelCore(int channels)
     m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
     m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
+    SizeChunks(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount());
 }
 
 CVandrelCore::CVandrelCore(const CVandrelCore& other)
@@ -68,6 +73,7 @@ CVandrelCore::CVandrelCore(const CVandrelCore& other)
     m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
     m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
+    SizeChunks(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount());
 }
 
 void CVandrelCore::WireCurves()
@@ -188,6 +194,7 @@ void CVandrelCore::OnInitialize(const CProcessSettings&)
     const int inputs = std::max(m_inputsCount, 0);
     const int outputs = std::max(m_outputsCount, 0);
     m_frameLoop.SetChannelCounts(inputs, outputs);
+    SizeChunks(inputs, outputs);
     m_firstSideChainInput = GetIOConfiguration().GetInputs().GetCount() / 2;
     m_phaseShifter.SetChannels(outputs);
     m_decimators.assign(static_cast<std::size_t>(outputs), CDecimator());
@@ -223,7 +230,156 @@ void CVandrelCore::DoProcess(const CProcessBlock& block)
 {
     if (block.inputs && m_inputsCount > 0 && block.samplesCount > 0)
         m_unprocessed = false;
-    m_frameLoop.Process(*this, *this, block);
+    if (!ProcessChunks(block))
+        m_frameLoop.Process(*this, *this, block);
+}
+
+void CVandrelCore::SizeChunks(int inputs, int outputs)
+{
+    const std::size_t channels = static_cast<std::size_t>(outputs);
+    m_chunkFrame.assign(static_cast<std::size_t>(std::max(inputs, outputs)), 0.0);
+    m_chunkDry.assign(channels * ChunkFrames, 0.0);
+    m_chunkWet.assign(channels * ChunkFrames, 0.0);
+    m_chunkAmount.assign(ChunkFrames, 0.0);
+    m_chunkPairs.assign(ChunkFrames, DoublePair{});
+    m_chunkStages[0].assign(2 * ChunkFrames, DoublePair{});
+    m_chunkStages[1].assign(4 * ChunkFrames, DoublePair{});
+    m_inputData.assign(static_cast<std::size_t>(inputs), nullptr);
+    m_inputStrides.assign(static_cast<std::size_t>(inputs), 0);
+    m_outputData.assign(channels, nullptr);
+    m_outputStrides.assign(channels, 0);
+}
+
+bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
+{
+    const Morvo::Audio::DSP::IConstFilterPropertiesVariations* variations = block.propertiesVariations;
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int outputs = m_frameLoop.GetOutputsCount();
+    // Ramps, missing streams and the plain curve stay with the frame loop.
+    if (m_oversampler.GetStageCount() == 0 ||
+        (variations && variations->GetVariations(Morvo::Audio::DSP::kParamsKind).GetCount() > 0) ||
+        !block.inputs || !block.outputs || block.inputs->GetCount() < inputs ||
+        block.outputs->GetCount() < outputs)
+        return false;
+    if (variations)
+        UpdateProperties(variations->GetCurrentProperties());
+
+    static const float silence = 0.0f;
+    int frames = block.samplesCount;
+    for (int i = 0; i < inputs; ++i)
+    {
+        const Morvo::Audio::DSP::IAudioStream& stream = block.inputs->Get(i);
+        const float* data = stream.GetConstData();
+        m_inputData[static_cast<std::size_t>(i)] = data ? data : &silence;
+        m_inputStrides[static_cast<std::size_t>(i)] = data ? stream.GetStride() : 0;
+        if (data && stream.GetStride() != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    for (int i = 0; i < outputs; ++i)
+    {
+        Morvo::Audio::DSP::IAudioStream& stream = block.outputs->Get(i);
+        float* data = stream.GetData();
+        m_outputData[static_cast<std::size_t>(i)] = data ? data : &m_discarded;
+        m_outputStrides[static_cast<std::size_t>(i)] = data ? stream.GetStride() : 0;
+        if (data && stream.GetStride() != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    for (int first = 0; first < frames; first += ChunkFrames)
+        ProcessChunk(first, std::min(ChunkFrames, frames - first));
+
+    if (variations)
+        UpdateProperties(variations->GetNextProperties());
+    return true;
+}
+
+// ProcessSample in three passes over the chunk: detector, envelope, phase
+// shifter and input histogram frame by frame; the oversampled curve stage by
+// stage; output histogram, decimator, mix and output frame by frame.
+void CVandrelCore::ProcessChunk(int first, int frames)
+{
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int outputs = m_frameLoop.GetOutputsCount();
+    const int channels = m_phaseShifter.GetChannelCount();
+    double* frame = m_chunkFrame.data();
+    for (int s = 0; s < frames; ++s)
+    {
+        const int f = first + s;
+        for (int i = 0; i < inputs; ++i)
+            frame[i] =
+                m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
+        for (int i = inputs; i < outputs; ++i)
+            frame[i] = 0.0;
+        double sum = 0.0;
+        for (int c = m_firstSideChainInput; c < inputs; ++c)
+            sum += std::fabs(frame[c]);
+        m_envelope.Follow(std::fabs(sum * m_detectorScale));
+        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.Amount();
+        double accumulator = 0.0;
+        for (int c = 0; c < channels; ++c)
+        {
+            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
+            m_chunkDry[k] = frame[c];
+            m_chunkWet[k] = ShiftChannel(frame[c], c, accumulator);
+        }
+        m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
+    }
+    m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
+
+    const int stages = m_oversampler.GetStageCount();
+    for (int c = 0; c < channels; c += 2)
+    {
+        const bool secondLane = c + 1 < channels;
+        double* wet0 = m_chunkWet.data() + c * ChunkFrames;
+        double* wet1 = secondLane ? wet0 + ChunkFrames : nullptr;
+        DoublePair* pairs = m_chunkPairs.data();
+        for (int s = 0; s < frames; ++s)
+            pairs[s] = DoublePair{wet0[s], secondLane ? wet1[s] : 0.0};
+        TransferChunk(pairs, frames, c / 2, secondLane, stages, 0);
+        for (int s = 0; s < frames; ++s)
+        {
+            wet0[s] = pairs[s][0];
+            if (secondLane)
+                wet1[s] = pairs[s][1];
+        }
+    }
+
+    const double mix = m_derived[0][kMix];
+    for (int s = 0; s < frames; ++s)
+    {
+        const int f = first + s;
+        for (int c = 0; c < channels; ++c)
+        {
+            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
+            const double y = FinishChannel(m_chunkWet[k], m_chunkDry[k], c, mix);
+            const float sample = static_cast<float>(y);
+            m_outputData[static_cast<std::size_t>(c)][f * m_outputStrides[static_cast<std::size_t>(c)]] =
+                (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
+        }
+    }
+}
+
+// `count` pairs through `level` stages; `depth` doublings happened before.
+void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth)
+{
+    if (level == 0)
+    {
+        const CTransferFunction& transfer = m_envelope.transfer;
+        const double* amounts = m_chunkAmount.data();
+        for (int j = 0; j < count; ++j)
+        {
+            const double amount = amounts[j >> depth];
+            x[j] = DoublePair{transfer.Apply(x[j][0], amount),
+                              secondLane ? transfer.Apply(x[j][1], amount) : 0.0};
+        }
+        return;
+    }
+    COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
+    DoublePair* u = m_chunkStages[depth].data();
+    for (int j = 0; j < count; ++j)
+        stage.up.UpsamplePair(x[j], pair, u[2 * j], u[2 * j + 1]);
+    TransferChunk(u, 2 * count, pair, secondLane, level - 1, depth + 1);
+    for (int j = 0; j < count; ++j)
+        x[j] = stage.down.DownsamplePair(u[2 * j], u[2 * j + 1], pair);
 }
 
 void CVandrelCore::ApplyVariation(int slot)
@@ -237,17 +393,41 @@ void CVandrelCore::ApplyVariation(int slot)
     target[kDrive] = drive * step[kDrive];
 }
 
-double CVandrelCore::OversampleTransfer(double x, int channel, int level)
+DoublePair CVandrelCore::OversampleTransfer(DoublePair x, int pair, bool secondLane, int level)
 {
     if (level == 0)
-        return m_envelope.transfer.Evaluate(x);
+    {
+        const CTransferFunction& transfer = m_envelope.transfer;
+        return DoublePair{transfer.Apply(x[0]), secondLane ? transfer.Apply(x[1]) : 0.0};
+    }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
-    double u1 = 0.0;
-    double u2 = 0.0;
-    stage.up.Upsample(x, channel, u1, u2);
-    u1 = OversampleTransfer(u1, channel, level - 1);
-    u2 = OversampleTransfer(u2, channel, level - 1);
-    return stage.down.Downsample(u1, u2, channel);
+    DoublePair u1;
+    DoublePair u2;
+    stage.up.UpsamplePair(x, pair, u1, u2);
+    u1 = OversampleTransfer(u1, pair, secondLane, level - 1);
+    u2 = OversampleTransfer(u2, pair, secondLane, level - 1);
+    return stage.down.DownsamplePair(u1, u2, pair);
+}
+
+// The phase shifter and the input histogram and waveform.
+inline double CVandrelCore::ShiftChannel(double dry, int channel, double& accumulator)
+{
+    const double x = m_phaseShifter.Process(dry, channel);
+    accumulator += x;
+    m_inputHistogram.Push(static_cast<float>(x));
+    return x;
+}
+
+// The output histogram, the decimator and the dry/wet mix.
+inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
+{
+    m_outputHistogram.Push(static_cast<float>(x));
+    CDecimator& decimator = m_decimators[static_cast<std::size_t>(channel)];
+    // Without levels the decimator passes its input; spare the call.
+    if (decimator.GetLevelCount() > 0)
+        x = decimator.Process(x);
+    x = FlushDenormal(x);
+    return dry + (x - dry) * mix;
 }
 
 void CVandrelCore::ProcessSample(double* frame)
@@ -256,24 +436,39 @@ void CVandrelCore::ProcessSample(double* frame)
     for (int c = m_firstSideChainInput; c < m_frameLoop.GetInputsCount(); ++c)
         sum += std::fabs(frame[c]);
     m_envelope.Follow(std::fabs(sum * m_detectorScale));
-    m_envelope.transfer.SetMix(m_envelope.Amount());
+    const double amount = m_envelope.Amount();
+    m_envelope.transfer.SetMix(amount);
 
     const int stages = m_oversampler.GetStageCount();
     const double mix = m_derived[0][kMix];
-    const bool histograms = m_inputHistogram.GetWindow() > 0;
+    const int channels = m_phaseShifter.GetChannelCount();
     double accumulator = 0.0;
-    for (int c = 0; c < m_phaseShifter.GetChannelCount(); ++c)
+    if (stages == 0)
     {
-        const double dry = frame[c];
-        double x = m_phaseShifter.Process(dry, c);
-        accumulator += x;
-        if (histograms)
-            m_inputHistogram.Push(static_cast<float>(x));
-        x = OversampleTransfer(x, c, stages);
-        if (histograms)
-            m_outputHistogram.Push(static_cast<float>(x));
-        x = FlushDenormal(m_decimators[static_cast<std::size_t>(c)].Process(x));
-        frame[c] = dry + (x - dry) * mix;
+        for (int c = 0; c < channels; ++c)
+        {
+            const double x = ShiftChannel(frame[c], c, accumulator);
+            frame[c] = FinishChannel(m_envelope.transfer.Apply(x, amount), frame[c], c, mix);
+        }
+    }
+    else
+    {
+        // Two channels at a time: their filters run side by side.
+        for (int c = 0; c + 1 < channels; c += 2)
+        {
+            const double x0 = ShiftChannel(frame[c], c, accumulator);
+            const double x1 = ShiftChannel(frame[c + 1], c + 1, accumulator);
+            const DoublePair y = OversampleTransfer(DoublePair{x0, x1}, c / 2, true, stages);
+            frame[c] = FinishChannel(y[0], frame[c], c, mix);
+            frame[c + 1] = FinishChannel(y[1], frame[c + 1], c + 1, mix);
+        }
+        if ((channels & 1) != 0)
+        {
+            const int c = channels - 1;
+            const double x = ShiftChannel(frame[c], c, accumulator);
+            const DoublePair y = OversampleTransfer(DoublePair{x, 0.0}, c / 2, false, stages);
+            frame[c] = FinishChannel(y[0], frame[c], c, mix);
+        }
     }
     m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
 }

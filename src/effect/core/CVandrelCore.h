@@ -100,8 +100,23 @@ private:
     void FillDerivedSlot(const Morvo::Containers::IConstValueVector<double>& values, int slot);
     void UpdateProcessingState();
     void ProcessSample(double* frame);
-    double OversampleTransfer(double x, int channel, int level);
+    double ShiftChannel(double dry, int channel, double& accumulator);
+    double FinishChannel(double x, double dry, int channel, double mix);
+    // Channels 2 pair and 2 pair + 1 (when secondLane) through `level`
+    // oversampling stages and the curve.
+    DoublePair OversampleTransfer(DoublePair x, int pair, bool secondLane, int level);
     void WireCurves();
+
+    // A block without parameter ramps runs in chunks of frames, each stage
+    // of the oversampled path over the whole chunk before the next, so that
+    // the filters of successive samples overlap; every filter sees the
+    // samples in the same order as frame by frame, so the results are the
+    // same. False: the frame loop must take the block.
+    static constexpr int ChunkFrames = 64;
+    bool ProcessChunks(const Morvo::Audio::DSP::CProcessBlock& block);
+    void ProcessChunk(int first, int frames);
+    void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
+    void SizeChunks(int inputs, int outputs);
 
     Morvo::Audio::DSP::Filters::TFrameLoop<double> m_frameLoop;
     COversampler m_oversampler;
@@ -124,6 +139,19 @@ private:
     HistogramCurve m_publishedInput;
     HistogramCurve m_publishedOutput;
     Morvo::Containers::Vector<Morvo::Core::IDirty, Morvo::Core::CDirty> m_curveFlags{CurvesCount};
+    // Chunk buffers: per channel the dry and the processed samples, per
+    // frame the distortion amount, the pairs at each oversampling depth.
+    std::vector<double> m_chunkFrame;
+    std::vector<double> m_chunkDry;
+    std::vector<double> m_chunkWet;
+    std::vector<double> m_chunkAmount;
+    std::vector<DoublePair> m_chunkPairs;
+    std::vector<DoublePair> m_chunkStages[2];
+    std::vector<const float*> m_inputData;
+    std::vector<int> m_inputStrides;
+    std::vector<float*> m_outputData;
+    std::vector<int> m_outputStrides;
+    float m_discarded = 0.0f;
     Morvo::Containers::ValueVector<const Morvo::Math::IFunction&,
                                    Morvo::Containers::WrappedPtr<const Morvo::Math::IFunction>>
         m_curveValues{CurvesCount};

@@ -52,7 +52,8 @@ public:
     T Amount() const
     {
         const T span = ceiling - threshold;
-        T e = span != 0 ? (envelope - threshold) / span : (envelope > threshold ? T(1) : T(0));
+        // The reciprocal waits only for the settings, not for the envelope.
+        T e = span != 0 ? (envelope - threshold) * (1 / span) : (envelope > threshold ? T(1) : T(0));
         if (e > 1)
             e = 1;
         if (!(e >= 0))

@@ -2,6 +2,7 @@
 
 #include "effect/FlushDenormal.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace PluginsFilters
@@ -68,33 +69,45 @@ void CHalfBandFilter::Design(int strength, EHalfBandMode mode)
 
 void CHalfBandFilter::SetChannelCount(int channels)
 {
-    m_memories.resize(channels > 0 ? static_cast<std::size_t>(channels) : 0);
+    channels = std::max(channels, 0);
+    // A channel added to the second lane of a kept pair starts cleared.
+    if ((m_channels & 1) != 0 && channels > m_channels)
+    {
+        PairMemory& memory = m_memories.back();
+        CAllPassChain::ClearLane(memory.a, 1);
+        CAllPassChain::ClearLane(memory.b, 1);
+        memory.z[1] = 0.0;
+    }
+    m_memories.resize(static_cast<std::size_t>(channels + 1) / 2);
+    m_channels = channels;
 }
 
 void CHalfBandFilter::Reset()
 {
-    for (ChannelMemory& memory : m_memories)
-        memory = ChannelMemory();
+    for (PairMemory& memory : m_memories)
+        memory = PairMemory();
 }
 
+// At the high rate the stuffed zeros reach only the phases whose outputs
+// stay 0 (x, 0 in: A sees x on the even phase, B's odd-phase output that
+// reaches u1 is 0); the input to Downsample's discarded phases never reaches
+// an output. Each chain therefore runs once a call, on one phase.
 void CHalfBandFilter::Upsample(double x, int channel, double& u1, double& u2)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
-    ChannelMemory& memory = m_memories[static_cast<std::size_t>(channel)];
-    u1 = FlushDenormal((memory.z + m_chainA.Process(x, memory.a)) * m_gain);
-    memory.z = m_chainB.Process(x, memory.b);
-    u2 = FlushDenormal((memory.z + m_chainA.Process(0.0, memory.a)) * m_gain);
-    memory.z = m_chainB.Process(0.0, memory.b);
+    PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
+    const int lane = channel & 1;
+    u1 = FlushDenormal(m_chainA.Process(x, memory.a, lane) * m_gain);
+    u2 = FlushDenormal(m_chainB.Process(x, memory.b, lane) * m_gain);
 }
 
 double CHalfBandFilter::Downsample(double s1, double s2, int channel)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
-    ChannelMemory& memory = m_memories[static_cast<std::size_t>(channel)];
-    const double y = FlushDenormal((memory.z + m_chainA.Process(s1, memory.a)) * m_gain);
-    memory.z = m_chainB.Process(s1, memory.b);
-    m_chainA.Process(s2, memory.a);
-    memory.z = m_chainB.Process(s2, memory.b);
+    PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
+    const int lane = channel & 1;
+    const double y = FlushDenormal((memory.z[lane] + m_chainA.Process(s1, memory.a, lane)) * m_gain);
+    memory.z[lane] = m_chainB.Process(s2, memory.b, lane);
     return y;
 }
 

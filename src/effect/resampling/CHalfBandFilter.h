@@ -2,6 +2,7 @@
 
 #include "effect/resampling/CAllPassChain.h"
 
+#include <cassert>
 #include <vector>
 
 namespace PluginsFilters
@@ -20,7 +21,8 @@ enum class EHalfBandMode : unsigned char
 // Chain A takes the even-numbered coefficients of a design, chain B the odd
 // ones. Channel memories are sized for the longest chains when the channel
 // count is set, so designing never allocates and Upsample and Downsample
-// neither allocate nor lock.
+// neither allocate nor lock. Two channels share one memory, one in each
+// lane, so that both can be filtered at once.
 class CHalfBandFilter
 {
 public:
@@ -43,7 +45,7 @@ public:
     // Memories for that many channels (negative counts as 0); new ones are
     // cleared, kept ones keep their values. May allocate.
     void SetChannelCount(int channels);
-    int GetChannelCount() const { return static_cast<int>(m_memories.size()); }
+    int GetChannelCount() const { return m_channels; }
     // Clears every channel's memories.
     void Reset();
 
@@ -53,20 +55,41 @@ public:
     // feeds the memories.
     double Downsample(double s1, double s2, int channel);
 
+    // The same for channels 2 pair and 2 pair + 1 in the two lanes; with an
+    // odd channel count the last pair's second lane is free to use.
+    void UpsamplePair(DoublePair x, int pair, DoublePair& u1, DoublePair& u2)
+    {
+        assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
+        PairMemory& memory = m_memories[static_cast<std::size_t>(pair)];
+        u1 = FlushDenormalPair(m_chainA.Process(x, memory.a) * m_gain);
+        u2 = FlushDenormalPair(m_chainB.Process(x, memory.b) * m_gain);
+    }
+    DoublePair DownsamplePair(DoublePair s1, DoublePair s2, int pair)
+    {
+        assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
+        PairMemory& memory = m_memories[static_cast<std::size_t>(pair)];
+        const DoublePair y = FlushDenormalPair((memory.z + m_chainA.Process(s1, memory.a)) * m_gain);
+        memory.z = m_chainB.Process(s2, memory.b);
+        return y;
+    }
+
 private:
-    struct ChannelMemory
+    // Channels 2k and 2k + 1 in the lanes of pair k.
+    struct PairMemory
     {
         CAllPassChain::Memory a{};
         CAllPassChain::Memory b{};
-        // Chain B's result for the previous sample: the z^-1 of the B branch.
-        double z = 0.0;
+        // Chain B's result for the previous call's second sample: the z^-1
+        // of the B branch when downsampling.
+        DoublePair z{};
     };
 
     CAllPassChain m_chainA;
     CAllPassChain m_chainB;
     double m_gain = 0.5;
     EHalfBandMode m_mode = EHalfBandMode::Oversampling;
-    std::vector<ChannelMemory> m_memories;
+    std::vector<PairMemory> m_memories;
+    int m_channels = 0;
 };
 
 } // namespace PluginsFilters

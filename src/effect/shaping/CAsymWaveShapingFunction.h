@@ -26,10 +26,9 @@ public:
     CWaveShapingFunction& GetNegativeFunction() { return m_negative; }
     const CWaveShapingFunction& GetNegativeFunction() const { return m_negative; }
 
-    double Evaluate(double x) const override
-    {
-        return x >= 0.0 ? m_positive.Evaluate(x) : -m_negative.Evaluate(-x);
-    }
+    double Evaluate(double x) const override { return Apply(x); }
+    // Evaluate without the virtual call, for the audio path.
+    double Apply(double x) const { return x >= 0.0 ? m_positive.Apply(x) : -m_negative.Apply(-x); }
     CAsymWaveShapingFunction* Clone() const override { return new CAsymWaveShapingFunction(*this); }
     const char* GetTypeId() const override { return ClassId; }
     // "positiveFunction" and "negativeFunction", as nested objects without a

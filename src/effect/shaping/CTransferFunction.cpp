@@ -20,29 +20,18 @@ double Sign(double value)
 }
 } // namespace
 
-double CTransferFunction::Evaluate(double x) const
+double CTransferFunction::Blend(double x, double a, double mix)
 {
-    double a = m_responseCurve.Evaluate(x);
-    if (a < 0.0)
-        a *= m_rectify;
-
-    const double maxValue = m_maxValue;
-    if (maxValue != NoQuantization)
-    {
-        // Rounds half away from zero. Truncating in double rather than
-        // through a 32-bit integer keeps values past the integer range (a
-        // hot input at a high bit depth) instead of wrapping their sign.
-        a = std::trunc(Sign(a) * 0.5 + maxValue * a) / maxValue;
-    }
-
-    const double mix = m_mix;
-    // The two ends are exact without the powers.
-    if (mix == 0.0)
-        return x;
-    if (mix == 1.0)
-        return a;
     const double sx = Sign(x);
-    return std::pow(std::fabs(x), 1.0 - mix) * std::pow(std::fabs(a), mix) * (sx + mix * (Sign(a) - sx));
+    const double sign = sx + mix * (Sign(a) - sx);
+    const double magnitudeX = std::fabs(x);
+    const double magnitudeA = std::fabs(a);
+    // |x|^(1-m) |a|^m = |x| (|a| / |x|)^m, one power instead of two, where
+    // the ratio is a finite non-zero number.
+    const double ratio = magnitudeA / magnitudeX;
+    if (ratio > 0.0 && ratio < HUGE_VAL)
+        return magnitudeX * std::pow(ratio, mix) * sign;
+    return std::pow(magnitudeX, 1.0 - mix) * std::pow(magnitudeA, mix) * sign;
 }
 
 bool CTransferFunction::SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const

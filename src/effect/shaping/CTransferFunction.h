@@ -5,6 +5,8 @@
 #include "effect/shaping/CAsymWaveShapingFunction.h"
 #include "math/functions/IFunction.h"
 
+#include <cmath>
+
 namespace PluginsFilters
 {
 
@@ -39,7 +41,33 @@ public:
     double GetMix() const { return m_mix; }
     void SetMix(double mix) { m_mix = mix; }
 
-    double Evaluate(double x) const override;
+    double Evaluate(double x) const override { return Apply(x); }
+    // Evaluate without the virtual call, for the audio path.
+    double Apply(double x) const { return Apply(x, m_mix); }
+    // The same at the given mix.
+    double Apply(double x, double mix) const
+    {
+        double a = m_responseCurve.Apply(x);
+        if (a < 0.0)
+            a *= m_rectify;
+
+        const double maxValue = m_maxValue;
+        if (maxValue != NoQuantization)
+        {
+            // Rounds half away from zero. Truncating in double rather than
+            // through a 32-bit integer keeps values past the integer range
+            // (a hot input at a high bit depth) instead of wrapping their
+            // sign.
+            a = std::trunc((a >= 0.0 ? 0.5 : -0.5) + maxValue * a) / maxValue;
+        }
+
+        // The two ends are exact without the powers.
+        if (mix == 0.0)
+            return x;
+        if (mix == 1.0)
+            return a;
+        return Blend(x, a, mix);
+    }
     CTransferFunction* Clone() const override { return new CTransferFunction(*this); }
     const char* GetTypeId() const override { return ClassId; }
     // "responseCurve" (nested object without a type tag), "rectify",
@@ -49,6 +77,9 @@ public:
     bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream& stream) override;
 
 private:
+    // The magnitude moved geometrically from |x| to |a|, the sign linearly.
+    static double Blend(double x, double a, double mix);
+
     CAsymWaveShapingFunction m_responseCurve;
     TRelaxedAtomic<double> m_rectify = 1.0;
     TRelaxedAtomic<double> m_maxValue = NoQuantization;

@@ -73,26 +73,6 @@ void CWaveShapingFunction::SetShape(double xDown, double yDown, double xUp, doub
     UpdateBlends();
 }
 
-double CWaveShapingFunction::Evaluate(double x) const
-{
-    // The comparisons are written so that a knee width of 0, a negative one
-    // or NaN never reaches the division.
-    double d = x - m_xUp;
-    const double upKnee = m_upKnee;
-    if (d >= upKnee)
-        return m_yUp + m_upRatio * d;
-    if (d >= -upKnee)
-        return m_yUp + (d * d / upKnee + upKnee) * m_upBlendQuadratic + m_upBlendLinear * d;
-
-    d = x - m_xDown;
-    const double downKnee = m_downKnee;
-    if (d >= downKnee)
-        return m_yDown + m_midRatio * d;
-    if (d >= -downKnee)
-        return m_yDown + (d * d / downKnee + downKnee) * m_downBlendQuadratic + m_downBlendLinear * d;
-    return m_downRatio * x;
-}
-
 bool CWaveShapingFunction::SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const
 {
     bool ok = WriteValue(stream, "upKnee", m_upKnee);

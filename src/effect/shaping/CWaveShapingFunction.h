@@ -45,7 +45,27 @@ public:
     double GetYDown() const { return m_yDown; }
     double GetDownRatio() const { return m_downRatio; }
 
-    double Evaluate(double x) const override;
+    double Evaluate(double x) const override { return Apply(x); }
+    // Evaluate without the virtual call, for the audio path.
+    double Apply(double x) const
+    {
+        // The comparisons are written so that a knee width of 0, a negative
+        // one or NaN never reaches the division.
+        double d = x - m_xUp;
+        const double upKnee = m_upKnee;
+        if (d >= upKnee)
+            return m_yUp + m_upRatio * d;
+        if (d >= -upKnee)
+            return m_yUp + (d * d / upKnee + upKnee) * m_upBlendQuadratic + m_upBlendLinear * d;
+
+        d = x - m_xDown;
+        const double downKnee = m_downKnee;
+        if (d >= downKnee)
+            return m_yDown + m_midRatio * d;
+        if (d >= -downKnee)
+            return m_yDown + (d * d / downKnee + downKnee) * m_downBlendQuadratic + m_downBlendLinear * d;
+        return m_downRatio * x;
+    }
     CWaveShapingFunction* Clone() const override { return new CWaveShapingFunction(*this); }
     const char* GetTypeId() const override { return ClassId; }
     // "upKnee", "downKnee", "xUp", "yUp", "upRatio", "midRatio", "xDown",

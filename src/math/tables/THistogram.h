@@ -4,7 +4,6 @@
 #include "math/tables/TLUTFunction.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Morvo::Math
 {
@@ -26,6 +25,8 @@ public:
         m_table.GetTable().SetMin(min);
         m_table.GetTable().SetMax(max);
         m_binScale = max > min ? static_cast<float>(GetBinCount() - 1) / (max - min) : 0.0f;
+        m_min = min;
+        m_lastBin = static_cast<float>(GetBinCount() - 1);
         Clear();
     }
 
@@ -43,14 +44,12 @@ public:
     {
         if (m_window <= 0)
             return;
-        int bin = 0;
-        if (!std::isnan(value))
-        {
-            const auto& table = m_table.GetTable();
-            const float clamped = std::clamp(value, table.GetMin(), table.GetMax());
-            bin = std::clamp(static_cast<int>((clamped - table.GetMin()) * m_binScale + 0.5f), 0,
-                             GetBinCount() - 1);
-        }
+        // Clamping the position rather than the value gives the same bins
+        // in fewer steps; a NaN fails the first comparison and lands in 0.
+        float position = (value - m_min) * m_binScale + 0.5f;
+        position = position > 0.0f ? position : 0.0f;
+        position = position < m_lastBin ? position : m_lastBin;
+        const int bin = static_cast<int>(position);
         float* counts = m_table.GetTable().GetSamples();
         // The ring writes at the index after the current one.
         const int next = m_indices.GetWriteIndex() + 1;
@@ -102,6 +101,8 @@ private:
     Core::TCircularBuffer<int> m_indices;
     int m_window = 0;
     float m_binScale = 0.0f;
+    float m_min = 0.0f;
+    float m_lastBin = 0.0f;
     float m_normaliser = 0.0f;
 };
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 
 using namespace PluginsFilters;
@@ -186,6 +187,89 @@ TEST(VandrelCoreProcessing, RampEndsOnExactEndValues)
     EXPECT_EQ(f.core.GetDerived(0)[CVandrelCore::kShiftFreq], 1000 * 2.0 * std::numbers::pi / 44100.0);
 }
 
+// Oversampled channels run in pairs; the second of a pair and the lone
+// channel of a mono core must come out alike.
+TEST(VandrelCoreProcessing, OversampledPairMatchesAMonoCore)
+{
+    CoreFixture stereo(2);
+    CoreFixture mono(1);
+    for (CoreFixture* f : {&stereo, &mono})
+    {
+        f->harness.Set(CVandrelCore::kOversample, 2);
+        f->harness.Set(CVandrelCore::kXPosUp, 0.5);
+        f->harness.Set(CVandrelCore::kYPosUp, 0.9);
+        f->harness.Set(CVandrelCore::kDrive, 4);
+        f->harness.Run();
+    }
+    for (unsigned block = 0; block < 3; ++block)
+    {
+        stereo.FillNoise(block);
+        mono.harness.Fill([&](int c, int i) { return c == 0 ? stereo.In(1, i) : 0.0f; });
+        stereo.harness.Run();
+        mono.harness.Run();
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(stereo.harness.Out(1, i), mono.harness.Out(0, i)) << block << " " << i;
+    }
+}
+
+// Blocks without ramps take a chunked path, ramped ones the frame loop: a
+// ramp to the value already set must not change a sample. Three channels
+// (one lone lane), a moving distortion amount and blocks that end inside a
+// chunk.
+TEST(VandrelCoreProcessing, ChunkedBlocksMatchTheFrameLoop)
+{
+    CoreFixture chunked(3, 44100.0, 200);
+    CoreFixture framed(3, 44100.0, 200);
+    const std::pair<int, double> settings[] = {
+        {CVandrelCore::kOversample, 2}, {CVandrelCore::kXPosUp, 0.5},   {CVandrelCore::kYPosUp, 0.9},
+        {CVandrelCore::kDrive, 4},      {CVandrelCore::kDynRange, 80}, {CVandrelCore::kDynAttack, 1},
+        {CVandrelCore::kDynRelease, 20}, {CVandrelCore::kDecimation, 1}, {CVandrelCore::kShiftAmount, 3}};
+    for (CoreFixture* f : {&chunked, &framed})
+    {
+        for (const auto& [index, value] : settings)
+            f->harness.Set(index, value);
+        f->harness.Run();
+    }
+    for (unsigned block = 0; block < 4; ++block)
+    {
+        for (CoreFixture* f : {&chunked, &framed})
+        {
+            std::mt19937 random(block);
+            std::uniform_real_distribution<float> value(-0.9f, 0.9f);
+            f->harness.Fill([&](int c, int i) { return c < 3 ? value(random) : (i / 50 % 2 ? 0.8f : 0.0f); });
+        }
+        framed.harness.Set(CVandrelCore::kMix, 100);
+        chunked.harness.Run();
+        framed.harness.Run();
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 200; ++i)
+                ASSERT_EQ(chunked.harness.Out(c, i), framed.harness.Out(c, i)) << block << " " << c << " " << i;
+    }
+    chunked.core.UpdateOutputs();
+    framed.core.UpdateOutputs();
+    EXPECT_EQ(chunked.core.GetPrivateOutputParamsValues().GetValue(1),
+              framed.core.GetPrivateOutputParamsValues().GetValue(1));
+}
+
+// Below its lower knee the curve is the line yDown / (xDown × drive) · x,
+// so a steady input shows the drive factor of every frame in the output.
+TEST(VandrelCoreProcessing, DriveRampsByOneRatioPerFrame)
+{
+    CoreFixture f;
+    f.harness.Set(CVandrelCore::kXPosDown, 0.5);
+    f.harness.Set(CVandrelCore::kYPosDown, 0.25);
+    f.harness.Run();
+    f.harness.Fill([](int c, int) { return c < 2 ? 1e-4 : 0.0; });
+    f.harness.Set(CVandrelCore::kDrive, 11);
+    f.harness.Run();
+    // Drive 0 to 11 over 512 frames: the factor falls by 66 / 512 dB a
+    // frame; an arithmetic ramp would change the ratio from frame to frame.
+    const double ratio = std::pow(10.0, 66.0 / 512.0 / 20.0);
+    EXPECT_NEAR(f.harness.Out(0, 0), 0.5e-4, 1e-10);
+    for (int i = 1; i < 512; ++i)
+        ASSERT_NEAR(f.harness.Out(0, i) / f.harness.Out(0, i - 1), ratio, 1e-6) << i;
+}
+
 TEST(VandrelCoreProcessing, BadValuesStayInsideStorage)
 {
     CoreFixture f(2, 44100.0, 256);
@@ -203,7 +287,7 @@ TEST(VandrelCoreProcessing, BadValuesStayInsideStorage)
         for (int i = 0; i < 256; ++i)
             ASSERT_TRUE(std::isfinite(f.harness.Out(c, i)));
     EXPECT_EQ(f.core.GetOversampler().GetStageCount(), 2);
-    EXPECT_EQ(f.core.GetPhaseShifter().GetSectionCount(), 50);
+    EXPECT_EQ(f.core.GetPhaseShifter().sections.GetCount(), 50);
     EXPECT_EQ(f.core.GetTransferFunction().GetMaxValue(), -2147483648.0);
 }
 

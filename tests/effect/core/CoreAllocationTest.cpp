@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/dsp/properties/CFilterProperties.h"
+
 #include <limits>
+#include <memory>
 
 using PluginsFilters::CVandrelCore;
 
 // After Initialize, blocks with every kind of parameter change, the bad
-// values included, and the output updates allocate nothing.
+// values included, blocks without changes and the output updates allocate
+// nothing.
 TEST(VandrelCoreAllocation, ParameterChangesAndBlocksAllocateNothing)
 {
     EffectTests::CoreFixture f(2, 48000.0, 256);
@@ -25,9 +29,29 @@ TEST(VandrelCoreAllocation, ParameterChangesAndBlocksAllocateNothing)
         f.harness.Set(index, value);
         const long before = TestSupport::AllocationCount();
         f.harness.Run();
+        // A block without changes takes the chunked path.
+        f.harness.Run();
         f.core.UpdateOutputs();
         f.core.SyncOutputs();
         f.core.Reset();
         EXPECT_EQ(TestSupport::AllocationCount(), before) << index << " " << value;
     }
+}
+
+// A copy has arrays only as large as their contents; it must still raise
+// the shift order without allocating.
+TEST(VandrelCoreAllocation, CloneRaisesTheShiftOrderWithoutAllocating)
+{
+    EffectTests::CoreFixture f(2, 44100.0, 64);
+    f.harness.Set(CVandrelCore::kShiftAmount, 3);
+    f.harness.Run();
+    std::unique_ptr<Morvo::Audio::DSP::IFilter> clone(f.core.Clone());
+    Morvo::Audio::DSP::CFilterProperties properties;
+    properties.SetDefaults(*clone);
+    properties.GetParamsValues().SetValue(CVandrelCore::kShiftAmount, 100);
+    properties.GetDirtyFlags(Morvo::Audio::DSP::kParamsKind).Get(CVandrelCore::kShiftAmount).SetDirty();
+    const long before = TestSupport::AllocationCount();
+    clone->UpdateProperties(properties);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_EQ(dynamic_cast<CVandrelCore&>(*clone).GetPhaseShifter().sections.GetCount(), 50);
 }

@@ -89,12 +89,12 @@ TEST(PhaseShifter, FractionalOrderBlendsBothSections)
     CPhaseShifter shifter;
     shifter.SetChannels(1);
     shifter.Update(1.5, 0.1);
-    EXPECT_EQ(shifter.GetSectionCount(), 1);
-    EXPECT_EQ(shifter.GetSecondOrderWeight(), 0.5);
-    EXPECT_EQ(shifter.GetFirstOrderWeight(), 0.5);
+    EXPECT_EQ(shifter.sections.GetCount(), 1);
+    EXPECT_EQ(shifter.lastSectionWeight, 0.5);
+    EXPECT_EQ(shifter.firstOrderWeight, 0.5);
     shifter.Update(3.0, 0.1);
-    EXPECT_EQ(shifter.GetSecondOrderWeight(), 0.0);
-    EXPECT_EQ(shifter.GetFirstOrderWeight(), 1.0);
+    EXPECT_EQ(shifter.lastSectionWeight, 0.0);
+    EXPECT_EQ(shifter.firstOrderWeight, 1.0);
 }
 
 TEST(PhaseShifter, AnglePastNyquistStaysFinite)

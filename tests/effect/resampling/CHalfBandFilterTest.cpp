@@ -241,6 +241,51 @@ TEST(CHalfBandFilterTest, ChannelsKeepTheirOwnMemories)
     }
 }
 
+TEST(CHalfBandFilterTest, PairsMatchTheirChannelsBitForBit)
+{
+    CHalfBandFilter pair(2);
+    CHalfBandFilter left;
+    CHalfBandFilter right;
+    for (CHalfBandFilter* filter : {&pair, &left, &right})
+        filter->Design(3, EHalfBandMode::Oversampling);
+    const std::vector<double> noise = Noise(300);
+    for (int n = 0; n < 300; ++n)
+    {
+        const double a = EffectTests::Sine(n, 0.05);
+        const double b = noise[static_cast<std::size_t>(n)];
+        DoublePair u1;
+        DoublePair u2;
+        pair.UpsamplePair(DoublePair{a, b}, 0, u1, u2);
+        double l1 = 0.0, l2 = 0.0, r1 = 0.0, r2 = 0.0;
+        left.Upsample(a, 0, l1, l2);
+        right.Upsample(b, 0, r1, r2);
+        ASSERT_EQ(u1[0], l1) << n;
+        ASSERT_EQ(u2[0], l2) << n;
+        ASSERT_EQ(u1[1], r1) << n;
+        ASSERT_EQ(u2[1], r2) << n;
+        const DoublePair y = pair.DownsamplePair(u1, u2, 0);
+        ASSERT_EQ(y[0], left.Downsample(l1, l2, 0)) << n;
+        ASSERT_EQ(y[1], right.Downsample(r1, r2, 0)) << n;
+    }
+}
+
+TEST(CHalfBandFilterTest, AChannelAddedToAKeptPairStartsCleared)
+{
+    CHalfBandFilter used(2);
+    CHalfBandFilter fresh(2);
+    for (CHalfBandFilter* filter : {&used, &fresh})
+        filter->Design(6, EHalfBandMode::AntiAlias);
+    for (int n = 0; n < 10; ++n)
+        used.Downsample(1.0, -1.0, 1);
+    used.SetChannelCount(1);
+    used.SetChannelCount(2);
+    for (int n = 0; n < 20; ++n)
+    {
+        const double x = n == 0 ? 1.0 : 0.0;
+        EXPECT_EQ(used.Downsample(x, x, 1), fresh.Downsample(x, x, 1)) << n;
+    }
+}
+
 TEST(CHalfBandFilterTest, FlushTurnsTheTwoLowestExponentsIntoZero)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

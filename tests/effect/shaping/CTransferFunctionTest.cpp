@@ -100,6 +100,31 @@ TEST(CTransferFunctionTest, MixBlendsMagnitudeGeometricallyAndSignLinearly)
     EXPECT_DOUBLE_EQ(f.Evaluate(-0.2), std::pow(0.2, 0.25) * std::pow(0.4, 0.75) * 0.5);
 }
 
+TEST(CTransferFunctionTest, BlendKeepsTheTwoPowerValueAtZeroTinyAndHugeInputs)
+{
+    CTransferFunction shaped;
+    Clip(shaped);
+    CTransferFunction blended(shaped);
+    for (const double mix : {0.1, 0.5, 0.9})
+    {
+        blended.SetMix(mix);
+        for (const double x : {0.0, -0.0, 1e-310, -4e-320, 0.3, -0.7, 5.0, 1e300, -HUGE_VAL})
+        {
+            const double a = shaped.Evaluate(x);
+            const double sx = x >= 0.0 ? 1.0 : -1.0;
+            const double sign = sx + mix * ((a >= 0.0 ? 1.0 : -1.0) - sx);
+            const double expected = std::pow(std::fabs(x), 1.0 - mix) * std::pow(std::fabs(a), mix) * sign;
+            const double value = blended.Evaluate(x);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(value)) << mix << " " << x;
+            else if (expected == 0.0 || std::isinf(expected))
+                EXPECT_EQ(value, expected) << mix << " " << x;
+            else
+                EXPECT_NEAR(value / expected, 1.0, 1e-13) << mix << " " << x;
+        }
+    }
+}
+
 TEST(CTransferFunctionTest, CopiesAndClonesCarryEveryStoredAndLiveValue)
 {
     CTransferFunction f;

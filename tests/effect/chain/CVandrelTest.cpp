@@ -215,15 +215,16 @@ TEST(CVandrel, SwitchesMembersByTheirParameters)
     CVandrel& effect = fixture.effect;
     auto disabled = [&](int member) { return effect.GetFilterItem(member).IsDisabled(); };
     fixture.Run();
-    // Members: 4 gate, 11 pre chain, 12 core, 13 distortion gain, 14 its meter.
+    // Members: 4 gate, 10 pre chain, 12 core, 13 distortion gain, 14 its meter.
     EXPECT_TRUE(disabled(4));
+    EXPECT_FALSE(disabled(10));
     EXPECT_FALSE(disabled(12));
     fixture.Set("G Ratio", 2.0);
     fixture.Set("Destruction", 0.3);
     fixture.Set("Pre Enable", 0.0);
     fixture.Run();
     EXPECT_FALSE(disabled(4));
-    EXPECT_TRUE(disabled(11));
+    EXPECT_TRUE(disabled(10));
     for (int member : {12, 13, 14})
         EXPECT_TRUE(disabled(member));
     fixture.Set("Destruction", 1.0);
@@ -266,6 +267,14 @@ TEST(CVandrel, CloneHasItsOwnBlocksAndTheSameParameters)
         EXPECT_EQ(copy.GetParamsInfo().Get(i).GetDefault(), fixture.effect.GetParamsInfo().Get(i).GetDefault());
     for (int i = 0; i < copy.GetFiltersCount(); ++i)
         EXPECT_NE(copy.GetFilterItem(i).GetFilter(), fixture.effect.GetFilterItem(i).GetFilter());
+    // The sections hold their own eleven blocks, once.
+    for (int member : {10, 15})
+    {
+        auto* section = dynamic_cast<Morvo::Audio::DSP::CFilterChain*>(copy.GetFilterItem(member).GetFilter());
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->GetFiltersCount(), 11);
+        EXPECT_EQ(section->GetParamsInfo().GetCount(), 21);
+    }
 
     // Both render the same from here; the clone's meters are its own.
     DspTests::CBlockHarness second(copy, 4, 44100.0);

@@ -1,0 +1,68 @@
+#include "COfflineRenderer.h"
+
+#include "AudioFiles.h"
+#include "IEffectProcessor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace VandrelHost
+{
+
+bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CAudioFileWriter& writer,
+                              const Progress& progress, CRenderSummary& summary, std::string& error)
+{
+    const int channels = source.GetChannels();
+    const size_t block = static_cast<size_t>(m_blockSize);
+    std::vector<float> interleaved(block * static_cast<size_t>(channels));
+    std::vector<std::vector<float>> in(static_cast<size_t>(channels), std::vector<float>(block));
+    std::vector<std::vector<float>> out(static_cast<size_t>(channels), std::vector<float>(block));
+    std::vector<const float*> inputs;
+    std::vector<float*> outputs;
+    for (int c = 0; c < channels; ++c)
+    {
+        inputs.push_back(in[static_cast<size_t>(c)].data());
+        outputs.push_back(out[static_cast<size_t>(c)].data());
+    }
+
+    summary = CRenderSummary();
+    std::chrono::steady_clock::duration inside{};
+    for (;;)
+    {
+        const int frames = source.Read(interleaved.data(), m_blockSize);
+        if (frames <= 0)
+            break;
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                in[static_cast<size_t>(c)][static_cast<size_t>(f)] =
+                    interleaved[static_cast<size_t>(f * channels + c)];
+        const auto start = std::chrono::steady_clock::now();
+        effect.Process(inputs.data(), outputs.data(), frames);
+        inside += std::chrono::steady_clock::now() - start;
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+            {
+                const float v = out[static_cast<size_t>(c)][static_cast<size_t>(f)];
+                if (!std::isfinite(v))
+                    ++summary.nonFiniteSamples;
+                else
+                    summary.peak = std::max(summary.peak, static_cast<double>(std::fabs(v)));
+                interleaved[static_cast<size_t>(f * channels + c)] = v;
+            }
+        if (!writer.Write(interleaved.data(), frames))
+        {
+            error = "writing the output failed";
+            return false;
+        }
+        summary.frames += frames;
+        if (progress)
+            progress(summary.frames, source.GetFrames());
+    }
+    summary.audioSeconds = static_cast<double>(summary.frames) / source.GetSampleRate();
+    summary.processingSeconds = std::chrono::duration<double>(inside).count();
+    return writer.Commit(error);
+}
+
+} // namespace VandrelHost

@@ -12,8 +12,8 @@
 
 #include "ws/backend.h"
 #include "ws/codes.h"
-#include "ws/queue.h"
 #include "ws/paint.h"
+#include "ws/queue.h"
 #include "ws/window.h"
 
 #include <benchmark/benchmark.h>
@@ -80,7 +80,8 @@ void AdaptedSurfaceFrame(benchmark::State& state)
     for (int i = 0; i < 20; ++i)
     {
         texts.push_back(std::make_unique<Text>());
-        texts.back()->SetValue(("Parameter " + std::to_string(i) + " with a label too long for its box").c_str());
+        texts.back()->SetValue(
+            ("Parameter " + std::to_string(i) + " with a label too long for its box").c_str());
         drawers.push_back(std::make_unique<CTextDrawer>(texts.back().get()));
         drawers.back()->SetAutoSizeAll(false);
         drawers.back()->SetSize(C2DSize(120, 18));

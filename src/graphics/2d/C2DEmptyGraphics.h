@@ -9,7 +9,8 @@ namespace Morvo::Graphics
 class C2DEmptyGraphics : public C2DGraphicsBase
 {
 public:
-    C2DEmptyGraphics(bool transparent, bool hitTestable) : m_transparent(transparent), m_hitTestable(hitTestable)
+    C2DEmptyGraphics(bool transparent, bool hitTestable)
+        : m_transparent(transparent), m_hitTestable(hitTestable)
     {
     }
 

@@ -64,7 +64,8 @@ void DrawBitmapPartWithAlpha(const IBitmap& bitmap, IDrawSurface* surface, const
                              const Core::C2DPoint& destination, int alpha)
 {
     const Core::C2DSize size = bitmap.GetSize();
-    const Core::C2DRectangle part = Core::Intersection(source, Core::C2DRectangle(0, 0, size.width, size.height));
+    const Core::C2DRectangle part =
+        Core::Intersection(source, Core::C2DRectangle(0, 0, size.width, size.height));
     DrawBitmapWithAlpha(surface, bitmap, Core::C2DPoint(part.x, part.y), destination,
                         Core::C2DSize(part.width, part.height), alpha);
 }
@@ -82,7 +83,8 @@ void DrawBitmapOntoWithAlpha(const IBitmap& source, IBitmap& target, const Runti
 {
     std::unique_ptr<IDrawSurface> surface(target.CreateDrawSurface(reference));
     if (surface)
-        DrawBitmapWithAlpha(surface.get(), source, Core::C2DPoint(0, 0), destination, source.GetSize(), alpha);
+        DrawBitmapWithAlpha(surface.get(), source, Core::C2DPoint(0, 0), destination, source.GetSize(),
+                            alpha);
 }
 
 CRGBColor GetBitmapPixelColour(const IBitmap& bitmap, const Core::C2DPoint& point)
@@ -98,8 +100,8 @@ float GetBitmapPixelAlpha(const IBitmap& bitmap, const Core::C2DPoint& point)
     const void* pixels = bitmap.GetPixels();
     if (!pixels || bitmap.GetBitsPerPixel() != 32 || !Inside(bitmap, point))
         return 1.0f;
-    const uint32_t pixel = static_cast<const uint32_t*>(pixels)[size_t(point.y) * size_t(bitmap.GetSize().width) +
-                                                                 size_t(point.x)];
+    const uint32_t pixel = static_cast<const uint32_t*>(
+        pixels)[size_t(point.y) * size_t(bitmap.GetSize().width) + size_t(point.x)];
     return float(pixel >> 24) * kByteToUnit;
 }
 

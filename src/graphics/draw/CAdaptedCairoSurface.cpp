@@ -3,7 +3,10 @@
 namespace Morvo::Graphics
 {
 
-CAdaptedCairoSurface::CAdaptedCairoSurface(cairo_t* context, ws::DcId dc) : CairoDrawSurface(context), m_dc(dc) {}
+CAdaptedCairoSurface::CAdaptedCairoSurface(cairo_t* context, ws::DcId dc)
+    : CairoDrawSurface(context), m_dc(dc)
+{
+}
 
 CAdaptedCairoSurface::~CAdaptedCairoSurface()
 {

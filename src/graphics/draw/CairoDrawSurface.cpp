@@ -412,8 +412,8 @@ IGradientDrawPattern* CairoDrawSurface::NewLinearGradient(double x0, double y0, 
 IGradientDrawPattern* CairoDrawSurface::NewRadialGradient(double cx0, double cy0, double radius0, double cx1,
                                                           double cy1, double radius1)
 {
-    return WrapPattern<CairoGradientPattern>(*this,
-                                             cairo_pattern_create_radial(cx0, cy0, radius0, cx1, cy1, radius1));
+    return WrapPattern<CairoGradientPattern>(
+        *this, cairo_pattern_create_radial(cx0, cy0, radius0, cx1, cy1, radius1));
 }
 
 // ---- helpers

@@ -43,11 +43,11 @@ private:
 // creator made; it adds references of its own. Patterns it creates keep a
 // plain pointer to it and must go first.
 class CairoDrawSurface : public virtual IDrawSurface,
-                               public IDrawSettings,
-                               public IDrawTransform,
-                               public IDrawClipping,
-                               public IDrawFont,
-                               public IDrawPatternFactory
+                         public IDrawSettings,
+                         public IDrawTransform,
+                         public IDrawClipping,
+                         public IDrawFont,
+                         public IDrawPatternFactory
 {
 public:
     explicit CairoDrawSurface(cairo_t* context);

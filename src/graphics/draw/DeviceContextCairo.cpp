@@ -46,8 +46,8 @@ cairo_t* DirectContext(ws::DcId dc)
         return nullptr;
     const auto cairoFormat = static_cast<cairo_format_t>(format);
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(static_cast<unsigned char*>(info.bits), cairoFormat, info.w, info.h,
-                                            cairo_format_stride_for_width(cairoFormat, info.w));
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(info.bits), cairoFormat, info.w,
+                                            info.h, cairo_format_stride_for_width(cairoFormat, info.w));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     {
         cairo_surface_destroy(surface);

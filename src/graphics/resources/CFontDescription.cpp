@@ -8,15 +8,9 @@ namespace Morvo::Graphics
 {
 
 CFontDescription::CFontDescription(const CFontDescription& other)
-    : IFontDescription(),
-      m_faceName(other.m_faceName),
-      m_size(other.m_size),
-      m_quality(other.m_quality),
-      m_weight(other.m_weight),
-      m_italic(other.m_italic),
-      m_underline(other.m_underline),
-      m_strikeOut(other.m_strikeOut),
-      m_sizeUnit(other.m_sizeUnit)
+    : IFontDescription(), m_faceName(other.m_faceName), m_size(other.m_size), m_quality(other.m_quality),
+      m_weight(other.m_weight), m_italic(other.m_italic), m_underline(other.m_underline),
+      m_strikeOut(other.m_strikeOut), m_sizeUnit(other.m_sizeUnit)
 {
 }
 

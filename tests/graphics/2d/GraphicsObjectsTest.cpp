@@ -18,13 +18,13 @@
 #include <vector>
 
 using namespace Morvo::Graphics;
-using Morvo::Core::C2DPoint;
-using Morvo::Core::C2DRectangle;
-using Morvo::Core::C2DSize;
 using GraphicsTest::Expected;
 using GraphicsTest::FixedTextSurface;
 using GraphicsTest::ImageOf;
 using GraphicsTest::Matches;
+using Morvo::Core::C2DPoint;
+using Morvo::Core::C2DRectangle;
+using Morvo::Core::C2DSize;
 
 namespace
 {
@@ -101,7 +101,8 @@ TEST_F(GraphicsObjects, ColourDrawerFillsWithItsOpacityAndStaysOpaque)
     EXPECT_TRUE(drawer.HitTest(C2DPoint(50, 50)));
     Make(4, 3);
     drawer.Draw(surface.get());
-    EXPECT_TRUE(Matches(Drawn(), Expected(4, 3, [](int x, int y) { return x < 3 && y < 2 ? 0x80800000u : 0u; }),
+    EXPECT_TRUE(Matches(Drawn(),
+                        Expected(4, 3, [](int x, int y) { return x < 3 && y < 2 ? 0x80800000u : 0u; }),
                         "colour_drawer"));
     drawer.SetColor(CRGBColor{255, 0, 0});
     EXPECT_TRUE(watcher.rectangles.empty());
@@ -133,7 +134,8 @@ TEST_F(GraphicsObjects, RectangleOutlines)
                         Expected(6, 5,
                                  [](int x, int y)
                                  {
-                                     const bool edge = ((x == 0 || x == 4) && y < 4) || ((y == 0 || y == 3) && x < 5);
+                                     const bool edge =
+                                         ((x == 0 || x == 4) && y < 4) || ((y == 0 || y == 3) && x < 5);
                                      return edge ? 0xFFFFFFFFu : 0u;
                                  }),
                         "rectangle_graphics"));
@@ -177,7 +179,10 @@ TEST_F(TextDrawer, FitModesShortenTheTextToTheWidth)
         {-3, 7, "abcdefgh", "abcdefgh"},
         {0, 1, "abcdefgh", ""},
         // A cut never splits a character ("é" is two bytes).
-        {35, 1, "ab\xC3\xA9" "cd", "ab"},
+        {35, 1,
+         "ab\xC3\xA9"
+         "cd",
+         "ab"},
     };
     for (const Case& c : cases)
     {

@@ -8,12 +8,12 @@
 #include <memory>
 
 using namespace Morvo::Graphics;
-using Morvo::Core::C2DPoint;
-using Morvo::Core::C2DRectangle;
-using Morvo::Core::C2DSize;
 using GraphicsTest::Expected;
 using GraphicsTest::ImageOf;
 using GraphicsTest::Matches;
+using Morvo::Core::C2DPoint;
+using Morvo::Core::C2DRectangle;
+using Morvo::Core::C2DSize;
 
 namespace
 {
@@ -49,7 +49,10 @@ struct DrawFunctions : GraphicsTest::GraphicsFixture
             pixels[i] = PatternAt(w, i % w, i / w);
         return bitmap;
     }
-    static uint32_t PatternAt(int w, int x, int y) { return 0xFF000000u | uint32_t(y * w + x + 1) * 0x1F2B37u; }
+    static uint32_t PatternAt(int w, int x, int y)
+    {
+        return 0xFF000000u | uint32_t(y * w + x + 1) * 0x1F2B37u;
+    }
 };
 
 TEST_F(DrawFunctions, SourceColourScalesBytesExactlyAndTakesOpacityBelowOne)
@@ -85,8 +88,12 @@ TEST_F(DrawFunctions, StrokeRectangleLiesOnPixelCentres)
     surface->GetSettings()->SetLineWidth(1);
     StrokeRectangle(surface.get(), C2DRectangle(0, 0, 10, 6));
     EXPECT_TRUE(Matches(Drawn(),
-                        Expected(12, 8, [](int x, int y)
-                                 { return ((x == 0 || x == 9) && y < 6) || ((y == 0 || y == 5) && x < 10) ? kRed : 0u; }),
+                        Expected(12, 8,
+                                 [](int x, int y) {
+                                     return ((x == 0 || x == 9) && y < 6) || ((y == 0 || y == 5) && x < 10)
+                                                ? kRed
+                                                : 0u;
+                                 }),
                         "stroke_rectangle"));
 
     // 1 x 1: the degenerate rectangle at the first pixel's centre.
@@ -151,12 +158,16 @@ TEST_F(DrawFunctions, BitmapsDrawUnscaledScaledAndWithAlpha)
     Make(8, 6);
     DrawBitmap(surface.get(), *source, C2DPoint(1, 0), C2DPoint(4, 3), C2DSize(2, 2));
     EXPECT_TRUE(Matches(Drawn(),
-                        Expected(8, 6, [](int x, int y)
-                                 { return x >= 4 && x < 6 && y >= 3 && y < 5 ? PatternAt(3, x - 3, y - 3) : 0u; }),
+                        Expected(8, 6,
+                                 [](int x, int y) {
+                                     return x >= 4 && x < 6 && y >= 3 && y < 5 ? PatternAt(3, x - 3, y - 3)
+                                                                               : 0u;
+                                 }),
                         "draw_bitmap_part"));
 
     Make(8, 6);
-    DrawBitmapScaled(surface.get(), *source, C2DRectangle(0, 0, 3, 2), C2DRectangle(1, 1, 6, 4), kFilterNearest, 1);
+    DrawBitmapScaled(surface.get(), *source, C2DRectangle(0, 0, 3, 2), C2DRectangle(1, 1, 6, 4),
+                     kFilterNearest, 1);
     EXPECT_TRUE(Matches(Drawn(),
                         Expected(8, 6,
                                  [](int x, int y)
@@ -198,8 +209,9 @@ TEST_F(DrawFunctions, BitmapOpacityBecomesAlpha)
         SCOPED_TRACE(c.opacity);
         Make(4, 3);
         DrawBitmapAt(white, surface.get(), C2DPoint(1, 1), c.opacity);
-        EXPECT_TRUE(Matches(Drawn(), Expected(4, 3, [&](int x, int y) { return x >= 1 && x < 3 && y >= 1 ? c.pixel : 0u; }),
-                            "draw_bitmap_at"));
+        EXPECT_TRUE(Matches(
+            Drawn(), Expected(4, 3, [&](int x, int y) { return x >= 1 && x < 3 && y >= 1 ? c.pixel : 0u; }),
+            "draw_bitmap_at"));
     }
 }
 

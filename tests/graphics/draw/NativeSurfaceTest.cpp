@@ -12,10 +12,10 @@
 #include <memory>
 
 using namespace Morvo::Graphics;
-using Morvo::Core::C2DRectangle;
-using Morvo::Core::C2DSize;
 using GraphicsTest::Expected;
 using GraphicsTest::Matches;
+using Morvo::Core::C2DRectangle;
+using Morvo::Core::C2DSize;
 
 namespace
 {
@@ -75,10 +75,10 @@ TEST_F(DIBContext, DirectSurfaceTakesTheViewportOriginAndTheClip)
     ws::test::Image drawn;
     drawn.w = drawn.h = 40;
     drawn.pixels.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + 1600);
-    EXPECT_TRUE(Matches(drawn,
-                        Expected(40, 40, [](int x, int y)
-                                 { return x >= 12 && x < 15 && y >= 22 && y < 25 ? kRed : 0u; }),
-                        "adapted_dib_origin_clip"));
+    EXPECT_TRUE(Matches(
+        drawn,
+        Expected(40, 40, [](int x, int y) { return x >= 12 && x < 15 && y >= 22 && y < 25 ? kRed : 0u; }),
+        "adapted_dib_origin_clip"));
 }
 
 TEST_F(DIBContext, OtherDepthsGoThroughTheWindowSystemAndReachTheBitmap)

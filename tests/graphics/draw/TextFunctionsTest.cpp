@@ -11,12 +11,12 @@
 #include <memory>
 
 using namespace Morvo::Graphics;
-using Morvo::Core::C2DRectangle;
-using Morvo::Core::C2DSize;
 using GraphicsTest::FixedTextSurface;
 using GraphicsTest::ImageOf;
 using GraphicsTest::InkBox;
 using GraphicsTest::InkOf;
+using Morvo::Core::C2DRectangle;
+using Morvo::Core::C2DSize;
 
 namespace
 {
@@ -110,8 +110,12 @@ TEST_F(TextFunctions, NineAlignmentsPlaceTheFontBox)
             format.verticalAlignment = vertical;
             format.horizontalAlignment = horizontal;
             DrawTextInRect(surface.get(), text, rect, format);
-            const double left = rect.x + (horizontal == 0 ? 0 : horizontal == 1 ? (rect.width - width) / 2 : rect.width - width);
-            const double top = rect.y + (vertical == 0 ? 0 : vertical == 1 ? (rect.height - height) / 2 : rect.height - height);
+            const double left = rect.x + (horizontal == 0   ? 0
+                                          : horizontal == 1 ? (rect.width - width) / 2
+                                                            : rect.width - width);
+            const double top = rect.y + (vertical == 0   ? 0
+                                         : vertical == 1 ? (rect.height - height) / 2
+                                                         : rect.height - height);
             const InkBox ink = Ink();
             ASSERT_GT(ink.width, 0);
             EXPECT_GE(ink.x, left - 1);

@@ -308,12 +308,8 @@ TEST_F(FontSelection, QualityChoosesTheAntialiasAndTheHandleTheFaceAndSize)
     {
         int quality;
         cairo_antialias_t antialias;
-    } cases[] = {{0, CAIRO_ANTIALIAS_SUBPIXEL},
-                 {1, CAIRO_ANTIALIAS_GRAY},
-                 {2, CAIRO_ANTIALIAS_SUBPIXEL},
-                 {3, CAIRO_ANTIALIAS_NONE},
-                 {4, CAIRO_ANTIALIAS_FAST},
-                 {-1, CAIRO_ANTIALIAS_FAST}};
+    } cases[] = {{0, CAIRO_ANTIALIAS_SUBPIXEL}, {1, CAIRO_ANTIALIAS_GRAY}, {2, CAIRO_ANTIALIAS_SUBPIXEL},
+                 {3, CAIRO_ANTIALIAS_NONE},     {4, CAIRO_ANTIALIAS_FAST}, {-1, CAIRO_ANTIALIAS_FAST}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.quality);

@@ -10,6 +10,14 @@ CSharedHandle* CSharedHandle::Create(ws::GdiId handle, bool owns)
     return new CSharedHandle(handle, owns);
 }
 
+CSharedHandle* CSharedHandle::CreateCursor(ws::CursorId cursor, bool owns, CursorRelease release)
+{
+    auto* record = new CSharedHandle(nullptr, owns);
+    record->m_cursor = cursor;
+    record->m_releaseCursor = release;
+    return record;
+}
+
 void CSharedHandle::Share()
 {
     ++m_count;
@@ -24,6 +32,8 @@ void CSharedHandle::Release()
         return;
     if (m_handle && m_owns)
         ws::delete_object(m_handle);
+    if (m_cursor && m_owns && m_releaseCursor)
+        m_releaseCursor(m_cursor);
     delete this;
 }
 

@@ -12,8 +12,12 @@ namespace Morvo::Graphics
 class CSharedHandle
 {
 public:
+    using CursorRelease = void (*)(ws::CursorId cursor);
+
     // A new record with count 1.
     static CSharedHandle* Create(ws::GdiId handle, bool owns = true);
+    // A record of a cursor; an owned one goes through `release` with it.
+    static CSharedHandle* CreateCursor(ws::CursorId cursor, bool owns, CursorRelease release);
 
     void Share();
     // At count 0 the handle is deleted (when owned and not null) and the
@@ -22,6 +26,8 @@ public:
 
     ws::GdiId GetHandle() const { return m_handle; }
     void SetHandle(ws::GdiId handle) { m_handle = handle; }
+    ws::CursorId GetCursor() const { return m_cursor; }
+    void SetCursor(ws::CursorId cursor) { m_cursor = cursor; }
     bool Owns() const { return m_owns; }
     void SetOwns(bool owns) { m_owns = owns; }
     int GetShareCount() const { return m_count; }
@@ -35,6 +41,8 @@ private:
     Core::CEventProvider m_events;
     ws::GdiId m_handle;
     int m_count = 1;
+    ws::CursorId m_cursor = nullptr;
+    CursorRelease m_releaseCursor = nullptr;
 };
 
 } // namespace Morvo::Graphics

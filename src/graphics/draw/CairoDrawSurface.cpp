@@ -171,11 +171,20 @@ CairoDrawSurface::CairoDrawSurface(cairo_t* context)
 
 CairoDrawSurface::~CairoDrawSurface()
 {
-    cairo_destroy(m_context);
+    ReleaseContext();
     if (m_mask)
         cairo_pattern_destroy(m_mask);
     m_targetBitmap.reset();
     // The selector's and the path's references go with the members.
+}
+
+bool CairoDrawSurface::ReleaseContext()
+{
+    if (!m_holdsContext)
+        return false;
+    m_holdsContext = false;
+    cairo_destroy(m_context);
+    return true;
 }
 
 const Runtime::IDynamicObject* CairoDrawSurface::GetInterface(const char* typeId) const
@@ -403,8 +412,8 @@ IGradientDrawPattern* CairoDrawSurface::NewLinearGradient(double x0, double y0, 
 IGradientDrawPattern* CairoDrawSurface::NewRadialGradient(double cx0, double cy0, double radius0, double cx1,
                                                           double cy1, double radius1)
 {
-    return WrapPattern<CairoGradientPattern>(*this,
-                                             cairo_pattern_create_radial(cx0, cy0, radius0, cx1, cy1, radius1));
+    return WrapPattern<CairoGradientPattern>(
+        *this, cairo_pattern_create_radial(cx0, cy0, radius0, cx1, cy1, radius1));
 }
 
 // ---- helpers

@@ -7,6 +7,7 @@
 #include "ws/responder.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -73,10 +74,13 @@ constexpr unsigned char kGrabCursor[] = {
     0xFF, 0xFF, 0xFF, 0x00, 0x00};
 static_assert(sizeof kGrabCursor == 328);
 
+std::atomic<ws::CursorId> g_builtInCursor{nullptr};
+
 // Holds the built-in cursor until exit.
 struct CBuiltInCursor
 {
     ws::CursorId cursor = CreateBuiltInCursor();
+    CBuiltInCursor() { g_builtInCursor = cursor; }
     ~CBuiltInCursor()
     {
         if (cursor)
@@ -132,13 +136,26 @@ ws::CursorId LoadCursorFile(const char* path)
     return ws::load_cursor_file(path);
 }
 
+bool IsBuiltInCursor(ws::CursorId cursor)
+{
+    return cursor && cursor == g_builtInCursor.load();
+}
+
 ws::CursorId LoadSystemCursor(int kind)
 {
     if (kind < 0 || kind >= int(kCursorIds.size()))
         return nullptr;
     if (kind == int(ECursorKind::Grab))
     {
-        static const CBuiltInCursor builtIn;
+        static CBuiltInCursor builtIn;
+        // A window-system test session destroys every cursor it did not
+        // start with; the kept one is made again then.
+        ws::CursorInfo info;
+        if (builtIn.cursor && !ws::cursor_info(builtIn.cursor, info))
+        {
+            builtIn.cursor = CreateBuiltInCursor();
+            g_builtInCursor = builtIn.cursor;
+        }
         return builtIn.cursor;
     }
     const int id = kCursorIds[size_t(kind)];

@@ -40,6 +40,8 @@ ws::CursorId LoadCursorFile(const char* path);
 // Kind 13 is made on first request and kept until exit; kinds without a
 // cursor give null.
 ws::CursorId LoadSystemCursor(int kind);
+// Whether the cursor is the kept open hand of kind 13 (never made here).
+bool IsBuiltInCursor(ws::CursorId cursor);
 // The open hand, written to a fresh temporary file, loaded and the file
 // removed; null when any step fails.
 ws::CursorId CreateBuiltInCursor();

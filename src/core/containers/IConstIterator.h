@@ -21,12 +21,4 @@ public:
     virtual ~IConstIterator() = default;
 };
 
-template <class T>
-class IIterator : public virtual IConstIterator<T>
-{
-public:
-    using IConstIterator<T>::GetCurrent;
-    virtual T* GetCurrent() = 0;
-};
-
 } // namespace Morvo::Containers

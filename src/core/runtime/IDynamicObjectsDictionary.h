@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/containers/IConstIterator.h"
+#include "core/containers/IIterator.h"
 #include "core/containers/IConstValueIterator.h"
 #include "core/runtime/IDynamicObject.h"
 

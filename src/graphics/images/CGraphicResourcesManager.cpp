@@ -76,7 +76,8 @@ ISharedBitmap* CGraphicResourcesManager::GetBitmap(const char* path, bool* hasAl
     return loaded;
 }
 
-ISharedBitmap* CGraphicResourcesManager::GetMaskedBitmap(const char* path, const char* maskPath, bool* hasAlpha)
+ISharedBitmap* CGraphicResourcesManager::GetMaskedBitmap(const char* path, const char* maskPath,
+                                                         bool* hasAlpha)
 {
     if (IsEmpty(maskPath))
         return GetBitmap(path, hasAlpha);

@@ -33,7 +33,8 @@ void CImageCatalog::SetAlphaImage(int index, const ISharedBitmap& image, const I
         m_elements[size_t(index)] = std::make_unique<CAlphaImageElement>(image, mask, alpha);
 }
 
-void CImageCatalog::Draw(int index, IDrawSurface* surface, const Core::C2DPoint& destination, double opacity) const
+void CImageCatalog::Draw(int index, IDrawSurface* surface, const Core::C2DPoint& destination,
+                         double opacity) const
 {
     if (CImageElement* element = At(index))
         element->Draw(surface, destination, opacity);

@@ -80,7 +80,8 @@ void CImageGraphics::DrawStretched(IDrawSurface* surface)
         return;
     const Core::C2DSize size = m_stretchCache.GetSize();
     if (m_catalog.IsTransparent(0) || m_opacity < 1)
-        DrawBitmapWithAlpha(surface, m_stretchCache, {0, 0}, {0, 0}, size, uint8_t(int(m_opacity * 255 + 0.5)));
+        DrawBitmapWithAlpha(surface, m_stretchCache, {0, 0}, {0, 0}, size,
+                            uint8_t(int(m_opacity * 255 + 0.5)));
     else
         DrawBitmap(surface, m_stretchCache, {0, 0}, {0, 0}, size);
 }

@@ -92,8 +92,8 @@ bool ReadPNG(PNGLoad& load)
     png_get_IHDR(load.png, load.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
     // The side limits are libpng's to check; the pixel count is ours, before
     // libpng sizes any row buffer for the image.
-    if (width == 0 || height == 0 || width > png_uint_32(kMaxBitmapSide) || height > png_uint_32(kMaxBitmapSide) ||
-        size_t(width) * size_t(height) > kMaxBitmapPixels)
+    if (width == 0 || height == 0 || width > png_uint_32(kMaxBitmapSide) ||
+        height > png_uint_32(kMaxBitmapSide) || size_t(width) * size_t(height) > kMaxBitmapPixels)
         return false;
     ApplyTransforms(load.png, load.info, depth, colourType);
     png_set_interlace_handling(load.png);

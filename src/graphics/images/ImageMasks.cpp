@@ -118,7 +118,8 @@ ISharedBitmap* MakeMaskedBitmap(const IBitmap& colour, const IBitmap& mask)
     {
         const uint32_t c = colourPixels[i], m = maskPixels[i];
         const uint32_t f = GreyLevel((m >> 16) & 0xFF, (m >> 8) & 0xFF, m & 0xFF);
-        const uint32_t r = ((c >> 16) & 0xFF) * f / 255, g = ((c >> 8) & 0xFF) * f / 255, b = (c & 0xFF) * f / 255;
+        const uint32_t r = ((c >> 16) & 0xFF) * f / 255, g = ((c >> 8) & 0xFF) * f / 255,
+                       b = (c & 0xFF) * f / 255;
         out[i] = f << 24 | r << 16 | g << 8 | b;
     }
     return result.release();
@@ -126,9 +127,9 @@ ISharedBitmap* MakeMaskedBitmap(const IBitmap& colour, const IBitmap& mask)
 
 ISharedBitmap* MakeMouseMask(const IBitmap& image)
 {
-    return BuildMask(image, [](uint32_t p) {
-        return IsAboveLevel(GreyLevel((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), kMaskThreshold);
-    });
+    return BuildMask(
+        image, [](uint32_t p)
+        { return IsAboveLevel(GreyLevel((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), kMaskThreshold); });
 }
 
 ISharedBitmap* ExtractAlphaMask(const IBitmap& image)

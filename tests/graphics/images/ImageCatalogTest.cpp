@@ -64,7 +64,10 @@ struct ImageCatalogTest : GraphicsFixture
     }
 
     // A 30 x 20 image whose pixels tell where they are.
-    static uint32_t Marked(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x55u; }
+    static uint32_t Marked(int x, int y)
+    {
+        return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x55u;
+    }
 };
 
 } // namespace
@@ -76,7 +79,8 @@ TEST_F(ImageCatalogTest, RepeatTilesFromTheTopLeftAndCutsTheLastRowAndColumn)
     graphics.SetNormalImage(*image, nullptr);
     graphics.SetFillMode(CImageGraphics::kRepeat);
     graphics.SetSize({100, 50});
-    EXPECT_TRUE(Matches(Drawn(graphics, 100, 50), Expected(100, 50, [](int x, int y) { return Marked(x % 30, y % 20); }),
+    EXPECT_TRUE(Matches(Drawn(graphics, 100, 50),
+                        Expected(100, 50, [](int x, int y) { return Marked(x % 30, y % 20); }),
                         "catalog_repeat"));
     EXPECT_TRUE(graphics.HitTest({95, 45}));
     EXPECT_FALSE(graphics.HasTransparency());
@@ -89,7 +93,8 @@ TEST_F(ImageCatalogTest, NormalModeDrawsTheTopLeftPartUnscaled)
     graphics.SetNormalImage(*image, nullptr);
     graphics.SetSize({40, 10});
     EXPECT_TRUE(Matches(Drawn(graphics, 40, 10),
-                        Expected(40, 10, [](int x, int y) { return x < 30 ? Marked(x, y) : 0u; }), "catalog_normal"));
+                        Expected(40, 10, [](int x, int y) { return x < 30 ? Marked(x, y) : 0u; }),
+                        "catalog_normal"));
 }
 
 TEST_F(ImageCatalogTest, UnmaskedImagesHitOnTheirPixelsOnly)
@@ -167,7 +172,8 @@ TEST_F(ImageCatalogTest, ShrinkingAndGrowingLeavesEmptyEntries)
         drawer.SetIndex(i);
         EXPECT_TRUE(drawer.HasTransparency()) << i;
         EXPECT_FALSE(drawer.HitTest({1, 1})) << i;
-        EXPECT_TRUE(Matches(Drawn(drawer, 3, 3), Expected(3, 3, [](int, int) { return 0u; }), "catalog_empty"));
+        EXPECT_TRUE(
+            Matches(Drawn(drawer, 3, 3), Expected(3, 3, [](int, int) { return 0u; }), "catalog_empty"));
     }
 }
 
@@ -189,7 +195,8 @@ TEST_F(ImageCatalogTest, MultiImageDrawerShowsTheChosenEntry)
     EXPECT_TRUE(drawer.HasTransparency());
     EXPECT_TRUE(drawer.HitTest({1, 4}));
     EXPECT_FALSE(drawer.HitTest({3, 0}));
-    EXPECT_TRUE(Matches(Drawn(drawer, 4, 5), Expected(4, 5, [](int x, int) { return x < 2 ? 0xFF0000FFu : 0u; }),
+    EXPECT_TRUE(Matches(Drawn(drawer, 4, 5),
+                        Expected(4, 5, [](int x, int) { return x < 2 ? 0xFF0000FFu : 0u; }),
                         "catalog_multi"));
 }
 
@@ -248,7 +255,8 @@ TEST_F(ImageCatalogTest, StretchWithoutACacheDrawsNothing)
     for (const C2DSize size : {C2DSize(0, 0), C2DSize(0, 3), C2DSize(kMaxBitmapSide + 1, 2)})
     {
         graphics.SetSize(size);
-        EXPECT_TRUE(Matches(Drawn(graphics, 3, 2), Expected(3, 2, [](int, int) { return 0u; }), "catalog_no_cache"));
+        EXPECT_TRUE(
+            Matches(Drawn(graphics, 3, 2), Expected(3, 2, [](int, int) { return 0u; }), "catalog_no_cache"));
     }
 }
 
@@ -258,10 +266,12 @@ TEST_F(ImageCatalogTest, ADrawerWithoutImageDrawsNothingAndIsTransparent)
     graphics.SetSize({3, 3});
     EXPECT_TRUE(graphics.HasTransparency());
     EXPECT_FALSE(graphics.HitTest({1, 1}));
-    for (int mode : {int(CImageGraphics::kNormal), int(CImageGraphics::kRepeat), int(CImageGraphics::kStretch), 7})
+    for (int mode :
+         {int(CImageGraphics::kNormal), int(CImageGraphics::kRepeat), int(CImageGraphics::kStretch), 7})
     {
         graphics.SetFillMode(mode);
-        EXPECT_TRUE(Matches(Drawn(graphics, 3, 3), Expected(3, 3, [](int, int) { return 0u; }), "catalog_none"))
+        EXPECT_TRUE(
+            Matches(Drawn(graphics, 3, 3), Expected(3, 3, [](int, int) { return 0u; }), "catalog_none"))
             << mode;
     }
 }

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <memory>
+#include <utility>
 
 using namespace Morvo::Graphics;
 using namespace GraphicsTest;
@@ -167,13 +167,15 @@ TEST_F(ImageFileTest, BrokenFilesGiveNullAndLeaveNoFileOpen)
     const std::vector<uint8_t> bmp = BmpBytes(2, 2, 24, [](int, int) { return 0x00FFFFFFu; });
     std::filesystem::create_directory(PathOf("folder.png"));
 
-    auto patchedPng = [&](uint32_t w, uint32_t h) {
+    auto patchedPng = [&](uint32_t w, uint32_t h)
+    {
         auto bytes = png;
         PatchHeader(bytes, 16, w);
         PatchHeader(bytes, 20, h);
         return bytes;
     };
-    auto patchedBmp = [&](std::initializer_list<std::pair<size_t, uint32_t>> words) {
+    auto patchedBmp = [&](std::initializer_list<std::pair<size_t, uint32_t>> words)
+    {
         auto bytes = bmp;
         for (const auto& [at, value] : words)
             for (int i = 0; i < 4; ++i)

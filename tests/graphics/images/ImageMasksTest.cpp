@@ -58,9 +58,21 @@ TEST_F(ImageMasksTest, MaskedBitmapTakesTheMaskGreyAsAlpha)
         std::function<uint32_t(int, int)> expected;
     };
     const Case cases[] = {
-        {"white", *white, [](int, int) { return 0xFF204060u; }},
-        {"black", *black, [](int, int) { return 0u; }},
-        {"smaller", small, [](int x, int y) { return x == 0 && y == 0 ? 0xFF204060u : 0u; }},
+        {"white", *white,
+         [](int, int)
+         {
+             return 0xFF204060u;
+         }},
+        {"black", *black,
+         [](int, int)
+         {
+             return 0u;
+         }},
+        {"smaller", small,
+         [](int x, int y)
+         {
+             return x == 0 && y == 0 ? 0xFF204060u : 0u;
+         }},
     };
     for (const Case& c : cases)
     {

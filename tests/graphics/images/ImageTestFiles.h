@@ -84,7 +84,8 @@ inline std::vector<uint8_t> BmpBytes(int w, int h, int bits, const std::function
 {
     const size_t stride = ((size_t(w) * size_t(bits) + 31) / 32) * 4;
     std::vector<uint8_t> file(54 + stride * size_t(h), 0);
-    auto put32 = [&](size_t at, uint32_t v) {
+    auto put32 = [&](size_t at, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             file[at + size_t(i)] = uint8_t(v >> (8 * i));
     };

@@ -47,7 +47,9 @@ TEST_F(ImageMasksTest, MaskedBitmapTakesTheMaskGreyAsAlpha)
     auto colour = Filled32(3, 2, [](int, int) { return 0xFF204060u; });
     auto white = Filled32(3, 2, [](int, int) { return 0xFFFFFFFFu; });
     auto black = Filled32(3, 2, [](int, int) { return 0xFF000000u; });
-    // A smaller mask of another depth: one white pixel at the top left.
+    // Smaller masks, of the same and of another depth: one white pixel at
+    // the top left.
+    auto small32 = Filled32(1, 1, [](int, int) { return 0xFFFFFFFFu; });
     CDIBBitmap small({1, 1}, 8);
     std::unique_ptr<IRGBPixelAccess>(small.CreatePixelAccess())->SetPixelColor({0, 0}, {255, 255, 255});
 
@@ -57,22 +59,23 @@ TEST_F(ImageMasksTest, MaskedBitmapTakesTheMaskGreyAsAlpha)
         const IBitmap& mask;
         std::function<uint32_t(int, int)> expected;
     };
+    const auto same = [](int, int)
+    {
+        return 0xFF204060u;
+    };
+    const auto none = [](int, int)
+    {
+        return 0u;
+    };
+    const auto corner = [](int x, int y)
+    {
+        return x == 0 && y == 0 ? 0xFF204060u : 0u;
+    };
     const Case cases[] = {
-        {"white", *white,
-         [](int, int)
-         {
-             return 0xFF204060u;
-         }},
-        {"black", *black,
-         [](int, int)
-         {
-             return 0u;
-         }},
-        {"smaller", small,
-         [](int x, int y)
-         {
-             return x == 0 && y == 0 ? 0xFF204060u : 0u;
-         }},
+        {"white", *white, same},
+        {"black", *black, none},
+        {"smaller", small, corner},
+        {"smaller32", *small32, corner},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 
 #include "gui/events/CWin32Events.h"
 #include "gui/events/CWin32NativeEvent.h"
+#include "gui/widgets/CFunctionCommand.h"
 #include "gui/widgets/CWidgetAdapter.h"
 #include "gui/widgets/CWidgetIterator.h"
 #include "gui/widgets/ICursor.h"
@@ -29,17 +30,6 @@ namespace
 constexpr int kUseDefault = int(0x80000000u);
 constexpr uint32_t kReflectedNotify = ws::msg::reflect_base + ws::msg::notify;
 constexpr uint32_t kReflectedCommand = ws::msg::reflect_base + ws::msg::command;
-
-// Work handed to the window's thread.
-class CWorkCommand final : public Core::ICommand
-{
-public:
-    explicit CWorkCommand(std::function<void()> work) : m_work(std::move(work)) {}
-    void Execute() override { m_work(); }
-
-private:
-    std::function<void()> m_work;
-};
 
 CWidgetBase* WidgetOf(ws::WindowId window)
 {
@@ -260,7 +250,7 @@ Core::C2DSize CWidgetBase::GetClientSize() const
 
 void CWidgetBase::PostToWidgetThread(std::function<void()> work)
 {
-    m_invoker.Post(new CWorkCommand(std::move(work)), true);
+    m_invoker.Post(new CFunctionCommand(std::move(work)), true);
 }
 
 void CWidgetBase::SetVisible(bool visible)

@@ -3,6 +3,8 @@
 #include "gui/events/CWin32Events.h"
 #include "gui/events/CWin32NativeEvent.h"
 #include "gui/widgets/CCursor.h"
+#include "gui/widgets/CWidgetAdapter.h"
+#include "gui/widgets/ILightWidget.h"
 #include "gui/widgets/WindowFunctions.h"
 
 #include "graphics/2d/C2DGraphicsBase.h"
@@ -104,6 +106,26 @@ bool CWidget::CreateChild(IWidget* parent, bool clipChildren, bool doubleClicks,
 bool CWidget::Create(ws::WindowId parent)
 {
     return CreateChildWindow(parent, false, false, 0);
+}
+
+bool CWidget::CreateInWidget(ILightWidget* widget)
+{
+    IWidget* host = widget ? widget->GetHost() : nullptr;
+    if (!host)
+        return false;
+    const Core::C2DPoint at = widget->GetWindowPosition();
+    MoveBy(Core::C2DVector(at.x, at.y));
+    return Create(host);
+}
+
+bool CWidget::CreateInWindow(IWindow* window)
+{
+    if (!window)
+        return false;
+    IWidget* wrapper = LookupOrCreateWidget(window->GetHandle());
+    const bool created = wrapper && Create(wrapper);
+    window->SetContent(this, 0);
+    return created;
 }
 
 bool CWidget::CreateNativeControl(uint32_t exStyle, const char* className, const char* title, uint32_t style,

@@ -2,6 +2,7 @@
 
 #include "gui/events/CNativeTargets.h"
 #include "gui/widgets/CWidgetBase.h"
+#include "gui/widgets/IWindow.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ namespace Morvo::GUI
 // events, mouse and keyboard targets, and it paints itself through its
 // drawer graphics, optionally keeping its picture in an off-screen buffer
 // so that only what the program invalidated (RedrawRect) is drawn again.
-class CWidget : public CWidgetBase
+class CWidget : public CWidgetBase, public virtual IChildCreate
 {
 public:
     enum EOffscreenMode
@@ -36,8 +37,13 @@ public:
     void Print(ws::DcId dc) override;
     bool AppliesOpacity() const override;
     void DispatchEvent(IEvent& event) override;
+    // In the host of the light widget's tree, moved by the light widget's
+    // place in the host; false without a host.
+    bool CreateInWidget(ILightWidget* widget) override;
+    // Under the window, as its (borrowed) content.
+    bool CreateInWindow(IWindow* window) override;
     // Each subclass makes its window.
-    virtual bool Create(IWidget* parent) = 0;
+    bool Create(IWidget* parent) override = 0;
     // The graphics that paint the widget; null lets the window paint itself.
     virtual Graphics::I2DGraphics* GetDrawer() const { return nullptr; }
     virtual IWidgetEventsTarget& GetEventsTarget() { return m_eventsTarget; }

@@ -140,6 +140,49 @@ TEST_F(Widget, CreationUnderAForeignWindowAndARefusal)
     EXPECT_EQ(refused.GetHandle(), nullptr);
 }
 
+// A top-level window that only records its content.
+struct RecordingWindow : IWindow
+{
+    ws::WindowId handle = nullptr;
+    IWidget* content = nullptr;
+    int ownership = -1;
+    ws::WindowId GetHandle() const override { return handle; }
+    void SetTopMost() override {}
+    Morvo::Core::IEventProvider& GetUserClosedEvent() override { return events; }
+    Morvo::Core::IEventProvider& GetPositionChangedEvent() override { return events; }
+    void SetTitle(const char*) override {}
+    Morvo::Core::CCharString GetTitle() override { return {}; }
+    IWidget* GetContent() const override { return content; }
+    void SetContent(IWidget* widget, int mode) override { content = widget, ownership = mode; }
+    CDefaultButtonManager& GetDefaultButtonManager() override
+    {
+        return *static_cast<CDefaultButtonManager*>(nullptr);
+    }
+    void SetCloseOnEscape(bool) override {}
+    void SetOwnerHandle(ws::WindowId) override {}
+    void RunModal(bool) override {}
+    void EndModal() override {}
+    void SetModal(bool) override {}
+    Morvo::Core::CEventProvider events;
+};
+
+TEST_F(Widget, CreationInAWindowMakesTheWidgetItsContent)
+{
+    RecordingWindow window;
+    window.handle = host;
+    FillWidget widget;
+    EXPECT_TRUE(widget.CreateInWindow(&window));
+    EXPECT_EQ(ws::parent(widget.GetHandle()), host);
+    EXPECT_EQ(window.content, &widget);
+    EXPECT_EQ(window.ownership, 0);
+
+    RecordingWindow gone;
+    FillWidget orphan;
+    EXPECT_FALSE(orphan.CreateInWindow(&gone));
+    EXPECT_EQ(gone.content, &orphan);
+    EXPECT_FALSE(orphan.CreateInWidget(nullptr));
+}
+
 TEST_F(Widget, BufferedPaintingRedrawsOnlyWhatTheProgramInvalidated)
 {
     FillWidget widget;

@@ -152,11 +152,14 @@ bool CWidgetBase::PreHandleEvent(IEvent& event, Core::INotify*& pending)
         return true;
     }
     case ws::msg::set_cursor:
-        if (!m_cursor)
+    {
+        const ICursor* cursor = GetCursor();
+        if (!cursor)
             return true;
-        SetCursorIfChanged(m_cursor->GetHandle());
+        SetCursorIfChanged(cursor->GetHandle());
         native.SetResult(1);
         return false;
+    }
     case ws::msg::notify:
         if (p2)
             if (const ws::WindowId sender = reinterpret_cast<const ws::NotifyHeader*>(p2)->sender)

@@ -7,6 +7,9 @@
 
 #include "core/events/TCommand.h"
 
+#include "gui/events/CWin32Events.h"
+#include "gui/events/CWin32NativeEvent.h"
+
 #include "ws/codes.h"
 #include "ws/input.h"
 #include "ws/paint.h"
@@ -14,6 +17,7 @@
 #include "ws/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Morvo::GUI;
@@ -216,6 +220,64 @@ TEST_F(LightTree, PressDragAndReleaseOutside)
             knob.push_back(entry);
     EXPECT_EQ(knob, expected);
     EXPECT_EQ(adapter->GetInputManager().GetMouseCapture(), nullptr);
+}
+
+TEST_F(LightTree, CapturesAndDoubleClicksFollowTheirButtons)
+{
+    Add(root, "a", C2DRectangle(10, 10, 20, 20));
+    TestLight* b = Add(root, "b", C2DRectangle(40, 10, 20, 20));
+    root->fill.hits = false; // empty space between the children
+    IInputManager& manager = adapter->GetInputManager();
+    ws::test::Pointer pointer(host);
+    pointer.move_to(ws::Point{15, 15}).press();
+    pointer.move_to(ws::Point{45, 15}).press(ws::input::Button::right);
+    EXPECT_EQ(manager.GetMouseCapture(), b);
+    pointer.move_to(ws::Point{80, 60}).release(ws::input::Button::right).press(ws::input::Button::right);
+    EXPECT_EQ(manager.GetMouseCapture(), nullptr); // empty space
+    pointer.release(ws::input::Button::right).release();
+
+    // Left double clicks go under the pointer, right ones to the capture.
+    manager.SetMouseCapture(b);
+    log.clear();
+    ILightWidget* a = FindLightWidgetAt(root, C2DPoint(15, 15));
+    Morvo::GUI::CWin32NativeEvent native(adapter->GetHandle(), ws::msg::l_button_double, 0,
+                                         ws::pack_point(ws::Point{15, 15}));
+    Morvo::GUI::CWin32MouseEvent event(native);
+    adapter->GetMouseTarget().OnLeftDoubleClick(event);
+    adapter->GetMouseTarget().OnRightDoubleClick(event);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:double", "b:rdouble"}));
+    EXPECT_NE(a, nullptr);
+}
+
+TEST_F(LightTree, StateOpacityAndAutoFocus)
+{
+    TestLight* w = Add(root, "w", C2DRectangle(10, 10, 20, 20));
+    EXPECT_EQ(w->GetState().GetValue(), IWidgetBase::kNormal);
+    w->SetFocus(true);
+    EXPECT_EQ(w->GetState().GetValue(), IWidgetBase::kFocused);
+    ws::test::Pointer(host).move_to(ws::Point{15, 15});
+    EXPECT_EQ(w->GetState().GetValue(), IWidgetBase::kMouseOver);
+    w->SetEnabled(false);
+    EXPECT_EQ(w->GetState().GetValue(), IWidgetBase::kDisabled);
+    w->SetEnabled(true);
+
+    w->SetOpacity(1.5);
+    EXPECT_EQ(w->GetOpacity(), 1.5);
+    w->SetOpacity(std::nan(""));
+    EXPECT_EQ(w->GetOpacity(), 1.5);
+    EXPECT_EQ(At(15, 15), 0xFFFF0000u); // drawn through its copy, opaque
+
+    // Auto focus on entering only while the host's window is active.
+    TestLight* auto1 = Add(root, "auto", C2DRectangle(40, 10, 20, 20));
+    auto1->SetAutoFocus(true);
+    ws::WindowId other = ws::test::make_host_window(ws::Rect{400, 0, 500, 100}, "other");
+    ws::activate(other);
+    ws::test::Pointer(host).move_to(ws::Point{45, 15});
+    EXPECT_FALSE(auto1->HasFocus());
+    ws::test::Pointer(host).move_to(ws::Point{80, 60});
+    ws::activate(host);
+    ws::test::Pointer(host).move_to(ws::Point{45, 15});
+    EXPECT_TRUE(auto1->HasFocus());
 }
 
 TEST_F(LightTree, WheelAndFocusFollowTheFocusWidget)

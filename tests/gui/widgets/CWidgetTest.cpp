@@ -217,6 +217,29 @@ TEST_F(Widget, BufferedPaintingRedrawsOnlyWhatTheProgramInvalidated)
     EXPECT_EQ(At(10 + 45, 10 + 2), 0xFF0000FFu);
 }
 
+TEST_F(Widget, DeviceBufferRestoresUncoveredAreas)
+{
+    FillWidget widget;
+    widget.SetSize(C2DSize(40, 30));
+    widget.SetOffscreenMode(CWidget::kDeviceOffscreen);
+    ASSERT_TRUE(widget.Create(host));
+    session.pump();
+    EXPECT_EQ(widget.fill.draws, 1);
+    ws::invalidate(widget.GetHandle(), nullptr, true);
+    session.pump();
+    EXPECT_EQ(widget.fill.draws, 1);
+    EXPECT_EQ(At(20, 20), 0xFFFF0000u);
+    widget.fill.color = CRGBColor{0, 0, 255};
+    widget.RedrawRect(C2DRectangle(0, 0, 10, 10), false);
+    session.pump();
+    EXPECT_EQ(At(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(At(20, 20), 0xFFFF0000u);
+    widget.SetOffscreenMode(CWidget::kNoOffscreen);
+    widget.RedrawRect(C2DRectangle(0, 0, 40, 30), false);
+    session.pump();
+    EXPECT_EQ(At(20, 20), 0xFF0000FFu);
+}
+
 TEST_F(Widget, TranslucentChildShowsParentAndSiblingBelow)
 {
     FillWidget parent;

@@ -60,6 +60,9 @@ class CKeyboardTarget : public IKeyboardTarget
 public:
     explicit CKeyboardTarget(IKeyboardTarget* handler = nullptr) : m_handler(handler) {}
 
+    void SetHandler(IKeyboardTarget* handler) { m_handler = handler; }
+    IKeyboardTarget* GetHandler() const { return m_handler; }
+
     void OnKeyDown(IKeyEvent& event) override;
     void OnKeyUp(IKeyEvent& event) override;
     void OnHotKey(IHotKeyEvent& event) override;

@@ -2,6 +2,7 @@
 
 #include "gui/events/CWin32Events.h"
 #include "gui/events/CWin32NativeEvent.h"
+#include "gui/widgets/CFunctionCommand.h"
 #include "gui/widgets/CWidgetAdapter.h"
 #include "gui/widgets/CWidgetIterator.h"
 #include "gui/widgets/ICursor.h"
@@ -29,17 +30,6 @@ namespace
 constexpr int kUseDefault = int(0x80000000u);
 constexpr uint32_t kReflectedNotify = ws::msg::reflect_base + ws::msg::notify;
 constexpr uint32_t kReflectedCommand = ws::msg::reflect_base + ws::msg::command;
-
-// Work handed to the window's thread.
-class CWorkCommand final : public Core::ICommand
-{
-public:
-    explicit CWorkCommand(std::function<void()> work) : m_work(std::move(work)) {}
-    void Execute() override { m_work(); }
-
-private:
-    std::function<void()> m_work;
-};
 
 CWidgetBase* WidgetOf(ws::WindowId window)
 {
@@ -162,11 +152,14 @@ bool CWidgetBase::PreHandleEvent(IEvent& event, Core::INotify*& pending)
         return true;
     }
     case ws::msg::set_cursor:
-        if (!m_cursor)
+    {
+        const ICursor* cursor = GetCursor();
+        if (!cursor)
             return true;
-        SetCursorIfChanged(m_cursor->GetHandle());
+        SetCursorIfChanged(cursor->GetHandle());
         native.SetResult(1);
         return false;
+    }
     case ws::msg::notify:
         if (p2)
             if (const ws::WindowId sender = reinterpret_cast<const ws::NotifyHeader*>(p2)->sender)
@@ -260,7 +253,7 @@ Core::C2DSize CWidgetBase::GetClientSize() const
 
 void CWidgetBase::PostToWidgetThread(std::function<void()> work)
 {
-    m_invoker.Post(new CWorkCommand(std::move(work)), true);
+    m_invoker.Post(new CFunctionCommand(std::move(work)), true);
 }
 
 void CWidgetBase::SetVisible(bool visible)

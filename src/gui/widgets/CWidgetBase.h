@@ -7,6 +7,8 @@
 
 #include "core/events/TCommand.h"
 
+#include <functional>
+
 namespace Morvo::GUI
 {
 
@@ -62,6 +64,8 @@ protected:
     void PostHandleEvent(IEvent& event, Core::INotify* pending);
     // Whether a call must reach the window's thread through the invoker.
     bool IsOffWidgetThread() const { return m_window && !m_invoker.IsOnThread(); }
+    // Runs the work on the window's thread, owned by the invoker.
+    void PostToWidgetThread(std::function<void()> work);
 
 private:
     void ShowNow(bool visible);
@@ -70,8 +74,6 @@ private:
     // Steps of RedrawRect after the window's own redraw.
     void QueueUpdateAndRedrawChildren(const Core::C2DRectangle& rectangle, bool allChildren);
     void RedrawOverlappingTransparentSiblings(IWidget& widget, const Core::C2DRectangle& rectangle);
-    // Runs the work on the window's thread, owned by the invoker.
-    void PostToWidgetThread(std::function<void()> work);
 
     ws::WindowProc m_previousProc = nullptr;
     TGUIWin32TimerProvider<IWidget> m_timers;

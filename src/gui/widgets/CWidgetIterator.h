@@ -7,7 +7,7 @@ namespace Morvo::GUI
 
 // The children of a widget in z-order, top first; foreign children are
 // wrapped in adapters as they are reached. A stale child ends the walk.
-class CWidgetIterator : public virtual Containers::IIterator<IWidget>
+class CWidgetIterator : public virtual Containers::I2WaysIterator<IWidget>
 {
 public:
     explicit CWidgetIterator(IWidget* parent) : m_parent(parent) {}
@@ -19,8 +19,8 @@ public:
     const IWidget* GetCurrent() const override { return m_current; }
     IWidget* GetCurrent() override { return m_current; }
     // The bottom-most child, and upwards from there.
-    virtual void Last();
-    void Previous();
+    void Last() override;
+    void Previous() override;
 
 private:
     IWidget* m_parent;

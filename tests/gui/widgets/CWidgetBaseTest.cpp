@@ -229,6 +229,29 @@ TEST_F(WidgetBase, OtherThreadsStoreAtOnceAndTheWindowThreadDoesTheRest)
     EXPECT_FALSE(ws::is_visible(widget.GetHandle()));
 }
 
+TEST_F(WidgetBase, DetachGivesTheWindowBackAndDropsPendingCommands)
+{
+    TestWidget widget;
+    ws::WindowId window = MakeChild(host, ws::Rect{0, 0, 20, 20});
+    widget.Attach(window);
+    EXPECT_EQ(GetWidgetFromProperty(window), static_cast<CWidgetBase*>(&widget));
+    int runs = 0;
+    struct Run : Morvo::Core::ICommand
+    {
+        int* runs;
+        explicit Run(int* r) : runs(r) {}
+        void Execute() override { ++*runs; }
+    };
+    ASSERT_TRUE(widget.GetThreadInvoker().Post(new Run(&runs), true));
+    widget.Detach();
+    session.pump();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(GetWidgetFromProperty(window), nullptr);
+    EXPECT_EQ(ws::set_window_proc(window, &GUITest::PlainProc), &GUITest::PlainProc);
+    EXPECT_EQ(widget.GetHandle(), nullptr);
+    ws::destroy_window(window);
+}
+
 TEST_F(WidgetBase, LayoutCellPlacesTheWidget)
 {
     TestWidget widget;

@@ -38,6 +38,16 @@ inline intptr_t PlainProc(ws::WindowId window, uint32_t code, uintptr_t p1, intp
         if (g_procLog)
             g_procLog->push_back("proc");
         break;
+    case ws::msg::paint:
+    case ws::msg::erase_background:
+    case ws::msg::nc_hit_test:
+    case ws::msg::print_client:
+        if (g_procLog)
+            g_procLog->push_back(code == ws::msg::paint              ? "paint"
+                                 : code == ws::msg::erase_background ? "erase"
+                                 : code == ws::msg::nc_hit_test      ? "hit"
+                                                                     : "print_client");
+        break;
     case ws::msg::reflect_base + ws::msg::notify:
         return 77;
     case ws::msg::reflect_base + ws::msg::ctl_color_edit:

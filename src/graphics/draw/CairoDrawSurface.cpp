@@ -171,11 +171,20 @@ CairoDrawSurface::CairoDrawSurface(cairo_t* context)
 
 CairoDrawSurface::~CairoDrawSurface()
 {
-    cairo_destroy(m_context);
+    ReleaseContext();
     if (m_mask)
         cairo_pattern_destroy(m_mask);
     m_targetBitmap.reset();
     // The selector's and the path's references go with the members.
+}
+
+bool CairoDrawSurface::ReleaseContext()
+{
+    if (!m_holdsContext)
+        return false;
+    m_holdsContext = false;
+    cairo_destroy(m_context);
+    return true;
 }
 
 const Runtime::IDynamicObject* CairoDrawSurface::GetInterface(const char* typeId) const

@@ -9,6 +9,8 @@
 namespace Morvo::Graphics
 {
 
+class IFontDescription;
+
 // The path facet: one further reference to the surface's context.
 class CairoPath final : public IDrawPath
 {
@@ -40,7 +42,7 @@ private:
 // Every operation maps one to one onto cairo. Built over a context its
 // creator made; it adds references of its own. Patterns it creates keep a
 // plain pointer to it and must go first.
-class CairoDrawSurface final : public IDrawSurface,
+class CairoDrawSurface : public virtual IDrawSurface,
                                public IDrawSettings,
                                public IDrawTransform,
                                public IDrawClipping,
@@ -102,6 +104,8 @@ public:
     void GetTextSize(const char* text, int mode, double& width, double& height) override;
     void SelectFontFace(const char* family, FontSlant slant, FontWeight weight) override;
     void SetFontSize(double size) override;
+    void SelectFont(ws::GdiId font) override;
+    void SelectFont(const IFont* font) override;
 
     IDrawPattern* NewRGB(double r, double g, double b) override;
     IDrawPattern* NewRGBA(double r, double g, double b, double a) override;
@@ -143,8 +147,19 @@ public:
         cairo_t* m_context;
     };
 
+protected:
+    // Drops the surface's own reference to the context once (the facets
+    // keep theirs until the surface goes); afterwards it is only destroyed.
+    // False when it was already dropped.
+    bool ReleaseContext();
+    bool HoldsContext() const { return m_holdsContext; }
+
 private:
+    // Quality to antialias, then the native face or the described one.
+    void SelectFont(ws::GdiId font, const IFontDescription& description);
+
     cairo_t* m_context;
+    bool m_holdsContext = true;
     CairoPath m_path;
     cairo_pattern_t* m_mask = nullptr;
     std::unique_ptr<IBitmap> m_targetBitmap;

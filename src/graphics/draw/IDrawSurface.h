@@ -2,10 +2,13 @@
 
 #include "core/runtime/IDynamicObject.h"
 
+#include "ws/types.h"
+
 namespace Morvo::Graphics
 {
 
 class IBitmap;
+class IFont;
 
 // Cairo's own numbering, passed on unchanged.
 enum PatternExtend
@@ -124,6 +127,9 @@ public:
     virtual void GetTextSize(const char* text, int mode, double& width, double& height) = 0;
     virtual void SelectFontFace(const char* family, FontSlant slant, FontWeight weight) = 0;
     virtual void SetFontSize(double size) = 0;
+    // A null font goes back to cairo's default face.
+    virtual void SelectFont(ws::GdiId font) = 0;
+    virtual void SelectFont(const IFont* font) = 0;
     virtual ~IDrawFont() = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -55,6 +56,27 @@ inline bool Matches(const ws::test::Image& drawn, const ws::test::Image& expecte
     if (!expected.write_png(path))
         return false;
     return ws::test::matches_png(drawn, path, maxDelta, 0);
+}
+
+// The bounding box of the pixels whose alpha exceeds `threshold` (x, y,
+// width, height); all zero when there are none.
+struct InkBox
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+inline InkBox InkOf(const ws::test::Image& image, uint32_t threshold = 0x40)
+{
+    int left = image.w, top = image.h, right = -1, bottom = -1;
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x)
+            if ((image.pixels[size_t(y) * size_t(image.w) + size_t(x)] >> 24) > threshold)
+            {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return InkBox();
+    return InkBox{left, top, right - left + 1, bottom - top + 1};
 }
 
 } // namespace GraphicsTest

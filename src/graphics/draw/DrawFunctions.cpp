@@ -1,0 +1,151 @@
+#include "graphics/draw/DrawFunctions.h"
+
+#include <cmath>
+
+namespace Morvo::Graphics
+{
+
+namespace
+{
+
+// Colours scale in single precision, so 255 gives exactly 1.
+constexpr float kByteToUnit = 1.0f / 255.0f;
+
+double Unit(uint8_t component)
+{
+    const float scaled = float(component) * kByteToUnit;
+    return double(scaled);
+}
+
+void RectanglePath(IDrawSurface* surface, double x, double y, double width, double height)
+{
+    IDrawPath* path = surface->GetPath();
+    path->Clear();
+    path->Rectangle(x, y, width, height);
+}
+
+void LinePath(IDrawSurface* surface, double x1, double y1, double x2, double y2)
+{
+    IDrawPath* path = surface->GetPath();
+    path->Clear();
+    path->MoveTo(x1, y1);
+    path->LineTo(x2, y2);
+    surface->StrokePath();
+}
+
+// Clips to the part and paints through `paint`, state saved around it.
+template <class Paint>
+void PaintBitmapPart(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
+                     const Core::C2DPoint& destination, const Core::C2DSize& size, Paint paint)
+{
+    surface->SaveState();
+    surface->GetTransform()->Translate(destination.x, destination.y);
+    surface->GetSource()->SetBitmap(bitmap, source.x, source.y, kExtendNone, kFilterBilinear);
+    RectanglePath(surface, 0, 0, size.width, size.height);
+    surface->ClipWithPath();
+    paint();
+    surface->RestoreState();
+}
+
+} // namespace
+
+void SetSourceColor(IDrawSurface* surface, const CRGBColor& color, double opacity)
+{
+    if (opacity < 1)
+        surface->GetSource()->SetRGBA(Unit(color.r), Unit(color.g), Unit(color.b), opacity);
+    else
+        surface->GetSource()->SetRGB(Unit(color.r), Unit(color.g), Unit(color.b));
+}
+
+void ApplyStrokeStyle(IDrawSurface*, int) {}
+
+void FillPixel(IDrawSurface* surface, const Core::C2DPoint& point)
+{
+    RectanglePath(surface, point.x, point.y, 1, 1);
+    surface->FillPath();
+}
+
+void FillPixel(IDrawSurface* surface, const Core::C2DRealPoint& point)
+{
+    RectanglePath(surface, point.x, point.y, 1, 1);
+    surface->FillPath();
+}
+
+void DrawLine(IDrawSurface* surface, const Core::C2DPoint& from, const Core::C2DPoint& to)
+{
+    LinePath(surface, from.x + 0.5, from.y + 0.5, to.x + 0.5, to.y + 0.5);
+}
+
+void DrawLine(IDrawSurface* surface, const Core::C2DRealPoint& from, const Core::C2DRealPoint& to)
+{
+    LinePath(surface, from.x, from.y, to.x, to.y);
+}
+
+void StrokeRectangle(IDrawSurface* surface, const Core::C2DRectangle& r)
+{
+    if (r.width <= 0 || r.height <= 0)
+        return;
+    RectanglePath(surface, r.x + 0.5, r.y + 0.5, r.width - 1, r.height - 1);
+    surface->StrokePath();
+}
+
+void FillRectangle(IDrawSurface* surface, const Core::C2DRectangle& r)
+{
+    RectanglePath(surface, r.x, r.y, r.width, r.height);
+    surface->FillPath();
+}
+
+void ClipToRectangle(IDrawSurface* surface, const Core::C2DRectangle& r)
+{
+    RectanglePath(surface, r.x, r.y, r.width, r.height);
+    surface->ClipWithPath();
+}
+
+Core::C2DRectangle GetClipRect(IDrawSurface* surface)
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    surface->GetClipping()->GetClipExtents(x, y, width, height);
+    return Core::C2DRectangle(int(x), int(y), int(std::ceil(width)), int(std::ceil(height)));
+}
+
+bool IsClipEmpty(IDrawSurface* surface)
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    surface->GetClipping()->GetClipExtents(x, y, width, height);
+    return width == 0 || height == 0;
+}
+
+void DrawBitmap(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
+                const Core::C2DPoint& destination, const Core::C2DSize& size)
+{
+    PaintBitmapPart(surface, bitmap, source, destination, size, [surface] { surface->Paint(); });
+}
+
+void DrawBitmapWithAlpha(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
+                         const Core::C2DPoint& destination, const Core::C2DSize& size, int alpha)
+{
+    PaintBitmapPart(surface, bitmap, source, destination, size,
+                    [surface, alpha] { surface->PaintWithAlpha(alpha * 0.00392156862745098); });
+}
+
+void DrawBitmapScaled(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DRectangle& source,
+                      const Core::C2DRectangle& destination, PatternFilter filter, double opacity)
+{
+    // A zero scale would leave the context in cairo's error state for good.
+    if (source.width == 0 || source.height == 0 || destination.width == 0 || destination.height == 0)
+        return;
+    surface->SaveState();
+    surface->GetTransform()->Translate(destination.x, destination.y);
+    surface->GetTransform()->Scale(double(destination.width) / source.width,
+                                   double(destination.height) / source.height);
+    surface->GetSource()->SetBitmap(bitmap, source.x, source.y, kExtendNone, filter);
+    RectanglePath(surface, 0, 0, source.width, source.height);
+    surface->ClipWithPath();
+    if (opacity == 1)
+        surface->Paint();
+    else
+        surface->PaintWithAlpha(opacity);
+    surface->RestoreState();
+}
+
+} // namespace Morvo::Graphics

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/containers/C2DGeometry.h"
+
+namespace Morvo::Graphics
+{
+
+class IDrawSurface;
+class ISharedBitmap;
+
+// One picture of an image catalog: a share of the image and, optionally, of
+// a 1-bit mouse mask; both live as long as their longest holder.
+class CImageElement
+{
+public:
+    // Takes shares of both; the mask may be null.
+    CImageElement(const ISharedBitmap& image, const ISharedBitmap* mask);
+    virtual ~CImageElement();
+    CImageElement(const CImageElement&) = delete;
+    CImageElement& operator=(const CImageElement&) = delete;
+
+    // The part of the image inside `source` at `destination`, unscaled.
+    virtual void DrawPart(IDrawSurface* surface, const Core::C2DRectangle& source,
+                          const Core::C2DPoint& destination, double opacity) = 0;
+    virtual void Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity) = 0;
+    // Whether what lies below shows through.
+    virtual bool IsTransparent() const = 0;
+
+    ISharedBitmap& GetImage() const { return *m_image; }
+    ISharedBitmap* GetMask() const { return m_mask; }
+
+private:
+    ISharedBitmap* m_image;
+    ISharedBitmap* m_mask;
+};
+
+// An image declared opaque.
+class CNormalImageElement final : public CImageElement
+{
+public:
+    using CImageElement::CImageElement;
+
+    void DrawPart(IDrawSurface* surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination,
+                  double opacity) override;
+    void Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity) override;
+    bool IsTransparent() const override { return false; }
+};
+
+// An image with its own alpha, or drawn with a constant one (0 to 255).
+class CAlphaImageElement final : public CImageElement
+{
+public:
+    CAlphaImageElement(const ISharedBitmap& image, const ISharedBitmap* mask, int alpha);
+
+    void DrawPart(IDrawSurface* surface, const Core::C2DRectangle& source, const Core::C2DPoint& destination,
+                  double opacity) override;
+    void Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity) override;
+    bool IsTransparent() const override { return true; }
+
+private:
+    int AlphaFor(double opacity) const;
+
+    int m_alpha;
+};
+
+} // namespace Morvo::Graphics

@@ -1,0 +1,190 @@
+#include "graphics/images/ImageFile.h"
+
+#include "graphics/draw/BitmapFunctions.h"
+#include "graphics/draw/CairoBitmapSurface.h"
+#include "graphics/draw/CairoLibrary.h"
+
+#include "ws/gdi.h"
+
+#include <png.h>
+
+#include <cairo.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace Morvo::Graphics
+{
+
+namespace
+{
+
+bool HasPNGExtension(const char* path)
+{
+    const char* dot = std::strrchr(path, '.');
+    if (!dot || std::strlen(dot) != 4)
+        return false;
+    static const char kPng[] = ".png";
+    for (int i = 0; i < 4; ++i)
+    {
+        char c = dot[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != kPng[i])
+            return false;
+    }
+    return true;
+}
+
+// libpng's own handlers print to stderr; a skin's broken file is reported by
+// whoever asked for it, so errors only unwind and warnings are dropped.
+[[noreturn]] void OnPNGError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnPNGWarning(png_structp, png_const_charp) {}
+
+// Everything the load owns, outside the frame that calls setjmp, so that a
+// longjmp out of libpng leaves nothing in an indeterminate state.
+struct PNGLoad
+{
+    FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ws::GdiId bitmap = nullptr;
+    std::vector<png_bytep> rows;
+};
+
+void ApplyTransforms(png_structp png, png_infop info, int depth, int colourType)
+{
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (transparency)
+        png_set_tRNS_to_alpha(png);
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (depth < 8)
+        png_set_packing(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    const bool alpha = transparency || (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+}
+
+// Fills load.bitmap with the image's A, R, G, B bytes; false on any error.
+bool ReadPNG(PNGLoad& load)
+{
+    if (setjmp(png_jmpbuf(load.png)))
+        return false;
+    png_set_user_limits(load.png, kMaxBitmapSide, kMaxBitmapSide);
+    png_init_io(load.png, load.file);
+    png_read_info(load.png, load.info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(load.png, load.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    // The side limits are libpng's to check; the pixel count is ours, before
+    // libpng sizes any row buffer for the image.
+    if (width == 0 || height == 0 || width > png_uint_32(kMaxBitmapSide) ||
+        height > png_uint_32(kMaxBitmapSide) || size_t(width) * size_t(height) > kMaxBitmapPixels)
+        return false;
+    ApplyTransforms(load.png, load.info, depth, colourType);
+    png_set_interlace_handling(load.png);
+    png_read_update_info(load.png, load.info);
+    const size_t stride = size_t(width) * 4;
+    if (png_get_rowbytes(load.png, load.info) != stride)
+        return false;
+    load.bitmap = CreateDIB({int(width), int(height)}, 32);
+    if (!load.bitmap)
+        return false;
+    ws::BitmapInfo dib;
+    if (!ws::bitmap_info(load.bitmap, dib) || size_t(dib.stride) != stride)
+        return false;
+    load.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        load.rows[y] = static_cast<png_bytep>(dib.bits) + size_t(y) * stride;
+    png_read_image(load.png, load.rows.data());
+    return true;
+}
+
+// Turns A, R, G, B bytes into premultiplied native words; true when any
+// pixel is not opaque.
+bool Premultiply(ws::GdiId bitmap)
+{
+    ws::BitmapInfo dib;
+    ws::bitmap_info(bitmap, dib);
+    bool translucent = false;
+    auto* row = static_cast<uint8_t*>(dib.bits);
+    for (int y = 0; y < dib.h; ++y, row += dib.stride)
+    {
+        for (int x = 0; x < dib.w; ++x)
+        {
+            uint8_t* p = row + size_t(x) * 4;
+            const uint32_t a = p[0];
+            const uint32_t r = (p[1] * a + 127) / 255, g = (p[2] * a + 127) / 255, b = (p[3] * a + 127) / 255;
+            const uint32_t word = a << 24 | r << 16 | g << 8 | b;
+            std::memcpy(p, &word, 4);
+            translucent |= a != 255;
+        }
+    }
+    return translucent;
+}
+
+} // namespace
+
+ws::GdiId LoadImageFile(const char* path, bool* hasAlpha)
+{
+    if (!path || !*path)
+        return nullptr;
+    return HasPNGExtension(path) ? LoadPNGFile(path, hasAlpha) : LoadBitmapFile(path, hasAlpha);
+}
+
+ws::GdiId LoadPNGFile(const char* path, bool* hasAlpha)
+{
+    if (hasAlpha)
+        *hasAlpha = false;
+    if (!path || !*path)
+        return nullptr;
+    PNGLoad load;
+    load.file = std::fopen(path, "rb");
+    if (!load.file)
+        return nullptr;
+    load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
+    if (load.png)
+        load.info = png_create_info_struct(load.png);
+    const bool read = load.info && ReadPNG(load);
+    png_destroy_read_struct(load.png ? &load.png : nullptr, load.info ? &load.info : nullptr, nullptr);
+    std::fclose(load.file);
+    if (!read)
+    {
+        if (load.bitmap)
+            ws::delete_object(load.bitmap);
+        return nullptr;
+    }
+    const bool translucent = Premultiply(load.bitmap);
+    if (hasAlpha)
+        *hasAlpha = translucent;
+    return load.bitmap;
+}
+
+bool WritePNGFile(const IBitmap& bitmap, const char* path)
+{
+    if (!path || !*path)
+        return false;
+    EnsureCairoLibrary();
+    cairo_surface_t* surface = CairoSurfaceForBitmap(bitmap);
+    if (!surface)
+        return false;
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path);
+    cairo_surface_destroy(surface);
+    return status == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace Morvo::Graphics

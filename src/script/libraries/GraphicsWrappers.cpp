@@ -21,8 +21,11 @@ void RaiseStaleContext()
 
 BitmapWrapper::~BitmapWrapper()
 {
-    // Their surfaces draw into the bitmap's pixels.
-    for (DrawSurfaceWrapper* context : m_contexts)
+    // Their surfaces draw into the bitmap's pixels. Each forgets itself here
+    // as it drops its surface, so walk a copy.
+    const std::vector<DrawSurfaceWrapper*> contexts = std::move(m_contexts);
+    m_contexts.clear();
+    for (DrawSurfaceWrapper* context : contexts)
         context->DropSurface();
     delete m_bitmap;
     m_bitmap = nullptr;

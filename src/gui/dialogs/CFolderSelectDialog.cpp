@@ -42,7 +42,8 @@ bool CFolderSelectDialog::Show(ws::WindowId owner, char*& path)
             events.set_selection(preselect);
     };
     const std::optional<std::string> chosen = ws::folder_dialog(request);
-    if (!chosen || chosen->empty() || chosen->size() > size_t(kMaxPath) || chosen->find('\0') != std::string::npos)
+    if (!chosen || chosen->empty() || chosen->size() > size_t(kMaxPath) ||
+        chosen->find('\0') != std::string::npos)
         return false;
     path = new char[chosen->size() + 1];
     std::memcpy(path, chosen->c_str(), chosen->size() + 1);

@@ -34,9 +34,9 @@ SRegistry& Registry()
 
 std::vector<const void*> FacetsOf(Graphics::IDrawSurface& surface)
 {
-    std::vector<const void*> facets = {surface.GetSettings(),  surface.GetPath(), surface.GetSource(),
-                                       surface.GetMask(),      surface.GetTransform(),
-                                       surface.GetClipping(),  surface.GetFont(), surface.GetPatterns()};
+    std::vector<const void*> facets = {surface.GetSettings(), surface.GetPath(),      surface.GetSource(),
+                                       surface.GetMask(),     surface.GetTransform(), surface.GetClipping(),
+                                       surface.GetFont(),     surface.GetPatterns()};
     std::erase(facets, nullptr);
     return facets;
 }

@@ -31,12 +31,25 @@ struct DefaultText
 };
 
 // In table order; the button sets below name entries by index.
-constexpr DefaultText kDefaultTexts[kButtonTextCount] = {
-    {9005, "&Abort"},           {9002, "Cancel"},   {9009, "&Continue"},  {9010, "Don't ask me again"},
-    {9011, "Don't tell me again"}, {9012, "Don't show again"}, {9006, "&Help"}, {9003, "&Ignore"},
-    {9017, "I&gnore All"},      {9008, "&No"},      {9014, "N&o to All"}, {9001, "OK"},
-    {9016, "Re&port"},          {9004, "&Retry"},   {9018, "&Skip"},      {9019, "S&kip All"},
-    {9015, "&Try Again"},       {9007, "&Yes"},     {9013, "Y&es to All"}};
+constexpr DefaultText kDefaultTexts[kButtonTextCount] = {{9005, "&Abort"},
+                                                         {9002, "Cancel"},
+                                                         {9009, "&Continue"},
+                                                         {9010, "Don't ask me again"},
+                                                         {9011, "Don't tell me again"},
+                                                         {9012, "Don't show again"},
+                                                         {9006, "&Help"},
+                                                         {9003, "&Ignore"},
+                                                         {9017, "I&gnore All"},
+                                                         {9008, "&No"},
+                                                         {9014, "N&o to All"},
+                                                         {9001, "OK"},
+                                                         {9016, "Re&port"},
+                                                         {9004, "&Retry"},
+                                                         {9018, "&Skip"},
+                                                         {9019, "S&kip All"},
+                                                         {9015, "&Try Again"},
+                                                         {9007, "&Yes"},
+                                                         {9013, "Y&es to All"}};
 
 enum Entry
 {
@@ -200,7 +213,8 @@ std::vector<CXDialogTemplate::Button> CXDialogTemplate::ChooseButtons() const
         for (int id = xmbid::kFirstCustom; id < xmbid::kFirstCustom + 4; ++id)
         {
             const size_t end = m_customButtons.find('\n', start);
-            buttons.push_back({m_customButtons.substr(start, end == std::string::npos ? end : end - start), id, 0});
+            buttons.push_back(
+                {m_customButtons.substr(start, end == std::string::npos ? end : end - start), id, 0});
             if (end == std::string::npos)
                 break;
             start = end + 1;
@@ -263,8 +277,8 @@ void CXDialogTemplate::AddItem(uint16_t kind, int id, uint32_t style, const ws::
     if (int(m_items.size()) >= kMaxItems)
         return;
     const auto [bx, by] = ws::dialog_base_units();
-    m_items.push_back(std::make_unique<CXDialogItem>(kind, id, style, ToUnits(r.left, bx, 4), ToUnits(r.top, by, 8),
-                                                     ToUnits(r.right - r.left, bx, 4),
+    m_items.push_back(std::make_unique<CXDialogItem>(kind, id, style, ToUnits(r.left, bx, 4),
+                                                     ToUnits(r.top, by, 8), ToUnits(r.right - r.left, bx, 4),
                                                      ToUnits(r.bottom - r.top, by, 8), std::move(text)));
 }
 
@@ -288,7 +302,8 @@ void CXDialogTemplate::Build()
         m_backgroundBrush = ws::solid_brush(m_params.backgroundColor);
 
     if (m_params.customButtonsId)
-        m_customButtons = LoadResourceText(m_params.stringsModule, m_params.customButtonsId, kMaxCustomButtons);
+        m_customButtons =
+            LoadResourceText(m_params.stringsModule, m_params.customButtonsId, kMaxCustomButtons);
     if (m_customButtons.empty())
         m_customButtons = FieldText(m_params.customButtons, kMaxCustomButtons);
     m_customSet = !m_customButtons.empty();
@@ -388,13 +403,14 @@ void CXDialogTemplate::Build()
                                                                 : kDontShow;
     const int checkWidth = m_buttonWidths[size_t(checkEntry)] + checkHeight;
 
-    const int rowTop = std::max(m_messageRect.bottom, m_icon ? iconRect.bottom : 0) +
-                       (m_icon || m_backgroundBrush ? 14 : 5);
+    const int rowTop =
+        std::max(m_messageRect.bottom, m_icon ? iconRect.bottom : 0) + (m_icon || m_backgroundBrush ? 14 : 5);
     box.bottom = rowTop + buttonHeight + 12;
     box.right = std::max(box.right, rowWidth + 32);
     if (m_checkKind)
         box.right = std::max(box.right, checkWidth + 16);
-    int x = (m_params.options & xmbo::kRightAlignButtons) ? box.right - rowWidth - 16 : (box.right - rowWidth) / 2;
+    int x = (m_params.options & xmbo::kRightAlignButtons) ? box.right - rowWidth - 16
+                                                          : (box.right - rowWidth) / 2;
 
     const uint32_t defaultBits = m_type & ws::mb::default_button_mask;
     m_defaultButton = defaultBits >= 0x100 && defaultBits <= 0x500 ? int(defaultBits >> 8) + 1 : 1;
@@ -415,8 +431,8 @@ void CXDialogTemplate::Build()
     if (m_checkKind)
     {
         const int top = rowTop + buttonHeight + 12;
-        AddItem(CXDialogItem::kButton, xmbid::kCheckBox, 0x50010003, {17, top, 17 + checkWidth, top + checkHeight},
-                m_buttonTexts[size_t(checkEntry)]);
+        AddItem(CXDialogItem::kButton, xmbid::kCheckBox, 0x50010003,
+                {17, top, 17 + checkWidth, top + checkHeight}, m_buttonTexts[size_t(checkEntry)]);
         box.bottom = top + checkHeight + 8;
     }
 
@@ -457,7 +473,8 @@ int CXDialogTemplate::Display()
     }
     m_caption = dialog.title;
 
-    m_dialog = ws::create_dialog(dialog, m_owner, &CXDialogTemplate::DialogProc, reinterpret_cast<intptr_t>(this));
+    m_dialog =
+        ws::create_dialog(dialog, m_owner, &CXDialogTemplate::DialogProc, reinterpret_cast<intptr_t>(this));
     if (!m_dialog)
         return m_result;
     if (m_owner)
@@ -575,7 +592,8 @@ intptr_t CXDialogTemplate::OnInitDialog(ws::WindowId dialog)
     if (m_disabledLeft > 0)
     {
         EnableButtons(false);
-        ws::enable_menu_item(ws::system_menu(dialog), uint32_t(ws::sc::close), ws::mf::by_command | ws::mfs::grayed);
+        ws::enable_menu_item(ws::system_menu(dialog), uint32_t(ws::sc::close),
+                             ws::mf::by_command | ws::mfs::grayed);
     }
     if (ws::WindowId button = ws::dialog_item(dialog, m_defaultId))
         ws::set_focus(button);
@@ -585,7 +603,8 @@ intptr_t CXDialogTemplate::OnInitDialog(ws::WindowId dialog)
         g_staticProc = ws::set_window_proc(icon, &CXDialogTemplate::IconStaticProc);
     }
     if (m_type & ws::mb::topmost)
-        ws::set_pos(dialog, ws::place_topmost, {}, ws::pos::no_move | ws::pos::no_size | ws::pos::no_activate);
+        ws::set_pos(dialog, ws::place_topmost, {},
+                    ws::pos::no_move | ws::pos::no_size | ws::pos::no_activate);
 
     const ws::Rect outer = ws::window_rect(dialog);
     const int w = outer.right - outer.left;
@@ -607,7 +626,8 @@ intptr_t CXDialogTemplate::OnInitDialog(ws::WindowId dialog)
     if (m_params.disabledSeconds > 0)
         ws::set_timer(dialog, kDisabledTimer, 1000);
     if (m_params.autoCloseSeconds > 0)
-        ws::set_timer(dialog, kAutoCloseTimer, uint32_t(std::min(m_params.autoCloseSeconds, 0x7FFFFFFF / 1000)) * 1000);
+        ws::set_timer(dialog, kAutoCloseTimer,
+                      uint32_t(std::min(m_params.autoCloseSeconds, 0x7FFFFFFF / 1000)) * 1000);
     // The window system brings the dialog to the front once it is shown.
     return 0;
 }
@@ -736,8 +756,9 @@ intptr_t CXDialogTemplate::OnControlColor(ws::DcId dc, ws::WindowId control)
     if (!m_backgroundBrush)
         return 0;
     ws::set_back_color(dc, m_params.backgroundColor);
-    ws::set_text_color(dc, m_params.textColor == ws::invalid_color ? ws::sys_color(ws::color_index::window_text)
-                                                                    : m_params.textColor);
+    ws::set_text_color(dc, m_params.textColor == ws::invalid_color
+                               ? ws::sys_color(ws::color_index::window_text)
+                               : m_params.textColor);
     return int(ws::window_id(control)) == xmbid::kMessage ? reinterpret_cast<intptr_t>(m_backgroundBrush) : 0;
 }
 

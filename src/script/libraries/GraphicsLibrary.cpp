@@ -150,7 +150,8 @@ void SetRGBA(IDrawPatternSelect* self, double r, double g, double b, double a)
         self->SetRGBA(r, g, b, a);
 }
 
-void SetBitmap(IDrawPatternSelect* self, const BitmapWrapper& bitmap, double x, double y, int extend, int filter)
+void SetBitmap(IDrawPatternSelect* self, const BitmapWrapper& bitmap, double x, double y, int extend,
+               int filter)
 {
     if (Live(self) && bitmap.GetBitmap() && IsExtend(extend) && IsFilter(filter))
         self->SetBitmap(*bitmap.GetBitmap(), x, y, PatternExtend(extend), PatternFilter(filter));
@@ -163,7 +164,8 @@ DrawPatternWrapper* Wrap(IDrawPattern* pattern, IDrawPatternFactory* factory)
 
 GradientDrawPatternWrapper* Wrap(IGradientDrawPattern* gradient, IDrawPatternFactory* factory)
 {
-    return gradient ? new GradientDrawPatternWrapper(gradient, GUI::GetLiveDrawSurfaceOfFacet(factory)) : nullptr;
+    return gradient ? new GradientDrawPatternWrapper(gradient, GUI::GetLiveDrawSurfaceOfFacet(factory))
+                    : nullptr;
 }
 
 DrawPatternWrapper* NewRGB(IDrawPatternFactory* self, double r, double g, double b)
@@ -176,13 +178,14 @@ DrawPatternWrapper* NewRGBA(IDrawPatternFactory* self, double r, double g, doubl
     return Live(self) ? Wrap(self->NewRGBA(r, g, b, a), self) : nullptr;
 }
 
-GradientDrawPatternWrapper* NewLinearGradient(IDrawPatternFactory* self, double x0, double y0, double x1, double y1)
+GradientDrawPatternWrapper* NewLinearGradient(IDrawPatternFactory* self, double x0, double y0, double x1,
+                                              double y1)
 {
     return Live(self) ? Wrap(self->NewLinearGradient(x0, y0, x1, y1), self) : nullptr;
 }
 
-GradientDrawPatternWrapper* NewRadialGradient(IDrawPatternFactory* self, double cx0, double cy0, double radius0,
-                                              double cx1, double cy1, double radius1)
+GradientDrawPatternWrapper* NewRadialGradient(IDrawPatternFactory* self, double cx0, double cy0,
+                                              double radius0, double cx1, double cy1, double radius1)
 {
     return Live(self) ? Wrap(self->NewRadialGradient(cx0, cy0, radius0, cx1, cy1, radius1), self) : nullptr;
 }
@@ -235,8 +238,8 @@ BitmapWrapper* LoadImage(const std::string& path)
     if (path.empty())
         return nullptr;
     const CASEngine* owner = RunningEngine();
-    const std::string resolved = owner ? const_cast<CASEngine*>(owner)->GetWritePolicy().ResolvePath(path.c_str())
-                                       : path;
+    const std::string resolved =
+        owner ? const_cast<CASEngine*>(owner)->GetWritePolicy().ResolvePath(path.c_str()) : path;
     ws::GdiId handle = Graphics::LoadImageFile(resolved.c_str(), nullptr);
     return handle ? new BitmapWrapper(new CBitmap(handle)) : nullptr;
 }
@@ -294,7 +297,8 @@ template <class TWrapper>
 void RegisterCounted(asIScriptEngine* engine, const char* type)
 {
     engine->RegisterObjectType(type, 0, asOBJ_REF);
-    engine->RegisterObjectBehaviour(type, asBEHAVE_ADDREF, "void f()", asMETHOD(TWrapper, AddRef), asCALL_THISCALL);
+    engine->RegisterObjectBehaviour(type, asBEHAVE_ADDREF, "void f()", asMETHOD(TWrapper, AddRef),
+                                    asCALL_THISCALL);
     engine->RegisterObjectBehaviour(type, asBEHAVE_RELEASE, "void f()", asMETHOD(TWrapper, Release),
                                     asCALL_THISCALL);
 }
@@ -338,7 +342,8 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
     RegisterEnum(engine, "EPixelFormat", {{"k8Bits", 8}, {"k24Bits", 24}, {"k32Bits", 32}});
 
     RegisterCounted<BitmapWrapper>(engine, "Bitmap");
-    engine->RegisterObjectMethod("Bitmap", "int get_width()const", asFUNCTION(BitmapWidth), asCALL_CDECL_OBJFIRST);
+    engine->RegisterObjectMethod("Bitmap", "int get_width()const", asFUNCTION(BitmapWidth),
+                                 asCALL_CDECL_OBJFIRST);
     engine->RegisterObjectMethod("Bitmap", "int get_height()const", asFUNCTION(BitmapHeight),
                                  asCALL_CDECL_OBJFIRST);
     engine->RegisterGlobalFunction("Bitmap@ LoadImageFile(const string& filePath)", asFUNCTION(LoadImage),
@@ -387,15 +392,16 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
 
     RegisterCounted<DrawPatternWrapper>(engine, "GradientDrawPattern");
     RegisterPatternMethods(engine, "GradientDrawPattern");
-    engine->RegisterObjectMethod("GradientDrawPattern", "void AddColorStopRGB(double offset,double r,double g,double b)",
+    engine->RegisterObjectMethod("GradientDrawPattern",
+                                 "void AddColorStopRGB(double offset,double r,double g,double b)",
                                  asMETHOD(GradientDrawPatternWrapper, AddColorStopRGB), asCALL_THISCALL);
     engine->RegisterObjectMethod("GradientDrawPattern",
                                  "void AddColorStopRGBA(double offset,double r,double g,double b,double a)",
                                  asMETHOD(GradientDrawPatternWrapper, AddColorStopRGBA), asCALL_THISCALL);
 
     RegisterFacet(engine, "DrawPatternSelect");
-    engine->RegisterObjectMethod("DrawPatternSelect", "void SetRGB(double r,double g,double b)", asFUNCTION(SetRGB),
-                                 asCALL_CDECL_OBJFIRST);
+    engine->RegisterObjectMethod("DrawPatternSelect", "void SetRGB(double r,double g,double b)",
+                                 asFUNCTION(SetRGB), asCALL_CDECL_OBJFIRST);
     engine->RegisterObjectMethod("DrawPatternSelect", "void SetRGBA(double r,double g,double b,double a)",
                                  asFUNCTION(SetRGBA), asCALL_CDECL_OBJFIRST);
     engine->RegisterObjectMethod("DrawPatternSelect",
@@ -407,15 +413,18 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
     RegisterFacet(engine, "DrawPatternFactory");
     engine->RegisterObjectMethod("DrawPatternFactory", "DrawPattern@ NewRGB(double r,double g,double b)",
                                  asFUNCTION(NewRGB), asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectMethod("DrawPatternFactory", "DrawPattern@ NewRGBA(double r,double g,double b,double a)",
+    engine->RegisterObjectMethod("DrawPatternFactory",
+                                 "DrawPattern@ NewRGBA(double r,double g,double b,double a)",
                                  asFUNCTION(NewRGBA), asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectMethod("DrawPatternFactory",
-                                 "GradientDrawPattern@ NewLinearGradient(double x0,double y0,double x1,double y1)",
-                                 asFUNCTION(NewLinearGradient), asCALL_CDECL_OBJFIRST);
-    engine->RegisterObjectMethod("DrawPatternFactory",
-                                 "GradientDrawPattern@ NewRadialGradient(double cx0,double cy0,double radius1,"
-                                 "double cx1,double cy1,double radius2)",
-                                 asFUNCTION(NewRadialGradient), asCALL_CDECL_OBJFIRST);
+    engine->RegisterObjectMethod(
+        "DrawPatternFactory",
+        "GradientDrawPattern@ NewLinearGradient(double x0,double y0,double x1,double y1)",
+        asFUNCTION(NewLinearGradient), asCALL_CDECL_OBJFIRST);
+    engine->RegisterObjectMethod(
+        "DrawPatternFactory",
+        "GradientDrawPattern@ NewRadialGradient(double cx0,double cy0,double radius1,"
+        "double cx1,double cy1,double radius2)",
+        asFUNCTION(NewRadialGradient), asCALL_CDECL_OBJFIRST);
 
     RegisterFacet(engine, "DrawFont");
     engine->RegisterObjectMethod("DrawFont",
@@ -454,7 +463,8 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
 
     engine->RegisterObjectMethod("Bitmap", "Context@ BuildContext()", asFUNCTION(BuildContext),
                                  asCALL_CDECL_OBJFIRST);
-    engine->RegisterGlobalFunction("Context@ GetCurrentContext()", asFUNCTION(GetCurrentContext), asCALL_CDECL);
+    engine->RegisterGlobalFunction("Context@ GetCurrentContext()", asFUNCTION(GetCurrentContext),
+                                   asCALL_CDECL);
 
     engine->SetDefaultNamespace("");
 }

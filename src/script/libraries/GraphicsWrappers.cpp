@@ -65,7 +65,8 @@ void BitmapWrapper::ForgetContext(DrawSurfaceWrapper* context)
 // ---- DrawSurfaceWrapper
 
 DrawSurfaceWrapper::DrawSurfaceWrapper(Graphics::IDrawSurface* surface, bool owned, BitmapWrapper* bitmap)
-    : m_surface(surface, owned), m_serial(owned ? GUI::MarkDrawSurfaceLive(surface) : GUI::GetLiveDrawSurfaceSerial(surface)),
+    : m_surface(surface, owned),
+      m_serial(owned ? GUI::MarkDrawSurfaceLive(surface) : GUI::GetLiveDrawSurfaceSerial(surface)),
       m_bitmap(bitmap)
 {
 }
@@ -102,11 +103,11 @@ Graphics::IDrawSurface* DrawSurfaceWrapper::Live()
     return nullptr;
 }
 
-#define MORVO_FORWARD_GET(Type, Name)                                                                              \
-    Graphics::Type* DrawSurfaceWrapper::Name()                                                                     \
-    {                                                                                                              \
-        Graphics::IDrawSurface* surface = Live();                                                                  \
-        return surface ? surface->Name() : nullptr;                                                                \
+#define MORVO_FORWARD_GET(Type, Name)                                                                        \
+    Graphics::Type* DrawSurfaceWrapper::Name()                                                               \
+    {                                                                                                        \
+        Graphics::IDrawSurface* surface = Live();                                                            \
+        return surface ? surface->Name() : nullptr;                                                          \
     }
 MORVO_FORWARD_GET(IDrawSettings, GetSettings)
 MORVO_FORWARD_GET(IDrawPath, GetPath)
@@ -118,11 +119,11 @@ MORVO_FORWARD_GET(IDrawFont, GetFont)
 MORVO_FORWARD_GET(IDrawPatternFactory, GetPatterns)
 #undef MORVO_FORWARD_GET
 
-#define MORVO_FORWARD_DO(Name)                                                                                     \
-    void DrawSurfaceWrapper::Name()                                                                                \
-    {                                                                                                              \
-        if (Graphics::IDrawSurface* surface = Live())                                                              \
-            surface->Name();                                                                                       \
+#define MORVO_FORWARD_DO(Name)                                                                               \
+    void DrawSurfaceWrapper::Name()                                                                          \
+    {                                                                                                        \
+        if (Graphics::IDrawSurface* surface = Live())                                                        \
+            surface->Name();                                                                                 \
     }
 MORVO_FORWARD_DO(Paint)
 MORVO_FORWARD_DO(PaintWithMask)

@@ -132,7 +132,8 @@ private:
 class GradientDrawPatternWrapper : public DrawPatternWrapper
 {
 public:
-    GradientDrawPatternWrapper(Graphics::IGradientDrawPattern* gradient, const Graphics::IDrawSurface* surface)
+    GradientDrawPatternWrapper(Graphics::IGradientDrawPattern* gradient,
+                               const Graphics::IDrawSurface* surface)
         : DrawPatternWrapper(gradient, surface), m_gradient(gradient)
     {
     }

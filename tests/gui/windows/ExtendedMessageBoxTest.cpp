@@ -31,7 +31,10 @@ class StepResponder final : public ws::Responder
 public:
     using Step = std::function<void(const ws::ModalView&, ws::Actions&)>;
 
-    int message_box(const ws::MessageBoxRequest& request) override { return ws::default_answer(request.type); }
+    int message_box(const ws::MessageBoxRequest& request) override
+    {
+        return ws::default_answer(request.type);
+    }
     bool on_modal_idle(const ws::ModalView& view, ws::Actions& actions) override
     {
         if (steps.empty())
@@ -102,7 +105,10 @@ struct ExtendedMessageBoxTest : testing::Test
 
 StepResponder::Step Act(std::function<void(ws::Actions&)> act)
 {
-    return [act](const ws::ModalView&, ws::Actions& a) { act(a); };
+    return [act](const ws::ModalView&, ws::Actions& a)
+    {
+        act(a);
+    };
 }
 
 StepResponder::Step Click(int id)
@@ -204,7 +210,8 @@ TEST_F(ExtendedMessageBoxTest, ButtonRowsFollowTheTypeAndParameters)
         CExtendedMessageBoxParams params;
         std::strcpy(params.customButtons, c.custom);
         if (c.report)
-            params.reportCallback = [](const char*, uintptr_t) {};
+            params.reportCallback = [](const char*, uintptr_t) {
+            };
         std::vector<int> ids;
         int defaultId = 0;
         Script({[&](const ws::ModalView& v, ws::Actions& a)
@@ -293,7 +300,8 @@ TEST_F(ExtendedMessageBoxTest, CountdownPressesTheDefaultButton)
     std::string afterClick;
     std::string later;
     Script({Advance(1000),
-            [](const ws::ModalView& v, ws::Actions& a) { a.click_window(Control(v, xmbid::kMessage)->window); },
+            [](const ws::ModalView& v, ws::Actions& a)
+            { a.click_window(Control(v, xmbid::kMessage)->window); },
             [&](const ws::ModalView& v, ws::Actions& a)
             {
                 afterClick = TextOf(v, 6);
@@ -337,7 +345,8 @@ TEST_F(ExtendedMessageBoxTest, DisabledPeriodCountsDownInTheTitle)
         ws::ItemInfo close;
         close.mask = ws::miim::state | ws::miim::id;
         ws::item(ws::system_menu(v.top), 0, close);
-        seen.push_back({v.title, ws::is_enabled(Control(v, 6)->window), (close.state & ws::mfs::grayed) != 0});
+        seen.push_back(
+            {v.title, ws::is_enabled(Control(v, 6)->window), (close.state & ws::mfs::grayed) != 0});
         a.advance(1000);
     };
     Script({look, look, look, look, Click(6)});

@@ -103,7 +103,7 @@ protected:
     {
         bool result = false;
         EXPECT_TRUE(m_engine.EvaluateString(code.c_str(), &result, asTYPEID_BOOL, nullptr)) << code << "\n"
-                                                                                                << AllMessages();
+                                                                                            << AllMessages();
         return result;
     }
 
@@ -111,7 +111,7 @@ protected:
     {
         int result = -1;
         EXPECT_TRUE(m_engine.EvaluateString(code.c_str(), &result, asTYPEID_INT32, nullptr)) << code << "\n"
-                                                                                                 << AllMessages();
+                                                                                             << AllMessages();
         return result;
     }
 
@@ -128,9 +128,16 @@ TEST_F(GraphicsLibraryTest, RegistersTheLibraryOnceInItsNamespace)
 {
     asIScriptEngine* engine = m_engine.GetScriptEngine();
     EXPECT_STREQ(engine->GetDefaultNamespace(), "");
-    const char* types[] = {"Bitmap",        "DrawSettings",       "DrawPath",          "DrawTransform",
-                           "DrawPattern",   "GradientDrawPattern", "DrawPatternSelect", "DrawPatternFactory",
-                           "DrawFont",      "Context"};
+    const char* types[] = {"Bitmap",
+                           "DrawSettings",
+                           "DrawPath",
+                           "DrawTransform",
+                           "DrawPattern",
+                           "GradientDrawPattern",
+                           "DrawPatternSelect",
+                           "DrawPatternFactory",
+                           "DrawFont",
+                           "Context"};
     std::vector<std::string> found;
     for (asUINT i = 0; i < engine->GetObjectTypeCount(); ++i)
         if (std::string(engine->GetObjectTypeByIndex(i)->GetNamespace()) == "Mv::Graphics")
@@ -152,15 +159,16 @@ TEST_F(GraphicsLibraryTest, RegistersTheLibraryOnceInItsNamespace)
 TEST_F(GraphicsLibraryTest, DrawsIntoABitmapAndSavesItAsPNG)
 {
     const std::string png = PathOf("home/Docs/drawn");
-    ASSERT_TRUE(Evaluate("Mv::Graphics::Bitmap@ bmp = Mv::Graphics::CreateBitmap(4, 4);"
-                         "Mv::Graphics::Context@ ctx = bmp.BuildContext();"
-                         "ctx.source.SetRGB(1, 0, 0);"
-                         "ctx.path.Rectangle(0, 0, 2, 4);"
-                         "ctx.settings.lineWidth = 2;"
-                         "ctx.FillPath();"
-                         "@ctx = null;"
-                         "return bmp.width == 4 && bmp.get_height() == 4 && Mv::Graphics::SaveImageFile(bmp, \"" +
-                         png + "\");"));
+    ASSERT_TRUE(
+        Evaluate("Mv::Graphics::Bitmap@ bmp = Mv::Graphics::CreateBitmap(4, 4);"
+                 "Mv::Graphics::Context@ ctx = bmp.BuildContext();"
+                 "ctx.source.SetRGB(1, 0, 0);"
+                 "ctx.path.Rectangle(0, 0, 2, 4);"
+                 "ctx.settings.lineWidth = 2;"
+                 "ctx.FillPath();"
+                 "@ctx = null;"
+                 "return bmp.width == 4 && bmp.get_height() == 4 && Mv::Graphics::SaveImageFile(bmp, \"" +
+                 png + "\");"));
     bool alpha = false;
     ws::GdiId handle = Graphics::LoadPNGFile(png.c_str(), &alpha);
     ASSERT_NE(handle, nullptr) << "not PNG data";
@@ -174,15 +182,17 @@ TEST_F(GraphicsLibraryTest, DrawsIntoABitmapAndSavesItAsPNG)
 
 TEST_F(GraphicsLibraryTest, BitmapsOfImpossibleSizesOrFormatsAreNull)
 {
-    EXPECT_TRUE(Evaluate("Mv::Graphics::Bitmap@ b = Mv::Graphics::CreateBitmap(4, 3); return b.width == 4 && b.height == 3;"));
+    EXPECT_TRUE(Evaluate(
+        "Mv::Graphics::Bitmap@ b = Mv::Graphics::CreateBitmap(4, 3); return b.width == 4 && b.height == 3;"));
     for (const char* call : {"CreateBitmap(0, 5)", "CreateBitmap(-1, 5)", "CreateBitmap(20000, 20000)",
                              "CreateBitmap(16384, 4097)", "CreateBitmap(4, 4, Mv::Graphics::EPixelFormat(7))",
                              "LoadImageFile(\"\")", "LoadImageFile(\"missing.png\")"})
         EXPECT_TRUE(Evaluate(std::string("return Mv::Graphics::") + call + " is null;")) << call;
 
     ASSERT_TRUE(Run("@keptBitmap = Mv::Graphics::CreateBitmap(4, 3);"));
-    auto** global = static_cast<AngelScriptEngine::BitmapWrapper**>(
-        m_engine.GetModule()->GetAddressOfGlobalVar(m_engine.GetModule()->GetGlobalVarIndexByName("keptBitmap")));
+    auto** global =
+        static_cast<AngelScriptEngine::BitmapWrapper**>(m_engine.GetModule()->GetAddressOfGlobalVar(
+            m_engine.GetModule()->GetGlobalVarIndexByName("keptBitmap")));
     ASSERT_NE(*global, nullptr);
     EXPECT_EQ((*global)->GetBitmap()->GetBitsPerPixel(), 32);
 }
@@ -190,11 +200,13 @@ TEST_F(GraphicsLibraryTest, BitmapsOfImpossibleSizesOrFormatsAreNull)
 TEST_F(GraphicsLibraryTest, ImagesAreWrittenOnlyWhereScriptsMayWrite)
 {
     ASSERT_TRUE(Run("@keptBitmap = Mv::Graphics::CreateBitmap(2, 2);"));
-    EXPECT_TRUE(Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"" + PathOf("home/Docs/a.bmp") + "\");"));
+    EXPECT_TRUE(
+        Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"" + PathOf("home/Docs/a.bmp") + "\");"));
     EXPECT_TRUE(std::filesystem::exists(PathOf("home/Docs/a.bmp")));
     for (const std::string& refused : {std::string("/vandrel-refused.png"), PathOf("outside/b.png")})
     {
-        EXPECT_FALSE(Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"" + refused + "\");")) << refused;
+        EXPECT_FALSE(Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"" + refused + "\");"))
+            << refused;
         EXPECT_FALSE(std::filesystem::exists(refused)) << refused;
     }
 }
@@ -234,15 +246,18 @@ TEST_F(GraphicsLibraryTest, CurrentContextsDrawOnlyInsideTheirScope)
 
 TEST_F(GraphicsLibraryTest, BuiltContextsEndWithTheirBitmap)
 {
-    ASSERT_TRUE(Run("Mv::Graphics::Bitmap@ b = Mv::Graphics::CreateBitmap(4, 4);"
-                    "@kept = b.BuildContext();"
-                    "@keptSettings = kept.settings;"
-                    "@keptPattern = kept.patterns.NewRGBA(0, 0, 1, 0.5);"
-                    "Mv::Graphics::GradientDrawPattern@ g = kept.patterns.NewRadialGradient(0, 0, 1, 0, 0, 4);"
-                    "g.AddColorStopRGBA(0, 1, 0, 0, 1); g.SetExtend(Mv::Graphics::kExtendPad);"
-                    "g.SetFilter(Mv::Graphics::PatternFilter(99));"
-                    "g.SelectAsSource(); kept.Paint();")) << AllMessages();
-    for (const char* late : {"kept.FillPath();", "keptSettings.lineWidth = 3;", "keptPattern.SelectAsMask();"})
+    ASSERT_TRUE(
+        Run("Mv::Graphics::Bitmap@ b = Mv::Graphics::CreateBitmap(4, 4);"
+            "@kept = b.BuildContext();"
+            "@keptSettings = kept.settings;"
+            "@keptPattern = kept.patterns.NewRGBA(0, 0, 1, 0.5);"
+            "Mv::Graphics::GradientDrawPattern@ g = kept.patterns.NewRadialGradient(0, 0, 1, 0, 0, 4);"
+            "g.AddColorStopRGBA(0, 1, 0, 0, 1); g.SetExtend(Mv::Graphics::kExtendPad);"
+            "g.SetFilter(Mv::Graphics::PatternFilter(99));"
+            "g.SelectAsSource(); kept.Paint();"))
+        << AllMessages();
+    for (const char* late :
+         {"kept.FillPath();", "keptSettings.lineWidth = 3;", "keptPattern.SelectAsMask();"})
     {
         m_log.Clear();
         EXPECT_FALSE(Run(late)) << late;
@@ -257,7 +272,8 @@ TEST_F(GraphicsLibraryTest, OptionalArgumentsTakeTheirDefaults)
     ASSERT_TRUE(Run("Mv::Graphics::Context@ c = Mv::Graphics::GetCurrentContext();"
                     "c.source.SetBitmap(Mv::Graphics::CreateBitmap(2, 2));"
                     "c.font.SelectFontFace(\"DejaVu Sans\");"
-                    "c.font.SelectFontFace(\"DejaVu Sans\", Mv::Graphics::kFontSlantItalic, Mv::Graphics::FontWeight(5));"))
+                    "c.font.SelectFontFace(\"DejaVu Sans\", Mv::Graphics::kFontSlantItalic, "
+                    "Mv::Graphics::FontWeight(5));"))
         << AllMessages();
     ASSERT_EQ(surface->bitmaps.size(), 1u);
     EXPECT_EQ(surface->bitmaps[0].x, 0);

@@ -140,4 +140,35 @@ void BM_NativeImmediateModeGLCalls(benchmark::State& state)
 }
 BENCHMARK(BM_NativeImmediateModeGLCalls)->Unit(benchmark::kMillisecond);
 
+constexpr int kPathCalls = 10000;
+
+// What a canvas render script does: path calls through a Context, each one
+// checking that its surface still lives.
+void BM_ScriptContextPathCalls(benchmark::State& state)
+{
+    CASEngine engine;
+    if (!engine.RegisterBaseAPI(nullptr) || !engine.RequestLibrary("Mv::Graphics"))
+    {
+        state.SkipWithError("no script engine");
+        return;
+    }
+    const std::string code = "Mv::Graphics::Bitmap@ b = Mv::Graphics::CreateBitmap(64, 64);"
+                             "Mv::Graphics::Context@ c = b.BuildContext();"
+                             "for (int i = 0; i < " +
+                             std::to_string(kPathCalls) +
+                             "; ++i) c.path.LineTo(i % 64, (i * 7) % 64);"
+                             "c.path.Clear();";
+    const std::unique_ptr<IASScript> script(engine.CompileFunction(code.c_str(), nullptr, "", 0));
+    if (!script)
+    {
+        state.SkipWithError("script does not compile");
+        return;
+    }
+    for (auto _ : state)
+        if (!script->Execute(nullptr))
+            state.SkipWithError("script failed");
+    state.SetItemsProcessed(state.iterations() * kPathCalls);
+}
+BENCHMARK(BM_ScriptContextPathCalls)->Unit(benchmark::kMillisecond);
+
 } // namespace

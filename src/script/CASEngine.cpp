@@ -54,6 +54,8 @@ bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
         return false;
     if (m_engine->SetMessageCallback(asMETHOD(CASEngine, OnMessage), this, asCALL_THISCALL) < 0)
         return false;
+    // Native functions find their wrapper (and its write policy) here.
+    m_engine->SetUserData(this);
 
     m_engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     m_engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);

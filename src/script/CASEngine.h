@@ -74,6 +74,7 @@ public:
     // they no longer run.
     void Shutdown();
 
+    // The engine's user data (type 0) is this wrapper.
     AngelScript::asIScriptEngine* GetScriptEngine() const { return m_engine; }
     AngelScript::asIScriptContext* GetContext() const { return m_context; }
     AngelScript::asIScriptModule* GetModule() const { return m_module; }

@@ -1,4 +1,5 @@
 #include "script/CASEngine.h"
+#include "script/libraries/GraphicsLibrary.h"
 #include "script/libraries/OpenGLLibrary.h"
 
 namespace Morvo::AngelScriptEngine
@@ -8,12 +9,11 @@ namespace
 {
 
 // Hands the libraries to the engine wrapper while the program loads, so the
-// wrapper registers one the first time a script asks for it. The drawing
-// library ("Mv::Graphics", RegisterGraphicsLibrary) joins here as the second
-// registrar once it is built; until then a request for it registers nothing.
+// wrapper registers one the first time a script asks for it. One call sets
+// both.
 const bool kRegistered = []
 {
-    SetScriptLibraryRegistrars(&RegisterOpenGLLibrary, nullptr);
+    SetScriptLibraryRegistrars(&RegisterOpenGLLibrary, &RegisterGraphicsLibrary);
     return true;
 }();
 

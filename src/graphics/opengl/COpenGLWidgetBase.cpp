@@ -29,6 +29,14 @@ COpenGLWidgetBase::COpenGLWidgetBase(bool multisampling) : m_multisampling(multi
     SetOffscreenMode(kNoOffscreen);
 }
 
+COpenGLWidgetBase::~COpenGLWidgetBase()
+{
+    if (m_dc)
+        DoneCurrent();
+    if (m_context)
+        ws::gl::delete_context(m_context);
+}
+
 bool COpenGLWidgetBase::CreateGLWindow(IWidget* parent)
 {
     return CreateChild(parent, true, false, ws::cs::own_dc);

@@ -16,6 +16,9 @@ class COpenGLWidgetBase : public CWidget
 {
 public:
     explicit COpenGLWidgetBase(bool multisampling);
+    // The widget base destroys a remaining window after detaching from it,
+    // so its destroy message never comes here: the context goes now.
+    ~COpenGLWidgetBase() override;
 
     using CWidget::Create;
     // The window and its context, upgraded once to a multisampled format

@@ -131,6 +131,19 @@ TEST_F(GLWidgetBase, PaintsClearAndReleaseTheContextAfterEveryMessage)
     EXPECT_EQ(ws::gl::current_context(), nullptr);
 }
 
+TEST_F(GLWidgetBase, ATearDownWithTheWindowStillThereDeletesTheContext)
+{
+    ws::GlContextId context = nullptr;
+    {
+        SpyWidget widget;
+        widget.SetSize(C2DSize(20, 20));
+        ASSERT_TRUE(widget.Create(parent));
+        context = widget.GetContext();
+        ASSERT_NE(context, nullptr);
+    }
+    EXPECT_FALSE(ws::gl::delete_context(context));
+}
+
 TEST_F(GLWidgetBase, WithoutAContextNothingIsDrawnAndThePaintEnds)
 {
     ws::gl::test::fail_context_creation(true);

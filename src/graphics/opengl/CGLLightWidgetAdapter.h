@@ -54,7 +54,8 @@ private:
     CLightWidgetAdapter::CKeyboardTarget m_keyboardTarget{m_inputManager};
     Core::TCommand<CGLLightWidgetAdapter> m_rootSizeCommand{this,
                                                             &CGLLightWidgetAdapter::OnRootContentSizeChanged};
-    Core::TCommand<CGLLightWidgetAdapter> m_rootEnabledCommand{this, &CGLLightWidgetAdapter::OnRootEnabledChanged};
+    Core::TCommand<CGLLightWidgetAdapter> m_rootEnabledCommand{this,
+                                                               &CGLLightWidgetAdapter::OnRootEnabledChanged};
     CairoGLDevice* m_device = nullptr;
 };
 

@@ -139,8 +139,8 @@ void COpenGLWidget::ResetView()
     m_ry = m_defaultRy;
     m_rz = m_defaultRz;
     InvalidateAll();
-    for (Core::CEventProvider* changed : {&m_txChanged, &m_tyChanged, &m_tzChanged, &m_rxChanged, &m_ryChanged,
-                                          &m_rzChanged})
+    for (Core::CEventProvider* changed :
+         {&m_txChanged, &m_tyChanged, &m_tzChanged, &m_rxChanged, &m_ryChanged, &m_rzChanged})
         changed->Notify();
 }
 
@@ -319,8 +319,9 @@ void COpenGLWidget::CMouseTarget::OnMouseDrag(IMouseEvent& event)
     const Core::C2DSize size = m_owner->GetSize();
     if (size.width > 1 && size.height > 1)
     {
-        const bool sideways = event.IsModifierDown(EModifierKey::Control) ||
-                              (event.IsButtonDown(EMouseButton::Left) && event.IsButtonDown(EMouseButton::Right));
+        const bool sideways =
+            event.IsModifierDown(EModifierKey::Control) ||
+            (event.IsButtonDown(EMouseButton::Left) && event.IsButtonDown(EMouseButton::Right));
         m_owner->Drag(m_last, p, sideways);
     }
     m_last = p;

@@ -46,7 +46,8 @@ bool COpenGLWidgetBase::Create(IWidget* parent)
 {
     m_pixelFormat = -1;
     m_descriptor = ws::gl::PixelFormatDesc{};
-    m_descriptor.flags = ws::gl::pfd::support_opengl | ws::gl::pfd::draw_to_window | ws::gl::pfd::double_buffer;
+    m_descriptor.flags =
+        ws::gl::pfd::support_opengl | ws::gl::pfd::draw_to_window | ws::gl::pfd::double_buffer;
     m_descriptor.color_bits = 32;
     m_descriptor.depth_bits = 32;
     bool created = CreateGLWindow(parent);
@@ -81,16 +82,20 @@ bool COpenGLWidgetBase::TryMultisampling(IWidget* parent, bool& created)
     namespace attr = ws::gl::attr;
     for (int samples : {4, 2})
     {
-        const int attributes[] = {attr::draw_to_window, 1, attr::support_opengl, 1,
-                                  attr::acceleration,   attr::full_acceleration,
-                                  attr::color_bits,     24,
-                                  attr::alpha_bits,     8,
-                                  attr::depth_bits,     16,
-                                  attr::stencil_bits,   0,
-                                  attr::double_buffer,  1,
-                                  attr::sample_buffers, 1,
-                                  attr::samples,        samples,
-                                  0,                    0};
+        // clang-format off
+        const int attributes[] = {
+            attr::draw_to_window, 1,
+            attr::support_opengl, 1,
+            attr::acceleration, attr::full_acceleration,
+            attr::color_bits, 24,
+            attr::alpha_bits, 8,
+            attr::depth_bits, 16,
+            attr::stencil_bits, 0,
+            attr::double_buffer, 1,
+            attr::sample_buffers, 1,
+            attr::samples, samples,
+            0, 0};
+        // clang-format on
         const float noFloats[] = {0, 0};
         int format = 0;
         unsigned found = 0;

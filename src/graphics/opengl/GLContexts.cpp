@@ -56,9 +56,10 @@ void DrawIntoFramebuffer(const Upload& upload)
     glLoadIdentity();
 
     glViewport(0, 0, viewWidth, viewHeight);
-    for (GLenum off : {GLenum(GL_DEPTH_TEST), GLenum(GL_LIGHTING), GLenum(GL_CULL_FACE), GLenum(GL_ALPHA_TEST),
-                       GLenum(GL_STENCIL_TEST), GLenum(GL_FOG), GLenum(GL_SCISSOR_TEST),
-                       GLenum(GL_COLOR_LOGIC_OP), GLenum(GL_TEXTURE_GEN_S), GLenum(GL_TEXTURE_GEN_T)})
+    for (GLenum off :
+         {GLenum(GL_DEPTH_TEST), GLenum(GL_LIGHTING), GLenum(GL_CULL_FACE), GLenum(GL_ALPHA_TEST),
+          GLenum(GL_STENCIL_TEST), GLenum(GL_FOG), GLenum(GL_SCISSOR_TEST), GLenum(GL_COLOR_LOGIC_OP),
+          GLenum(GL_TEXTURE_GEN_S), GLenum(GL_TEXTURE_GEN_T)})
         glDisable(off);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -158,8 +159,8 @@ cairo_t* CreateCairoGLSurface(CairoGLDevice* device, ws::DcId dc, int width, int
         upload->dc = dc;
         upload->width = width;
         upload->height = height;
-        surface = cairo_image_surface_create_for_data(upload->pixels.get(), CAIRO_FORMAT_ARGB32, width, height,
-                                                      stride);
+        surface = cairo_image_surface_create_for_data(upload->pixels.get(), CAIRO_FORMAT_ARGB32, width,
+                                                      height, stride);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
             cairo_surface_set_user_data(surface, &kUploadKey, upload.get(), &UploadAndFree) !=
                 CAIRO_STATUS_SUCCESS)

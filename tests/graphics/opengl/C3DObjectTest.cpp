@@ -31,7 +31,8 @@ protected:
         float m[16] = {};
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         g_drawn.push_back(name + "@" + std::to_string(int(std::lround(m[12]))) + "," +
-                          std::to_string(int(std::lround(m[13]))) + "," + std::to_string(int(std::lround(m[14]))));
+                          std::to_string(int(std::lround(m[13]))) + "," +
+                          std::to_string(int(std::lround(m[14]))));
     }
 
 private:

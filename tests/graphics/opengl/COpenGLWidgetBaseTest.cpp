@@ -36,7 +36,10 @@ public:
     float clear[3] = {0, 0, 0};
 
 protected:
-    void Hook(const char* name) { log.push_back(std::string(name) + (ws::gl::current_context() ? "+" : "-")); }
+    void Hook(const char* name)
+    {
+        log.push_back(std::string(name) + (ws::gl::current_context() ? "+" : "-"));
+    }
     void InitGL() override { Hook("init"); }
     void ReleaseGL() override { Hook("release"); }
     void ResizeGL() override {}
@@ -93,11 +96,16 @@ TEST_F(GLWidgetBase, MultisamplingUpgradeRecreatesTheWindowAtMostOnce)
         EXPECT_GT(widget.GetVersion().GetLength(), 0);
     }
     // The full attribute list of one request.
-    const std::vector<int> expected = {
-        ws::gl::attr::draw_to_window, 1,  ws::gl::attr::support_opengl, 1, ws::gl::attr::acceleration,
-        ws::gl::attr::full_acceleration,  ws::gl::attr::color_bits,     24, ws::gl::attr::alpha_bits,
-        8,  ws::gl::attr::depth_bits,     16, ws::gl::attr::stencil_bits, 0, ws::gl::attr::double_buffer,
-        1,  ws::gl::attr::sample_buffers, 1,  ws::gl::attr::samples,      2};
+    const std::vector<int> expected = {ws::gl::attr::draw_to_window, 1,
+                                       ws::gl::attr::support_opengl, 1,
+                                       ws::gl::attr::acceleration,   ws::gl::attr::full_acceleration,
+                                       ws::gl::attr::color_bits,     24,
+                                       ws::gl::attr::alpha_bits,     8,
+                                       ws::gl::attr::depth_bits,     16,
+                                       ws::gl::attr::stencil_bits,   0,
+                                       ws::gl::attr::double_buffer,  1,
+                                       ws::gl::attr::sample_buffers, 1,
+                                       ws::gl::attr::samples,        2};
     EXPECT_EQ(ws::gl::test::chooser_calls().back(), expected);
 }
 

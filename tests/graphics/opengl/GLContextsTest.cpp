@@ -19,8 +19,8 @@ struct GLSurface : OpenGLTest::GLFixture
         OpenGLTest::GLFixture::SetUp();
         window = ws::test::make_host_window({0, 0, 32, 32}, "gl");
         dc = ws::window_dc(window);
-        const ws::gl::PixelFormatDesc desc{ws::gl::pfd::draw_to_window | ws::gl::pfd::support_opengl, 24, 8, 24,
-                                           0};
+        const ws::gl::PixelFormatDesc desc{ws::gl::pfd::draw_to_window | ws::gl::pfd::support_opengl, 24, 8,
+                                           24, 0};
         ASSERT_TRUE(ws::gl::set_format(dc, ws::gl::choose_format(dc, desc), desc));
         context = ws::gl::create_context(dc);
         ASSERT_TRUE(ws::gl::make_current(dc, context));

@@ -67,13 +67,13 @@ public:
 
     IInputManager& GetInputManager() { return m_inputManager; }
 
-private:
+    // The routing parts, shared with hosts on other window bases.
     class CMouseTarget;
 
     class CInputManager final : public IInputManager
     {
     public:
-        CInputManager(CLightWidgetAdapter& host, CMouseTarget& mouse) : m_host(host), m_mouse(mouse) {}
+        CInputManager(IObject& host, CMouseTarget& mouse) : m_host(host), m_mouse(mouse) {}
         ILightWidget* SetFocusWidget(ILightWidget* widget) override;
         ILightWidget* GetFocusWidget() const override { return m_focus; }
         ILightWidget* SetMouseCapture(ILightWidget* widget) override;
@@ -85,7 +85,7 @@ private:
         ILightWidget* m_focus = nullptr;
         ILightWidget* m_capture = nullptr;
         bool m_changingNativeFocus = false;
-        CLightWidgetAdapter& m_host;
+        IObject& m_host;
         CMouseTarget& m_mouse;
     };
 
@@ -136,6 +136,7 @@ private:
         IInputManager& m_manager;
     };
 
+private:
     void OnRootContentSizeChanged();
     void OnRootEnabledChanged();
 

@@ -1,5 +1,6 @@
 #include "gui/resources/CResourcesManager.h"
 #include "gui/widgets/ICursor.h"
+#include "gui/widgets/SystemFunctions.h"
 
 #include "graphics/draw/IBitmap.h"
 
@@ -76,6 +77,9 @@ struct Resources : testing::Test
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
         cache.Clear(true);
+        // An earlier session may have destroyed the kept open hand, whose
+        // handle a new file cursor could then reuse and be taken for it.
+        ASSERT_NE(LoadSystemCursor(13), nullptr);
     }
     void TearDown() override
     {

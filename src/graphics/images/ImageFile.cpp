@@ -79,6 +79,51 @@ void ApplyTransforms(png_structp png, png_infop info, int depth, int colourType)
         png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
 }
 
+bool WithinLimits(png_uint_32 width, png_uint_32 height)
+{
+    return width > 0 && height > 0 && width <= png_uint_32(kMaxBitmapSide) &&
+           height <= png_uint_32(kMaxBitmapSide) && size_t(width) * size_t(height) <= kMaxBitmapPixels;
+}
+
+// Opens the file and makes libpng's structures; false when any fails.
+bool OpenPNG(PNGLoad& load, const char* path)
+{
+    load.file = std::fopen(path, "rb");
+    if (!load.file)
+        return false;
+    load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
+    if (load.png)
+        load.info = png_create_info_struct(load.png);
+    return load.info != nullptr;
+}
+
+void ClosePNG(PNGLoad& load)
+{
+    if (load.png)
+        png_destroy_read_struct(&load.png, load.info ? &load.info : nullptr, nullptr);
+    if (load.file)
+        std::fclose(load.file);
+    load.file = nullptr;
+}
+
+// Whether the header is sound and within the size limits; reads only the
+// chunks before the image data.
+bool HasAcceptedHeader(PNGLoad& load)
+{
+    if (setjmp(png_jmpbuf(load.png)))
+        return false;
+    png_set_user_limits(load.png, kMaxBitmapSide, kMaxBitmapSide);
+    png_init_io(load.png, load.file);
+    png_read_info(load.png, load.info);
+    return WithinLimits(png_get_image_width(load.png, load.info), png_get_image_height(load.png, load.info));
+}
+
+cairo_status_t ReadFromFile(void* file, unsigned char* data, unsigned int length)
+{
+    return std::fread(data, 1, length, static_cast<FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_READ_ERROR;
+}
+
 // Fills load.bitmap with the image's A, R, G, B bytes; false on any error.
 bool ReadPNG(PNGLoad& load)
 {
@@ -92,8 +137,7 @@ bool ReadPNG(PNGLoad& load)
     png_get_IHDR(load.png, load.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
     // The side limits are libpng's to check; the pixel count is ours, before
     // libpng sizes any row buffer for the image.
-    if (width == 0 || height == 0 || width > png_uint_32(kMaxBitmapSide) ||
-        height > png_uint_32(kMaxBitmapSide) || size_t(width) * size_t(height) > kMaxBitmapPixels)
+    if (!WithinLimits(width, height))
         return false;
     ApplyTransforms(load.png, load.info, depth, colourType);
     png_set_interlace_handling(load.png);
@@ -153,15 +197,8 @@ ws::GdiId LoadPNGFile(const char* path, bool* hasAlpha)
     if (!path || !*path)
         return nullptr;
     PNGLoad load;
-    load.file = std::fopen(path, "rb");
-    if (!load.file)
-        return nullptr;
-    load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
-    if (load.png)
-        load.info = png_create_info_struct(load.png);
-    const bool read = load.info && ReadPNG(load);
-    png_destroy_read_struct(load.png ? &load.png : nullptr, load.info ? &load.info : nullptr, nullptr);
-    std::fclose(load.file);
+    const bool read = OpenPNG(load, path) && ReadPNG(load);
+    ClosePNG(load);
     if (!read)
     {
         if (load.bitmap)
@@ -172,6 +209,30 @@ ws::GdiId LoadPNGFile(const char* path, bool* hasAlpha)
     if (hasAlpha)
         *hasAlpha = translucent;
     return load.bitmap;
+}
+
+IBitmap* LoadPNGAsBitmap(const char* path)
+{
+    if (!path || !*path)
+        return nullptr;
+    // Cairo sizes its pixels from the header alone, so the header is checked
+    // against the limits first, on the same open file.
+    PNGLoad load;
+    bool accepted = OpenPNG(load, path) && HasAcceptedHeader(load);
+    if (load.png)
+        png_destroy_read_struct(&load.png, load.info ? &load.info : nullptr, nullptr);
+    accepted = accepted && std::fseek(load.file, 0, SEEK_SET) == 0;
+    IBitmap* bitmap = nullptr;
+    if (accepted)
+    {
+        EnsureCairoLibrary();
+        cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadFromFile, load.file);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+            bitmap = BitmapForCairoSurface(surface);
+        cairo_surface_destroy(surface);
+    }
+    ClosePNG(load);
+    return bitmap;
 }
 
 bool WritePNGFile(const IBitmap& bitmap, const char* path)

@@ -23,6 +23,10 @@ ws::GdiId LoadImageFile(const char* path, bool* hasAlpha);
 // every return (false when null).
 ws::GdiId LoadPNGFile(const char* path, bool* hasAlpha);
 
+// A PNG file read by cairo into a bitmap over a cairo image surface, owned
+// by the caller; null for a broken file or one beyond the size limits.
+IBitmap* LoadPNGAsBitmap(const char* path);
+
 // Writes the bitmap as PNG at the path (no path policy here: callers choose
 // where). True when the file was written.
 bool WritePNGFile(const IBitmap& bitmap, const char* path);

@@ -230,7 +230,26 @@ TEST_F(ImageFileTest, BrokenFilesGiveNullAndLeaveNoFileOpen)
         EXPECT_EQ(LoadImageFile(PathOf(name).c_str(), &hasAlpha), nullptr) << name;
         EXPECT_FALSE(hasAlpha) << name;
         EXPECT_EQ(OpenDescriptors(), descriptors) << name;
+        if (name.ends_with(".png"))
+        {
+            EXPECT_EQ(std::unique_ptr<IBitmap>(LoadPNGAsBitmap(PathOf(name).c_str())), nullptr) << name;
+            EXPECT_EQ(OpenDescriptors(), descriptors) << name;
+        }
     }
+}
+
+TEST_F(ImageFileTest, CairoReadsPngFilesToo)
+{
+    std::unique_ptr<IBitmap> bitmap(
+        LoadPNGAsBitmap(WritePngFile("pixel.png", Filled(2, 1, 128, 255, 0, 1)).c_str()));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->GetSize(), Morvo::Core::C2DSize(2, 1));
+    EXPECT_EQ(PixelAt(*bitmap, 1, 0), 0x80800001u);
+    EXPECT_EQ(std::unique_ptr<IBitmap>(LoadPNGAsBitmap(PathOf("missing.png").c_str())), nullptr);
+    // Cairo itself would take this one: the limits are ours.
+    const std::string tooWide = WritePngFile("too-wide.png", Filled(kMaxBitmapSide + 1, 1, 255, 1, 2, 3));
+    EXPECT_EQ(std::unique_ptr<IBitmap>(LoadPNGAsBitmap(tooWide.c_str())), nullptr);
+    EXPECT_EQ(LoadPNGAsBitmap(""), nullptr);
 }
 
 TEST_F(ImageFileTest, WrittenPngReadsBackTheSamePixels)

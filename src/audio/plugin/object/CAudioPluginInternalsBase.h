@@ -1,0 +1,205 @@
+#pragma once
+
+#include "audio/dsp/descriptions/CFilterProductInfo.h"
+#include "audio/dsp/descriptions/CParamInfo.h"
+#include "audio/dsp/processing/CFilterBypassManager.h"
+#include "audio/dsp/processing/CProcessSettings.h"
+#include "audio/dsp/properties/CFilterPropertiesVariations.h"
+#include "audio/plugin/capture/CMTCaptureParam.h"
+#include "audio/plugin/capture/CaptureObjectFactoryCollections.h"
+#include "audio/plugin/midi/CMIDIController.h"
+#include "audio/plugin/object/CAudioPluginDescriptor.h"
+#include "audio/plugin/object/CGUIConnections.h"
+#include "audio/plugin/object/CustomValueInterfaces.h"
+#include "audio/plugin/output/COutputDataSync.h"
+#include "core/containers/TCollection.h"
+#include "core/containers/TConstVectorMux.h"
+#include "core/events/TCommand.h"
+#include "core/events/TValue.h"
+#include "core/serialization/CIncrementalHistoryManager.h"
+#include "core/strings/CCharString.h"
+#include "core/threads/CCriticalSection.h"
+#include "core/threads/CLockableBool.h"
+#include "core/threads/CMTEventProvider.h"
+#include "core/threads/CMessageLoop.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Morvo::Audio::Plugin
+{
+
+class IAudioPluginModel;
+class IPluginGUI;
+class IStaticSettings;
+
+// The host-independent plug-in object: it owns the effect, shows its inputs
+// and outputs as thread-safe objects, puts "Bypass" in front of the effect's
+// parameters, and runs its timers on a private message-loop thread.
+//
+// Threads: the host's audio thread calls GetPropertyChanges,
+// CommitPropertyChanges, LockProcessing/UnlockProcessing and SyncOutputs
+// without waiting; the host's user-interface thread everything else.
+// Values reaching the effect are normalised to their descriptions (a NaN is
+// the default, then clamped, integers rounded); the host's objects keep
+// what they were given.
+class CAudioPluginInternalsBase
+{
+public:
+    using ParamsInfo = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
+
+    // Owns the descriptor's effect and editor from now on; `staticSettings`
+    // is borrowed and must outlive the object.
+    CAudioPluginInternalsBase(const CAudioPluginDescriptor& descriptor, IStaticSettings* staticSettings);
+    CAudioPluginInternalsBase(const CAudioPluginInternalsBase&) = delete;
+    CAudioPluginInternalsBase& operator=(const CAudioPluginInternalsBase&) = delete;
+    virtual ~CAudioPluginInternalsBase();
+
+    // Once, after construction: one host object per input parameter
+    // ("Bypass" first) and per output parameter; both notifiers may be null.
+    void SetHostParams(IPluginGUIConnections::InputParams* inputs, IPluginGUIConnections::OutputParams* outputs,
+                       Core::ICommand* changeNotifier, Core::ICommand* outputNotifier);
+    void Initialize(double sampleRate, const DSP::CProcessSettings& settings);
+    void Stop();
+    // Idempotent.
+    void Close();
+
+    void LockProcessing();
+    void UnlockProcessing();
+    void LockOutputs() { m_outputsLock.Lock(); }
+    void UnlockOutputs() { m_outputsLock.Unlock(); }
+
+    // The input changes of one block, null when nothing changed. The caller
+    // processes the block with them, then commits.
+    const DSP::IConstFilterPropertiesVariations* GetPropertyChanges(int samplesCount);
+    void CommitPropertyChanges() { m_properties.Commit(); }
+    // Hands collected changes to the effect at once.
+    void ApplyPropertyChanges();
+
+    DSP::IOutputDataSync* GetOutputDataSync();
+    void AdvanceOutputDataSync(int samples);
+    void BeginProcessing();
+    void EndProcessing();
+    // False only when not waiting and the outputs lock was busy.
+    bool SyncOutputs(bool wait);
+
+    // Every host input parameter and input object at its description's
+    // default; the preset name, path and index stay.
+    void ApplyBuiltInDefaults();
+
+    const DSP::IConstFilterProductInfo& GetProductInfo() const;
+    void GetDefaultChannelCounts(int& inputs, int& outputs) const;
+    AudioInitSettings GetAudioInitSettings() const;
+    Core::IEventProvider& GetStateChangedEvent() { return m_stateChanged; }
+    const CAudioPluginOptions& GetOptions() const { return m_options; }
+    System::CMessageLoop& GetMessageLoop() { return m_messageLoop; }
+    bool IsLoadingState() const { return m_loadingState; }
+
+    const ParamsInfo& GetInputParamsInfo() const { return m_inputParamsInfo; }
+    const IPluginGUIConnections& GetConnections() const { return m_connections; }
+    DSP::IFilter* GetEffect() const { return m_effect; }
+    bool IsInitialized() const { return m_initialized; }
+    bool IsClosed() const { return m_closed; }
+    // Registered timers: input sync, output, program change (null when not).
+    Core::ICommand* GetTimer(int index) const { return m_timers[index]; }
+
+protected:
+    // Timer and listener callbacks, on the message-loop thread or the
+    // thread that changes the global settings.
+    void SyncInputObjects();
+    void OnOutputTimer();
+    void OnProgramChangeTimer();
+    void OnGUIIdle();
+    void OnInputCCSettingsChanged();
+    void OnOutputCCSettingsChanged();
+    void OnOutputRefreshRateChanged();
+    void PublishOutputs();
+
+private:
+    const DSP::IConstFilterPropertiesVariations* CollectPropertyChanges();
+    void NotifyStateChanged() { m_stateChanged.Notify(); }
+    bool HasInputObjects() const;
+    bool HasOutputObjects() const;
+    void ForEachInputEvent(Core::ICommand* listener, bool add);
+    void SyncOutputObjects();
+    void KeepOutputValues();
+    void UpdateChannelValues(const DSP::CProcessSettings& settings);
+    void InitializeCustomValues();
+    void SetProperties(int capacity);
+
+    DSP::IFilter* m_effect;
+    IPluginGUI* m_editor;
+    DSP::CFilterBypassManager m_bypassManager;
+    CoreUtilities::TCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo> m_bypassParam;
+    Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_inputParamsInfo;
+    const ParamsInfo* m_outputParamsInfo;
+    CGUIConnections m_connections;
+    std::unique_ptr<IAudioPluginModel> m_model;
+    std::unique_ptr<DSP::CFilterProductInfo> m_productInfo;
+    CMIDIController m_midiController;
+    Core::TValue<bool, System::CMTEventProvider> m_midiInputDefault{true};
+    Core::TValue<bool, System::CMTEventProvider> m_midiOutputDefault{true};
+    Core::TValue<int, System::CMTEventProvider> m_inputsCount{0};
+    Core::TValue<int, System::CMTEventProvider> m_outputsCount{0};
+    Core::TValue<int, System::CMTEventProvider> m_inputBusesCount{0};
+    Core::TValue<int, System::CMTEventProvider> m_outputBusesCount{0};
+    Core::TValue<double, System::CMTEventProvider> m_sampleRate{0.0};
+    Core::TValue<double, System::CMTEventProvider> m_maxBlockSize{0.0};
+    std::vector<int> m_lastMIDIValues;
+    int m_currentBank = 0;
+    int m_bankSelectMSB = -1;
+    int m_bankSelectLSB = -1;
+    int m_pendingProgram = -1;
+    std::atomic<int> m_pendingProgramFlag{0};
+    std::atomic<int> m_pendingBankFlag{0};
+    Serialization::CIncrementalHistoryManager m_history;
+    IStaticSettings* m_staticSettings;
+    DSP::CFilterPropertiesVariations m_properties;
+    bool m_outputsRetry = false;
+    Core::CCharString m_presetName;
+    Core::CCharString m_presetPath;
+    int m_presetIndex = -1;
+    System::CCriticalSection m_inputObjectsLock;
+    System::CCriticalSection m_processingLock;
+    System::CCriticalSection m_outputsLock;
+    System::CCriticalSection m_presetsLock;
+    bool m_processingLockNeeded = false;
+    System::CMTEventProvider m_presetsEvent;
+    CMTInputCurves m_inputCurves;
+    CMTInputStrings m_inputStrings;
+    CMTInputSurfaces m_inputSurfaces;
+    CMTInputCustomProperties m_inputCustomProperties;
+    DataModel::Objects::CMTCaptureParams m_privateOutputs;
+    CMTOutputCurves m_outputCurves;
+    CMTOutputStrings m_outputStrings;
+    CMTOutputSurfaces m_outputSurfaces;
+    CMTOutputCustomProperties m_outputCustomProperties;
+    Core::TCommand<CAudioPluginInternalsBase> m_onInputCCSettings{this,
+                                                                  &CAudioPluginInternalsBase::OnInputCCSettingsChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_onOutputCCSettings{
+        this, &CAudioPluginInternalsBase::OnOutputCCSettingsChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_onRefreshRate{this,
+                                                              &CAudioPluginInternalsBase::OnOutputRefreshRateChanged};
+    Core::ICommand* m_changeNotifier = nullptr;
+    Core::ICommand* m_outputNotifier = nullptr;
+    DSP::COutputDataSync m_outputDataSync;
+    CAudioPluginOptions m_options;
+    System::CMessageLoop m_messageLoop;
+    Core::ICommand* m_timers[3] = {nullptr, nullptr, nullptr};
+    Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
+                                                                      &CAudioPluginInternalsBase::NotifyStateChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_guiIdleCommand{this, &CAudioPluginInternalsBase::OnGUIIdle};
+    System::CMTEventProvider m_stateChanged;
+    std::atomic<bool> m_processedBlock{false};
+    System::CLockableBool m_processingActivity{true};
+    int m_idleTicks = 0;
+    bool m_closed = false;
+    bool m_loadingState = false;
+    bool m_initialized = false;
+    IPluginGUIConnections::InputParams* m_hostInputs = nullptr;
+    IPluginGUIConnections::OutputParams* m_hostOutputs = nullptr;
+    bool m_propertiesSent = false;
+};
+
+} // namespace Morvo::Audio::Plugin

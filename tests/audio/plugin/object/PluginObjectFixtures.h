@@ -1,0 +1,153 @@
+#pragma once
+
+#include "TestHome.h"
+
+#include "audio/dsp/descriptions/CCurveInfo.h"
+#include "audio/dsp/descriptions/CCustomPropertyInfo.h"
+#include "audio/dsp/descriptions/CFilterProductInfo.h"
+#include "audio/dsp/descriptions/CStringInfo.h"
+#include "audio/dsp/descriptions/CSurfaceInfo.h"
+#include "audio/dsp/io/CProcessInfo.h"
+#include "audio/dsp/processing/CBaseCoreDSPFilter.h"
+#include "audio/dsp/properties/IConstFilterProperties.h"
+#include "audio/plugin/capture/CMTCaptureParam.h"
+#include "audio/plugin/object/CAudioPluginInternalsBase.h"
+#include "audio/plugin/object/IPluginGUI.h"
+#include "audio/plugin/settings/CAudioPluginFilePaths.h"
+#include "audio/plugin/settings/TAudioPluginConfig.h"
+#include "core/events/CEventProvider.h"
+
+#include <memory>
+#include <string>
+
+namespace PluginTests
+{
+
+using HostInputs = Morvo::CoreUtilities::TDynamicCollection<
+    Morvo::DataModel::Objects::CMTCaptureParam, Morvo::DataModel::ICaptureParam,
+    Morvo::Containers::IVector<Morvo::DataModel::ICaptureParam>,
+    Morvo::Core::TNCDynamicVector<Morvo::DataModel::Objects::CMTCaptureParam>>;
+
+// A small effect of one stereo channel pair; with `objects` it has one
+// input string, curve and surface. Counts its deletions and updates.
+class CFakeEffect : public Morvo::Audio::DSP::CBaseCoreDSPFilter
+{
+public:
+    explicit CFakeEffect(bool objects, int* deletions = nullptr) : m_deletions(deletions), m_processInfo(2, 2)
+    {
+        m_paramsInfo.SetCount(2);
+        m_paramsInfo.GetItem(0).Copy(Morvo::DataModel::Objects::CParamInfo(2, 0.0, 1.0, 0.5, "Level"));
+        m_paramsInfo.GetItem(1).Copy(Morvo::DataModel::Objects::CParamInfo(1, 0.0, 3.0, 1.0, "Mode"));
+        if (!objects)
+            return;
+        m_stringsInfo.SetCount(1);
+        m_stringsInfo.GetItem(0).Copy(Morvo::DataModel::Objects::CStringInfo("Text", "", "hello"));
+        m_curvesInfo.SetCount(1);
+        m_curvesInfo.GetItem(0).Copy(Morvo::DataModel::Objects::CCurveInfo("Curve", ""));
+        m_surfacesInfo.SetCount(1);
+        m_surfacesInfo.GetItem(0).Copy(Morvo::DataModel::Objects::CSurfaceInfo("Surface", ""));
+    }
+    ~CFakeEffect() override
+    {
+        if (m_deletions)
+            ++*m_deletions;
+    }
+
+    IFilter* Clone() const override { return new CFakeEffect(false); }
+    const Morvo::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_product; }
+    const Morvo::Audio::DSP::IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    void UpdateProperties(const Morvo::Audio::DSP::IConstFilterProperties& properties) override
+    {
+        ++updates;
+        const auto& flags = properties.GetDirtyFlags(Morvo::Audio::DSP::kParamsKind);
+        lastDirty = 0;
+        for (int i = 0; i < flags.GetCount(); ++i)
+            lastDirty += flags.Get(i).IsDirty() ? 1 : 0;
+        CBaseCoreDSPFilter::UpdateProperties(properties);
+    }
+
+    int updates = 0;
+    int lastDirty = 0;
+
+private:
+    int* m_deletions;
+    Morvo::Audio::DSP::CProcessInfo m_processInfo;
+    Morvo::Audio::DSP::CFilterProductInfo m_product{"Maker", "Fake"};
+};
+
+// An editor that only keeps what it is given and fires its state event on
+// request.
+class CFakeEditor : public Morvo::Audio::Plugin::IPluginGUI
+{
+public:
+    void SetPlugin(Morvo::Audio::Plugin::IPluginGUIConnections* c) override { connections = c; }
+    bool Open(NativeWindow parent) override { return parent != nullptr; }
+    void Close() override {}
+    void Show(bool) override {}
+    void SetPosition(const Morvo::Core::C2DRectangle&) override {}
+    void Redraw() override {}
+    Morvo::Core::C2DSize GetSize() const override { return {}; }
+    const char* GetText() const override { return ""; }
+    NativeWindow GetWindowHandle() const override { return nullptr; }
+    Morvo::Core::IEventProvider* GetSizeChangedEvent() override { return &sizeChanged; }
+    Morvo::Core::IEventProvider* GetStateChangedEvent() override { return &stateChanged; }
+    double GetOpacity() const override { return 1.0; }
+    Morvo::Core::IEventProvider* GetSkinEvent() override { return &sizeChanged; }
+    void DisableSkin() override {}
+    void EnableSkin() override {}
+    bool SerializeTo(Morvo::Serialization::IWriteDataStream&) const override { return true; }
+    bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream&) override { return true; }
+
+    Morvo::Audio::Plugin::IPluginGUIConnections* connections = nullptr;
+    Morvo::Core::CEventProvider sizeChanged;
+    Morvo::Core::CEventProvider stateChanged;
+};
+
+// Per-process settings of the library layout in a folder of their own.
+struct CTestConfig
+{
+    explicit CTestConfig(const char* name)
+        : root(NewTestFolder(name)), config((root + "/lib/Vandrel.so").c_str(), (root + "/config").c_str(),
+                                            (root + "/Documents").c_str())
+    {
+    }
+    std::string root;
+    Morvo::Audio::Plugin::TAudioPluginConfig<Morvo::Audio::Plugin::CAudioPluginDllFilePaths> config;
+};
+
+// A plug-in object over `effect` with one host parameter per input.
+struct CPluginFixture
+{
+    CPluginFixture(Morvo::Audio::DSP::IFilter* effect, const char* name,
+                   Morvo::Audio::Plugin::IPluginGUI* editor = nullptr,
+                   Morvo::Audio::Plugin::CAudioPluginOptions options = {})
+        : settings(name), plugin(Descriptor(effect, editor, options), &settings.config)
+    {
+        const auto& infos = plugin.GetInputParamsInfo();
+        inputs.SetCount(infos.GetCount());
+        for (int i = 0; i < infos.GetCount(); ++i)
+        {
+            inputs.GetItem(i).GetParamInfo().Copy(infos.Get(i));
+            inputs.GetItem(i).SetValue(infos.Get(i).GetDefault());
+        }
+        plugin.SetHostParams(&inputs, &outputs, nullptr, nullptr);
+    }
+
+    static Morvo::Audio::Plugin::CAudioPluginDescriptor Descriptor(Morvo::Audio::DSP::IFilter* effect,
+                                                                   Morvo::Audio::Plugin::IPluginGUI* editor,
+                                                                   Morvo::Audio::Plugin::CAudioPluginOptions options)
+    {
+        Morvo::Audio::Plugin::CAudioPluginDescriptor descriptor;
+        descriptor.effect = effect;
+        descriptor.editor = editor;
+        descriptor.options = options;
+        return descriptor;
+    }
+
+    CTestConfig settings;
+    HostInputs inputs;
+    Morvo::DataModel::Objects::CMTCaptureParams outputs;
+    Morvo::Audio::Plugin::CAudioPluginInternalsBase plugin;
+};
+
+} // namespace PluginTests

@@ -365,8 +365,9 @@ void CAudioPluginInternalsBase::SetHostParams(IPluginGUIConnections::InputParams
     c.sampleRate = &m_sampleRate;
     c.maxBlockSize = &m_maxBlockSize;
     c.options = m_options;
-    c.periodicCommand =
-        m_options.customPropertiesOnGUIThread || m_options.programChangesOnGUIThread ? &m_guiIdleCommand : nullptr;
+    c.periodicCommand = nullptr;
+    if (m_options.customPropertiesOnGUIThread || m_options.programChangesOnGUIThread)
+        c.periodicCommand = &m_guiIdleCommand;
     if (m_model)
         m_model->SetConnections(&m_connections);
     if (m_editor)
@@ -434,7 +435,9 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
         }
         return &m_properties;
     }
-    return changed ? &m_properties : nullptr;
+    if (!changed)
+        return nullptr;
+    return &m_properties;
 }
 
 const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount)
@@ -665,8 +668,8 @@ void CAudioPluginInternalsBase::PublishOutputs()
         LockProcessing();
         m_effect->UpdateOutputs();
         UnlockProcessing();
-        if (m_outputNotifier)
-            m_outputNotifier->Execute();
+        if (Core::ICommand* notifier = m_outputNotifier.load())
+            notifier->Execute();
         m_outputsRetry = !SyncOutputs(false);
     }
     if (m_outputsRetry)

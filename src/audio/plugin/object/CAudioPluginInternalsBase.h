@@ -182,7 +182,8 @@ private:
     Core::TCommand<CAudioPluginInternalsBase> m_onRefreshRate{this,
                                                               &CAudioPluginInternalsBase::OnOutputRefreshRateChanged};
     Core::ICommand* m_changeNotifier = nullptr;
-    Core::ICommand* m_outputNotifier = nullptr;
+    // Read by the output timer's thread.
+    std::atomic<Core::ICommand*> m_outputNotifier{nullptr};
     DSP::COutputDataSync m_outputDataSync;
     CAudioPluginOptions m_options;
     System::CMessageLoop m_messageLoop;
@@ -195,8 +196,8 @@ private:
     System::CLockableBool m_processingActivity{true};
     int m_idleTicks = 0;
     bool m_closed = false;
-    bool m_loadingState = false;
-    bool m_initialized = false;
+    std::atomic<bool> m_loadingState{false};
+    std::atomic<bool> m_initialized{false};
     IPluginGUIConnections::InputParams* m_hostInputs = nullptr;
     IPluginGUIConnections::OutputParams* m_hostOutputs = nullptr;
     bool m_propertiesSent = false;

@@ -18,6 +18,9 @@ TEST(PluginAllocation, PropertyChangesAndOutputSyncAllocateNothing)
     settings.maxBlockSize = 256;
     settings.ioConfigurationIndex = 1;
     f.plugin.Initialize(44100.0, settings);
+    // The counter sees every thread: the object's own timer thread stays
+    // out of the measurement.
+    f.plugin.GetMessageLoop().Stop();
     std::unique_ptr<Morvo::Audio::DSP::CAudioStreams> inputs(Morvo::Audio::DSP::CreateAudioStreams(4, 256));
     std::unique_ptr<Morvo::Audio::DSP::CAudioStreams> outputs(Morvo::Audio::DSP::CreateAudioStreams(2, 256));
     Morvo::Audio::DSP::CProcessBlock block;

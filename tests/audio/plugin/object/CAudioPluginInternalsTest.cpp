@@ -185,16 +185,39 @@ TEST(CAudioPluginInternalsTest, StateChangesFireForObjectsAndTheEditorNotForPara
     const Math::CConstantFunction curve(0.5);
     c.GetInputCurves()->Get(0).SetValue(curve);
     EXPECT_EQ(counter.count, 3);
+    PluginTests::CRateValue custom;
+    custom.rate = 1.0;
+    c.GetInputCustomProperties()->Get(0).SetValue(custom);
+    EXPECT_EQ(counter.count, 4);
     editor->stateChanged.Notify();
-    EXPECT_EQ(counter.count, 4);
+    EXPECT_EQ(counter.count, 5);
     f.inputs.GetItem(0).SetValue(1.0);
-    EXPECT_EQ(counter.count, 4);
+    f.inputs.GetItem(1).SetValue(0.25);
+    EXPECT_EQ(counter.count, 5);
 
     // The new objects reach the effect with the next block.
     const int before = effect->updates;
     ASSERT_NE(f.plugin.GetPropertyChanges(64), nullptr);
     EXPECT_EQ(effect->updates, before);
     f.plugin.GetStateChangedEvent().RemoveListener(&counter);
+}
+
+TEST(CAudioPluginInternalsTest, CustomValuesFollowTheAudioSetUpAtInitialize)
+{
+    CPluginFixture f(new CFakeEffect(true), "custom-values");
+    CProcessSettings settings;
+    settings.maxBlockSize = 300;
+    f.plugin.Initialize(96000.0, settings);
+    const std::unique_ptr<const DataModel::Objects::IDynamicPropertyValue> copy(
+        f.plugin.GetConnections().GetInputCustomProperties()->Get(0).CreateValue());
+    const auto* value = dynamic_cast<const PluginTests::CRateValue*>(copy.get());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->rate, 96000.0);
+    EXPECT_EQ(value->inits, 1);
+    EXPECT_EQ(value->settings.sampleRate, 96000.0);
+    EXPECT_EQ(value->settings.maxBlockSize, 300);
+    EXPECT_EQ(value->settings.inputsCount, 2);
+    EXPECT_EQ(value->settings.outputBusesCount, 1);
 }
 
 TEST(CAudioPluginInternalsTest, CloseTwiceReleasesOnceAndLeavesReadableOutputs)

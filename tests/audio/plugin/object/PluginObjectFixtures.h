@@ -23,6 +23,44 @@
 namespace PluginTests
 {
 
+// A custom value that follows the plug-in's rate and audio set-up.
+class CRateValue : public virtual Morvo::DataModel::Objects::IDynamicPropertyValue,
+                   public virtual Morvo::Audio::Plugin::ISampleRate,
+                   public virtual Morvo::Audio::Plugin::IAudioInit
+{
+public:
+    const Morvo::Runtime::IDynamicObject* GetInterface(const char* typeId) const override
+    {
+        return const_cast<CRateValue*>(this)->GetInterface(typeId);
+    }
+    Morvo::Runtime::IDynamicObject* GetInterface(const char* typeId) override
+    {
+        const std::string id = typeId ? typeId : "";
+        return id == ISampleRate::TypeId || id == IAudioInit::TypeId ? this : nullptr;
+    }
+    const char* GetTypeId() const override { return "{TEST-RATE-VALUE}"; }
+    bool SerializeTo(Morvo::Serialization::IWriteDataStream&) const override { return true; }
+    bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream&) override { return true; }
+    IDynamicPropertyValue* Clone() const override { return new CRateValue(*this); }
+    bool Equals(const IDynamicPropertyValue& other) const override
+    {
+        const auto* value = dynamic_cast<const CRateValue*>(&other);
+        return value && value->rate == rate && value->settings.maxBlockSize == settings.maxBlockSize &&
+               value->inits == inits;
+    }
+    void SetSampleRate(double sampleRate) override { rate = sampleRate; }
+    double GetSampleRate() const override { return rate; }
+    void SetAudioInitSettings(const Morvo::Audio::Plugin::AudioInitSettings& given) override
+    {
+        settings = given;
+        ++inits;
+    }
+
+    double rate = 0.0;
+    Morvo::Audio::Plugin::AudioInitSettings settings;
+    int inits = 0;
+};
+
 using HostInputs = Morvo::CoreUtilities::TDynamicCollection<
     Morvo::DataModel::Objects::CMTCaptureParam, Morvo::DataModel::ICaptureParam,
     Morvo::Containers::IVector<Morvo::DataModel::ICaptureParam>,
@@ -46,6 +84,10 @@ public:
         m_curvesInfo.GetItem(0).Copy(Morvo::DataModel::Objects::CCurveInfo("Curve", ""));
         m_surfacesInfo.SetCount(1);
         m_surfacesInfo.GetItem(0).Copy(Morvo::DataModel::Objects::CSurfaceInfo("Surface", ""));
+        m_customPropertiesInfo.SetCount(1);
+        Morvo::DataModel::Objects::CCustomPropertyInfo custom("Host");
+        custom.SetDefaultValue(CRateValue());
+        m_customPropertiesInfo.GetItem(0).Copy(custom);
     }
     ~CFakeEffect() override
     {

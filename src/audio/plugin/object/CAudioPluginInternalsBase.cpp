@@ -227,6 +227,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripto
     if (descriptor.productInfo)
         m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*descriptor.productInfo);
     SetProperties(kPropertyBuffers);
+    m_history.SetTarget(this);
     m_history.SetMaxSize(m_options.undoHistorySize);
     m_history.SetIncremental(true);
     if (settings)
@@ -356,6 +357,7 @@ void CAudioPluginInternalsBase::SetHostParams(IPluginGUIConnections::InputParams
     c.outputSurfaces = &m_outputSurfaces;
     c.outputCustomProperties = &m_outputCustomProperties;
     c.pluginModel = m_model.get();
+    c.pluginState = this;
     c.historyManager = &m_history;
     c.midiController = &m_midiController;
     c.defaultSettings = m_staticSettings ? &m_staticSettings->GetDefaultSettings() : nullptr;

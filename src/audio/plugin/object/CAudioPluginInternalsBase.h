@@ -17,6 +17,7 @@
 #include "core/events/TCommand.h"
 #include "core/events/TValue.h"
 #include "core/serialization/CIncrementalHistoryManager.h"
+#include "core/serialization/ISerializable.h"
 #include "core/strings/CCharString.h"
 #include "core/threads/CCriticalSection.h"
 #include "core/threads/CLockableBool.h"
@@ -44,7 +45,7 @@ class IStaticSettings;
 // Values reaching the effect are normalised to their descriptions (a NaN is
 // the default, then clamped, integers rounded); the host's objects keep
 // what they were given.
-class CAudioPluginInternalsBase
+class CAudioPluginInternalsBase : public virtual Serialization::ISerializable
 {
 public:
     using ParamsInfo = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
@@ -88,6 +89,20 @@ public:
     // default; the preset name, path and index stay.
     void ApplyBuiltInDefaults();
 
+    // The plug-in state: names, MIDI settings, inputs, the effect's internal
+    // state, the model and the editor. Writing fails when a write fails;
+    // reading always succeeds, a missing part going back to its default
+    // (kept in an incremental stream).
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+    // The host chunk's entry points: without the saveState option nothing is
+    // written (and that succeeds).
+    bool SaveState(Serialization::IWriteDataStream& stream) const;
+    bool LoadState(const Serialization::IReadDataStream& stream);
+    // Copies made under the presets lock.
+    Core::CCharString GetCurrentPresetName() const;
+    Core::CCharString GetCurrentPresetPath() const;
+
     const DSP::IConstFilterProductInfo& GetProductInfo() const;
     void GetDefaultChannelCounts(int& inputs, int& outputs) const;
     AudioInitSettings GetAudioInitSettings() const;
@@ -105,6 +120,8 @@ public:
     Core::ICommand* GetTimer(int index) const { return m_timers[index]; }
 
 protected:
+    void SetCurrentPreset(const char* name, const char* path, int index);
+
     // Timer and listener callbacks, on the message-loop thread or the
     // thread that changes the global settings.
     void SyncInputObjects();
@@ -127,6 +144,9 @@ private:
     void UpdateChannelValues(const DSP::CProcessSettings& settings);
     void InitializeCustomValues();
     void SetProperties(int capacity);
+    bool WriteInputs(Serialization::IWriteDataStream& stream) const;
+    void ReadInputs(const Serialization::IReadDataStream& stream, int version);
+    void ReadMIDISettings(const Serialization::IReadDataStream& stream);
 
     DSP::IFilter* m_effect;
     IPluginGUI* m_editor;
@@ -161,9 +181,9 @@ private:
     Core::CCharString m_presetPath;
     int m_presetIndex = -1;
     System::CCriticalSection m_inputObjectsLock;
-    System::CCriticalSection m_processingLock;
+    mutable System::CCriticalSection m_processingLock;
     System::CCriticalSection m_outputsLock;
-    System::CCriticalSection m_presetsLock;
+    mutable System::CCriticalSection m_presetsLock;
     bool m_processingLockNeeded = false;
     System::CMTEventProvider m_presetsEvent;
     CMTInputCurves m_inputCurves;

@@ -16,6 +16,8 @@
 #include "audio/plugin/settings/CAudioPluginFilePaths.h"
 #include "audio/plugin/settings/TAudioPluginConfig.h"
 #include "core/events/CEventProvider.h"
+#include "core/serialization/IReadDataStream.h"
+#include "core/serialization/IWriteDataStream.h"
 
 #include <memory>
 #include <string>
@@ -71,6 +73,20 @@ using HostInputs = Morvo::CoreUtilities::TDynamicCollection<
 class CFakeEffect : public Morvo::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
+    // An internal state of one number, "value".
+    struct CInternalState : Morvo::Serialization::ISerializable
+    {
+        bool SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const override
+        {
+            return stream.WriteInt("value", value);
+        }
+        bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream& stream) override
+        {
+            return stream.ReadInt("value", value);
+        }
+        int value = 0;
+    };
+
     explicit CFakeEffect(bool objects, int* deletions = nullptr) : m_deletions(deletions), m_processInfo(2, 2)
     {
         m_paramsInfo.SetCount(2);
@@ -108,8 +124,15 @@ public:
         CBaseCoreDSPFilter::UpdateProperties(properties);
     }
 
+    Morvo::Serialization::ISerializable* RequiresProcessingLock() override
+    {
+        return withInternalState ? &internal : nullptr;
+    }
+
     int updates = 0;
     int lastDirty = 0;
+    bool withInternalState = false;
+    CInternalState internal;
 
 private:
     int* m_deletions;
@@ -189,7 +212,13 @@ struct CPluginFixture
     CTestConfig settings;
     HostInputs inputs;
     Morvo::DataModel::Objects::CMTCaptureParams outputs;
-    Morvo::Audio::Plugin::CAudioPluginInternalsBase plugin;
+    // Exposes the preset naming that the presets manager does.
+    struct CPlugin : Morvo::Audio::Plugin::CAudioPluginInternalsBase
+    {
+        using CAudioPluginInternalsBase::CAudioPluginInternalsBase;
+        using CAudioPluginInternalsBase::SetCurrentPreset;
+    };
+    CPlugin plugin;
 };
 
 } // namespace PluginTests

@@ -240,6 +240,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripto
         if (m_effect && m_effect->GetOutputDataSync())
             m_effect->GetOutputDataSync()->SetRefreshRate(settings->GetOutputRefreshRate());
     }
+    BuildFactoryPresets();
+    RefreshPresets();
     m_processingLockNeeded = m_effect && m_effect->RequiresProcessingLock() != nullptr;
     m_messageLoop.Start();
     if (HasInputObjects())
@@ -364,6 +366,7 @@ void CAudioPluginInternalsBase::SetHostParams(IPluginGUIConnections::InputParams
     c.midiInputDefault = &m_midiInputDefault;
     c.midiOutputDefault = &m_midiOutputDefault;
     c.dataPaths = m_staticSettings ? &m_staticSettings->GetFilePaths() : nullptr;
+    c.presetsManager = this;
     c.sampleRate = &m_sampleRate;
     c.maxBlockSize = &m_maxBlockSize;
     c.options = m_options;
@@ -541,7 +544,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     SetProperties(settings.variationsCapacity);
     m_outputDataSync.SetSampleRate(sampleRate);
     if (settings.resetProperties)
-        ApplyBuiltInDefaults();
+        LoadDefault();
     if (m_effect)
     {
         DSP::CProcessSettings copy = settings;
@@ -721,10 +724,11 @@ void CAudioPluginInternalsBase::SyncInputObjects()
 
 void CAudioPluginInternalsBase::OnProgramChangeTimer()
 {
-    // Program changes arrive with the plug-in's MIDI input and select presets;
-    // until both exist a pending change is dropped.
+    if (m_options.programChangesOnGUIThread)
+        return;
     int expected = 1;
-    m_pendingProgramFlag.compare_exchange_strong(expected, 0);
+    if (m_pendingProgramFlag.compare_exchange_strong(expected, 0))
+        SelectProgram(m_currentBank, m_pendingProgram);
 }
 
 void CAudioPluginInternalsBase::OnGUIIdle()
@@ -741,7 +745,8 @@ void CAudioPluginInternalsBase::OnGUIIdle()
     if (m_options.programChangesOnGUIThread)
     {
         int expected = 1;
-        m_pendingProgramFlag.compare_exchange_strong(expected, 0);
+        if (m_pendingProgramFlag.compare_exchange_strong(expected, 0))
+            SelectProgram(m_currentBank, m_pendingProgram);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "audio/plugin/object/CGUIConnections.h"
 #include "audio/plugin/object/CustomValueInterfaces.h"
 #include "audio/plugin/output/COutputDataSync.h"
+#include "audio/plugin/presets/IPresetsManager.h"
+#include "audio/plugin/presets/ScanPresets.h"
 #include "core/containers/TCollection.h"
 #include "core/containers/TConstVectorMux.h"
 #include "core/events/TCommand.h"
@@ -45,7 +47,7 @@ class IStaticSettings;
 // Values reaching the effect are normalised to their descriptions (a NaN is
 // the default, then clamped, integers rounded); the host's objects keep
 // what they were given.
-class CAudioPluginInternalsBase : public virtual Serialization::ISerializable
+class CAudioPluginInternalsBase : public virtual Serialization::ISerializable, public virtual IPresetsManager
 {
 public:
     using ParamsInfo = Containers::IConstVector<DataModel::Objects::IConstParamInfo>;
@@ -99,9 +101,34 @@ public:
     // written (and that succeeds).
     bool SaveState(Serialization::IWriteDataStream& stream) const;
     bool LoadState(const Serialization::IReadDataStream& stream);
-    // Copies made under the presets lock.
-    Core::CCharString GetCurrentPresetName() const;
-    Core::CCharString GetCurrentPresetPath() const;
+
+    // The presets (factory presets first, then user presets).
+    Presets& GetPresets() override;
+    const FolderView& GetPresetsFolder() const override { return m_factoryFolder; }
+    Presets& GetUserPresets() override { return m_userPresets; }
+    const FolderView& GetUserPresetsFolder() const override { return m_userFolder; }
+    void RefreshPresets() override;
+    char* GetCurrentPresetName() const override;
+    char* GetCurrentPresetFilePath() const override;
+    void PreviousPreset() override;
+    void NextPreset() override;
+    Core::IEventProvider* GetEventProvider() override { return &m_presetsEvent; }
+    bool SavePreset(const char* path) override;
+    bool LoadPreset(const char* path) override;
+    // Without a user presets folder: false, nothing written.
+    bool SaveAsDefault() override;
+    bool LoadDefault() override;
+    // Without a user presets folder: nothing.
+    void DeleteDefault() override;
+    // The preset with this global number becomes current: name and bank.
+    void SetCurrentPresetIndex(int index);
+    // Applies the current preset, wrapping the index around the presets.
+    void ApplyCurrentPreset();
+    // A MIDI program change; negative values select nothing.
+    void SelectProgram(int bank, int program);
+    const IPreset* GetDefaultPreset() const { return m_defaultPreset; }
+    int GetCurrentPresetIndex() const { return m_presetIndex; }
+    int GetCurrentBank() const { return m_currentBank; }
 
     const DSP::IConstFilterProductInfo& GetProductInfo() const;
     void GetDefaultChannelCounts(int& inputs, int& outputs) const;
@@ -147,6 +174,10 @@ private:
     bool WriteInputs(Serialization::IWriteDataStream& stream) const;
     void ReadInputs(const Serialization::IReadDataStream& stream, int version);
     void ReadMIDISettings(const Serialization::IReadDataStream& stream);
+    void BuildFactoryPresets();
+    int GetFactoryCount() const;
+    IPreset* PresetAt(int number) const;
+    Core::CCharString DefaultPresetPath() const;
 
     DSP::IFilter* m_effect;
     IPluginGUI* m_editor;
@@ -221,6 +252,12 @@ private:
     IPluginGUIConnections::InputParams* m_hostInputs = nullptr;
     IPluginGUIConnections::OutputParams* m_hostOutputs = nullptr;
     bool m_propertiesSent = false;
+    std::unique_ptr<Containers::IVector<IPreset>> m_factoryPresets;
+    PresetsFolder m_factoryFolder{"Factory Presets"};
+    PresetFiles m_userPresets;
+    PresetsFolder m_userFolder{"User Presets"};
+    std::vector<int> m_userGroupStarts;
+    IPreset* m_defaultPreset = nullptr;
 };
 
 } // namespace Morvo::Audio::Plugin

@@ -158,26 +158,6 @@ bool ReadObjects(const IReadDataStream& stream, TInputs& inputs, TPostCreate pos
 }
 } // namespace
 
-void CAudioPluginInternalsBase::SetCurrentPreset(const char* name, const char* path, int index)
-{
-    Core::CAutoLock lock(&m_presetsLock);
-    m_presetName = name ? name : "";
-    m_presetPath = path ? path : "";
-    m_presetIndex = index;
-}
-
-Core::CCharString CAudioPluginInternalsBase::GetCurrentPresetName() const
-{
-    Core::CAutoLock lock(&m_presetsLock);
-    return m_presetName;
-}
-
-Core::CCharString CAudioPluginInternalsBase::GetCurrentPresetPath() const
-{
-    Core::CAutoLock lock(&m_presetsLock);
-    return m_presetPath;
-}
-
 bool CAudioPluginInternalsBase::SaveState(IWriteDataStream& stream) const
 {
     return !m_options.saveState || SerializeTo(stream);

@@ -70,7 +70,7 @@ TEST(CAudioPluginStateTest, WritesTheGoldenStateAndReadsItBack)
     EXPECT_EQ(f.inputs.GetItem(1).GetValue(), 0.25);
     EXPECT_EQ(StringValue(f), "bright");
     EXPECT_EQ(CurveValue(f), 0.75);
-    EXPECT_EQ(std::string(f.plugin.GetCurrentPresetName().GetString()), "Default Settings");
+    EXPECT_EQ(PluginTests::PresetName(f.plugin), "Default Settings");
     // The stored custom value's class is unknown: its default comes back,
     // told the rate and the audio set-up once.
     const std::unique_ptr<const DataModel::Objects::IDynamicPropertyValue> custom(
@@ -95,10 +95,10 @@ TEST(CAudioPluginStateTest, OnlyUndoSnapshotsCarryThePresetPath)
 
     f.plugin.SetCurrentPreset("Other", "/presets/Other.preset", 3);
     f.plugin.DeSerializeFrom(snapshot);
-    EXPECT_STREQ(f.plugin.GetCurrentPresetName().GetString(), "Crunch");
-    EXPECT_STREQ(f.plugin.GetCurrentPresetPath().GetString(), "/presets/Crunch.preset");
+    EXPECT_EQ(PluginTests::PresetName(f.plugin), "Crunch");
+    EXPECT_EQ(PluginTests::PresetPath(f.plugin), "/presets/Crunch.preset");
     LoadText(f.plugin, file);
-    EXPECT_STREQ(f.plugin.GetCurrentPresetPath().GetString(), "");
+    EXPECT_EQ(PluginTests::PresetPath(f.plugin), "");
 }
 
 TEST(CAudioPluginStateTest, ReadsWhatIsMissingAsDefaultsOrKeepsItWhenIncremental)
@@ -137,8 +137,8 @@ TEST(CAudioPluginStateTest, ReadsWhatIsMissingAsDefaultsOrKeepsItWhenIncremental
         SCOPED_TRACE(row.what);
         set();
         LoadText(f.plugin, row.text);
-        EXPECT_STREQ(f.plugin.GetCurrentPresetName().GetString(), row.name);
-        EXPECT_STREQ(f.plugin.GetCurrentPresetPath().GetString(), "");
+        EXPECT_EQ(PluginTests::PresetName(f.plugin), std::string(row.name));
+        EXPECT_EQ(PluginTests::PresetPath(f.plugin), "");
         EXPECT_EQ(StringValue(f), row.string);
         EXPECT_EQ(f.inputs.GetItem(1).GetValue(), row.param);
         EXPECT_EQ(effect->internal.value, row.internal);
@@ -149,7 +149,7 @@ TEST(CAudioPluginStateTest, ReadsWhatIsMissingAsDefaultsOrKeepsItWhenIncremental
     Serialization::CIncrementalMemDataObject previous;
     Serialization::CIncrementalMemDataObject incremental(&previous, true, nullptr);
     f.plugin.DeSerializeFrom(incremental);
-    EXPECT_STREQ(f.plugin.GetCurrentPresetName().GetString(), "Mine");
+    EXPECT_EQ(PluginTests::PresetName(f.plugin), "Mine");
     EXPECT_EQ(StringValue(f), "kept");
     EXPECT_EQ(f.inputs.GetItem(1).GetValue(), 0.25);
     EXPECT_EQ(effect->internal.value, 7);

@@ -19,6 +19,7 @@
 #include "core/serialization/IReadDataStream.h"
 #include "core/serialization/IWriteDataStream.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,18 @@ public:
     Morvo::Core::CEventProvider stateChanged;
 };
 
+inline std::string PresetName(const Morvo::Audio::Plugin::IPresetsManager& presets)
+{
+    const std::unique_ptr<char[]> text(presets.GetCurrentPresetName());
+    return text.get();
+}
+
+inline std::string PresetPath(const Morvo::Audio::Plugin::IPresetsManager& presets)
+{
+    const std::unique_ptr<char[]> text(presets.GetCurrentPresetFilePath());
+    return text.get();
+}
+
 // Per-process settings of the library layout in a folder of their own.
 struct CTestConfig
 {
@@ -183,10 +196,13 @@ struct CTestConfig
 // A plug-in object over `effect` with one host parameter per input.
 struct CPluginFixture
 {
+    // `prepare` runs on the settings before the plug-in object is built.
     CPluginFixture(Morvo::Audio::DSP::IFilter* effect, const char* name,
                    Morvo::Audio::Plugin::IPluginGUI* editor = nullptr,
-                   Morvo::Audio::Plugin::CAudioPluginOptions options = {})
-        : settings(name), plugin(Descriptor(effect, editor, options), &settings.config)
+                   Morvo::Audio::Plugin::CAudioPluginOptions options = {},
+                   const std::function<void(CTestConfig&)>& prepare = {})
+        : settings(name), prepared(Prepare(settings, prepare)),
+          plugin(Descriptor(effect, editor, options), &settings.config)
     {
         const auto& infos = plugin.GetInputParamsInfo();
         inputs.SetCount(infos.GetCount());
@@ -209,7 +225,15 @@ struct CPluginFixture
         return descriptor;
     }
 
+    static bool Prepare(CTestConfig& settings, const std::function<void(CTestConfig&)>& prepare)
+    {
+        if (prepare)
+            prepare(settings);
+        return true;
+    }
+
     CTestConfig settings;
+    bool prepared;
     HostInputs inputs;
     Morvo::DataModel::Objects::CMTCaptureParams outputs;
     // Exposes the preset naming that the presets manager does.

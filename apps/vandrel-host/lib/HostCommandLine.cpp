@@ -4,6 +4,7 @@
 #include "COfflineRenderer.h"
 #include "CVandrelProcessor.h"
 #include "ParamSetting.h"
+#include "PresetSave.h"
 
 #include <charconv>
 #include <chrono>
@@ -25,6 +26,10 @@ const char* const kUsage =
     "  process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
     "      Renders INPUT (an audio file or gen:demo) through the effect into OUTPUT\n"
     "      (.wav, .flac, .aif or .aiff) at the input's rate, channels and format.\n"
+    "\n"
+    "  preset save OUT.preset [--set \"Name=value\"]...\n"
+    "      Writes a preset file of the plug-in with the given values, the rest at\n"
+    "      their defaults.\n"
     "\n"
     "  --help  this text; \"vandrel-host COMMAND --help\" for one command.\n";
 
@@ -196,6 +201,8 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (args[0] == "process")
         return Process(args, out, err, progressBar);
+    if (args[0] == "preset")
+        return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");
 }
 

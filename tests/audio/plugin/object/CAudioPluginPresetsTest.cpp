@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Morvo;
@@ -223,4 +224,24 @@ TEST(CAudioPluginPresetsTest, BuiltInProgramsSetValuesOrRandomise)
     EXPECT_EQ(f.inputs.GetItem(1).GetValue(), 0.4);
     f.plugin.SelectProgram(0, 0);
     EXPECT_EQ(f.inputs.GetItem(1).GetValue(), 0.2);
+}
+
+TEST(CAudioPluginPresetsTest, NamesReadWhileSavingElsewhere)
+{
+    CPluginFixture f(new CFakeEffect(false), "names-threads");
+    const std::string folder = f.settings.root;
+    std::thread saver(
+        [&]
+        {
+            for (int i = 0; i < 20; ++i)
+                f.plugin.SavePreset((folder + "/P" + std::to_string(i) + ".preset").c_str());
+        });
+    for (int i = 0; i < 2000; ++i)
+    {
+        const std::string name = PluginTests::PresetName(f.plugin);
+        ASSERT_TRUE(name == "Default Settings" || name[0] == 'P') << name;
+        PluginTests::PresetPath(f.plugin);
+    }
+    saver.join();
+    EXPECT_EQ(PluginTests::PresetName(f.plugin), "P19");
 }

@@ -82,8 +82,16 @@ TEST_F(HostTest, FactoryPresetsAreTheirRecipesOutput)
         }
         const HostTests::CRun run = Host(args);
         ASSERT_EQ(run.code, 0) << run.err;
-        EXPECT_EQ(ReadBytes(Path(name + ".preset")), ReadBytes(kSource + "/data/Presets/" + name + ".preset"))
+        const std::string written = ReadBytes(Path(name + ".preset"));
+        EXPECT_EQ(written, ReadBytes(kSource + "/data/Presets/" + name + ".preset"))
             << "data/Presets is out of date: run tools/make-factory-presets";
+        // The effect's state: 89 parameters, no internal state, no model yet,
+        // no editor.
+        EXPECT_NE(written.find("count=\"89\""), std::string::npos);
+        EXPECT_NE(written.find(" p88=\""), std::string::npos);
+        EXPECT_NE(written.find("<model/>"), std::string::npos);
+        EXPECT_EQ(written.find("internalDSPState"), std::string::npos);
+        EXPECT_EQ(written.find("<GUI"), std::string::npos);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "audio/plugin/object/CAudioPluginInternalsBase.h"
 
 #include "audio/dsp/processing/IFilter.h"
+#include "audio/plugin/object/CCustomPropertyValuePostCreateCallback.h"
 #include "audio/plugin/object/IAudioPluginModel.h"
 #include "audio/plugin/object/IPluginGUI.h"
 #include "audio/plugin/settings/CAudioPluginDefaultSettings.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace Morvo::Audio::Plugin
 {
@@ -126,9 +128,16 @@ bool WriteObjects(IWriteDataStream& stream, const TInputs& inputs)
 
 // Re-creates each stored object by its class id; a failure in a file gives
 // the description's default.
-template <class X, class TInputs, class TPostCreate>
-bool ReadObjects(const IReadDataStream& stream, TInputs& inputs, TPostCreate postCreate)
+template <class X, class TInputs>
+bool ReadObjects(const IReadDataStream& stream, TInputs& inputs,
+                 CCustomPropertyValuePostCreateCallback* callback)
 {
+    auto postCreate = [callback](X* created)
+    {
+        if constexpr (std::is_same_v<X, IDynamicPropertyValue>)
+            if (callback)
+                callback->OnCreated(created);
+    };
     if (inputs.GetCount() == 0)
         return true;
     int count = 0;
@@ -136,6 +145,9 @@ bool ReadObjects(const IReadDataStream& stream, TInputs& inputs, TPostCreate pos
     for (int k = 0; k < inputs.GetCount(); ++k)
     {
         auto& input = inputs.GetItem(k);
+        if constexpr (std::is_same_v<X, IDynamicPropertyValue>)
+            if (callback)
+                callback->Connect(input.GetInfo());
         const std::string key = Key("obj", k);
         Math::CTypeDeSerializerTester tester;
         stream.ReadObject(key.c_str(), tester);
@@ -341,27 +353,16 @@ void CAudioPluginInternalsBase::ReadInputs(const IReadDataStream& stream, int ve
     // in a file, kept in an incremental stream.
     if (!ReadBody(stream, "inputStrings", readStrings) && !stream.IsIncremental())
         readStrings(CMemDataObject());
-    auto nothing = [](auto*) {};
-    const AudioInitSettings audio = GetAudioInitSettings();
-    auto postCreate = [&audio](IDynamicPropertyValue* value)
-    {
-        if (!value)
-            return;
-        if (auto* rate = dynamic_cast<ISampleRate*>(value->GetInterface(ISampleRate::TypeId)))
-            if (rate->GetSampleRate() != audio.sampleRate)
-                rate->SetSampleRate(audio.sampleRate);
-        if (auto* init = dynamic_cast<IAudioInit*>(value->GetInterface(IAudioInit::TypeId)))
-            init->SetAudioInitSettings(audio);
-    };
-    auto curves = [&](const IReadDataStream& in) { return ReadObjects<Math::IFunction>(in, m_inputCurves, nothing); };
+    CCustomPropertyValuePostCreateCallback callback(nullptr, GetAudioInitSettings());
+    auto curves = [&](const IReadDataStream& in) { return ReadObjects<Math::IFunction>(in, m_inputCurves, nullptr); };
     if (!ReadBody(stream, "inputCurves", curves) && !stream.IsIncremental())
         curves(CMemDataObject());
     auto surfaces = [&](const IReadDataStream& in)
-    { return ReadObjects<Math::IBinaryFunction>(in, m_inputSurfaces, nothing); };
+    { return ReadObjects<Math::IBinaryFunction>(in, m_inputSurfaces, nullptr); };
     if (!ReadBody(stream, "inputSurfaces", surfaces) && !stream.IsIncremental())
         surfaces(CMemDataObject());
     auto custom = [&](const IReadDataStream& in)
-    { return ReadObjects<IDynamicPropertyValue>(in, m_inputCustomProperties, postCreate); };
+    { return ReadObjects<IDynamicPropertyValue>(in, m_inputCustomProperties, &callback); };
     if (!ReadBody(stream, "inputCustomProperties", custom) && !stream.IsIncremental())
         custom(CMemDataObject());
 }

@@ -218,6 +218,15 @@ TEST(CAudioPluginPresetsTest, BuiltInProgramsSetValuesOrRandomise)
     EXPECT_EQ(randomise(7), first);
     EXPECT_NE(randomise(8), first);
 
+    // A program index outside the programs is nothing.
+    Audio::Plugin::CAudioPluginLegacyPreset outside;
+    outside.Set(&f.plugin, -1);
+    EXPECT_STREQ(outside.GetName(), "");
+    outside.Apply();
+    outside.Set(&f.plugin, 2);
+    outside.Apply();
+    EXPECT_EQ(PluginTests::PresetName(f.plugin), "Random");
+
     f.inputs.GetItem(1).SetValue(0.4);
     f.plugin.SelectProgram(0, -1);
     f.plugin.SelectProgram(0, 2);

@@ -371,6 +371,8 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const IReadDataStream& stream)
 {
     m_loadingState = true;
     std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
+    if (m_editor)
+        m_editor->BeginStateLoad();
     int version = 0;
     stream.ReadInt("version", version);
     {
@@ -412,6 +414,8 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const IReadDataStream& stream)
         m_model->GetState().DeSerializeFrom(CMemDataObject());
     if (m_editor && !stream.ReadObject("GUI", *m_editor) && !stream.IsIncremental())
         m_editor->DeSerializeFrom(CMemDataObject());
+    if (m_editor)
+        m_editor->EndStateLoad();
     if (internalRead && m_changeNotifier)
         m_changeNotifier->Execute();
     m_loadingState = false;

@@ -40,6 +40,9 @@ public:
     virtual Core::IEventProvider* GetSkinEvent() = 0;
     virtual void DisableSkin() = 0;
     virtual void EnableSkin() = 0;
+    // Around every read of the plug-in state, on the reading thread.
+    virtual void BeginStateLoad() = 0;
+    virtual void EndStateLoad() = 0;
 };
 
 } // namespace Morvo::Audio::Plugin

@@ -177,3 +177,19 @@ TEST(CAudioPluginStateTest, MIDIDefaultsFollowTheGlobalSettings)
     EXPECT_EQ(controller.GetInputSettings().Get(1).GetNumber(), globalNumber);
     (void)globals;
 }
+
+TEST(CAudioPluginStateTest, TheEditorKeepsItsPartAndHearsEveryLoad)
+{
+    auto* editor = new PluginTests::CFakeEditor();
+    CPluginFixture f(new CFakeEffect(false), "state-editor", editor);
+    editor->zoom = 150;
+    const std::string text = StateText(f.plugin);
+    EXPECT_NE(text.find("<GUI zoom=\"150\"/>"), std::string::npos) << text;
+    editor->zoom = 80;
+    LoadText(f.plugin, text);
+    EXPECT_EQ(editor->zoom, 150);
+    LoadText(f.plugin, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Preset version=\"4\"/>");
+    EXPECT_EQ(editor->zoom, 100);
+    EXPECT_EQ(editor->loads, 2);
+    EXPECT_EQ(editor->loaded, 2);
+}

@@ -161,8 +161,22 @@ public:
     Morvo::Core::IEventProvider* GetSkinEvent() override { return &sizeChanged; }
     void DisableSkin() override {}
     void EnableSkin() override {}
-    bool SerializeTo(Morvo::Serialization::IWriteDataStream&) const override { return true; }
-    bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream&) override { return true; }
+    void BeginStateLoad() override { ++loads; }
+    void EndStateLoad() override { ++loaded; }
+    bool SerializeTo(Morvo::Serialization::IWriteDataStream& stream) const override
+    {
+        return stream.WriteInt("zoom", zoom);
+    }
+    bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream& stream) override
+    {
+        zoom = 100;
+        stream.ReadInt("zoom", zoom);
+        return true;
+    }
+
+    int loads = 0;
+    int loaded = 0;
+    int zoom = 100;
 
     Morvo::Audio::Plugin::IPluginGUIConnections* connections = nullptr;
     Morvo::Core::CEventProvider sizeChanged;

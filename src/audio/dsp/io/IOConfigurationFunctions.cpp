@@ -4,8 +4,8 @@
 #include "audio/dsp/processing/CProcessSettings.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 
 namespace Morvo::Audio::DSP
 {

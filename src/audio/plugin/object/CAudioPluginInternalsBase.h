@@ -61,8 +61,9 @@ public:
 
     // Once, after construction: one host object per input parameter
     // ("Bypass" first) and per output parameter; both notifiers may be null.
-    void SetHostParams(IPluginGUIConnections::InputParams* inputs, IPluginGUIConnections::OutputParams* outputs,
-                       Core::ICommand* changeNotifier, Core::ICommand* outputNotifier);
+    void SetHostParams(IPluginGUIConnections::InputParams* inputs,
+                       IPluginGUIConnections::OutputParams* outputs, Core::ICommand* changeNotifier,
+                       Core::ICommand* outputNotifier);
     void Initialize(double sampleRate, const DSP::CProcessSettings& settings);
     void Stop();
     // Idempotent.
@@ -182,7 +183,8 @@ private:
     DSP::IFilter* m_effect;
     IPluginGUI* m_editor;
     DSP::CFilterBypassManager m_bypassManager;
-    CoreUtilities::TCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo> m_bypassParam;
+    CoreUtilities::TCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>
+        m_bypassParam;
     Containers::TConstVectorMux<DataModel::Objects::IConstParamInfo> m_inputParamsInfo;
     const ParamsInfo* m_outputParamsInfo;
     CGUIConnections m_connections;
@@ -226,12 +228,12 @@ private:
     CMTOutputStrings m_outputStrings;
     CMTOutputSurfaces m_outputSurfaces;
     CMTOutputCustomProperties m_outputCustomProperties;
-    Core::TCommand<CAudioPluginInternalsBase> m_onInputCCSettings{this,
-                                                                  &CAudioPluginInternalsBase::OnInputCCSettingsChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_onInputCCSettings{
+        this, &CAudioPluginInternalsBase::OnInputCCSettingsChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_onOutputCCSettings{
         this, &CAudioPluginInternalsBase::OnOutputCCSettingsChanged};
-    Core::TCommand<CAudioPluginInternalsBase> m_onRefreshRate{this,
-                                                              &CAudioPluginInternalsBase::OnOutputRefreshRateChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_onRefreshRate{
+        this, &CAudioPluginInternalsBase::OnOutputRefreshRateChanged};
     Core::ICommand* m_changeNotifier = nullptr;
     // Read by the output timer's thread.
     std::atomic<Core::ICommand*> m_outputNotifier{nullptr};
@@ -239,8 +241,8 @@ private:
     CAudioPluginOptions m_options;
     System::CMessageLoop m_messageLoop;
     Core::ICommand* m_timers[3] = {nullptr, nullptr, nullptr};
-    Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{this,
-                                                                      &CAudioPluginInternalsBase::NotifyStateChanged};
+    Core::TCommand<CAudioPluginInternalsBase> m_stateChangedForwarder{
+        this, &CAudioPluginInternalsBase::NotifyStateChanged};
     Core::TCommand<CAudioPluginInternalsBase> m_guiIdleCommand{this, &CAudioPluginInternalsBase::OnGUIIdle};
     System::CMTEventProvider m_stateChanged;
     std::atomic<bool> m_processedBlock{false};

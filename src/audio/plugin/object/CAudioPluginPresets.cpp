@@ -192,8 +192,9 @@ void CAudioPluginInternalsBase::SelectProgram(int bank, int program)
         else if (bank <= static_cast<int>(m_userGroupStarts.size()))
         {
             first = m_userGroupStarts[static_cast<size_t>(bank - 1)];
-            end = bank < static_cast<int>(m_userGroupStarts.size()) ? m_userGroupStarts[static_cast<size_t>(bank)]
-                                                                     : total;
+            end = bank < static_cast<int>(m_userGroupStarts.size())
+                      ? m_userGroupStarts[static_cast<size_t>(bank)]
+                      : total;
         }
         if (program < end - first)
             target = first + program;

@@ -213,7 +213,8 @@ bool CAudioPluginInternalsBase::WriteInputs(IWriteDataStream& stream) const
                        return written;
                    }) &&
          ok;
-    ok = WriteBody(stream, "inputCurves", [this](IWriteDataStream& out) { return WriteObjects(out, m_inputCurves); }) &&
+    ok = WriteBody(stream, "inputCurves",
+                   [this](IWriteDataStream& out) { return WriteObjects(out, m_inputCurves); }) &&
          ok;
     ok = WriteBody(stream, "inputSurfaces",
                    [this](IWriteDataStream& out) { return WriteObjects(out, m_inputSurfaces); }) &&
@@ -237,13 +238,15 @@ bool CAudioPluginInternalsBase::SerializeTo(IWriteDataStream& stream) const
     const bool inputDefault = m_midiInputDefault.GetValue();
     ok = stream.WriteBool("MIDIInputDefault", inputDefault) && ok;
     if (!inputDefault)
-        ok = WriteBody(stream, "MIDIInputSettings", [&](IWriteDataStream& out)
+        ok = WriteBody(stream, "MIDIInputSettings",
+                       [&](IWriteDataStream& out)
                        { return WriteSettings(out, controller.GetInputSettings()); }) &&
              ok;
     const bool outputDefault = m_midiOutputDefault.GetValue();
     ok = stream.WriteBool("MIDIOutputDefault", outputDefault) && ok;
     if (!outputDefault)
-        ok = WriteBody(stream, "MIDIOutputSettings", [&](IWriteDataStream& out)
+        ok = WriteBody(stream, "MIDIOutputSettings",
+                       [&](IWriteDataStream& out)
                        { return WriteSettings(out, controller.GetOutputSettings()); }) &&
              ok;
     ok = WriteInputs(stream) && ok;
@@ -264,7 +267,8 @@ bool CAudioPluginInternalsBase::SerializeTo(IWriteDataStream& stream) const
 
 void CAudioPluginInternalsBase::ReadMIDISettings(const IReadDataStream& stream)
 {
-    CAudioPluginDefaultSettings* globals = m_staticSettings ? &m_staticSettings->GetDefaultSettings() : nullptr;
+    CAudioPluginDefaultSettings* globals =
+        m_staticSettings ? &m_staticSettings->GetDefaultSettings() : nullptr;
     bool inputDefault = m_midiInputDefault.GetValue();
     stream.ReadBool("MIDIInputDefault", inputDefault);
     m_midiInputDefault.SetValue(inputDefault);
@@ -274,7 +278,8 @@ void CAudioPluginInternalsBase::ReadMIDISettings(const IReadDataStream& stream)
             globals->GetInputCCSettings(m_midiController.GetInputSettings());
     }
     else
-        ReadBody(stream, "MIDIInputSettings", [this](const IReadDataStream& in)
+        ReadBody(stream, "MIDIInputSettings",
+                 [this](const IReadDataStream& in)
                  { return ReadSettings(in, m_midiController.GetInputSettings()); });
     bool outputDefault = m_midiOutputDefault.GetValue();
     stream.ReadBool("MIDIOutputDefault", outputDefault);
@@ -285,7 +290,8 @@ void CAudioPluginInternalsBase::ReadMIDISettings(const IReadDataStream& stream)
             globals->GetOutputCCSettings(m_midiController.GetOutputSettings());
     }
     else
-        ReadBody(stream, "MIDIOutputSettings", [this](const IReadDataStream& in)
+        ReadBody(stream, "MIDIOutputSettings",
+                 [this](const IReadDataStream& in)
                  { return ReadSettings(in, m_midiController.GetOutputSettings()); });
 }
 
@@ -354,15 +360,22 @@ void CAudioPluginInternalsBase::ReadInputs(const IReadDataStream& stream, int ve
     if (!ReadBody(stream, "inputStrings", readStrings) && !stream.IsIncremental())
         readStrings(CMemDataObject());
     CCustomPropertyValuePostCreateCallback callback(nullptr, GetAudioInitSettings());
-    auto curves = [&](const IReadDataStream& in) { return ReadObjects<Math::IFunction>(in, m_inputCurves, nullptr); };
+    auto curves = [&](const IReadDataStream& in)
+    {
+        return ReadObjects<Math::IFunction>(in, m_inputCurves, nullptr);
+    };
     if (!ReadBody(stream, "inputCurves", curves) && !stream.IsIncremental())
         curves(CMemDataObject());
     auto surfaces = [&](const IReadDataStream& in)
-    { return ReadObjects<Math::IBinaryFunction>(in, m_inputSurfaces, nullptr); };
+    {
+        return ReadObjects<Math::IBinaryFunction>(in, m_inputSurfaces, nullptr);
+    };
     if (!ReadBody(stream, "inputSurfaces", surfaces) && !stream.IsIncremental())
         surfaces(CMemDataObject());
     auto custom = [&](const IReadDataStream& in)
-    { return ReadObjects<IDynamicPropertyValue>(in, m_inputCustomProperties, &callback); };
+    {
+        return ReadObjects<IDynamicPropertyValue>(in, m_inputCustomProperties, &callback);
+    };
     if (!ReadBody(stream, "inputCustomProperties", custom) && !stream.IsIncremental())
         custom(CMemDataObject());
 }

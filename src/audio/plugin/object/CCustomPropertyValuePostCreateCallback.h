@@ -20,7 +20,8 @@ class CCustomPropertyValuePostCreateCallback
     : public virtual Core::TIConnect<const DataModel::Objects::IConstCustomPropertyInfo>
 {
 public:
-    CCustomPropertyValuePostCreateCallback(Runtime::IDynamicObject* metadata, const AudioInitSettings& settings)
+    CCustomPropertyValuePostCreateCallback(Runtime::IDynamicObject* metadata,
+                                           const AudioInitSettings& settings)
         : m_metadata(metadata), m_settings(settings)
     {
     }

@@ -64,13 +64,13 @@ public:
     using InputStrings = Inputs<const char*, DataModel::Objects::IConstStringInfo>;
     using InputCurves = Inputs<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>;
     using InputSurfaces = Inputs<const Math::IBinaryFunction&, DataModel::Objects::IConstSurfaceInfo>;
-    using InputCustomProperties =
-        Inputs<const DataModel::Objects::IDynamicPropertyValue&, DataModel::Objects::IConstCustomPropertyInfo>;
+    using InputCustomProperties = Inputs<const DataModel::Objects::IDynamicPropertyValue&,
+                                         DataModel::Objects::IConstCustomPropertyInfo>;
     using OutputStrings = Outputs<const char*, DataModel::Objects::IConstStringInfo>;
     using OutputCurves = Outputs<const Math::IFunction&, DataModel::Objects::IConstCurveInfo>;
     using OutputSurfaces = Outputs<const Math::IBinaryFunction&, DataModel::Objects::IConstSurfaceInfo>;
-    using OutputCustomProperties =
-        Outputs<const DataModel::Objects::IDynamicPropertyValue&, DataModel::Objects::IConstCustomPropertyInfo>;
+    using OutputCustomProperties = Outputs<const DataModel::Objects::IDynamicPropertyValue&,
+                                           DataModel::Objects::IConstCustomPropertyInfo>;
 
     virtual const DataModel::Objects::IConstProductInfo* GetProductInfo() const = 0;
     // The hosting program's identity; a plug-in object leaves it null.

@@ -42,8 +42,8 @@ private:
 };
 
 // The effect's programs, one preset each, counted once.
-class CAudioPluginLegacyPresets
-    : public CoreUtilities::TDynamicCollection<CAudioPluginLegacyPreset, IPreset, Containers::IVector<IPreset>>
+class CAudioPluginLegacyPresets : public CoreUtilities::TDynamicCollection<CAudioPluginLegacyPreset, IPreset,
+                                                                           Containers::IVector<IPreset>>
 {
 public:
     explicit CAudioPluginLegacyPresets(CAudioPluginInternalsBase* plugin);

@@ -14,7 +14,8 @@ class CXMLPresetFile : public virtual IPreset
 public:
     CXMLPresetFile() = default;
     CXMLPresetFile(const CXMLPresetFile& other)
-        : IPreset(), m_path(other.m_path), m_name(other.m_name), m_number(other.m_number), m_plugin(other.m_plugin)
+        : IPreset(), m_path(other.m_path), m_name(other.m_name), m_number(other.m_number),
+          m_plugin(other.m_plugin)
     {
     }
     CXMLPresetFile& operator=(const CXMLPresetFile&) = default;

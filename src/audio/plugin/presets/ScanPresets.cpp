@@ -68,8 +68,8 @@ public:
                 continue;
             struct stat entry;
             // Links count as what they point to.
-            const bool isFolder = walker.IsDirectory() ||
-                                  (stat((folder + "/" + name).c_str(), &entry) == 0 && S_ISDIR(entry.st_mode));
+            const bool isFolder = walker.IsDirectory() || (stat((folder + "/" + name).c_str(), &entry) == 0 &&
+                                                           S_ISDIR(entry.st_mode));
             (isFolder ? folders : files).push_back(name);
         }
         std::sort(folders.begin(), folders.end(), NameOrder);

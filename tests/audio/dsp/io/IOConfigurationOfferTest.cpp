@@ -29,7 +29,8 @@ CIOConfiguration WithBuses(std::vector<int> inputs, std::vector<int> outputs)
         in.emplace_back(channels, "");
     for (int channels : outputs)
         out.emplace_back(channels, "");
-    return CIOConfiguration(static_cast<int>(in.size()), static_cast<int>(out.size()), in.data(), out.data(), "");
+    return CIOConfiguration(static_cast<int>(in.size()), static_cast<int>(out.size()), in.data(), out.data(),
+                            "");
 }
 
 std::vector<int> Offered(const std::vector<CIOConfiguration>& list)
@@ -80,9 +81,9 @@ TEST(IOConfigurationOfferTest, OffersOneConfigurationPerMainLayout)
     EXPECT_EQ(Offered({WithBuses({1}, {2}), WithBuses({1, 1}, {2})}), std::vector<int>{1});
     EXPECT_EQ(Offered({WithBuses({1, 1}, {2}), WithBuses({1}, {2})}), std::vector<int>{0});
     // Ordered by main inputs, then outputs; unusable ones left out.
-    EXPECT_EQ(Offered({WithBuses({2, 2}, {2}), WithBuses({1, 1}, {1}), WithBuses({1}, {2}),
-                       WithBuses({12}, {12})}),
-              (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(
+        Offered({WithBuses({2, 2}, {2}), WithBuses({1, 1}, {1}), WithBuses({1}, {2}), WithBuses({12}, {12})}),
+        (std::vector<int>{1, 2, 0}));
     // More output buses win a tie of side-chain presence.
     EXPECT_EQ(Offered({WithBuses({2}, {2}), WithBuses({2}, {2, 2})}), std::vector<int>{1});
     EXPECT_EQ(Offered({}), std::vector<int>{0});

@@ -112,7 +112,7 @@ TEST(CAudioPluginPresetsTest, BanksSelectFactoryAndUserGroups)
         int index;
         const char* name;
     };
-    const Row rows[] = {{0, 1, 1, "Beta"},  {1, 1, 3, "a2"},     {2, 0, 4, "b1"},
+    const Row rows[] = {{0, 1, 1, "Beta"},   {1, 1, 3, "a2"},     {2, 0, 4, "b1"},
                         {3, 0, 5, "loose1"}, {0, 2, 5, "loose1"}, {-1, 0, 5, "loose1"}};
     for (const Row& row : rows)
     {

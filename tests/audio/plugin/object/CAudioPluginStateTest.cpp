@@ -21,8 +21,18 @@ namespace
 // Two parameters after "Bypass", a string, a curve, a surface and a custom
 // value of a class no registry knows.
 const std::string kGolden =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Preset version=\"4\" progName=\"Default Settings\" MIDIInputDefault"
-    "=\"1\" MIDIOutputDefault=\"1\"><inputParams count=\"3\" p0=\"0\" p1=\"0.25\" p2=\"1\"/><inputStrings count=\"1\" s0=\"bright\"/><inputCurves count=\"1\"><obj0 isNull=\"0\" type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><Y29udGVudHs3MkUyRTQ3NS01MjQ4LTQxY2ItQkJFMi05RTFGMUU0QkFGMzB9 value=\"0.75\"/></obj0></inputCurves><inputSurfaces count=\"1\"><obj0 isNull=\"0\" type=\"{D21815E0-885C-4996-B493-90E08E953055}\"><Y29udGVudHtEMjE4MTVFMC04ODVDLTQ5OTYtQjQ5My05MEUwOEU5NTMwNTV9 value=\"0\"/></obj0></inputSurfaces><inputCustomProperties count=\"1\"><obj0 isNull=\"0\" type=\"{TEST-RATE-VALUE}\"><Y29udGVudHtURVNULVJBVEUtVkFMVUV9/></obj0></inputCustomProperties><model/></Preset>";
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Preset version=\"4\" progName=\"Default Settings\" "
+    "MIDIInputDefault"
+    "=\"1\" MIDIOutputDefault=\"1\"><inputParams count=\"3\" p0=\"0\" p1=\"0.25\" p2=\"1\"/><inputStrings "
+    "count=\"1\" s0=\"bright\"/><inputCurves count=\"1\"><obj0 isNull=\"0\" "
+    "type=\"{72E2E475-5248-41cb-BBE2-9E1F1E4BAF30}\"><"
+    "Y29udGVudHs3MkUyRTQ3NS01MjQ4LTQxY2ItQkJFMi05RTFGMUU0QkFGMzB9 "
+    "value=\"0.75\"/></obj0></inputCurves><inputSurfaces count=\"1\"><obj0 isNull=\"0\" "
+    "type=\"{D21815E0-885C-4996-B493-90E08E953055}\"><"
+    "Y29udGVudHtEMjE4MTVFMC04ODVDLTQ5OTYtQjQ5My05MEUwOEU5NTMwNTV9 "
+    "value=\"0\"/></obj0></inputSurfaces><inputCustomProperties count=\"1\"><obj0 isNull=\"0\" "
+    "type=\"{TEST-RATE-VALUE}\"><Y29udGVudHtURVNULVJBVEUtVkFMVUV9/></obj0></inputCustomProperties><model/></"
+    "Preset>";
 
 std::string StateText(const Audio::Plugin::CAudioPluginInternalsBase& plugin)
 {
@@ -49,7 +59,8 @@ std::string StringValue(const CPluginFixture& f)
 
 double CurveValue(const CPluginFixture& f)
 {
-    const std::unique_ptr<const Math::IFunction> curve(f.plugin.GetConnections().GetInputCurves()->Get(0).CreateValue());
+    const std::unique_ptr<const Math::IFunction> curve(
+        f.plugin.GetConnections().GetInputCurves()->Get(0).CreateValue());
     return curve ? curve->Evaluate(0.0) : -1.0;
 }
 } // namespace
@@ -125,12 +136,14 @@ TEST(CAudioPluginStateTest, ReadsWhatIsMissingAsDefaultsOrKeepsItWhenIncremental
         int internal;
     };
     const Row rows[] = {
-        {"version 2 resets the objects", header + "<Preset version=\"2\" progName=\"Old\"/>", "Old", "hello", 0.5, 7},
+        {"version 2 resets the objects", header + "<Preset version=\"2\" progName=\"Old\"/>", "Old", "hello",
+         0.5, 7},
         {"version 3 keeps the internal state",
-         header + "<Preset version=\"3\"><inputStrings count=\"1\" s0=\"x\"/></Preset>", "Default", "x", 0.5, 7},
+         header + "<Preset version=\"3\"><inputStrings count=\"1\" s0=\"x\"/></Preset>", "Default", "x", 0.5,
+         7},
         {"version 4 reads it",
-         header + "<Preset version=\"4\" progName=\"New\"><internalDSPState value=\"3\"/></Preset>", "New", "hello",
-         0.5, 3},
+         header + "<Preset version=\"4\" progName=\"New\"><internalDSPState value=\"3\"/></Preset>", "New",
+         "hello", 0.5, 3},
     };
     for (const Row& row : rows)
     {
@@ -172,7 +185,8 @@ TEST(CAudioPluginStateTest, MIDIDefaultsFollowTheGlobalSettings)
     EXPECT_EQ(controller.GetInputSettings().Get(1).GetNumber(), ownNumber);
     EXPECT_FALSE(f.plugin.GetConnections().GetMIDIInputDefault()->GetValue());
 
-    LoadText(f.plugin, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Preset version=\"4\" MIDIInputDefault=\"1\"/>");
+    LoadText(f.plugin,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Preset version=\"4\" MIDIInputDefault=\"1\"/>");
     EXPECT_TRUE(f.plugin.GetConnections().GetMIDIInputDefault()->GetValue());
     EXPECT_EQ(controller.GetInputSettings().Get(1).GetNumber(), globalNumber);
     (void)globals;

@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
 #include "object/PluginObjectFixtures.h"
+#include "support/AllocationCounter.h"
 
 #include "audio/dsp/processing/CProcessBlock.h"
 #include "audio/dsp/streams/CAudioStreams.h"
@@ -31,7 +31,8 @@ TEST(PluginAllocation, PropertyChangesAndOutputSyncAllocateNothing)
     for (int round = 0; round < 3; ++round)
         for (int host : changed)
         {
-            f.inputs.GetItem(host).SetValue(f.inputs.GetItem(host).GetInfo().GetMax() * (round % 2 ? 0.5 : 1.0));
+            f.inputs.GetItem(host).SetValue(f.inputs.GetItem(host).GetInfo().GetMax() *
+                                            (round % 2 ? 0.5 : 1.0));
             const long before = TestSupport::AllocationCount();
             block.propertiesVariations = f.plugin.GetPropertyChanges(256);
             f.plugin.GetEffect()->Process(block);

@@ -228,9 +228,9 @@ struct CPluginFixture
         plugin.SetHostParams(&inputs, &outputs, nullptr, nullptr);
     }
 
-    static Morvo::Audio::Plugin::CAudioPluginDescriptor Descriptor(Morvo::Audio::DSP::IFilter* effect,
-                                                                   Morvo::Audio::Plugin::IPluginGUI* editor,
-                                                                   Morvo::Audio::Plugin::CAudioPluginOptions options)
+    static Morvo::Audio::Plugin::CAudioPluginDescriptor
+    Descriptor(Morvo::Audio::DSP::IFilter* effect, Morvo::Audio::Plugin::IPluginGUI* editor,
+               Morvo::Audio::Plugin::CAudioPluginOptions options)
     {
         Morvo::Audio::Plugin::CAudioPluginDescriptor descriptor;
         descriptor.effect = effect;

@@ -60,8 +60,8 @@ void ProcessStereoVandrel(benchmark::State& state, double oversample)
         benchmark::DoNotOptimize(outputs->Get(0).GetConstData()[kFrames - 1]);
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
-    state.counters["xRealTime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
+    state.counters["xRealTime"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate);
 }
 } // namespace
 

@@ -206,7 +206,8 @@ bool CAudioFileWriter::Commit(std::string& error)
     m_file = nullptr;
     if (closed != 0 || std::rename(m_temporary.c_str(), m_path.c_str()) != 0)
     {
-        error = "cannot write \"" + m_path + "\": " + (closed != 0 ? sf_error_number(closed) : std::strerror(errno));
+        error = "cannot write \"" + m_path +
+                "\": " + (closed != 0 ? sf_error_number(closed) : std::strerror(errno));
         Discard();
         return false;
     }

@@ -34,8 +34,8 @@ public:
     explicit COfflineRenderer(int blockSize) : m_blockSize(blockSize) {}
 
     // False with a reason when the writer fails; the target is untouched.
-    bool Render(IAudioSource& source, IEffectProcessor& effect, CAudioFileWriter& writer, const Progress& progress,
-                CRenderSummary& summary, std::string& error);
+    bool Render(IAudioSource& source, IEffectProcessor& effect, CAudioFileWriter& writer,
+                const Progress& progress, CRenderSummary& summary, std::string& error);
 
 private:
     int m_blockSize;

@@ -78,7 +78,8 @@ void CVandrelProcessor::Process(const float* const* inputs, float* const* output
     block.samplesCount = frames;
     m_effect.Process(block);
     for (int c = 0; c < m_channels; ++c)
-        std::memcpy(outputs[c], m_outputs->Get(c).GetConstData(), sizeof(float) * static_cast<size_t>(frames));
+        std::memcpy(outputs[c], m_outputs->Get(c).GetConstData(),
+                    sizeof(float) * static_cast<size_t>(frames));
 }
 
 } // namespace VandrelHost

@@ -66,7 +66,8 @@ void Pulses(std::vector<float>& out, int frames, double rate, CNoise& noise)
             const double t = static_cast<double>(f - first) / rate;
             const double frequency = 50.0 + 120.0 * std::exp(-t * 30.0);
             phase += 2.0 * std::numbers::pi * frequency / rate;
-            const double v = std::exp(-t * 12.0) * (std::sin(phase) + 0.3 * std::exp(-t * 200.0) * noise.Next());
+            const double v =
+                std::exp(-t * 12.0) * (std::sin(phase) + 0.3 * std::exp(-t * 200.0) * noise.Next());
             out[2 * static_cast<size_t>(f)] += static_cast<float>(0.8 * v);
             out[2 * static_cast<size_t>(f) + 1] += static_cast<float>(0.8 * v);
         }

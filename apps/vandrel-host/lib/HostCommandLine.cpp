@@ -4,6 +4,7 @@
 #include "COfflineRenderer.h"
 #include "CVandrelProcessor.h"
 #include "ParamSetting.h"
+#include "PresetSave.h"
 
 #include <charconv>
 #include <chrono>
@@ -19,14 +20,17 @@ namespace
 constexpr int kMaxBlock = 8192;
 constexpr int kDefaultBlock = 512;
 
-const char* const kUsage =
-    "usage: vandrel-host COMMAND ...\n"
-    "\n"
-    "  process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
-    "      Renders INPUT (an audio file or gen:demo) through the effect into OUTPUT\n"
-    "      (.wav, .flac, .aif or .aiff) at the input's rate, channels and format.\n"
-    "\n"
-    "  --help  this text; \"vandrel-host COMMAND --help\" for one command.\n";
+const char* const kUsage = "usage: vandrel-host COMMAND ...\n"
+                           "\n"
+                           "  process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
+                           "      Renders INPUT (an audio file or gen:demo) through the effect into OUTPUT\n"
+                           "      (.wav, .flac, .aif or .aiff) at the input's rate, channels and format.\n"
+                           "\n"
+                           "  preset save OUT.preset [--set \"Name=value\"]...\n"
+                           "      Writes a preset file of the plug-in with the given values, the rest at\n"
+                           "      their defaults.\n"
+                           "\n"
+                           "  --help  this text; \"vandrel-host COMMAND --help\" for one command.\n";
 
 const char* const kProcessUsage =
     "usage: vandrel-host process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
@@ -91,7 +95,8 @@ private:
 bool ParseBlock(const std::string& text, int& block)
 {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), block);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && block >= 1 && block <= kMaxBlock;
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && block >= 1 &&
+           block <= kMaxBlock;
 }
 
 int Fail(std::ostream& err, const std::string& message)
@@ -172,11 +177,13 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << "input: " << input << ", " << Format("%.0f Hz", source->GetSampleRate()) << ", " << layout << ", "
         << Format("%.1f s", summary.audioSeconds) << '\n';
     out << "output: " << output << ", peak "
-        << (summary.peak > 0.0 ? Format("%.1f dBFS", 20.0 * std::log10(summary.peak)) : std::string("silent"));
+        << (summary.peak > 0.0 ? Format("%.1f dBFS", 20.0 * std::log10(summary.peak))
+                               : std::string("silent"));
     if (summary.nonFiniteSamples > 0)
         out << ", " << summary.nonFiniteSamples << " samples not finite";
     out << '\n';
-    const double speed = summary.processingSeconds > 0.0 ? summary.audioSeconds / summary.processingSeconds : 0.0;
+    const double speed =
+        summary.processingSeconds > 0.0 ? summary.audioSeconds / summary.processingSeconds : 0.0;
     out << "speed: " << Format("%.0f", speed) << "\u00d7 real time\n";
     return kExitSuccess;
 }
@@ -196,6 +203,8 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (args[0] == "process")
         return Process(args, out, err, progressBar);
+    if (args[0] == "preset")
+        return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");
 }
 

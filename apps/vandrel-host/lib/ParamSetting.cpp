@@ -119,7 +119,8 @@ bool ParseParamSetting(const IEffectProcessor& effect, const std::string& text, 
     }
     if (value < info.GetMin() || value > info.GetMax())
     {
-        error = quoted + ": " + valueText + " is outside " + Number(info.GetMin()) + " to " + Number(info.GetMax());
+        error = quoted + ": " + valueText + " is outside " + Number(info.GetMin()) + " to " +
+                Number(info.GetMax());
         return false;
     }
     setting = CParamSetting{index, value};

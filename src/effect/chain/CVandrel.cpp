@@ -27,7 +27,11 @@ constexpr int kMembersCount = 24;
 
 enum ESideChain
 {
-    kSideChainInput, kSideChainGate, kSideChainComp, kSideChainPreamp, kSideChainExternal
+    kSideChainInput,
+    kSideChainGate,
+    kSideChainComp,
+    kSideChainPreamp,
+    kSideChainExternal
 };
 
 // "Side Chain" is an integer list; a ramp between two items settles on one.
@@ -74,7 +78,8 @@ CBrickwallLimiter::CSettings LimiterSettings(int channels)
 
 CVandrel::CVandrel(const CSettings& settings)
     : CFilterChain(kMembersCount), m_channels(std::max(settings.channelsCount, 1)),
-      m_inputGain(VandrelBlockSettings::Gain(m_channels)), m_inputMeter(VandrelBlockSettings::Meter(m_channels)),
+      m_inputGain(VandrelBlockSettings::Gain(m_channels)),
+      m_inputMeter(VandrelBlockSettings::Meter(m_channels)),
       m_externalSelector(CSideChainSelector::CSettings{m_channels}),
       m_inputSelector(CSideChainSelector::CSettings{m_channels}),
       m_gateSelector(CSideChainSelector::CSettings{m_channels}),

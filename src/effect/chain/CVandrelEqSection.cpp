@@ -41,7 +41,8 @@ bool NotZero(double value)
 int MapFrom(CFilterChain& chain, int first, const char* prefix)
 {
     int last = -1;
-    const int count = chain.GetFilterItem(chain.GetFiltersCount() - 1).GetFilter()->GetParamsInfo().GetCount();
+    const int count =
+        chain.GetFilterItem(chain.GetFiltersCount() - 1).GetFilter()->GetParamsInfo().GetCount();
     for (int i = first; i < count; ++i)
         last = chain.MapParam(i, prefix, nullptr);
     return last;
@@ -61,13 +62,13 @@ CSpectrumAnalyzer::CSettings AnalyzerSettings(int channels)
 } // namespace
 
 CVandrelEqSection::CVandrelEqSection(int channels)
-    : m_chain(kMembersCount), m_gain(VandrelBlockSettings::Gain(channels)), m_lowCut(CButterworthFilter::CSettings{channels, 20}),
-      m_lowShelf(CBiquadFilter::CSettings{channels}), m_peak1(CBiquadFilter::CSettings{channels}),
-      m_peak2(CBiquadFilter::CSettings{channels}), m_peak3(CBiquadFilter::CSettings{channels}),
-      m_highShelf(CBiquadFilter::CSettings{channels}), m_highCut(CButterworthFilter::CSettings{channels, 20}),
-      m_comb(CCombFilter::CSettings{channels}), m_analyzer(AnalyzerSettings(channels)),
-      m_meter(VandrelBlockSettings::Meter(channels)), m_product(ResponseMembersCount, false), m_response(2, false),
-      m_channels(channels)
+    : m_chain(kMembersCount), m_gain(VandrelBlockSettings::Gain(channels)),
+      m_lowCut(CButterworthFilter::CSettings{channels, 20}), m_lowShelf(CBiquadFilter::CSettings{channels}),
+      m_peak1(CBiquadFilter::CSettings{channels}), m_peak2(CBiquadFilter::CSettings{channels}),
+      m_peak3(CBiquadFilter::CSettings{channels}), m_highShelf(CBiquadFilter::CSettings{channels}),
+      m_highCut(CButterworthFilter::CSettings{channels, 20}), m_comb(CCombFilter::CSettings{channels}),
+      m_analyzer(AnalyzerSettings(channels)), m_meter(VandrelBlockSettings::Meter(channels)),
+      m_product(ResponseMembersCount, false), m_response(2, false), m_channels(channels)
 {
 }
 

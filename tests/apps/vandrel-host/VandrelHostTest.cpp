@@ -76,8 +76,10 @@ TEST_F(HostTest, OutputKeepsRateChannelsLengthAndFormat)
     };
     const Row rows[] = {
         {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, "a-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        {"b.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000, "b-out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-        {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 22050, "c-out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+        {"b.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000, "b-out.flac",
+         SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 22050, "c-out.aif",
+         SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
         {"d.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 96000, "d-out.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
         // FLAC holds no floats: 24-bit instead.
         {"e.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "e-out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
@@ -116,8 +118,9 @@ TEST_F(HostTest, ExtremeRatesRenderFiniteOutput)
 
 TEST_F(HostTest, DemoRendersAreIdenticalAndDistorted)
 {
-    const std::vector<std::string> settings = {"--set", "X+ Up=0.3", "--set", "Y+ Up=0.8", "--set", "Drive=2",
-                                               "--set", "Smooth=30", "--set", "Oversample=2x"};
+    const std::vector<std::string> settings = {"--set", "X+ Up=0.3",    "--set", "Y+ Up=0.8",
+                                               "--set", "Drive=2",      "--set", "Smooth=30",
+                                               "--set", "Oversample=2x"};
     std::vector<std::string> first = {"process", "gen:demo", Path("one.wav")};
     std::vector<std::string> second = {"process", "gen:demo", Path("two.wav")};
     first.insert(first.end(), settings.begin(), settings.end());

@@ -4,6 +4,7 @@
 #include "core/threads/CAutoLock.h"
 #include "core/threads/CCriticalSection.h"
 #include "core/threads/CEvent.h"
+#include "core/threads/CLockableBool.h"
 #include "core/threads/CMTEventProvider.h"
 #include "core/threads/CWaitableEvent.h"
 
@@ -45,6 +46,19 @@ TEST(CCriticalSectionTest, ReentrantForItsOwnerAndExclusiveForOthers)
         EXPECT_FALSE(TryLockElsewhere(lock));
     }
     EXPECT_TRUE(TryLockElsewhere(lock));
+}
+
+TEST(CLockableBoolTest, KeepsItsValueAndLocksLikeASection)
+{
+    System::CLockableBool busy(true);
+    EXPECT_TRUE(busy.GetValue());
+    busy.Lock();
+    busy.SetValue(false);
+    EXPECT_FALSE(TryLockElsewhere(busy));
+    busy.Unlock();
+    EXPECT_TRUE(TryLockElsewhere(busy));
+    EXPECT_FALSE(busy.GetValue());
+    EXPECT_FALSE(System::CLockableBool().GetValue());
 }
 
 TEST(CEventTest, ManualResetReleasesEveryWaiterUntilReset)

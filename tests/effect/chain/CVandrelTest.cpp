@@ -21,12 +21,11 @@ namespace
 {
 std::vector<std::string> EqNames(const char* prefix)
 {
-    const char* const names[] = {"LC Frequency", "LC Slope",       "LS Frequency",  "LS Gain",
-                                 "P1 Frequency", "P1 Bandwidth",   "P1 Gain",       "P2 Frequency",
-                                 "P2 Bandwidth", "P2 Gain",        "P3 Frequency",  "P3 Bandwidth",
-                                 "P3 Gain",      "HS Frequency",   "HS Gain",       "HC Frequency",
-                                 "HC Slope",     "Comb Frequency", "Comb Mix",      "Gain",
-                                 "Analysis"};
+    const char* const names[] = {
+        "LC Frequency", "LC Slope",     "LS Frequency", "LS Gain",      "P1 Frequency", "P1 Bandwidth",
+        "P1 Gain",      "P2 Frequency", "P2 Bandwidth", "P2 Gain",      "P3 Frequency", "P3 Bandwidth",
+        "P3 Gain",      "HS Frequency", "HS Gain",      "HC Frequency", "HC Slope",     "Comb Frequency",
+        "Comb Mix",     "Gain",         "Analysis"};
     std::vector<std::string> list;
     for (const char* name : names)
         list.push_back(std::string(prefix) + name);
@@ -35,17 +34,41 @@ std::vector<std::string> EqNames(const char* prefix)
 
 std::vector<std::string> GoldenParams()
 {
-    std::vector<std::string> list = {"In Gain",     "Side Chain",  "G Threshold", "G Ratio",
-                                     "G Attack",    "G Release",   "C Threshold", "C Ratio",
-                                     "C Attack",    "C Release",   "Makeup Gain", "Pre Enable"};
+    std::vector<std::string> list = {"In Gain",  "Side Chain", "G Threshold", "G Ratio",
+                                     "G Attack", "G Release",  "C Threshold", "C Ratio",
+                                     "C Attack", "C Release",  "Makeup Gain", "Pre Enable"};
     for (const std::string& name : EqNames("Pre "))
         list.push_back(name);
     list.push_back("Destruction");
-    const char* const core[] = {"Dyn Range", "Dyn Attack", "Dyn Release", "Dyn Attack Shape", "Dyn Release Shape",
-                                "Dyn Threshold", "Dyn Ceiling", "Oversample", "Shift Freq", "Shift Amount",
-                                "X+ Down", "Y+ Down", "X+ Up", "Y+ Up", "Y+ Max", "X- Down", "Y- Down", "X- Up",
-                                "Y- Up", "Y- Max", "Symmetric", "Smooth", "Rectify", "Bit Depth", "Shape Mix",
-                                "Drive", "Decimation", "Anti Alias", "Mix"};
+    const char* const core[] = {"Dyn Range",
+                                "Dyn Attack",
+                                "Dyn Release",
+                                "Dyn Attack Shape",
+                                "Dyn Release Shape",
+                                "Dyn Threshold",
+                                "Dyn Ceiling",
+                                "Oversample",
+                                "Shift Freq",
+                                "Shift Amount",
+                                "X+ Down",
+                                "Y+ Down",
+                                "X+ Up",
+                                "Y+ Up",
+                                "Y+ Max",
+                                "X- Down",
+                                "Y- Down",
+                                "X- Up",
+                                "Y- Up",
+                                "Y- Max",
+                                "Symmetric",
+                                "Smooth",
+                                "Rectify",
+                                "Bit Depth",
+                                "Shape Mix",
+                                "Drive",
+                                "Decimation",
+                                "Anti Alias",
+                                "Mix"};
     for (const char* name : core)
         list.push_back(name);
     list.push_back("Gain");
@@ -99,7 +122,8 @@ std::vector<std::string> GoldenCurves(int channels)
         list.push_back(prefix + spectrum);
         (void)eq;
         if (std::string(prefix) == "Pre ")
-            for (const char* name : {"Input Waveform", "Input Values", "Response", "Full Response", "Output Values"})
+            for (const char* name :
+                 {"Input Waveform", "Input Values", "Response", "Full Response", "Output Values"})
                 list.push_back(name);
     }
     return list;
@@ -213,7 +237,10 @@ TEST(CVandrel, SwitchesMembersByTheirParameters)
 {
     VandrelFixture fixture;
     CVandrel& effect = fixture.effect;
-    auto disabled = [&](int member) { return effect.GetFilterItem(member).IsDisabled(); };
+    auto disabled = [&](int member)
+    {
+        return effect.GetFilterItem(member).IsDisabled();
+    };
     fixture.Run();
     // Members: 4 gate, 10 pre chain, 12 core, 13 distortion gain, 14 its meter.
     EXPECT_TRUE(disabled(4));
@@ -264,13 +291,15 @@ TEST(CVandrel, CloneHasItsOwnBlocksAndTheSameParameters)
     EXPECT_EQ(copy.GetFiltersCount(), 19);
     EXPECT_EQ(Names(copy.GetParamsInfo()), GoldenParams());
     for (int i = 0; i < copy.GetParamsInfo().GetCount(); ++i)
-        EXPECT_EQ(copy.GetParamsInfo().Get(i).GetDefault(), fixture.effect.GetParamsInfo().Get(i).GetDefault());
+        EXPECT_EQ(copy.GetParamsInfo().Get(i).GetDefault(),
+                  fixture.effect.GetParamsInfo().Get(i).GetDefault());
     for (int i = 0; i < copy.GetFiltersCount(); ++i)
         EXPECT_NE(copy.GetFilterItem(i).GetFilter(), fixture.effect.GetFilterItem(i).GetFilter());
     // The sections hold their own eleven blocks, once.
     for (int member : {10, 15})
     {
-        auto* section = dynamic_cast<Morvo::Audio::DSP::CFilterChain*>(copy.GetFilterItem(member).GetFilter());
+        auto* section =
+            dynamic_cast<Morvo::Audio::DSP::CFilterChain*>(copy.GetFilterItem(member).GetFilter());
         ASSERT_NE(section, nullptr);
         EXPECT_EQ(section->GetFiltersCount(), 11);
         EXPECT_EQ(section->GetParamsInfo().GetCount(), 21);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace Morvo::Audio::DSP
 {
@@ -178,6 +179,86 @@ void AdaptSettingsToIOConfiguration(const IProcessInfo& processInfo, CProcessSet
     settings.inputsCount = std::min(settings.inputsCount, chosen.GetInputs().GetCount());
     settings.outputsCount = std::min(settings.outputsCount, chosen.GetOutputs().GetCount());
     settings.ioConfigurationIndex = k;
+}
+
+void NormalizeChannelCounts(int& inputs, int& outputs)
+{
+    if (inputs == 0)
+        inputs = outputs;
+    if (outputs == 0)
+        outputs = inputs;
+    if (inputs == 0 && outputs == 0)
+        inputs = outputs = 2;
+}
+
+void GetIOConfigurationChannelCounts(const IIOConfiguration& configuration, int& inputs, int& outputs)
+{
+    inputs = configuration.GetInputs().GetCount();
+    outputs = configuration.GetOutputs().GetCount();
+    NormalizeChannelCounts(inputs, outputs);
+}
+
+bool HasSideChainInput(const IIOConfiguration& configuration)
+{
+    return configuration.GetInputBuses().GetCount() > 1;
+}
+
+bool IsConfigurationUsable(const IIOConfiguration& configuration)
+{
+    constexpr int kMaxChannels = 8;
+    constexpr int kMaxBusChannels = 9;
+    const auto& inputBuses = configuration.GetInputBuses();
+    const auto& outputBuses = configuration.GetOutputBuses();
+    if (inputBuses.GetCount() == 0 && outputBuses.GetCount() == 0)
+        return configuration.GetInputs().GetCount() <= kMaxChannels &&
+               configuration.GetOutputs().GetCount() <= kMaxChannels;
+    for (const auto* buses : {&inputBuses, &outputBuses})
+        for (int b = 0; b < buses->GetCount(); ++b)
+        {
+            const int channels = buses->Get(b).GetChannelsCount();
+            if (channels < 1 || channels > kMaxBusChannels)
+                return false;
+        }
+    return true;
+}
+
+Core::Array<int> GetSupportedIOConfigurationIndices(const IProcessInfo& processInfo)
+{
+    const auto& list = processInfo.GetIOConfigurations();
+    if (list.GetCount() == 0)
+    {
+        Core::Array<int> single(1);
+        single[0] = 0;
+        return single;
+    }
+    auto mainCount = [](const Containers::IConstVector<IBusInfo>& buses, int channels)
+    { return buses.GetCount() > 0 ? buses.Get(0).GetChannelsCount() : channels; };
+    std::map<std::pair<int, int>, int> kept;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const IIOConfiguration& c = list.Get(i);
+        if (!IsConfigurationUsable(c))
+            continue;
+        const std::pair<int, int> key(mainCount(c.GetInputBuses(), c.GetInputs().GetCount()),
+                                      mainCount(c.GetOutputBuses(), c.GetOutputs().GetCount()));
+        const auto found = kept.find(key);
+        if (found == kept.end())
+        {
+            kept.emplace(key, i);
+            continue;
+        }
+        const IIOConfiguration& old = list.Get(found->second);
+        const bool newSide = c.GetInputBuses().GetCount() >= 2;
+        const bool oldSide = old.GetInputBuses().GetCount() >= 2;
+        if ((newSide && !oldSide) ||
+            (newSide == oldSide && c.GetOutputBuses().GetCount() > old.GetOutputBuses().GetCount()))
+            found->second = i;
+    }
+    Core::Array<int> result(static_cast<int>(kept.size()));
+    int k = 0;
+    for (const auto& entry : kept)
+        result[k++] = entry.second;
+    return result;
 }
 
 } // namespace Morvo::Audio::DSP

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/containers/Array.h"
+
 namespace Morvo::Audio::DSP
 {
 
@@ -48,5 +50,23 @@ int FindIOConfiguration(const IProcessInfo& processInfo, int inputs, int outputs
 // Chooses the configuration for the settings' channel counts, limits the
 // counts to it and stores its index.
 void AdaptSettingsToIOConfiguration(const IProcessInfo& processInfo, CProcessSettings& settings);
+
+// What hosts are offered.
+
+// The configuration's input and output channel counts, normalised.
+void GetIOConfigurationChannelCounts(const IIOConfiguration& configuration, int& inputs, int& outputs);
+// A zero input count takes the output count, then a zero output count the
+// input count; both still zero become 2.
+void NormalizeChannelCounts(int& inputs, int& outputs);
+// More than one input bus: bus 1 is the side chain.
+bool HasSideChainInput(const IIOConfiguration& configuration);
+// Without buses at most 8 channels a side; with buses every bus holds 1 to
+// 9 channels.
+bool IsConfigurationUsable(const IIOConfiguration& configuration);
+// One usable configuration per (main inputs, main outputs), in ascending
+// order of the pair; of two with the same pair the one with a side chain,
+// then the one with more output buses, else the first. {0} for a process
+// info that lists none.
+Core::Array<int> GetSupportedIOConfigurationIndices(const IProcessInfo& processInfo);
 
 } // namespace Morvo::Audio::DSP

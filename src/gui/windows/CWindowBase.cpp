@@ -5,6 +5,7 @@
 #include "gui/widgets/CFunctionCommand.h"
 #include "gui/widgets/CWidgetAdapter.h"
 #include "gui/widgets/WindowFunctions.h"
+#include "gui/windows/CApplication.h"
 #include "gui/windows/IButton.h"
 
 #include "ws/codes.h"
@@ -18,9 +19,10 @@ namespace Morvo::GUI
 namespace
 {
 
-bool ExecuteApplicationAccelerator(uint16_t)
+bool ExecuteApplicationAccelerator(uint16_t id)
 {
-    return false;
+    CApplication* application = CApplication::GetInstance();
+    return application && application->ExecuteAccelerator(id);
 }
 
 CWindowBase* WindowOf(ws::WindowId window)

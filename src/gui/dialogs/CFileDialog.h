@@ -56,7 +56,10 @@ public:
     // null when cancelled or when the chosen path does not fit.
     bool Run(ws::WindowId owner, char*& path);
     // Owned by the object's top-level window; none for null.
-    bool Run(const IObject* owner, char*& path) { return Run(owner ? owner->GetParentWindowHandle() : nullptr, path); }
+    bool Run(const IObject* owner, char*& path)
+    {
+        return Run(owner ? owner->GetParentWindowHandle() : nullptr, path);
+    }
     bool Run(std::nullptr_t, char*& path) { return Run(ws::WindowId{}, path); }
 
 protected:

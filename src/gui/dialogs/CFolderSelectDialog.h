@@ -35,7 +35,10 @@ public:
     // than kMaxPath.
     bool Show(ws::WindowId owner, char*& path);
     // Owned by the object's top-level window; none for null.
-    bool Show(const IObject* owner, char*& path) { return Show(owner ? owner->GetParentWindowHandle() : nullptr, path); }
+    bool Show(const IObject* owner, char*& path)
+    {
+        return Show(owner ? owner->GetParentWindowHandle() : nullptr, path);
+    }
     bool Show(std::nullptr_t, char*& path) { return Show(ws::WindowId{}, path); }
 
 private:

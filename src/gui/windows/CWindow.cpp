@@ -131,7 +131,8 @@ bool CWindow::CreateToolFrameWindow(ws::WindowId owner)
     return CreateFrameWindow(owner, 0, ws::ex_styles::tool_window);
 }
 
-bool CWindow::CreateOfKind(EKind kind, ws::WindowId owner, uint32_t style, uint32_t extendedStyle, bool closeBox)
+bool CWindow::CreateOfKind(EKind kind, ws::WindowId owner, uint32_t style, uint32_t extendedStyle,
+                           bool closeBox)
 {
     m_userClosedFlag = false;
     if (m_window)
@@ -311,8 +312,9 @@ void CWindow::MoveFocusToNextTabStop()
         return next ? next : ws::relative(from, wrap);
     };
     const ws::WindowId focus = ws::focus();
-    const ws::WindowId first =
-        !focus ? nullptr : focus == m_window ? ws::relative(m_window, ws::Rel::first_child) : advance(focus);
+    const ws::WindowId first = !focus              ? nullptr
+                               : focus == m_window ? ws::relative(m_window, ws::Rel::first_child)
+                                                   : advance(focus);
     // Nothing to start from, or a full round without a tab stop: the focus
     // stays where it is.
     if (!first)

@@ -46,8 +46,8 @@ public:
     bool CreateGenericWindow(ws::WindowId owner, uint32_t flags);
     bool CreateToolFrameWindow(ws::WindowId owner);
     // A window of any registered class, attached after its creation.
-    bool CreateAndAttach(uint32_t extendedStyle, const char* className, const char* windowName, uint32_t style,
-                         ws::WindowId owner);
+    bool CreateAndAttach(uint32_t extendedStyle, const char* className, const char* windowName,
+                         uint32_t style, ws::WindowId owner);
     // Tab: the previous enabled tab stop in z-order; with Shift the next.
     void MoveFocusToNextTabStop();
 

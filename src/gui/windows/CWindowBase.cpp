@@ -97,7 +97,8 @@ void CWindowBase::Detach()
 
 intptr_t CWindowBase::SubclassWindowProc(ws::WindowId window, uint32_t message, uintptr_t p1, intptr_t p2)
 {
-    if ((message == ws::msg::command || message == ws::msg::sys_command) && p2 == 0 && ((p1 >> 16) & 0xFFFF) == 1)
+    if ((message == ws::msg::command || message == ws::msg::sys_command) && p2 == 0 &&
+        ((p1 >> 16) & 0xFFFF) == 1)
         if (ExecuteApplicationAccelerator(uint16_t(p1 & 0xFFFF)))
             return 0;
     CWindowBase* object = WindowOf(window);
@@ -126,10 +127,9 @@ void CWindowBase::DispatchEvent(INativeEvent& event)
     const ws::WindowId window = m_window;
     const ws::WindowProc previous = m_previousProc;
     Detach();
-    event.SetResult(previous ? ws::call_proc(previous, window, event.GetMessage(), event.GetWParam(),
-                                             event.GetLParam())
-                             : ws::default_proc(window, event.GetMessage(), event.GetWParam(),
-                                                event.GetLParam()));
+    event.SetResult(
+        previous ? ws::call_proc(previous, window, event.GetMessage(), event.GetWParam(), event.GetLParam())
+                 : ws::default_proc(window, event.GetMessage(), event.GetWParam(), event.GetLParam()));
 }
 
 bool CWindowBase::PreHandleEvent(INativeEvent& event, Core::INotify*& pending)

@@ -17,8 +17,8 @@ namespace
 {
 
 // No owner order, activation, move or size.
-constexpr uint32_t kZOrderOnly = ws::pos::no_owner_zorder | ws::pos::no_activate | ws::pos::no_move |
-                                 ws::pos::no_size;
+constexpr uint32_t kZOrderOnly =
+    ws::pos::no_owner_zorder | ws::pos::no_activate | ws::pos::no_move | ws::pos::no_size;
 
 } // namespace
 
@@ -194,10 +194,9 @@ void CWindowRoot::WindowProc(INativeEvent& event)
         return;
     }
     const ws::WindowProc previous = PreviousProc();
-    event.SetResult(previous ? ws::call_proc(previous, m_window, event.GetMessage(), event.GetWParam(),
-                                             event.GetLParam())
-                             : ws::default_proc(m_window, event.GetMessage(), event.GetWParam(),
-                                                event.GetLParam()));
+    event.SetResult(
+        previous ? ws::call_proc(previous, m_window, event.GetMessage(), event.GetWParam(), event.GetLParam())
+                 : ws::default_proc(m_window, event.GetMessage(), event.GetWParam(), event.GetLParam()));
 }
 
 } // namespace Morvo::GUI

@@ -60,7 +60,10 @@ TEST(CTimerCommandAdapter, CommandMayChangeThePeriodDuringItsRun)
     int runs = 0, deleted = 0;
     Counted command(&runs, &deleted);
     CTimerCommandAdapter adapter(provider, &command, false);
-    command.during = [&adapter] { adapter.SetRefreshTime(adapter.GetRefreshTime() + 10); };
+    command.during = [&adapter]
+    {
+        adapter.SetRefreshTime(adapter.GetRefreshTime() + 10);
+    };
     adapter.Execute();
     provider.TickAll();
     adapter.Execute();

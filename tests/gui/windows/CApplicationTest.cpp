@@ -1,5 +1,5 @@
-#include "gui/menus/CMenu.h"
 #include "gui/windows/CApplication.h"
+#include "gui/menus/CMenu.h"
 #include "gui/windows/CFrameWindow.h"
 
 #include "core/events/TCommand.h"

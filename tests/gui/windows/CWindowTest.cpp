@@ -56,7 +56,8 @@ TEST_F(Window, StylesFollowTheKindAndTheFlags)
         {TestWindow::Kind::Frame, 0, 0x02CF0000, 0, CWindow::FrameClassName()},
         {TestWindow::Kind::Dialog, 0, 0x02CF0000, 0x80, CWindow::DialogClassName()},
         {TestWindow::Kind::Generic, 0, 0x82800000, 0, CWindow::GenericClassName(false)},
-        {TestWindow::Kind::Generic, 0x02 | 0x04 | 0x10 | 0x20 | 0x80, 0x028F0000, 0, CWindow::GenericClassName(false)},
+        {TestWindow::Kind::Generic, 0x02 | 0x04 | 0x10 | 0x20 | 0x80, 0x028F0000, 0,
+         CWindow::GenericClassName(false)},
         {TestWindow::Kind::Generic, 0x01 | 0x02 | 0x04 | 0x10 | 0x20 | 0x80, 0x028F0000, 0,
          CWindow::GenericClassName(true)},
         {TestWindow::Kind::Generic, 0x40 | 0x08 | 0x20, 0x02000000, 0x80, CWindow::GenericClassName(false)},
@@ -236,7 +237,10 @@ TEST_F(Window, RunModalReturnsOnceEndedWithoutAnotherMessage)
     TestWindow window;
     window.SetTitle("Modal");
     TestButton button;
-    button.onClick = [&window] { window.EndModal(); };
+    button.onClick = [&window]
+    {
+        window.EndModal();
+    };
     window.GetDefaultButtonManager().SetDefaultButton(&button);
     ASSERT_TRUE(window.CreateNativeWindow(host));
     ASSERT_TRUE(button.Create(window.GetContent()));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gui/widgets/IObject.h"
+
 #include "core/strings/CCharString.h"
 #include "ws/responder.h"
 #include "ws/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -52,6 +55,12 @@ public:
     // True with a new[] path in `path` (the caller delete[]s it); false with
     // null when cancelled or when the chosen path does not fit.
     bool Run(ws::WindowId owner, char*& path);
+    // Owned by the object's top-level window; none for null.
+    bool Run(const IObject* owner, char*& path)
+    {
+        return Run(owner ? owner->GetParentWindowHandle() : nullptr, path);
+    }
+    bool Run(std::nullptr_t, char*& path) { return Run(ws::WindowId{}, path); }
 
 protected:
     virtual bool ShowDialog(ws::FileDialogRecord& record) = 0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "gui/widgets/IObject.h"
+
 #include "core/strings/CCharString.h"
 #include "ws/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Morvo::GUI::Dialogs
@@ -31,6 +34,12 @@ public:
     // null when cancelled, or when the choice has no path or a longer one
     // than kMaxPath.
     bool Show(ws::WindowId owner, char*& path);
+    // Owned by the object's top-level window; none for null.
+    bool Show(const IObject* owner, char*& path)
+    {
+        return Show(owner ? owner->GetParentWindowHandle() : nullptr, path);
+    }
+    bool Show(std::nullptr_t, char*& path) { return Show(ws::WindowId{}, path); }
 
 private:
     Core::CCharString m_initialFolder;

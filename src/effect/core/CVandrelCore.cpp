@@ -256,7 +256,7 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     const int inputs = m_frameLoop.GetInputsCount();
     const int outputs = m_frameLoop.GetOutputsCount();
     // Ramps, missing streams and the plain curve stay with the frame loop.
-    if (m_oversampler.GetStageCount() == 0 ||
+    if (
         (variations && variations->GetVariations(Morvo::Audio::DSP::kParamsKind).GetCount() > 0) ||
         !block.inputs || !block.outputs || block.inputs->GetCount() < inputs ||
         block.outputs->GetCount() < outputs)

@@ -300,6 +300,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
     const int inputs = m_frameLoop.GetInputsCount();
     const int outputs = m_frameLoop.GetOutputsCount();
     const int channels = m_phaseShifter.GetChannelCount();
+    FollowChunk(first, frames);
     double* frame = m_chunkFrame.data();
     for (int s = 0; s < frames; ++s)
     {
@@ -309,11 +310,6 @@ void CVandrelCore::ProcessChunk(int first, int frames)
                 m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
         for (int i = inputs; i < outputs; ++i)
             frame[i] = 0.0;
-        double sum = 0.0;
-        for (int c = m_firstSideChainInput; c < inputs; ++c)
-            sum += std::fabs(frame[c]);
-        m_envelope.Follow(std::fabs(sum * m_detectorScale));
-        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.Amount();
         double accumulator = 0.0;
         for (int c = 0; c < channels; ++c)
         {
@@ -356,6 +352,26 @@ void CVandrelCore::ProcessChunk(int first, int frames)
                 (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
         }
     }
+}
+
+// The detector, envelope and amount of every frame of the chunk. The
+// envelope stays in a local: the chunk's stores could otherwise alias it,
+// and each frame would read it back from memory.
+void CVandrelCore::FollowChunk(int first, int frames)
+{
+    const int inputs = m_frameLoop.GetInputsCount();
+    double env = m_envelope.envelope;
+    for (int s = 0; s < frames; ++s)
+    {
+        const int f = first + s;
+        double sum = 0.0;
+        for (int c = m_firstSideChainInput; c < inputs; ++c)
+            sum += std::fabs(static_cast<double>(
+                m_inputData[static_cast<std::size_t>(c)][f * m_inputStrides[static_cast<std::size_t>(c)]]));
+        env = m_envelope.Next(env, std::fabs(sum * m_detectorScale));
+        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.AmountAt(env);
+    }
+    m_envelope.envelope = env;
 }
 
 // `count` pairs through `level` stages; `depth` doublings happened before.

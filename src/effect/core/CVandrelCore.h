@@ -115,6 +115,7 @@ private:
     static constexpr int ChunkFrames = 64;
     bool ProcessChunks(const Morvo::Audio::DSP::CProcessBlock& block);
     void ProcessChunk(int first, int frames);
+    void FollowChunk(int first, int frames);
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
     void SizeChunks(int inputs, int outputs);
 

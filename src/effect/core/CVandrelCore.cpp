@@ -384,7 +384,8 @@ void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool second
 {
     if (level == 0)
     {
-        const CTransferFunction& transfer = m_envelope.transfer;
+        // Parameters do not change within a chunk: the curve is read once.
+        const CTransferFunction::Shape transfer = m_envelope.transfer.GetShape();
         const double* amounts = m_chunkAmount.data();
         for (int j = 0; j < count; ++j)
         {

@@ -35,6 +35,12 @@ public:
     // first-order one divides 0 by 0.
     void Update(double order, double omega);
 
+    // Order 0: Process returns its input unchanged.
+    bool PassesInput() const
+    {
+        return sections.GetCount() == 0 && lastSectionWeight == 0 && firstOrderWeight == 0;
+    }
+
     double Process(double x, int channel)
     {
         ProcessSample(channels[channel], x);

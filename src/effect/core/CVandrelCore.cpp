@@ -241,6 +241,7 @@ void CVandrelCore::SizeChunks(int inputs, int outputs)
     m_chunkDry.assign(channels * ChunkFrames, 0.0);
     m_chunkWet.assign(channels * ChunkFrames, 0.0);
     m_chunkAmount.assign(ChunkFrames, 0.0);
+    m_chunkHistogram.assign(channels * ChunkFrames, 0.0f);
     m_chunkPairs.assign(ChunkFrames, DoublePair{});
     m_chunkStages[0].assign(2 * ChunkFrames, DoublePair{});
     m_chunkStages[1].assign(4 * ChunkFrames, DoublePair{});
@@ -256,7 +257,7 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     const int inputs = m_frameLoop.GetInputsCount();
     const int outputs = m_frameLoop.GetOutputsCount();
     // Ramps, missing streams and the plain curve stay with the frame loop.
-    if (m_oversampler.GetStageCount() == 0 ||
+    if (
         (variations && variations->GetVariations(Morvo::Audio::DSP::kParamsKind).GetCount() > 0) ||
         !block.inputs || !block.outputs || block.inputs->GetCount() < inputs ||
         block.outputs->GetCount() < outputs)
@@ -300,6 +301,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
     const int inputs = m_frameLoop.GetInputsCount();
     const int outputs = m_frameLoop.GetOutputsCount();
     const int channels = m_phaseShifter.GetChannelCount();
+    FollowChunk(first, frames);
     double* frame = m_chunkFrame.data();
     for (int s = 0; s < frames; ++s)
     {
@@ -309,20 +311,18 @@ void CVandrelCore::ProcessChunk(int first, int frames)
                 m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
         for (int i = inputs; i < outputs; ++i)
             frame[i] = 0.0;
-        double sum = 0.0;
-        for (int c = m_firstSideChainInput; c < inputs; ++c)
-            sum += std::fabs(frame[c]);
-        m_envelope.Follow(std::fabs(sum * m_detectorScale));
-        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.Amount();
         double accumulator = 0.0;
         for (int c = 0; c < channels; ++c)
         {
             const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
             m_chunkDry[k] = frame[c];
-            m_chunkWet[k] = ShiftChannel(frame[c], c, accumulator);
+            const double x = Shift(frame[c], c);
+            accumulator += x;
+            m_chunkWet[k] = x;
         }
         m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
     }
+    PushChunkHistogram(m_inputHistogram, frames);
     m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
 
     const int stages = m_oversampler.GetStageCount();
@@ -343,6 +343,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         }
     }
 
+    PushChunkHistogram(m_outputHistogram, frames);
     const double mix = m_derived[0][kMix];
     for (int s = 0; s < frames; ++s)
     {
@@ -350,7 +351,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         for (int c = 0; c < channels; ++c)
         {
             const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
-            const double y = FinishChannel(m_chunkWet[k], m_chunkDry[k], c, mix);
+            const double y = Finish(m_chunkWet[k], m_chunkDry[k], c, mix);
             const float sample = static_cast<float>(y);
             m_outputData[static_cast<std::size_t>(c)][f * m_outputStrides[static_cast<std::size_t>(c)]] =
                 (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
@@ -358,12 +359,33 @@ void CVandrelCore::ProcessChunk(int first, int frames)
     }
 }
 
+// The detector, envelope and amount of every frame of the chunk. The
+// envelope stays in a local: the chunk's stores could otherwise alias it,
+// and each frame would read it back from memory.
+void CVandrelCore::FollowChunk(int first, int frames)
+{
+    const int inputs = m_frameLoop.GetInputsCount();
+    double env = m_envelope.envelope;
+    for (int s = 0; s < frames; ++s)
+    {
+        const int f = first + s;
+        double sum = 0.0;
+        for (int c = m_firstSideChainInput; c < inputs; ++c)
+            sum += std::fabs(static_cast<double>(
+                m_inputData[static_cast<std::size_t>(c)][f * m_inputStrides[static_cast<std::size_t>(c)]]));
+        env = m_envelope.Next(env, std::fabs(sum * m_detectorScale));
+        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.AmountAt(env);
+    }
+    m_envelope.envelope = env;
+}
+
 // `count` pairs through `level` stages; `depth` doublings happened before.
 void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth)
 {
     if (level == 0)
     {
-        const CTransferFunction& transfer = m_envelope.transfer;
+        // Parameters do not change within a chunk: the curve is read once.
+        const CTransferFunction::Shape transfer = m_envelope.transfer.GetShape();
         const double* amounts = m_chunkAmount.data();
         for (int j = 0; j < count; ++j)
         {
@@ -409,25 +431,49 @@ DoublePair CVandrelCore::OversampleTransfer(DoublePair x, int pair, bool secondL
     return stage.down.DownsamplePair(u1, u2, pair);
 }
 
+// The phase shifter; at order 0 it passes its input.
+inline double CVandrelCore::Shift(double dry, int channel)
+{
+    return m_phaseShifter.PassesInput() ? dry : m_phaseShifter.Process(dry, channel);
+}
+
 // The phase shifter and the input histogram and waveform.
 inline double CVandrelCore::ShiftChannel(double dry, int channel, double& accumulator)
 {
-    const double x = m_phaseShifter.Process(dry, channel);
+    const double x = Shift(dry, channel);
     accumulator += x;
     m_inputHistogram.Push(static_cast<float>(x));
     return x;
 }
 
-// The output histogram, the decimator and the dry/wet mix.
-inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
+// The decimator and the dry/wet mix.
+inline double CVandrelCore::Finish(double x, double dry, int channel, double mix)
 {
-    m_outputHistogram.Push(static_cast<float>(x));
     CDecimator& decimator = m_decimators[static_cast<std::size_t>(channel)];
     // Without levels the decimator passes its input; spare the call.
     if (decimator.GetLevelCount() > 0)
         x = decimator.Process(x);
     x = FlushDenormal(x);
     return dry + (x - dry) * mix;
+}
+
+// The output histogram, the decimator and the dry/wet mix.
+inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
+{
+    m_outputHistogram.Push(static_cast<float>(x));
+    return Finish(x, dry, channel, mix);
+}
+
+// The chunk's wet samples into `histogram`, frame by frame and channel by
+// channel as the frame loop pushes them, in one run.
+void CVandrelCore::PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames)
+{
+    const int channels = m_phaseShifter.GetChannelCount();
+    float* values = m_chunkHistogram.data();
+    for (int s = 0; s < frames; ++s)
+        for (int c = 0; c < channels; ++c)
+            values[s * channels + c] = static_cast<float>(m_chunkWet[static_cast<std::size_t>(c * ChunkFrames + s)]);
+    histogram.PushAll(values, frames * channels);
 }
 
 void CVandrelCore::ProcessSample(double* frame)

@@ -100,7 +100,9 @@ private:
     void FillDerivedSlot(const Morvo::Containers::IConstValueVector<double>& values, int slot);
     void UpdateProcessingState();
     void ProcessSample(double* frame);
+    double Shift(double dry, int channel);
     double ShiftChannel(double dry, int channel, double& accumulator);
+    double Finish(double x, double dry, int channel, double mix);
     double FinishChannel(double x, double dry, int channel, double mix);
     // Channels 2 pair and 2 pair + 1 (when secondLane) through `level`
     // oversampling stages and the curve.
@@ -115,6 +117,8 @@ private:
     static constexpr int ChunkFrames = 64;
     bool ProcessChunks(const Morvo::Audio::DSP::CProcessBlock& block);
     void ProcessChunk(int first, int frames);
+    void FollowChunk(int first, int frames);
+    void PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames);
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
     void SizeChunks(int inputs, int outputs);
 
@@ -145,6 +149,7 @@ private:
     std::vector<double> m_chunkDry;
     std::vector<double> m_chunkWet;
     std::vector<double> m_chunkAmount;
+    std::vector<float> m_chunkHistogram;
     std::vector<DoublePair> m_chunkPairs;
     std::vector<DoublePair> m_chunkStages[2];
     std::vector<const float*> m_inputData;

@@ -30,7 +30,14 @@ public:
     // Follows the detector value d and returns the envelope.
     T Follow(T d)
     {
-        T env = envelope;
+        envelope = Next(envelope, d);
+        return envelope;
+    }
+
+    // The envelope after `env` that Follow(d) would give, leaving the
+    // object alone: a loop can keep the envelope in a register.
+    T Next(T env, T d) const
+    {
         if (env < d)
         {
             env += attackCoefficient * Power(d - env, attackExponent);
@@ -43,17 +50,17 @@ public:
             if (env < 0)
                 env = 0;
         }
-        envelope = PluginsFilters::FlushDenormal(env);
-        return envelope;
+        return PluginsFilters::FlushDenormal(env);
     }
 
     // The distortion amount at the current envelope. Equal threshold and
     // ceiling make a step at the threshold; a NaN amount counts as 0.
-    T Amount() const
+    T Amount() const { return AmountAt(envelope); }
+    T AmountAt(T env) const
     {
         const T span = ceiling - threshold;
         // The reciprocal waits only for the settings, not for the envelope.
-        T e = span != 0 ? (envelope - threshold) * (1 / span) : (envelope > threshold ? T(1) : T(0));
+        T e = span != 0 ? (env - threshold) * (1 / span) : (env > threshold ? T(1) : T(0));
         if (e > 1)
             e = 1;
         if (!(e >= 0))

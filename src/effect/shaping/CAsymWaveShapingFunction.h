@@ -26,6 +26,17 @@ public:
     CWaveShapingFunction& GetNegativeFunction() { return m_negative; }
     const CWaveShapingFunction& GetNegativeFunction() const { return m_negative; }
 
+    // Both halves at one moment, as plain values (see
+    // CWaveShapingFunction::Shape).
+    struct Shape
+    {
+        CWaveShapingFunction::Shape positive;
+        CWaveShapingFunction::Shape negative;
+
+        double Apply(double x) const { return x >= 0.0 ? positive.Apply(x) : -negative.Apply(-x); }
+    };
+    Shape GetShape() const { return Shape{m_positive.GetShape(), m_negative.GetShape()}; }
+
     double Evaluate(double x) const override { return Apply(x); }
     // Evaluate without the virtual call, for the audio path.
     double Apply(double x) const { return x >= 0.0 ? m_positive.Apply(x) : -m_negative.Apply(-x); }

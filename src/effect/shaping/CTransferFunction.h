@@ -41,33 +41,46 @@ public:
     double GetMix() const { return m_mix; }
     void SetMix(double mix) { m_mix = mix; }
 
+    // The curve at one moment, as plain values, for a run of evaluations
+    // (see CWaveShapingFunction::Shape); the mix is given to Apply.
+    struct Shape
+    {
+        CAsymWaveShapingFunction::Shape curve;
+        double rectify;
+        double maxValue;
+
+        // Inlined by force: as a call it costs about as much as its body,
+        // and the oversampled curve runs it for every sample of every lane.
+        [[gnu::always_inline]] double Apply(double x, double mix) const
+        {
+            double a = curve.Apply(x);
+            if (a < 0.0)
+                a *= rectify;
+
+            if (maxValue != NoQuantization)
+            {
+                // Rounds half away from zero. Truncating in double rather
+                // than through a 32-bit integer keeps values past the integer
+                // range (a hot input at a high bit depth) instead of wrapping
+                // their sign.
+                a = std::trunc((a >= 0.0 ? 0.5 : -0.5) + maxValue * a) / maxValue;
+            }
+
+            // The two ends are exact without the powers.
+            if (mix == 0.0)
+                return x;
+            if (mix == 1.0)
+                return a;
+            return Blend(x, a, mix);
+        }
+    };
+    Shape GetShape() const { return Shape{m_responseCurve.GetShape(), m_rectify, m_maxValue}; }
+
     double Evaluate(double x) const override { return Apply(x); }
     // Evaluate without the virtual call, for the audio path.
     double Apply(double x) const { return Apply(x, m_mix); }
     // The same at the given mix.
-    double Apply(double x, double mix) const
-    {
-        double a = m_responseCurve.Apply(x);
-        if (a < 0.0)
-            a *= m_rectify;
-
-        const double maxValue = m_maxValue;
-        if (maxValue != NoQuantization)
-        {
-            // Rounds half away from zero. Truncating in double rather than
-            // through a 32-bit integer keeps values past the integer range
-            // (a hot input at a high bit depth) instead of wrapping their
-            // sign.
-            a = std::trunc((a >= 0.0 ? 0.5 : -0.5) + maxValue * a) / maxValue;
-        }
-
-        // The two ends are exact without the powers.
-        if (mix == 0.0)
-            return x;
-        if (mix == 1.0)
-            return a;
-        return Blend(x, a, mix);
-    }
+    double Apply(double x, double mix) const { return GetShape().Apply(x, mix); }
     CTransferFunction* Clone() const override { return new CTransferFunction(*this); }
     const char* GetTypeId() const override { return ClassId; }
     // "responseCurve" (nested object without a type tag), "rectify",

@@ -45,27 +45,43 @@ public:
     double GetYDown() const { return m_yDown; }
     double GetDownRatio() const { return m_downRatio; }
 
+    // The fields at one moment, as plain values: a run of evaluations
+    // keeps them in registers instead of loading every field again.
+    struct Shape
+    {
+        double upKnee, downKnee, xUp, yUp, upRatio, midRatio, xDown, yDown, downRatio;
+        double upBlendQuadratic, upBlendLinear, downBlendQuadratic, downBlendLinear;
+
+        double Apply(double x) const
+        {
+            // The comparisons are written so that a knee width of 0, a
+            // negative one or NaN never reaches the division.
+            double d = x - xUp;
+            if (d >= upKnee)
+                return yUp + upRatio * d;
+            if (d >= -upKnee)
+                return yUp + (d * d / upKnee + upKnee) * upBlendQuadratic + upBlendLinear * d;
+
+            d = x - xDown;
+            if (d >= downKnee)
+                return yDown + midRatio * d;
+            if (d >= -downKnee)
+                return yDown + (d * d / downKnee + downKnee) * downBlendQuadratic + downBlendLinear * d;
+            return downRatio * x;
+        }
+    };
+    Shape GetShape() const
+    {
+        return Shape{m_upKnee,           m_downKnee,      m_xUp,
+                     m_yUp,              m_upRatio,       m_midRatio,
+                     m_xDown,            m_yDown,         m_downRatio,
+                     m_upBlendQuadratic, m_upBlendLinear, m_downBlendQuadratic,
+                     m_downBlendLinear};
+    }
+
     double Evaluate(double x) const override { return Apply(x); }
     // Evaluate without the virtual call, for the audio path.
-    double Apply(double x) const
-    {
-        // The comparisons are written so that a knee width of 0, a negative
-        // one or NaN never reaches the division.
-        double d = x - m_xUp;
-        const double upKnee = m_upKnee;
-        if (d >= upKnee)
-            return m_yUp + m_upRatio * d;
-        if (d >= -upKnee)
-            return m_yUp + (d * d / upKnee + upKnee) * m_upBlendQuadratic + m_upBlendLinear * d;
-
-        d = x - m_xDown;
-        const double downKnee = m_downKnee;
-        if (d >= downKnee)
-            return m_yDown + m_midRatio * d;
-        if (d >= -downKnee)
-            return m_yDown + (d * d / downKnee + downKnee) * m_downBlendQuadratic + m_downBlendLinear * d;
-        return m_downRatio * x;
-    }
+    double Apply(double x) const { return GetShape().Apply(x); }
     CWaveShapingFunction* Clone() const override { return new CWaveShapingFunction(*this); }
     const char* GetTypeId() const override { return ClassId; }
     // "upKnee", "downKnee", "xUp", "yUp", "upRatio", "midRatio", "xDown",

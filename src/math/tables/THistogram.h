@@ -44,20 +44,40 @@ public:
     {
         if (m_window <= 0)
             return;
-        // Clamping the position rather than the value gives the same bins
-        // in fewer steps; a NaN fails the first comparison and lands in 0.
-        float position = (value - m_min) * m_binScale + 0.5f;
-        position = position > 0.0f ? position : 0.0f;
-        position = position < m_lastBin ? position : m_lastBin;
-        const int bin = static_cast<int>(position);
         float* counts = m_table.GetTable().GetSamples();
         // The ring writes at the index after the current one.
         const int next = m_indices.GetWriteIndex() + 1;
         const int old = m_indices.GetData()[(next - m_window) & m_indices.GetMask()];
+        const int bin = Bin(value);
         if (old >= 0)
             counts[old] -= 1.0f;
         counts[bin] += 1.0f;
         m_indices.Write(bin);
+    }
+
+    // Push for `count` values in order. The ring position and the pointers
+    // stay in locals for the run: through the members every count written
+    // would make them be read again.
+    void PushAll(const float* values, int count)
+    {
+        if (m_window <= 0 || count <= 0)
+            return;
+        float* counts = m_table.GetTable().GetSamples();
+        int* ring = m_indices.GetData();
+        const int mask = m_indices.GetMask();
+        const int window = m_window;
+        int write = m_indices.GetWriteIndex();
+        for (int i = 0; i < count; ++i)
+        {
+            write = (write + 1) & mask;
+            const int old = ring[(write - window) & mask];
+            const int bin = Bin(values[i]);
+            if (old >= 0)
+                counts[old] -= 1.0f;
+            counts[bin] += 1.0f;
+            ring[write] = bin;
+        }
+        m_indices.SetWriteIndex(write);
     }
 
     void Clear()
@@ -97,6 +117,16 @@ public:
     }
 
 private:
+    // Clamping the position rather than the value gives the same bins in
+    // fewer steps; a NaN fails the first comparison and lands in 0.
+    int Bin(float value) const
+    {
+        float position = (value - m_min) * m_binScale + 0.5f;
+        position = position > 0.0f ? position : 0.0f;
+        position = position < m_lastBin ? position : m_lastBin;
+        return static_cast<int>(position);
+    }
+
     TLUTFunction<Table> m_table;
     Core::TCircularBuffer<int> m_indices;
     int m_window = 0;

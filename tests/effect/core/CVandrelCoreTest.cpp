@@ -213,42 +213,49 @@ TEST(VandrelCoreProcessing, OversampledPairMatchesAMonoCore)
 }
 
 // Blocks without ramps take a chunked path, ramped ones the frame loop: a
-// ramp to the value already set must not change a sample. Three channels
-// (one lone lane), a moving distortion amount and blocks that end inside a
-// chunk.
+// ramp to the value already set must not change a sample. Without and with
+// oversampling, three channels (one lone lane), a moving distortion amount
+// and blocks that end inside a chunk.
 TEST(VandrelCoreProcessing, ChunkedBlocksMatchTheFrameLoop)
 {
-    CoreFixture chunked(3, 44100.0, 200);
-    CoreFixture framed(3, 44100.0, 200);
-    const std::pair<int, double> settings[] = {
-        {CVandrelCore::kOversample, 2}, {CVandrelCore::kXPosUp, 0.5},   {CVandrelCore::kYPosUp, 0.9},
-        {CVandrelCore::kDrive, 4},      {CVandrelCore::kDynRange, 80}, {CVandrelCore::kDynAttack, 1},
-        {CVandrelCore::kDynRelease, 20}, {CVandrelCore::kDecimation, 1}, {CVandrelCore::kShiftAmount, 3}};
-    for (CoreFixture* f : {&chunked, &framed})
+    for (const double oversample : {0.0, 2.0})
     {
-        for (const auto& [index, value] : settings)
-            f->harness.Set(index, value);
-        f->harness.Run();
-    }
-    for (unsigned block = 0; block < 4; ++block)
-    {
+        SCOPED_TRACE(oversample);
+        CoreFixture chunked(3, 44100.0, 200);
+        CoreFixture framed(3, 44100.0, 200);
+        const std::pair<int, double> settings[] = {
+            {CVandrelCore::kOversample, oversample}, {CVandrelCore::kXPosUp, 0.5},
+            {CVandrelCore::kYPosUp, 0.9},           {CVandrelCore::kDrive, 4},
+            {CVandrelCore::kDynRange, 80},          {CVandrelCore::kDynAttack, 1},
+            {CVandrelCore::kDynRelease, 20},        {CVandrelCore::kDecimation, 1},
+            {CVandrelCore::kShiftAmount, 3}};
         for (CoreFixture* f : {&chunked, &framed})
         {
-            std::mt19937 random(block);
-            std::uniform_real_distribution<float> value(-0.9f, 0.9f);
-            f->harness.Fill([&](int c, int i) { return c < 3 ? value(random) : (i / 50 % 2 ? 0.8f : 0.0f); });
+            for (const auto& [index, value] : settings)
+                f->harness.Set(index, value);
+            f->harness.Run();
         }
-        framed.harness.Set(CVandrelCore::kMix, 100);
-        chunked.harness.Run();
-        framed.harness.Run();
-        for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 200; ++i)
-                ASSERT_EQ(chunked.harness.Out(c, i), framed.harness.Out(c, i)) << block << " " << c << " " << i;
+        for (unsigned block = 0; block < 4; ++block)
+        {
+            for (CoreFixture* f : {&chunked, &framed})
+            {
+                std::mt19937 random(block);
+                std::uniform_real_distribution<float> value(-0.9f, 0.9f);
+                f->harness.Fill([&](int c, int i) { return c < 3 ? value(random) : (i / 50 % 2 ? 0.8f : 0.0f); });
+            }
+            framed.harness.Set(CVandrelCore::kMix, 100);
+            chunked.harness.Run();
+            framed.harness.Run();
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 200; ++i)
+                    ASSERT_EQ(chunked.harness.Out(c, i), framed.harness.Out(c, i))
+                        << block << " " << c << " " << i;
+        }
+        chunked.core.UpdateOutputs();
+        framed.core.UpdateOutputs();
+        EXPECT_EQ(chunked.core.GetPrivateOutputParamsValues().GetValue(1),
+                  framed.core.GetPrivateOutputParamsValues().GetValue(1));
     }
-    chunked.core.UpdateOutputs();
-    framed.core.UpdateOutputs();
-    EXPECT_EQ(chunked.core.GetPrivateOutputParamsValues().GetValue(1),
-              framed.core.GetPrivateOutputParamsValues().GetValue(1));
 }
 
 // Below its lower knee the curve is the line yDown / (xDown × drive) · x,

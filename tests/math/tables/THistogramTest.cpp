@@ -36,3 +36,27 @@ TEST(Histogram, WindowDropsTheSamplePushedLPushesBack)
     histogram.CopyTo(curve);
     EXPECT_EQ(curve.Evaluate(0.0), 0.0);
 }
+
+// A run pushed at once counts like the same values pushed one by one, across
+// ring wraps and with a window shorter than the ring; pushes may follow.
+TEST(Histogram, PushAllCountsLikeSinglePushes)
+{
+    Morvo::Math::THistogram<Table> single;
+    Morvo::Math::THistogram<Table> batched;
+    for (auto* histogram : {&single, &batched})
+    {
+        histogram->SetBins(21, -1.0f, 1.0f);
+        histogram->SetWindow(5);
+    }
+    float values[23];
+    for (int i = 0; i < 23; ++i)
+        values[i] = static_cast<float>((i * 7) % 11) / 5.0f - 1.0f;
+    for (const float value : values)
+        single.Push(value);
+    batched.PushAll(values, 10);
+    batched.PushAll(values + 10, 13);
+    single.Push(0.5f);
+    batched.Push(0.5f);
+    for (int bin = 0; bin < 21; ++bin)
+        EXPECT_EQ(batched.GetCount(bin), single.GetCount(bin)) << bin;
+}

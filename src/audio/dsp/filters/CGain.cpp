@@ -3,12 +3,17 @@
 #include "audio/dsp/descriptions/CFilterProductInfo.h"
 #include "audio/dsp/descriptions/CParamValueToText.h"
 #include "audio/dsp/filters/BlockProductInfo.h"
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/properties/IConstFilterPropertiesVariations.h"
+#include "audio/dsp/streams/IAudioStream.h"
 #include "core/containers/TCollection.h"
 #include "math/functions/FunctionsLibrary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -41,6 +46,36 @@ const CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>& ResponseCurves()
 float Flushed(float x)
 {
     return (std::bit_cast<uint32_t>(x) & 0x7F800000u) == 0 ? 0.0f : x;
+}
+
+using FloatQuad = float __attribute__((vector_size(16)));
+using FloatQuadBits = uint32_t __attribute__((vector_size(16)));
+
+// Flushed(x * gain) for n contiguous samples, four at a time.
+void ScaleContiguous(const float* in, float* out, int n, float gain)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        FloatQuad x;
+        std::memcpy(&x, in + i, sizeof x);
+        x *= gain;
+        const FloatQuadBits bits = std::bit_cast<FloatQuadBits>(x);
+        const FloatQuadBits zero = (bits & 0x7F800000u) == 0u;
+        x = std::bit_cast<FloatQuad>(bits & ~zero);
+        std::memcpy(out + i, &x, sizeof x);
+    }
+    for (; i < n; ++i)
+        out[i] = Flushed(in[i] * gain);
+}
+
+// Whether n samples from a and n from b (strides apart, not negative)
+// share storage.
+bool Overlap(const float* a, int aStride, const float* b, int bStride, int n)
+{
+    const float* aEnd = a + static_cast<std::ptrdiff_t>(n - 1) * aStride + 1;
+    const float* bEnd = b + static_cast<std::ptrdiff_t>(n - 1) * bStride + 1;
+    return a < bEnd && b < aEnd;
 }
 } // namespace
 
@@ -88,7 +123,90 @@ void CGain::OnInitialize(const CProcessSettings&)
 
 void CGain::DoProcess(const CProcessBlock& block)
 {
-    m_frameLoop.Process(*this, *this, block);
+    if (!ProcessWholeChannels(block))
+        m_frameLoop.Process(*this, *this, block);
+}
+
+// Without a ramp every sample gets the same gain, so channels can run one
+// after another instead of frame by frame; the results are the frame
+// loop's. Streams sharing storage across channels stay with the frame loop.
+bool CGain::ProcessWholeChannels(const CProcessBlock& block)
+{
+    const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int outputs = m_frameLoop.GetOutputsCount();
+    if ((variations && variations->GetVariations(kParamsKind).GetCount() > 0) || !block.inputs ||
+        !block.outputs || block.inputs->GetCount() < inputs || block.outputs->GetCount() < outputs ||
+        outputs > kMaxWholeChannels)
+        return false;
+
+    const float* in[kMaxWholeChannels] = {};
+    int inStride[kMaxWholeChannels] = {};
+    float* out[kMaxWholeChannels] = {};
+    int outStride[kMaxWholeChannels] = {};
+    int frames = block.samplesCount;
+    const auto bound = [&frames](const IAudioStream& stream, bool hasData)
+    {
+        if (hasData && stream.GetStride() != 0)
+            frames = std::min(frames, stream.GetSize());
+    };
+    for (int i = 0; i < inputs; ++i)
+    {
+        const IAudioStream& stream = block.inputs->Get(i);
+        bound(stream, stream.GetConstData() != nullptr);
+        if (i < outputs)
+        {
+            in[i] = stream.GetConstData();
+            inStride[i] = stream.GetStride();
+        }
+    }
+    for (int i = 0; i < outputs; ++i)
+    {
+        IAudioStream& stream = block.outputs->Get(i);
+        out[i] = stream.GetData();
+        outStride[i] = stream.GetStride();
+        bound(stream, out[i] != nullptr);
+    }
+    if (frames <= 0)
+        return false;
+    for (int o = 0; o < outputs; ++o)
+    {
+        if (outStride[o] < 0 || inStride[o] < 0)
+            return false;
+        for (int i = 0; i < outputs; ++i)
+        {
+            // In place on its own channel is fine; any other sharing is not.
+            const bool inPlace = i == o && out[o] == in[i] && outStride[o] == inStride[i];
+            if (!inPlace && out[o] && in[i] && Overlap(out[o], outStride[o], in[i], inStride[i], frames))
+                return false;
+            if (i != o && out[o] && out[i] && Overlap(out[o], outStride[o], out[i], outStride[i], frames))
+                return false;
+        }
+    }
+
+    if (variations)
+        UpdateProperties(variations->GetCurrentProperties());
+    const float gain = m_gain[0];
+    for (int c = 0; c < outputs; ++c)
+    {
+        if (!out[c])
+            continue;
+        if (!in[c])
+        {
+            const float silent = Flushed(0.0f * gain);
+            for (int f = 0; f < frames; ++f)
+                out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] = silent;
+        }
+        else if (inStride[c] == 1 && outStride[c] == 1)
+            ScaleContiguous(in[c], out[c], frames, gain);
+        else
+            for (int f = 0; f < frames; ++f)
+                out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] =
+                    Flushed(in[c][static_cast<std::ptrdiff_t>(f) * inStride[c]] * gain);
+    }
+    if (variations)
+        UpdateProperties(variations->GetNextProperties());
+    return true;
 }
 
 void CGain::SetParamsAt(const Containers::IConstValueVector<double>& values, int index)

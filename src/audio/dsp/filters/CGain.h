@@ -60,6 +60,10 @@ private:
     void SetParamsAt(const Containers::IConstValueVector<double>& values, int index);
     void ApplyVariation(int index) { m_gain[index] *= m_gain[index + 1]; }
     void ProcessFrame(float* frame);
+    // The block without ramps, channel by channel; false leaves it to the
+    // frame loop.
+    static constexpr int kMaxWholeChannels = 16;
+    bool ProcessWholeChannels(const CProcessBlock& block);
 
     TFrameLoop<float> m_frameLoop;
     float m_gain[2] = {1.0f, 1.0f};

@@ -105,6 +105,15 @@ double Clamp(double v, double lo, double hi)
     return std::max(lo, std::min(v, hi));
 }
 
+// FlushTinyState as a branch that is almost never taken: the level need
+// not wait for the test before the next sample.
+double FlushTinyLevel(double value)
+{
+    if (std::fabs(value) < 0x1p-1021) [[unlikely]]
+        return 0.0;
+    return value;
+}
+
 // One-pole coefficient for a length of `samples`; 0 jumps at once.
 double Coefficient(double samples)
 {
@@ -209,6 +218,8 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
     const auto upper = static_cast<uint64_t>(
         static_cast<uint32_t>(SaturatingToInt(m_floor * kFastExpScale + 1072632447.0, 0)));
     const double threshold = std::bit_cast<double>(upper << 32);
+    ChannelJob jobs[2];
+    int pending = 0;
     for (int c = 0; c < channels; ++c)
     {
         const IAudioStream& stream = block.inputs->Get(c);
@@ -216,34 +227,72 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
         CEnvelopeState& hold = m_hold.GetState(c);
         if (stream.IsSilent() && !(peak.value > threshold) && !(hold.value > threshold))
             continue;
-        ProcessChannel(peak, hold, stream, block.samplesCount);
+        const float* data = stream.GetConstData();
+        if (!data)
+            continue;
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
+        jobs[pending++] = ChannelJob{&peak, &hold, data, stride, frames};
+        if (pending == 2)
+        {
+            ProcessChannels(jobs, pending);
+            pending = 0;
+        }
     }
+    if (pending > 0)
+        ProcessChannels(jobs, pending);
 
     if (variations)
         UpdateProperties(variations->GetNextProperties());
 }
 
-void CPeakMeter::ProcessChannel(CPeakState& peak, CEnvelopeState& hold, const IAudioStream& stream, int n)
+// One sample of magnitude m through the level and the peak-hold indicator.
+inline void CPeakMeter::Step(CPeakState& peak, CEnvelopeState& hold, double m) const
 {
-    const float* data = stream.GetConstData();
-    if (!data)
-        return;
-    const int stride = stream.GetStride();
-    if (stride != 0)
-        n = std::min(n, stream.GetSize());
-    for (int i = 0; i < n; ++i)
-    {
-        const double m = std::fabs(static_cast<double>(data[static_cast<std::ptrdiff_t>(i) * stride]));
-        m_peak.Follow(peak, m);
-        peak.clipped = peak.clipped || m > 1.0;
-        peak.value = FlushTinyState(peak.value);
-        if (peak.value > peak.maximum)
-            peak.maximum = peak.value;
+    m_peak.Follow(peak, m);
+    peak.clipped = peak.clipped || m > 1.0;
+    peak.value = FlushTinyLevel(peak.value);
+    if (peak.value > peak.maximum)
+        peak.maximum = peak.value;
 
-        const double y = std::fabs(peak.value);
-        m_hold.Follow(hold, y);
-        hold.clipped = hold.clipped || y > 1.0;
-        hold.value = FlushTinyState(hold.value);
+    const double y = std::fabs(peak.value);
+    m_hold.Follow(hold, y);
+    hold.clipped = hold.clipped || y > 1.0;
+    hold.value = FlushTinyLevel(hold.value);
+}
+
+// Up to two channels in one pass: each level depends on the one before, so
+// a single channel waits on that chain; two chains side by side overlap.
+// The states live in locals meanwhile, as through the references every
+// store would be read back on the next sample.
+void CPeakMeter::ProcessChannels(const ChannelJob* jobs, int count)
+{
+    CPeakState peak[2];
+    CEnvelopeState hold[2];
+    for (int j = 0; j < count; ++j)
+    {
+        peak[j] = *jobs[j].peak;
+        hold[j] = *jobs[j].hold;
+    }
+    int i = 0;
+    if (count == 2)
+    {
+        const std::ptrdiff_t stride0 = jobs[0].stride;
+        const std::ptrdiff_t stride1 = jobs[1].stride;
+        const int both = std::min(jobs[0].frames, jobs[1].frames);
+        for (; i < both; ++i)
+        {
+            Step(peak[0], hold[0], std::fabs(static_cast<double>(jobs[0].data[i * stride0])));
+            Step(peak[1], hold[1], std::fabs(static_cast<double>(jobs[1].data[i * stride1])));
+        }
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        const std::ptrdiff_t stride = jobs[j].stride;
+        for (int k = i; k < jobs[j].frames; ++k)
+            Step(peak[j], hold[j], std::fabs(static_cast<double>(jobs[j].data[k * stride])));
+        *jobs[j].peak = peak[j];
+        *jobs[j].hold = hold[j];
     }
 }
 

@@ -57,7 +57,17 @@ protected:
     void DoProcess(const CProcessBlock& block) override;
 
 private:
-    void ProcessChannel(CPeakState& peak, CEnvelopeState& hold, const IAudioStream& stream, int n);
+    struct ChannelJob
+    {
+        CPeakState* peak = nullptr;
+        CEnvelopeState* hold = nullptr;
+        const float* data = nullptr;
+        int stride = 0;
+        int frames = 0;
+    };
+    void Step(CPeakState& peak, CEnvelopeState& hold, double m) const;
+    // `count` (1 or 2) channels; the two run side by side.
+    void ProcessChannels(const ChannelJob* jobs, int count);
 
     CProcessInfo m_processInfo;
     TChannelStates<CPeakState> m_peak;

@@ -138,6 +138,34 @@ TEST_F(GainTest, ExtraOutputsReceiveZero)
     EXPECT_EQ(Out(1, 5), 0.0f);
 }
 
+// Output 0 writes where input 1 is read: every frame must still read its
+// inputs before any output of that frame is written.
+TEST_F(GainTest, AnOutputSharingAnotherChannelsInputReadsItFirst)
+{
+    ChangeGain(6.0);
+    Run();
+    float first[kFrames];
+    float shared[kFrames];
+    float last[kFrames];
+    for (int f = 0; f < kFrames; ++f)
+    {
+        first[f] = 0.5f;
+        shared[f] = 0.25f;
+    }
+    float* const in[] = {first, shared};
+    float* const out[] = {shared, last};
+    CAudioStreams inStreams(in, 2);
+    CAudioStreams outStreams(out, 2);
+    inStreams.SetBuffers(in, kFrames);
+    outStreams.SetBuffers(out, kFrames);
+    block.inputs = &inStreams;
+    block.outputs = &outStreams;
+    Run();
+    const float g = static_cast<float>(FromdB(6.0));
+    EXPECT_EQ(shared[kFrames - 1], 0.5f * g);
+    EXPECT_EQ(last[kFrames - 1], 0.25f * g);
+}
+
 TEST_F(GainTest, IgnoresUpdatesAtRateZeroAndNaNValues)
 {
     CGain fresh{EffectSettings(1)};

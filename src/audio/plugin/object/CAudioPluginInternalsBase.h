@@ -30,10 +30,17 @@
 #include <memory>
 #include <vector>
 
+namespace Morvo::Audio::MIDI
+{
+class IConstMIDIEvent;
+class IMIDIEvent;
+} // namespace Morvo::Audio::MIDI
+
 namespace Morvo::Audio::Plugin
 {
 
 class IAudioPluginModel;
+class IMIDICCMessage;
 class IPluginGUI;
 class IStaticSettings;
 
@@ -127,6 +134,18 @@ public:
     void ApplyCurrentPreset();
     // A MIDI program change; negative values select nothing.
     void SelectProgram(int bank, int program);
+    // MIDI on the host's audio thread. An incoming event may record a
+    // program change (applied later by the program-change timer or the GUI
+    // idle command) and moves the host's input parameters mapped to its
+    // controller; true when it was a controller change reaching them, the
+    // message then holding it.
+    bool ProcessMIDIInput(const MIDI::IConstMIDIEvent& event, IMIDICCMessage& message);
+    // Fills a controller change for this output parameter when it is MIDI
+    // enabled and its value moved since the last one sent.
+    bool GetMIDIOutput(int index, MIDI::IMIDIEvent& event);
+    double MIDIValueToParamValue(int index, int midiValue) const;
+    int ParamValueToMIDIValue(int index, double value) const;
+
     const IPreset* GetDefaultPreset() const { return m_defaultPreset; }
     int GetCurrentPresetIndex() const { return m_presetIndex; }
     int GetCurrentBank() const { return m_currentBank; }
@@ -140,6 +159,11 @@ public:
     bool IsLoadingState() const { return m_loadingState; }
 
     const ParamsInfo& GetInputParamsInfo() const { return m_inputParamsInfo; }
+    const ParamsInfo& GetOutputParamsInfo() const { return *m_outputParamsInfo; }
+    DSP::CFilterBypassManager& GetBypassManager() { return m_bypassManager; }
+    // Set by a host adapter whose render-side sync found the outputs busy.
+    void SetOutputsRetry(bool retry) { m_outputsRetry = retry; }
+    CMIDIController& GetMIDIController() { return m_midiController; }
     const IPluginGUIConnections& GetConnections() const { return m_connections; }
     DSP::IFilter* GetEffect() const { return m_effect; }
     bool IsInitialized() const { return m_initialized; }
@@ -200,16 +224,17 @@ private:
     Core::TValue<double, System::CMTEventProvider> m_sampleRate{0.0};
     Core::TValue<double, System::CMTEventProvider> m_maxBlockSize{0.0};
     std::vector<int> m_lastMIDIValues;
-    int m_currentBank = 0;
-    int m_bankSelectMSB = -1;
-    int m_bankSelectLSB = -1;
-    int m_pendingProgram = -1;
+    // Written on the audio thread, read by the program-change timer.
+    std::atomic<int> m_currentBank{0};
+    std::atomic<int> m_bankSelectMSB{-1};
+    std::atomic<int> m_bankSelectLSB{-1};
+    std::atomic<int> m_pendingProgram{-1};
     std::atomic<int> m_pendingProgramFlag{0};
     std::atomic<int> m_pendingBankFlag{0};
     Serialization::CIncrementalHistoryManager m_history;
     IStaticSettings* m_staticSettings;
     DSP::CFilterPropertiesVariations m_properties;
-    bool m_outputsRetry = false;
+    std::atomic<bool> m_outputsRetry{false};
     Core::CCharString m_presetName;
     Core::CCharString m_presetPath;
     int m_presetIndex = -1;

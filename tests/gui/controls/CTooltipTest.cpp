@@ -67,6 +67,7 @@ TEST_F(Tooltips, NativeToolShowsFollowsTextAndHidesWhileAButtonIsDown)
     ws::test::Pointer(tool.GetHandle()).press();
     session.pump();
     EXPECT_TRUE(ws::test::tooltip(Tip(tip)).active);
+    EXPECT_TRUE(ws::test::tooltip(Tip(tip)).shown);
     ws::test::Pointer(tool.GetHandle()).release();
     session.pump();
 }

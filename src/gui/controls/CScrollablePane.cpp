@@ -30,9 +30,7 @@ int ClampToInt(int64_t value)
 
 } // namespace
 
-CScrollablePane::CScrollablePane() : m_background(Private::SystemColor(ws::color_index::window), false)
-{
-}
+CScrollablePane::CScrollablePane() : m_background(Private::SystemColor(ws::color_index::window), false) {}
 
 CScrollablePane::~CScrollablePane()
 {

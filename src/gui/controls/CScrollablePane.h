@@ -44,7 +44,9 @@ private:
     class CPaneMouseTarget : public CMouseTarget
     {
     public:
-        CPaneMouseTarget(CScrollablePane& pane, IMouseTarget& handler) : CMouseTarget(&handler), m_pane(pane) {}
+        CPaneMouseTarget(CScrollablePane& pane, IMouseTarget& handler) : CMouseTarget(&handler), m_pane(pane)
+        {
+        }
         void OnMouseWheel(IMouseWheelEvent& event) override;
 
     private:

@@ -31,8 +31,8 @@ constexpr uintptr_t kCopy = 3;
 } // namespace
 
 CTextEditBoxBase::CTextEditBoxBase(DataModel::TICaptureValue<const char*>* value)
-    : m_value(value),
-      m_valueListener(std::make_unique<Core::TCommand<CTextEditBoxBase>>(this, &CTextEditBoxBase::OnValueChanged)),
+    : m_value(value), m_valueListener(std::make_unique<Core::TCommand<CTextEditBoxBase>>(
+                          this, &CTextEditBoxBase::OnValueChanged)),
       m_textColor(Private::SystemColor(ws::color_index::window_text)),
       m_backgroundColor(Private::SystemColor(ws::color_index::window)),
       m_editBackgroundColor(Private::SystemColor(ws::color_index::window))
@@ -265,8 +265,6 @@ void CTextEditBoxBase::DeleteBrush()
     m_brush = nullptr;
 }
 
-CTextEditBox::CTextEditBox() : CTextEditBoxBase(&held)
-{
-}
+CTextEditBox::CTextEditBox() : CTextEditBoxBase(&held) {}
 
 } // namespace Morvo::GUI::Widgets

@@ -50,7 +50,8 @@ bool CTooltipBase::CreateControl(IWidget& tool)
 {
     Destroy();
     SetVisible(false);
-    if (!CreateNativeControl(0, "tooltips_class32", nullptr, m_style == 1 ? kBalloonStyle : kPlainStyle, &tool))
+    if (!CreateNativeControl(0, "tooltips_class32", nullptr, m_style == 1 ? kBalloonStyle : kPlainStyle,
+                             &tool))
         return false;
     if (m_fontSet)
         Private::SendTo(m_window, ws::msg::set_font, reinterpret_cast<uintptr_t>(m_font->GetHandle()), 0);
@@ -256,8 +257,6 @@ IWidget* CTooltipBase::GetToolWidget()
     return LookupOrCreateWidget(m_toolWindow);
 }
 
-CTooltip::CTooltip(int style) : CTooltipBase(&held, style)
-{
-}
+CTooltip::CTooltip(int style) : CTooltipBase(&held, style) {}
 
 } // namespace Morvo::GUI::Widgets

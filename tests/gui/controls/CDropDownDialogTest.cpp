@@ -23,7 +23,8 @@ struct ChoiceDialogs : GUITest::ControlFixture
         bool accepted;
         int index;
     };
-    Result RunWith(CDropDownDialog& dialog, const std::function<void(ws::test::ScriptedResponder::Expectation&)>& script)
+    Result RunWith(CDropDownDialog& dialog,
+                   const std::function<void(ws::test::ScriptedResponder::Expectation&)>& script)
     {
         script(session.responder().expect_dialog("Pick"));
         EXPECT_TRUE(dialog.Create(&parent));

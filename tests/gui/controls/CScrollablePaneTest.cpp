@@ -40,10 +40,7 @@ struct Panes : GUITest::ControlFixture
         ws::send(pane.GetHandle(), ws::msg::mouse_wheel, uintptr_t(uint16_t(int16_t(delta))) << 16, 0);
         session.pump();
     }
-    void Request(uint32_t message, uint32_t what)
-    {
-        ws::send(pane.GetHandle(), message, what, 0);
-    }
+    void Request(uint32_t message, uint32_t what) { ws::send(pane.GetHandle(), message, what, 0); }
 };
 
 TEST_F(Panes, RangesFollowContentAndClient)

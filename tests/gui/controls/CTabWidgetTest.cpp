@@ -51,7 +51,10 @@ struct Tabs : GUITest::ControlFixture
     void ClickTab(CTabWidget& tabs, int index)
     {
         ws::Rect r;
-        ASSERT_NE(ws::send(tabs.GetHandle(), ws::tcm::get_item_rect, uintptr_t(index), reinterpret_cast<intptr_t>(&r)).value, 0);
+        ASSERT_NE(ws::send(tabs.GetHandle(), ws::tcm::get_item_rect, uintptr_t(index),
+                           reinterpret_cast<intptr_t>(&r))
+                      .value,
+                  0);
         ClickAt(tabs.GetHandle(), r.left + 2, r.top + 2);
     }
 };

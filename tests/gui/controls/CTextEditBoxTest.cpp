@@ -5,8 +5,8 @@
 #include "graphics/resources/CFont.h"
 
 #include "ws/codes.h"
-#include "ws/cursor.h"
 #include "ws/controls.h"
+#include "ws/cursor.h"
 #include "ws/gdi.h"
 #include "ws/text.h"
 
@@ -28,7 +28,10 @@ struct EditBoxes : GUITest::ControlFixture
 
     void Make(bool changeOnType)
     {
-        changes.then = [this] { written.push_back(value.GetValue()); };
+        changes.then = [this]
+        {
+            written.push_back(value.GetValue());
+        };
         value.GetValueChangedEvent()->AddListener(changes);
         value.GetBeginCaptureEvent()->AddListener(begins);
         value.GetEndCaptureEvent()->AddListener(ends);
@@ -94,10 +97,30 @@ TEST_F(EditBoxes, CommitTableWithoutChangeOnType)
         int enters;
     };
     const std::vector<Case> cases = {
-        {"typed, then focus leaves", [](EditBoxes& f) { f.Type("xy"); f.parent.SetFocus(true); }, {"xy"}, 0},
-        {"Ctrl+C only, then leaving", [](EditBoxes& f) { f.Key('C', ws::test::mod_ctrl); f.parent.SetFocus(true); },
-         {}, 0},
-        {"typed, then Enter", [](EditBoxes& f) { f.Type("q"); f.Key(ws::key::enter); }, {"q"}, 1},
+        {"typed, then focus leaves",
+         [](EditBoxes& f)
+         {
+             f.Type("xy");
+             f.parent.SetFocus(true);
+         },
+         {"xy"},
+         0},
+        {"Ctrl+C only, then leaving",
+         [](EditBoxes& f)
+         {
+             f.Key('C', ws::test::mod_ctrl);
+             f.parent.SetFocus(true);
+         },
+         {},
+         0},
+        {"typed, then Enter",
+         [](EditBoxes& f)
+         {
+             f.Type("q");
+             f.Key(ws::key::enter);
+         },
+         {"q"},
+         1},
         {"Enter alone", [](EditBoxes& f) { f.Key(ws::key::enter); }, {}, 1},
     };
     for (const Case& c : cases)
@@ -163,7 +186,8 @@ TEST_F(EditBoxes, TextsPassUnchanged)
     Make(false);
     std::string big;
     while (big.size() < 64 * 1024 - 8)
-        big += "\xC3\xA4\xE2\x82\xAC" "ab";
+        big += "\xC3\xA4\xE2\x82\xAC"
+               "ab";
     for (const std::string& text : {std::string("\xF0\x9F\x8E\xB8 gr\xC3\xBC\xC3\x9F"), big})
     {
         value.SetValue(text.c_str());
@@ -184,7 +208,9 @@ TEST_F(EditBoxes, ColoursBrushesAndFonts)
     Make(false);
     const intptr_t self = reinterpret_cast<intptr_t>(Window());
     const auto request = [&](intptr_t window)
-    { return ws::send(Window(), 0xAE00 + ws::msg::ctl_color_edit, 0, window).value; };
+    {
+        return ws::send(Window(), 0xAE00 + ws::msg::ctl_color_edit, 0, window).value;
+    };
     const intptr_t first = request(self);
     EXPECT_NE(first, 0);
     EXPECT_EQ(request(self), first);

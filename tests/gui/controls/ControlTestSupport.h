@@ -4,10 +4,10 @@
 
 #include "core/events/ICommand.h"
 
-#include "ws/test.h"
+#include "ws/dialog.h"
 #include "ws/gdi.h"
 #include "ws/queue.h"
-#include "ws/dialog.h"
+#include "ws/test.h"
 #include "ws/window.h"
 
 #include "graphics/resources/IFont.h"

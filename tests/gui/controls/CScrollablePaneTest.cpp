@@ -3,6 +3,8 @@
 #include "gui/controls/CScrollablePane.h"
 #include "gui/widgets/WindowFunctions.h"
 
+#include "graphics/2d/CColorDrawer.h"
+
 #include "ws/codes.h"
 #include "ws/controls.h"
 
@@ -11,6 +13,16 @@ using namespace Morvo::GUI::Widgets;
 
 namespace
 {
+
+class ColorWidget : public GUI::CCustomWidget
+{
+public:
+    explicit ColorWidget(Graphics::CRGBColor color) : m_fill(color, true) {}
+    Graphics::I2DGraphics* GetDrawer() const override { return &m_fill; }
+
+private:
+    mutable Graphics::CColorDrawer m_fill;
+};
 
 struct Panes : GUITest::ControlFixture
 {
@@ -140,6 +152,32 @@ TEST_F(Panes, SmallContentAndReplacement)
     pane.ScrollVertically(10);
     pane.ScrollPage(true);
     EXPECT_EQ(Position(), 0);
+}
+
+TEST_F(Panes, ContentMovesUpByTheScrolledAmount)
+{
+    auto* painted = new ColorWidget({255, 255, 255});
+    painted->SetSize(Core::C2DSize(150, 1000));
+    ASSERT_TRUE(painted->Create(&pane));
+    ColorWidget band({255, 0, 0});
+    band.SetPosition(Core::C2DPoint(0, 100));
+    band.SetSize(Core::C2DSize(150, 20));
+    ASSERT_TRUE(band.Create(painted));
+    pane.SetContent(painted, 1);
+    content = painted;
+    session.pump();
+    const auto red = [&](int y)
+    {
+        return (ws::test::capture(pane.GetHandle()).argb(50, y) & 0xFFFFFF) == 0xFF0000;
+    };
+    EXPECT_TRUE(red(110));
+    EXPECT_FALSE(red(90));
+
+    pane.SetVLineStep(20);
+    Wheel(-120);
+    session.pump();
+    EXPECT_TRUE(red(90));
+    EXPECT_FALSE(red(115));
 }
 
 } // namespace

@@ -116,16 +116,29 @@ public:
         if (count <= 0)
             return;
         samplesSinceUpdate = samplesSinceUpdate > INT_MAX - count ? INT_MAX : samplesSinceUpdate + count;
+        // In runs rather than sample by sample: a frame not yet started only
+        // counts up to its start, a started one takes zeros up to its end.
         for (int j = 0; j < frames.GetCount(); ++j)
         {
             CFFTLocalData& frame = frames[j];
-            for (int i = 0; i < count; ++i)
+            int position = frame.position;
+            for (int left = count; left > 0;)
             {
-                if (frame.position >= 0)
-                    frame.buffer[frame.position] = TValue(0);
-                if (++frame.position >= m_frameSize)
-                    frame.position = 0;
+                if (position < 0)
+                {
+                    const int run = std::min(left, -position);
+                    position += run;
+                    left -= run;
+                    continue;
+                }
+                const int run = std::clamp(m_frameSize - position, 1, left);
+                std::fill_n(frame.buffer.GetData() + position, run, TValue(0));
+                position += run;
+                left -= run;
+                if (position >= m_frameSize)
+                    position = 0;
             }
+            frame.position = position;
         }
     }
 

@@ -101,6 +101,49 @@ void CBrickwallLimiter::CDetector::ProcessFrame(double* frame)
         frame[c] = FlushTinyState(frame[c] * g);
 }
 
+bool CBrickwallLimiter::CDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams)
+{
+    if (GetChannelsCount() != 2 || streams.inputsCount != 2 || streams.outputsCount != 2)
+        return false;
+    // The states live in locals: through the references every store would
+    // be read back on the next frame.
+    CEnvelopeState state[2] = {GetState(0), GetState(1)};
+    const double t = threshold;
+    double g = gain;
+    for (int f = 0; f < streams.frames; ++f)
+    {
+        // Both inputs are read before any output is written, as a stream may
+        // be processed in place.
+        double frame[2] = {static_cast<double>(streams.inputs[0][f * streams.inputStrides[0]]),
+                           static_cast<double>(streams.inputs[1][f * streams.inputStrides[1]])};
+        double envelope = 0.0;
+        for (int c = 0; c < 2; ++c)
+        {
+            const double m = std::fabs(frame[c]);
+            Follow(state[c], m);
+            state[c].clipped = state[c].clipped || m > 1.0;
+            state[c].value = FlushTinyState(state[c].value);
+            if (state[c].value > envelope)
+                envelope = state[c].value;
+        }
+        g = 1.0;
+        if (envelope > 2.0 - t)
+            g = 1.0 / envelope;
+        else if (envelope > t)
+        {
+            const double over = envelope - t;
+            g = (envelope - over * over / (4.0 * (1.0 - t))) / envelope;
+        }
+        for (int c = 0; c < 2; ++c)
+            streams.outputs[c][f * streams.outputStrides[c]] =
+                TFrameLoop<double>::ToSample(FlushTinyState(frame[c] * g));
+    }
+    GetState(0) = state[0];
+    GetState(1) = state[1];
+    gain = g;
+    return true;
+}
+
 CBrickwallLimiter::CBrickwallLimiter() : CBrickwallLimiter(CSettings()) {}
 
 CBrickwallLimiter::CBrickwallLimiter(const CSettings& settings)

@@ -32,6 +32,9 @@ public:
         // Kept states stay, new ones are zero; storage is exactly `count`.
         void SetChannelsCount(int count);
         void ProcessFrame(double* frame);
+        // A stereo block at once, the same as frame by frame; false (and
+        // nothing done) for other layouts.
+        bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
 
         // The knee's lower end, linear.
         double threshold = 1.0;

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -60,6 +61,30 @@ public:
         m_outputPositions.SetCount(m_outputsCount);
     }
 
+    // The streams of one block as bound for a whole-block processor.
+    struct CBoundStreams
+    {
+        const float* const* inputs;
+        const int32_t* inputStrides;
+        float* const* outputs;
+        const int32_t* outputStrides;
+        int inputsCount;
+        int outputsCount;
+        int frames;
+    };
+
+    // A sample as the frame loop stores it.
+    static float ToSample(T value)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return value;
+        else
+        {
+            const float sample = static_cast<float>(value);
+            return (std::bit_cast<uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
+        }
+    }
+
     int GetInputsCount() const { return m_inputsCount; }
     int GetOutputsCount() const { return m_outputsCount; }
 
@@ -88,6 +113,20 @@ public:
         }
 
         const int frames = BindStreams(*block.inputs, *block.outputs, block.samplesCount);
+        // Without ramps a processor may take the whole block in one call:
+        // its state then stays in registers between frames.
+        if constexpr (requires { processor.ProcessFrames(std::declval<const CBoundStreams&>()); })
+        {
+            if (orders == 0 && processor.ProcessFrames(CBoundStreams{m_inputData.GetData(), m_inputStrides.GetData(),
+                                                                     m_outputData.GetData(),
+                                                                     m_outputStrides.GetData(), m_inputsCount,
+                                                                     m_outputsCount, frames}))
+            {
+                if (variations)
+                    owner.UpdateProperties(variations->GetNextProperties());
+                return;
+            }
+        }
         T* frame = m_frame.GetData();
         for (int f = 0; f < frames; ++f)
         {
@@ -122,16 +161,6 @@ public:
     }
 
 private:
-    static float ToSample(T value)
-    {
-        if constexpr (std::is_same_v<T, float>)
-            return value;
-        else
-        {
-            const float sample = static_cast<float>(value);
-            return (std::bit_cast<uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
-        }
-    }
 
     // Fetches pointers and strides once per block and returns the frames to
     // run: never past a stream's frames. A stream without storage reads as

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace Morvo::Audio::DSP;
 using Filters::CSpectrumAnalyzer;
@@ -151,6 +152,45 @@ TEST(CSpectrumAnalyzerTest, MaximumFallsAtThePeakResetRateNeverBelowTheInstant)
         analyzer.Skip(44100);
         analyzer.UpdateTables();
         EXPECT_NEAR(analyzer.maximum.GetSamples()[6], rate == 0.0 ? 0.0 : -30.0, 1e-5) << rate;
+    }
+}
+
+// Skipping zeroes only started frames, waits out the start of the others
+// and wraps at the frame end, whatever the length skipped.
+TEST(CSpectrumAnalyzerTest, SkipZeroesStartedFramesAndWrapsLikeSampleBySample)
+{
+    constexpr int kSize = 64;
+    for (int count : {1, 10, 63, 64, 150, 300})
+    {
+        CSpectrumAnalyzer::Analyzer analyzer;
+        analyzer.Setup(44100.0, kSize, 0.0, 0.0, 4, 22000.0);
+        const int framesCount = analyzer.frames.GetCount();
+        ASSERT_EQ(framesCount, 4);
+        std::vector<std::vector<double>> buffers(framesCount, std::vector<double>(kSize));
+        std::vector<int> positions(framesCount);
+        for (int j = 0; j < framesCount; ++j)
+        {
+            auto& frame = analyzer.frames[j];
+            frame.position = j == 0 ? 5 : frame.position - 7;
+            for (int i = 0; i < kSize; ++i)
+                frame.buffer[i] = i + 1.0;
+            buffers[j].assign(frame.buffer.GetData(), frame.buffer.GetData() + kSize);
+            positions[j] = frame.position;
+            for (int i = 0; i < count; ++i)
+            {
+                if (positions[j] >= 0)
+                    buffers[j][positions[j]] = 0.0;
+                if (++positions[j] >= kSize)
+                    positions[j] = 0;
+            }
+        }
+        analyzer.Skip(count);
+        for (int j = 0; j < framesCount; ++j)
+        {
+            EXPECT_EQ(analyzer.frames[j].position, positions[j]) << count << " " << j;
+            for (int i = 0; i < kSize; ++i)
+                ASSERT_EQ(analyzer.frames[j].buffer[i], buffers[j][i]) << count << " " << j << " " << i;
+        }
     }
 }
 

@@ -33,7 +33,12 @@ struct CTimerFixture
             inputs.GetItem(i).GetParamInfo().Copy(infos.Get(i));
             inputs.GetItem(i).SetValue(infos.Get(i).GetDefault());
         }
-        plugin.SetHostParams(&inputs, &outputs, nullptr, withNotifier ? &notifier : nullptr);
+        // Chosen apart from the call: GCC's ASan build warns about the
+        // conditional's base-pointer temporary.
+        Core::ICommand* outputNotifier = nullptr;
+        if (withNotifier)
+            outputNotifier = &notifier;
+        plugin.SetHostParams(&inputs, &outputs, nullptr, outputNotifier);
         plugin.Initialize(44100.0, Audio::DSP::CProcessSettings());
         plugin.GetMessageLoop().Stop();
     }

@@ -55,44 +55,44 @@ int DescriptionQuality(uint8_t quality)
 
 ws::GdiId NativeFontFromDescription(const IFontDescription& description)
 {
-    ws::FontSpec spec;
+    ws::FontSpec request;
     const char* face = description.GetFaceName();
-    std::strncpy(spec.face, face ? face : "", sizeof spec.face - 1);
-    spec.face[sizeof spec.face - 1] = '\0';
-    spec.height = description.GetSizeUnit() == 1 ? -description.GetSize() : description.GetSize();
-    spec.quality = NativeQuality(description.GetQuality());
-    spec.weight = description.GetWeight();
-    spec.italic = description.GetItalic();
-    spec.underline = description.GetUnderline();
-    spec.strike = description.GetStrikeOut();
-    return ws::create_font(spec);
+    std::strncpy(request.face, face ? face : "", sizeof request.face - 1);
+    request.face[sizeof request.face - 1] = '\0';
+    request.height = description.GetSizeUnit() == 1 ? -description.GetSize() : description.GetSize();
+    request.quality = NativeQuality(description.GetQuality());
+    request.weight = description.GetWeight();
+    request.italic = description.GetItalic();
+    request.underline = description.GetUnderline();
+    request.strike = description.GetStrikeOut();
+    return ws::create_font(request);
 }
 
 void FontDescriptionFromNativeFont(ws::GdiId font, IFontDescription& description)
 {
-    ws::FontSpec spec;
-    if (!font || !ws::font_spec(font, spec))
+    ws::FontSpec request;
+    if (!font || !ws::font_spec(font, request))
         return;
-    spec.face[sizeof spec.face - 1] = '\0';
-    description.SetFaceName(spec.face);
-    if (spec.height <= 0)
-        description.SetSize(-spec.height, 1);
+    request.face[sizeof request.face - 1] = '\0';
+    description.SetFaceName(request.face);
+    if (request.height <= 0)
+        description.SetSize(-request.height, 1);
     else
-        description.SetSize(spec.height, 0);
-    description.SetQuality(DescriptionQuality(spec.quality));
-    description.SetWeight(spec.weight);
-    description.SetItalic(spec.italic);
-    description.SetUnderline(spec.underline);
-    description.SetStrikeOut(spec.strike);
+        description.SetSize(request.height, 0);
+    description.SetQuality(DescriptionQuality(request.quality));
+    description.SetWeight(request.weight);
+    description.SetItalic(request.italic);
+    description.SetUnderline(request.underline);
+    description.SetStrikeOut(request.strike);
 }
 
 int GetFontPixelHeight(ws::GdiId font, ws::DcId dc)
 {
-    ws::FontSpec spec;
-    if (!font || !ws::font_spec(font, spec))
+    ws::FontSpec request;
+    if (!font || !ws::font_spec(font, request))
         return 0;
-    if (spec.height <= 0)
-        return -spec.height;
+    if (request.height <= 0)
+        return -request.height;
     ws::DcId memory = ws::memory_dc(dc);
     if (!memory)
         return 0;
@@ -102,7 +102,7 @@ int GetFontPixelHeight(ws::GdiId font, ws::DcId dc)
     if (previous)
         ws::select(memory, previous);
     ws::delete_dc(memory);
-    return measured ? spec.height - metrics.internal_leading : 0;
+    return measured ? request.height - metrics.internal_leading : 0;
 }
 
 bool IsLiveFont(ws::GdiId font)

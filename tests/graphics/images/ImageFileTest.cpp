@@ -100,7 +100,7 @@ TEST_F(ImageFileTest, EveryPngKindLoadsAsPremultiplied32Bits)
     struct Case
     {
         const char* name;
-        PngSpec spec;
+        PngSpec layout;
         int x, y;
         uint32_t expected;
         bool hasAlpha;
@@ -117,10 +117,10 @@ TEST_F(ImageFileTest, EveryPngKindLoadsAsPremultiplied32Bits)
     for (const Case& c : cases)
     {
         bool hasAlpha = !c.hasAlpha;
-        auto bitmap = Load(WritePngFile(std::string(c.name) + ".png", c.spec), &hasAlpha);
+        auto bitmap = Load(WritePngFile(std::string(c.name) + ".png", c.layout), &hasAlpha);
         ASSERT_TRUE(bitmap) << c.name;
         EXPECT_EQ(bitmap->GetBitsPerPixel(), 32) << c.name;
-        EXPECT_EQ(bitmap->GetSize(), Morvo::Core::C2DSize(c.spec.width, c.spec.height)) << c.name;
+        EXPECT_EQ(bitmap->GetSize(), Morvo::Core::C2DSize(c.layout.width, c.layout.height)) << c.name;
         EXPECT_EQ(PixelAt(*bitmap, c.x, c.y), c.expected) << c.name << " at " << c.x << ", " << c.y;
         EXPECT_EQ(hasAlpha, c.hasAlpha) << c.name;
     }

@@ -146,10 +146,10 @@ struct ImageFileFixture : GraphicsFixture
         std::filesystem::remove_all(root, error);
     }
     std::string PathOf(const std::string& name) const { return root + "/" + name; }
-    std::string WritePngFile(const std::string& name, const PngSpec& spec) const
+    std::string WritePngFile(const std::string& name, const PngSpec& layout) const
     {
         const std::string path = PathOf(name);
-        EXPECT_TRUE(WritePng(path, spec)) << name;
+        EXPECT_TRUE(WritePng(path, layout)) << name;
         return path;
     }
     std::string WriteBmpFile(const std::string& name, int w, int h, int bits,

@@ -76,14 +76,14 @@ TEST_F(Fonts, DescriptionsMapOntoNativeFontsAndBack)
         description.SetWeight(c.weight);
         description.SetItalic(true);
         const ws::GdiId font = NativeFontFromDescription(description);
-        ws::FontSpec spec;
-        ASSERT_TRUE(ws::font_spec(font, spec));
-        EXPECT_EQ(spec.height, c.height);
-        EXPECT_EQ(spec.quality, c.nativeQuality);
-        EXPECT_EQ(spec.weight, c.weight);
-        EXPECT_TRUE(spec.italic);
-        EXPECT_FALSE(spec.underline);
-        EXPECT_EQ(std::string(spec.face), std::string(c.face).substr(0, 31));
+        ws::FontSpec request;
+        ASSERT_TRUE(ws::font_spec(font, request));
+        EXPECT_EQ(request.height, c.height);
+        EXPECT_EQ(request.quality, c.nativeQuality);
+        EXPECT_EQ(request.weight, c.weight);
+        EXPECT_TRUE(request.italic);
+        EXPECT_FALSE(request.underline);
+        EXPECT_EQ(std::string(request.face), std::string(c.face).substr(0, 31));
 
         CFontDescription back;
         FontDescriptionFromNativeFont(font, back);
@@ -136,9 +136,9 @@ TEST_F(Fonts, EqualValuesFireNothingAndKeepTheNativeFont)
     EXPECT_EQ(changes.count, 2);
     const ws::GdiId second = font.GetHandle();
     EXPECT_FALSE(IsFont(first));
-    ws::FontSpec spec;
-    ASSERT_TRUE(ws::font_spec(second, spec));
-    EXPECT_EQ(spec.height, -12);
+    ws::FontSpec request;
+    ASSERT_TRUE(ws::font_spec(second, request));
+    EXPECT_EQ(request.height, -12);
     description.GetChangeEvent().RemoveListener(&changes.command);
 }
 

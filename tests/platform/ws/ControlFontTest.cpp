@@ -17,9 +17,9 @@ struct ControlFonts : WsTest
 
     ControlFonts()
     {
-        ws::FontSpec spec = ws::message_font_spec();
-        spec.height = -30;
-        big = ws::create_font(spec);
+        ws::FontSpec request = ws::message_font_spec();
+        request.height = -30;
+        big = ws::create_font(request);
     }
     ~ControlFonts() override { ws::delete_object(big); }
 

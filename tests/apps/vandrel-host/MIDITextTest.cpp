@@ -12,6 +12,7 @@ using VandrelHost::CMIDIText;
 namespace
 {
 
+// The packets are packed: the checks read their fields as copies (+).
 std::vector<RTKMIDIPacket> Block(CMIDIText& midi, int64_t start, int frames, int capacity = 16)
 {
     std::vector<RTKMIDIPacket> packets(static_cast<size_t>(capacity));
@@ -36,28 +37,28 @@ TEST(MIDITextTest, EventsArriveSortedInTheirBlockWithOffsets)
 
     std::vector<RTKMIDIPacket> first = Block(midi, 0, 256);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].time, 0u);
-    EXPECT_EQ(first[0].length, 2u);
-    EXPECT_EQ(first[0].data[0], 0xC0);
-    EXPECT_EQ(first[0].data[1], 0x05);
+    EXPECT_EQ(+first[0].time, 0u);
+    EXPECT_EQ(+first[0].length, 2u);
+    EXPECT_EQ(+first[0].data[0], 0xC0);
+    EXPECT_EQ(+first[0].data[1], 0x05);
 
     // 0.01 s is sample 441; the two at 300 keep their file order.
     std::vector<RTKMIDIPacket> second = Block(midi, 256, 256);
     ASSERT_EQ(second.size(), 3u);
-    EXPECT_EQ(second[0].time, 44u);
-    EXPECT_EQ(second[0].data[0], 0x90);
-    EXPECT_EQ(second[1].time, 44u);
-    EXPECT_EQ(second[1].data[0], 0x80);
-    EXPECT_EQ(second[2].time, 185u);
-    EXPECT_EQ(second[2].length, 3u);
-    EXPECT_EQ(second[2].data[2], 0x64);
-    EXPECT_EQ(second[2].zero, 0u);
+    EXPECT_EQ(+second[0].time, 44u);
+    EXPECT_EQ(+second[0].data[0], 0x90);
+    EXPECT_EQ(+second[1].time, 44u);
+    EXPECT_EQ(+second[1].data[0], 0x80);
+    EXPECT_EQ(+second[2].time, 185u);
+    EXPECT_EQ(+second[2].length, 3u);
+    EXPECT_EQ(+second[2].data[2], 0x64);
+    EXPECT_EQ(+second[2].zero, 0u);
 
     EXPECT_TRUE(Block(midi, 512, 1024).empty());
     std::vector<RTKMIDIPacket> last = Block(midi, 1536, 1024);
     ASSERT_EQ(last.size(), 1u);
-    EXPECT_EQ(last[0].time, 464u);
-    EXPECT_EQ(last[0].length, 1u);
+    EXPECT_EQ(+last[0].time, 464u);
+    EXPECT_EQ(+last[0].length, 1u);
     EXPECT_TRUE(Block(midi, 2560, 100000).empty());
 
     // Rescheduled at another rate, seconds move and samples stay.
@@ -75,13 +76,13 @@ TEST(MIDITextTest, FullBufferLeavesTheRestForTheNextCall)
     EXPECT_EQ(Block(midi, 0, 64, 2).size(), 2u);
     const std::vector<RTKMIDIPacket> rest = Block(midi, 0, 64, 2);
     ASSERT_EQ(rest.size(), 1u);
-    EXPECT_EQ(rest[0].data[1], 0x42);
+    EXPECT_EQ(+rest[0].data[1], 0x42);
     // An event the caller skipped past arrives at the block's start.
     ASSERT_TRUE(midi.Parse("5smp F8\n", error));
     midi.Schedule(48000.0);
     const std::vector<RTKMIDIPacket> late = Block(midi, 64, 64);
     ASSERT_EQ(late.size(), 1u);
-    EXPECT_EQ(late[0].time, 0u);
+    EXPECT_EQ(+late[0].time, 0u);
 }
 
 TEST(MIDITextTest, MalformedLineIsReportedWithItsNumberAndKeepsTheEvents)

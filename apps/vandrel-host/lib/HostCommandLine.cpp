@@ -35,7 +35,8 @@ const char* const kUsage = "usage: vandrel-host COMMAND ...\n"
 const char* const kProcessUsage =
     "usage: vandrel-host process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
     "\n"
-    "  INPUT            a mono or stereo audio file, or gen:demo (6 s of stereo test music)\n"
+    "  INPUT            a mono or stereo audio file, gen:demo (6 s of stereo test music),\n"
+    "                   gen:sine:HZ:SEC or gen:silence:SEC (stereo at 44.1 kHz)\n"
     "  OUTPUT           written beside its place and moved there when complete;\n"
     "                   .wav, .flac, .aif or .aiff\n"
     "  --set Name=value a parameter, by name in any case; the value is a number in its unit\n"
@@ -179,6 +180,8 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     out << "output: " << output << ", peak "
         << (summary.peak > 0.0 ? Format("%.1f dBFS", 20.0 * std::log10(summary.peak))
                                : std::string("silent"));
+    if (summary.framesOverFullScale > 0)
+        out << ", " << summary.framesOverFullScale << " frames over 0 dBFS";
     if (summary.nonFiniteSamples > 0)
         out << ", " << summary.nonFiniteSamples << " samples not finite";
     out << '\n';

@@ -67,7 +67,8 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
             progress(summary.frames, source.GetFrames());
     }
     summary.audioSeconds = static_cast<double>(summary.frames) / source.GetSampleRate();
-    summary.processingSeconds = std::chrono::duration<double>(inside).count();
+    summary.processingSeconds = effect.GetSecondsInside() >= 0.0 ? effect.GetSecondsInside()
+                                                                 : std::chrono::duration<double>(inside).count();
     return writer.Commit(error);
 }
 

@@ -6,6 +6,7 @@
 #include "CVandrelProcessor.h"
 #include "HostOptions.h"
 #include "ListCommand.h"
+#include "StateCommand.h"
 #include "ParamSetting.h"
 #include "PresetSave.h"
 
@@ -35,6 +36,10 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "\n"
                            "  list [--type mono|stereo]\n"
                            "      Prints the plug-in module's types, chunks and controls.\n"
+                           "\n"
+                           "  state save OUT.vstate [--state F] [--preset P] [--set \"Name=value\"]...\n"
+                           "  state load FILE.vstate\n"
+                           "      Writes or restores the plug-in module's state.\n"
                            "\n"
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
@@ -225,6 +230,8 @@ int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std:
         return Process(args, out, err, progressBar);
     if (args[0] == "list")
         return RunListCommand(args, options, out, err);
+    if (args[0] == "state")
+        return RunStateCommand(args, options, out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

@@ -429,3 +429,70 @@ TEST_F(HostTest, ListShowsTypesChunksAndEveryControl)
         EXPECT_EQ(bad.err.find('\n'), bad.err.size() - 1) << bad.err;
     }
 }
+
+TEST_F(HostTest, StateCommandWritesRestoresAndRefusesCorruptFiles)
+{
+    const std::string plugin = VANDREL_TEST_PLUGIN_PATH;
+    const std::string saved = Path("saved.vstate");
+    HostTests::CRun run = Host({"--plugin", plugin, "state", "save", saved, "--set", "Drive=6", "--set",
+                                "drive mode=@1"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    run = Host({"--plugin", plugin, "state", "load", saved});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Drive = 6.0 dB\nDrive Mode = Fold\n");
+
+    // Set-up order: the state, then the preset, then each setting.
+    const std::string preset = Path("p.preset");
+    std::ofstream(preset) << "<FixtureState drive=\"-2147483648\" mode=\"-2147483648\" gain=\"0\"/>";
+    run = Host({"--plugin", plugin, "state", "save", Path("b.vstate"), "--state", saved, "--preset", preset,
+                "--set", "Output Gain=-6"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Host({"--plugin", plugin, "state", "load", Path("b.vstate")}).out,
+              "Drive = -24.0 dB\nDrive Mode = Soft\nOutput Gain = -6.0 dB\n");
+
+    const std::string savedBytes = ReadBytes(saved);
+    const std::vector<uint8_t> good(savedBytes.begin(), savedBytes.end());
+    ASSERT_GT(good.size(), 2u * RTK_CHUNK_HEADER_SIZE);
+    const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         std::streamsize(bytes.size()));
+        return Path(name);
+    };
+    std::vector<uint8_t> noNUL = good;
+    noNUL.pop_back();
+    noNUL.push_back('>');
+    std::vector<uint8_t> badSize = good;
+    Put32(badSize, 0, 1000);
+    const std::string existing = Path("existing.vstate");
+    std::ofstream(existing) << "keep me";
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"state", "load", Path("missing.vstate")},
+             {"state", "load", write("empty.vstate", {})},
+             {"state", "load", write("nonul.vstate", noNUL)},
+             {"state", "load", write("size.vstate", badSize)},
+             {"state", "save", existing, "--state", Path("size.vstate")},
+             {"state", "save", existing, "--set", "Drive=99"},
+             {"state", "save", existing, "--set", "Dri=1"},
+             {"state", "save", existing, "--set", "Drive"},
+             {"state", "save", existing, "--preset", Path("none.preset")},
+             {"state", "save", existing, "--loud"},
+             {"state", "save", Path("no/such/folder/x.vstate")},
+             {"state", "copy", existing},
+         })
+    {
+        std::vector<std::string> full = {"--plugin", plugin};
+        full.insert(full.end(), args.begin(), args.end());
+        run = Host(full);
+        EXPECT_EQ(run.code, 2) << args[1] << ' ' << args.back();
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+    EXPECT_EQ(ReadBytes(existing), "keep me");
+
+    setenv("KIT_FIXTURE_FAIL_WRITE", "1", 1);
+    run = Host({"--plugin", plugin, "state", "save", existing});
+    unsetenv("KIT_FIXTURE_FAIL_WRITE");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("is left as it was"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(existing), "keep me");
+}

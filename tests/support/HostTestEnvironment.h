@@ -59,6 +59,17 @@ inline VandrelHost::CPluginModule& Plugin()
     return *g_pluginEnvironment->module;
 }
 
+// The module's stereo and mono types, -1 when it has none.
+inline int Stereo()
+{
+    return Plugin().FindType(2, 2);
+}
+
+inline int Mono()
+{
+    return Plugin().FindType(1, 1);
+}
+
 // The profile folder the module was loaded under.
 inline std::string ProfileFolder()
 {

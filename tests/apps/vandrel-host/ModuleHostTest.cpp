@@ -17,7 +17,7 @@ namespace
 
 std::unique_ptr<CPluginInstance> NewStereo()
 {
-    auto instance = Plugin().Create(Plugin().FindType(2, 2));
+    auto instance = Plugin().Create(HostTests::Stereo());
     EXPECT_NE(instance, nullptr);
     return instance;
 }

@@ -28,7 +28,7 @@ constexpr RTKFourCC Code(const char (&text)[5])
 
 std::unique_ptr<CPluginInstance> NewInstance()
 {
-    auto instance = Plugin().Create(Plugin().FindType(2, 2));
+    auto instance = Plugin().Create(HostTests::Stereo());
     EXPECT_NE(instance, nullptr);
     return instance;
 }

@@ -3,6 +3,11 @@
 #include "AudioFiles.h"
 #include "COfflineRenderer.h"
 #include "CPluginProcessor.h"
+#include "CTestProfile.h"
+#include "CVandrelProcessor.h"
+#include "HostOptions.h"
+#include "ListCommand.h"
+#include "StateCommand.h"
 #include "ParamSetting.h"
 #include "PresetLookup.h"
 #include "PresetSave.h"
@@ -21,7 +26,11 @@ namespace
 constexpr int kMaxBlock = 8192;
 constexpr int kDefaultBlock = 512;
 
-const char* const kUsage = "usage: vandrel-host COMMAND ...\n"
+const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] [-q] COMMAND ...\n"
+                           "\n"
+                           "  --plugin PATH  the plug-in module (else $VANDREL_PLUGIN, then the built one)\n"
+                           "  --profile DIR  keeps the plug-in's per-user files in DIR\n"
+                           "  -q             no progress bar\n"
                            "\n"
                            "  process INPUT OUTPUT [--preset NAME|FILE] [--set \"Name=value\"]... [--block N]\n"
                            "      Renders INPUT (an audio file or gen:demo) through the plug-in into OUTPUT\n"
@@ -29,6 +38,12 @@ const char* const kUsage = "usage: vandrel-host COMMAND ...\n"
                            "\n"
                            "  presets\n"
                            "      Lists the plug-in's factory and user presets.\n"
+                           "  list [--type mono|stereo]\n"
+                           "      Prints the plug-in module's types, chunks and controls.\n"
+                           "\n"
+                           "  state save OUT.vstate [--state F] [--preset P] [--set \"Name=value\"]...\n"
+                           "  state load FILE.vstate\n"
+                           "      Writes or restores the plug-in module's state.\n"
                            "\n"
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
@@ -220,8 +235,18 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 } // namespace
 
-int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progressBar)
+int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std::ostream& err, bool progressBar)
 {
+    std::vector<std::string> args = commandLine;
+    SHostOptions options;
+    std::string error;
+    if (!TakeHostOptions(args, options, &error))
+        return Fail(err, error);
+    progressBar = progressBar && !options.quiet;
+    // The plug-in reads its per-user folders from the environment, so the
+    // profile is set before anything loads or starts a thread.
+    if (!options.profile.empty() && !UseProfileFolder(options.profile, &error))
+        return Fail(err, error);
     if (args.empty())
     {
         err << kUsage;
@@ -236,6 +261,10 @@ int RunHost(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return Process(args, out, err, progressBar);
     if (args[0] == "presets")
         return RunPresetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+    if (args[0] == "list")
+        return RunListCommand(args, options, out, err);
+    if (args[0] == "state")
+        return RunStateCommand(args, options, out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

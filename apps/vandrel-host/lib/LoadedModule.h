@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CPluginModule.h"
+
+namespace VandrelHost
+{
+
+// The open module behind a CPluginModule and its instances: the last owner
+// closes the module and unloads its code.
+struct CPluginModule::SLoaded
+{
+    void* handle = nullptr;
+    const RTKPlugInAPI* api = nullptr;
+    bool opened = false;
+
+    SLoaded() = default;
+    SLoaded(const SLoaded&) = delete;
+    SLoaded& operator=(const SLoaded&) = delete;
+    ~SLoaded();
+};
+
+} // namespace VandrelHost

@@ -1,0 +1,102 @@
+// The host library and program against the real plug-in module.
+#include "CPluginInstance.h"
+#include "CStateFile.h"
+#include "HostTestSupport.h"
+#include "support/HostTestEnvironment.h"
+
+#include <sstream>
+
+using HostTests::Host;
+using HostTests::HostTest;
+using HostTests::Plugin;
+using VandrelHost::CPluginInstance;
+using VandrelHost::CStateFile;
+
+namespace
+{
+
+std::unique_ptr<CPluginInstance> NewStereo()
+{
+    auto instance = Plugin().Create(HostTests::Stereo());
+    EXPECT_NE(instance, nullptr);
+    return instance;
+}
+
+std::vector<std::string> Texts(const CPluginInstance& instance)
+{
+    std::vector<std::string> texts;
+    for (int n = 1; n <= instance.ControlCount(); ++n)
+        texts.push_back(instance.ValueText(n, instance.Value(n)));
+    return texts;
+}
+
+} // namespace
+
+TEST_F(HostTest, ModuleListShowsEveryControlBypassFirst)
+{
+    const HostTests::CRun run = Host({"--plugin", VANDREL_TEST_PLUGIN_PATH, "list"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("controls: 89\n"), std::string::npos) << run.out;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<std::string> rows;
+    bool inTable = false;
+    while (std::getline(lines, line))
+    {
+        if (inTable)
+            rows.push_back(line);
+        inTable = inTable || line.find(" no ") == 1;
+    }
+    ASSERT_EQ(rows.size(), 89u) << run.out;
+    EXPECT_EQ(rows[0].find("  1 "), 0u) << rows[0];
+    EXPECT_NE(rows[0].find(" Bypass "), std::string::npos) << rows[0];
+    bool drive = false;
+    for (const std::string& row : rows)
+        if (row.find(" Drive ") != std::string::npos)
+        {
+            drive = true;
+            EXPECT_NE(row.find(" .. "), std::string::npos) << row;
+        }
+    EXPECT_TRUE(drive) << run.out;
+}
+
+TEST(ModuleStateTest, StateRestoresIntoAFreshInstance)
+{
+    auto a = NewStereo();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->ControlCount(), 89);
+    EXPECT_EQ(a->FullName(1), "Bypass");
+    std::string error;
+    ASSERT_TRUE(a->Set("Drive", "@0.75", &error)) << error;
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(a->SaveState(state, &error)) << error;
+    auto b = NewStereo();
+    ASSERT_NE(Texts(*a), Texts(*b));
+    ASSERT_TRUE(b->LoadState(state, &error)) << error;
+    EXPECT_EQ(Texts(*b), Texts(*a));
+    EXPECT_EQ(b->CompareChunk(a->Chunk(a->PluginChunkId())), true);
+}
+
+TEST_F(HostTest, ModuleTakesPresetsByPathAndRefusesBrokenOnes)
+{
+    auto instance = NewStereo();
+    ASSERT_NE(instance, nullptr);
+    const std::vector<std::string> defaults = Texts(*instance);
+    std::string error;
+    ASSERT_TRUE(instance->LoadPreset(std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset", &error))
+        << error;
+    const std::vector<std::string> crunch = Texts(*instance);
+    EXPECT_NE(crunch, defaults);
+
+    const std::string broken = Path("broken.preset");
+    std::ofstream(broken) << "<Preset><Parameters>";
+    EXPECT_FALSE(instance->LoadPreset(broken, &error));
+    EXPECT_FALSE(instance->LoadPreset(Path("missing.preset"), &error));
+    EXPECT_EQ(Texts(*instance), crunch);
+
+    const std::string saved = Path("crunch.vstate");
+    ASSERT_EQ(CStateFile::Save(*instance, saved, &error), CStateFile::EResult::kOk) << error;
+    const HostTests::CRun run = Host({"--plugin", VANDREL_TEST_PLUGIN_PATH, "state", "load", saved});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_FALSE(run.out.empty());
+}

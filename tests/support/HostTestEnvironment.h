@@ -1,0 +1,79 @@
+#pragma once
+
+// The plug-in module a test binary drives through the host library: loaded
+// once per binary from $VANDREL_TEST_PLUGIN (else the VANDREL_TEST_PLUGIN_PATH
+// the binary was built with), under a temporary profile, so
+// the tests never touch the user's own folders. A test that needs the
+// plug-in's per-process state afresh calls Plugin().Reload().
+
+#include "CPluginModule.h"
+#include "CTestProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace HostTests
+{
+
+class CPluginEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* path = std::getenv("VANDREL_TEST_PLUGIN");
+#ifdef VANDREL_TEST_PLUGIN_PATH
+        if (!path || !*path)
+            path = VANDREL_TEST_PLUGIN_PATH;
+#endif
+        ASSERT_NE(path, nullptr) << "VANDREL_TEST_PLUGIN names no plug-in module";
+        profile = std::make_unique<VandrelHost::CTestProfile>();
+        ASSERT_FALSE(profile->Folder().empty());
+        std::string error;
+        module = VandrelHost::CPluginModule::Load(path, &error);
+        ASSERT_NE(module, nullptr) << error;
+    }
+    void TearDown() override
+    {
+        module.reset();
+        profile.reset();
+    }
+
+    std::unique_ptr<VandrelHost::CTestProfile> profile;
+    std::unique_ptr<VandrelHost::CPluginModule> module;
+};
+
+inline CPluginEnvironment* const g_pluginEnvironment = static_cast<CPluginEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new CPluginEnvironment));
+
+// The loaded module; a test run without one has already failed in set-up.
+inline VandrelHost::CPluginModule& Plugin()
+{
+    if (!g_pluginEnvironment->module)
+    {
+        ADD_FAILURE() << "no plug-in module loaded";
+        std::abort();
+    }
+    return *g_pluginEnvironment->module;
+}
+
+// The module's stereo and mono types, -1 when it has none.
+inline int Stereo()
+{
+    return Plugin().FindType(2, 2);
+}
+
+inline int Mono()
+{
+    return Plugin().FindType(1, 1);
+}
+
+// The profile folder the module was loaded under.
+inline std::string ProfileFolder()
+{
+    return g_pluginEnvironment->profile ? g_pluginEnvironment->profile->Folder() : std::string();
+}
+
+} // namespace HostTests

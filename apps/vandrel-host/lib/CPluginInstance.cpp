@@ -303,6 +303,23 @@ bool CPluginInstance::Render(const float* const* in, float* const* out, int n)
     return Api().render(m_instance, in, info.inputBuffers, out, info.outputBuffers, n) == RTK_OK;
 }
 
+int32_t CPluginInstance::Render(const float* const* in, int nIn, float* const* out, int nOut, int n)
+{
+    return Api().render(m_instance, in, nIn, out, nOut, n);
+}
+
+int CPluginInstance::ReadMIDIOut(RTKMIDIPacket* packets, int capacity)
+{
+    const int32_t got = Api().readMIDIOut(m_instance, packets, capacity);
+    return got > 0 ? got : 0;
+}
+
+int CPluginInstance::ReadEvents(RTKControlEvent* events, int capacity)
+{
+    const int32_t got = Api().readControlEvents(m_instance, events, capacity);
+    return got > 0 ? got : 0;
+}
+
 void CPluginInstance::SetTransport(const RTKTransport& transport)
 {
     Api().setTransport(m_instance, &transport);

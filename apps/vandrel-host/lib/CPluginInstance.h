@@ -65,11 +65,17 @@ public:
     bool LoadPreset(const std::string& nameOrPath, std::string* err = nullptr);
 
     bool Render(const float* const* in, float* const* out, int n);
+    // With the buffer counts given, as a host that knows them passes them;
+    // the plug-in's result code.
+    int32_t Render(const float* const* in, int nIn, float* const* out, int nOut, int n);
     void SetTransport(const RTKTransport& transport);
     // How many packets the plug-in accepted.
     int QueueMIDI(std::span<const RTKMIDIPacket> packets);
     std::vector<RTKMIDIPacket> TakeMIDIOut();
     std::vector<RTKControlEvent> TakeEvents();
+    // Into the caller's buffers, for the audio thread: how many were read.
+    int ReadMIDIOut(RTKMIDIPacket* packets, int capacity);
+    int ReadEvents(RTKControlEvent* events, int capacity);
 
     SInstanceInfo Info() const;
     int Latency() const;

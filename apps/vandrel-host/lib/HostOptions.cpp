@@ -2,6 +2,7 @@
 
 #include "CPluginModule.h"
 #include "HostCommandLine.h"
+#include "ModulePresets.h"
 
 #include <ostream>
 
@@ -44,7 +45,10 @@ std::unique_ptr<CPluginModule> OpenPlugin(const SHostOptions& options, std::ostr
     {
         err << "vandrel-host: " << error << '\n';
         exitCode = openFailed ? kExitEffectFailed : kExitBadInput;
+        return module;
     }
+    // Presets by name come from the module's own folders.
+    module->SetPresetLookup(ModulePresetLookup(module->Path()));
     return module;
 }
 

@@ -1,7 +1,6 @@
 #include "ProcessCommand.h"
 
 #include "AudioFiles.h"
-#include "CControlValue.h"
 #include "CKitRenderer.h"
 #include "CMIDIText.h"
 #include "COfflineRenderer.h"
@@ -9,9 +8,9 @@
 #include "CPluginModule.h"
 #include "CPluginProcessor.h"
 #include "CRenderProgress.h"
-#include "CStateFile.h"
 #include "HostCommandLine.h"
 #include "HostOptions.h"
+#include "InstanceSetUp.h"
 #include "ParamSetting.h"
 #include "PresetLookup.h"
 
@@ -240,34 +239,6 @@ int ProcessInProcess(const SProcessArgs& args, bool progressBar, std::ostream& o
     return kExitSuccess;
 }
 
-// Set up in the order --state, --preset, then each --set.
-int SetUp(CPluginInstance& instance, const SProcessArgs& args, std::ostream& err)
-{
-    std::string error;
-    if (!args.state.empty())
-        switch (CStateFile::Load(instance, args.state, &error))
-        {
-        case CStateFile::EResult::kOk:
-            break;
-        case CStateFile::EResult::kPluginFailed:
-            return Fail(err, error, kExitEffectFailed);
-        case CStateFile::EResult::kBadInput:
-            return Fail(err, error);
-        }
-    if (!args.preset.empty() && !instance.LoadPreset(args.preset, &error))
-        return Fail(err, error);
-    for (const std::string& setting : args.settings)
-    {
-        std::string name;
-        std::string value;
-        if (!CControlValue::SplitSetting(setting, name, value))
-            return Fail(err, "--set takes Name=value, got \"" + setting + "\"");
-        if (!instance.Set(name, value, &error))
-            return Fail(err, error);
-    }
-    return -1;
-}
-
 int ProcessThroughModule(const SProcessArgs& args, const SHostOptions& options, const SRunOptions& run,
                          std::ostream& out, std::ostream& err)
 {
@@ -309,9 +280,9 @@ int ProcessThroughModule(const SProcessArgs& args, const SHostOptions& options, 
     std::unique_ptr<CPluginInstance> instance = module->Create(type, config);
     if (!instance)
         return Fail(err, "the plug-in refused to create an instance", kExitEffectFailed);
-    code = SetUp(*instance, args, err);
-    if (code >= 0)
-        return code;
+    code = ApplySetUp(*instance, {args.state, args.preset, args.settings}, error);
+    if (code != kExitSuccess)
+        return Fail(err, error, code);
 
     CAudioFileWriter writer;
     if (!writer.Open(args.output, source->GetSampleRate(), channels, source->GetSubtype(), error))

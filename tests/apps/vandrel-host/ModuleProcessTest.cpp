@@ -266,7 +266,7 @@ TEST_F(HostTest, ModuleGetsMIDIAndAutomationInTheirBlocks)
         ASSERT_LT(std::fabs(out[2 * f]), 0.001f) << f;
 }
 
-TEST_F(HostTest, ModuleAutomationLogIsWrittenBesideTheOutput)
+TEST_F(HostTest, ModuleWritesTheAutomationLogAskedFor)
 {
     const std::string midi = Path("in.midi");
     std::ofstream(midi) << "# a note\n0.1 90 3C 64\n";

@@ -275,19 +275,42 @@ bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshol
     if (block.samplesCount > m_group->GetCapacity())
         return false;
     CatchUp();
-    for (int c = 0; c < channels; ++c)
+    struct CChannel
+    {
+        const float* data = nullptr;
+        int stride = 0;
+        int frames = 0;
+    };
+    auto channel = [&](int c)
     {
         const IAudioStream& stream = block.inputs->Get(c);
         const CPeakState& peak = m_peak.GetState(c);
         if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
-            continue;
-        const float* data = stream.GetConstData();
+            return CChannel();
         const int stride = stream.GetStride();
         const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
-        if (!data || frames <= 0)
+        if (!stream.GetConstData() || frames <= 0)
+            return CChannel();
+        return CChannel{stream.GetConstData(), stride, frames};
+    };
+    for (int c = 0; c < channels; ++c)
+    {
+        const CChannel one = channel(c);
+        if (!one.data)
             continue;
-        m_group->Store(m_firstLane + c, data, stride, frames);
         m_pending = true;
+        // Side by side, two channels are stored in one pass.
+        if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
+        {
+            const CChannel two = channel(c + 1);
+            if (two.data && two.stride == 1 && two.frames == one.frames)
+            {
+                m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
+                ++c;
+                continue;
+            }
+        }
+        m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
     }
     return true;
 }

@@ -44,7 +44,7 @@ struct CPassState
 {
     CFollower peak;
     CFollower hold;
-    const double* rows = nullptr;
+    const float* rows = nullptr;
     // Per lane the largest level and the largest magnitude (both from 0).
     double top[kLanes] = {};
     double input[kLanes] = {};
@@ -65,6 +65,7 @@ struct TVector;
     struct TVector<width>                                                                                    \
     {                                                                                                        \
         typedef double V __attribute__((vector_size(width * sizeof(double))));                               \
+        typedef float F __attribute__((vector_size(width * sizeof(float))));                                 \
         typedef int64_t B __attribute__((vector_size(width * sizeof(double))));                              \
     };
 VANDREL_LANE_TYPES(2)
@@ -77,6 +78,7 @@ struct TLanes
 {
     using V = typename TVector<W>::V;
     using B = typename TVector<W>::B;
+    using F = typename TVector<W>::F;
     static constexpr int kParts = kLanes / W;
 
     [[gnu::always_inline]] static V Load(const double* p)
@@ -87,6 +89,13 @@ struct TLanes
     }
 
     [[gnu::always_inline]] static void Store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
+
+    [[gnu::always_inline]] static V Widen(const float* p)
+    {
+        F f;
+        __builtin_memcpy(&f, p, sizeof f);
+        return __builtin_convertvector(f, V);
+    }
 
     [[gnu::always_inline]] static V Select(B mask, V a, V b)
     {
@@ -143,7 +152,7 @@ struct TLanes
             {
                 const CPassState& pass = passes[c / kParts];
                 const int lane = (c % kParts) * W;
-                const V m = Load(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
+                const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
                 input[c] = Select(m > input[c], m, input[c]);
                 Step(m, v[c], n[c], pass.peak, lane);
                 top[c] = Select(v[c] > top[c], v[c], top[c]);
@@ -221,20 +230,51 @@ void CPeakMeterGroup::Prepare(int frames)
     Run();
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0);
+    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
 }
 
 void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
 {
-    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    // Widening is exact, so the magnitude of the float is that of the double.
+    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
     if (stride == 1)
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(data[f]));
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f]);
     else
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] =
-                std::fabs(static_cast<double>(data[f * stride]));
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
     m_lanes[static_cast<size_t>(lane)].frames = frames;
+}
+
+void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+{
+    typedef float Four __attribute__((vector_size(16)));
+    typedef int32_t FourBits __attribute__((vector_size(16)));
+    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    int f = 0;
+    for (; f + 4 <= frames; f += 4)
+    {
+        Four a;
+        Four b;
+        __builtin_memcpy(&a, first + f, sizeof a);
+        __builtin_memcpy(&b, second + f, sizeof b);
+        a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
+        b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
+        const Four low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+        const Four high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+        float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        __builtin_memcpy(row, &low, 2 * sizeof(float));
+        __builtin_memcpy(row + kLanes, reinterpret_cast<const float*>(&low) + 2, 2 * sizeof(float));
+        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(float));
+        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const float*>(&high) + 2, 2 * sizeof(float));
+    }
+    for (; f < frames; ++f)
+    {
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+    }
+    m_lanes[static_cast<size_t>(lane)].frames = frames;
+    m_lanes[static_cast<size_t>(lane) + 1].frames = frames;
 }
 
 void CPeakMeterGroup::Run()

@@ -50,9 +50,12 @@ private:
 
     // Copies |data| of `frames` frames into `lane`; frames <= capacity.
     void Store(int lane, const float* data, std::ptrdiff_t stride, int frames);
+    // Two channels of unit stride and equal length into `lane` (even) and
+    // the lane after it.
+    void StorePair(int lane, const float* first, const float* second, int frames);
     double Magnitude(int lane, int frame) const
     {
-        return m_magnitudes[Offset(lane / kLanesPerPass, frame) + lane % kLanesPerPass];
+        return static_cast<double>(m_magnitudes[Offset(lane / kLanesPerPass, frame) + lane % kLanesPerPass]);
     }
     size_t Offset(int pass, int frame) const
     {
@@ -64,8 +67,9 @@ private:
 
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
-    // Per pass, per frame, the lanes' magnitudes next to each other.
-    std::vector<double> m_magnitudes;
+    // Per pass, per frame, the lanes' magnitudes next to each other, as
+    // floats: exact, and half the memory to write.
+    std::vector<float> m_magnitudes;
     int m_capacity = 0;
 };
 

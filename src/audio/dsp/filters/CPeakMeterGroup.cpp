@@ -180,6 +180,8 @@ struct TLanes
 #if defined(__x86_64__) || defined(__i386__)
 bool HasWideLanes()
 {
+    // Also right when called from a static constructor.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 

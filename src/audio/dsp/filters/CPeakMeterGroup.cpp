@@ -44,7 +44,7 @@ struct CPassState
 {
     CFollower peak;
     CFollower hold;
-    const float* rows = nullptr;
+    const double* rows = nullptr;
     // Per lane the largest level and the largest magnitude (both from 0).
     double top[kLanes] = {};
     double input[kLanes] = {};
@@ -152,7 +152,7 @@ struct TLanes
             {
                 const CPassState& pass = passes[c / kParts];
                 const int lane = (c % kParts) * W;
-                const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
+                const V m = Load(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
                 input[c] = Select(m > input[c], m, input[c]);
                 Step(m, v[c], n[c], pass.peak, lane);
                 top[c] = Select(v[c] > top[c], v[c], top[c]);
@@ -232,19 +232,19 @@ void CPeakMeterGroup::Prepare(int frames)
     Run();
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
+    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0);
 }
 
 void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
 {
-    // Widening is exact, so the magnitude of the float is that of the double.
-    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
     if (stride == 1)
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f]);
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(data[f]));
     else
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] =
+                std::fabs(static_cast<double>(data[f * stride]));
     m_lanes[static_cast<size_t>(lane)].frames = frames;
 }
 
@@ -252,7 +252,10 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
 {
     typedef float Four __attribute__((vector_size(16)));
     typedef int32_t FourBits __attribute__((vector_size(16)));
-    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    typedef double FourWide __attribute__((vector_size(32)));
+    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    // Four frames at a time; widening is exact, so the magnitude of the
+    // float is that of the double.
     int f = 0;
     for (; f + 4 <= frames; f += 4)
     {
@@ -262,18 +265,18 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         __builtin_memcpy(&b, second + f, sizeof b);
         a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
         b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
-        const Four low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-        const Four high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
-        float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        __builtin_memcpy(row, &low, 2 * sizeof(float));
-        __builtin_memcpy(row + kLanes, reinterpret_cast<const float*>(&low) + 2, 2 * sizeof(float));
-        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(float));
-        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const float*>(&high) + 2, 2 * sizeof(float));
+        const FourWide low = __builtin_convertvector(__builtin_shufflevector(a, b, 0, 4, 1, 5), FourWide);
+        const FourWide high = __builtin_convertvector(__builtin_shufflevector(a, b, 2, 6, 3, 7), FourWide);
+        double* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        __builtin_memcpy(row, &low, 2 * sizeof(double));
+        __builtin_memcpy(row + kLanes, reinterpret_cast<const double*>(&low) + 2, 2 * sizeof(double));
+        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(double));
+        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const double*>(&high) + 2, 2 * sizeof(double));
     }
     for (; f < frames; ++f)
     {
-        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
-        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(first[f]));
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(static_cast<double>(second[f]));
     }
     m_lanes[static_cast<size_t>(lane)].frames = frames;
     m_lanes[static_cast<size_t>(lane) + 1].frames = frames;

@@ -339,6 +339,26 @@ std::vector<RTKControlEvent> CPluginInstance::TakeEvents()
     return events;
 }
 
+int32_t CPluginInstance::ReadMIDIOut(RTKMIDIPacket* packets, int32_t max)
+{
+    return Api().readMIDIOut(m_instance, packets, max);
+}
+
+int32_t CPluginInstance::ReadEvents(RTKControlEvent* events, int32_t max)
+{
+    return Api().readControlEvents(m_instance, events, max);
+}
+
+int32_t CPluginInstance::NameInto(int n, int32_t len, char* buf) const
+{
+    return Api().controlName(m_instance, n, len, buf);
+}
+
+int32_t CPluginInstance::ValueTextInto(int n, int32_t L, int32_t len, char* buf) const
+{
+    return Api().controlValueText(m_instance, n, L, len, buf);
+}
+
 SInstanceInfo CPluginInstance::Info() const
 {
     SInstanceInfo info{};

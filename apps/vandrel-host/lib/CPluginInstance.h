@@ -70,6 +70,14 @@ public:
     int QueueMIDI(std::span<const RTKMIDIPacket> packets);
     std::vector<RTKMIDIPacket> TakeMIDIOut();
     std::vector<RTKControlEvent> TakeEvents();
+    // The same into the caller's buffers, for the audio thread: the count
+    // read, or a negative kit error.
+    int32_t ReadMIDIOut(RTKMIDIPacket* packets, int32_t max);
+    int32_t ReadEvents(RTKControlEvent* events, int32_t max);
+    // Slots 7 and 11 straight into `buf` (len + 1 bytes), for checks that
+    // watch the bytes around it.
+    int32_t NameInto(int n, int32_t len, char* buf) const;
+    int32_t ValueTextInto(int n, int32_t L, int32_t len, char* buf) const;
 
     SInstanceInfo Info() const;
     int Latency() const;

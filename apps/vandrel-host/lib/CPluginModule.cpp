@@ -205,7 +205,7 @@ std::unique_ptr<CPluginInstance> CPluginModule::Create(int type, const SInstance
     return std::unique_ptr<CPluginInstance>(new CPluginInstance(m_loaded, instance, m_presetLookup));
 }
 
-bool CPluginModule::Reload(std::string* error)
+bool CPluginModule::Reload(std::string* error, const std::function<void()>& whileUnloaded)
 {
     if (m_loaded && m_loaded.use_count() > 1)
     {
@@ -214,6 +214,8 @@ bool CPluginModule::Reload(std::string* error)
         return false;
     }
     m_loaded.reset();
+    if (whileUnloaded)
+        whileUnloaded();
     return Open(error, nullptr);
 }
 

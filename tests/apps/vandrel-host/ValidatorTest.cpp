@@ -82,13 +82,12 @@ TEST(ValidatorTest, TheWellBehavedFixturePassesEveryCheck)
     EXPECT_FALSE(report.Failed());
     for (const SCheckResult& check : report.checks)
     {
-        const bool canSkip = check.name == "page-table" || (check.name == "realtime" && !VandrelHost::RtProbeAvailable());
+        const bool canSkip = check.name == "realtime" && !VandrelHost::RtProbeAvailable();
         if (canSkip)
             EXPECT_EQ(check.result, ECheckResult::kSkip) << check.name;
         else
             EXPECT_EQ(check.result, ECheckResult::kPass) << check.name << ": " << Notes(check);
     }
-    EXPECT_TRUE(Contains(Find(report, "page-table"), "no page table"));
 }
 
 struct SFaultCase

@@ -107,16 +107,21 @@ void CheckPageTable(CCheckContext& context)
     const std::vector<uint16_t> table = instance->PageTable();
     if (table.empty())
         return context.Skip("the plug-in has no page table");
-    if (table.size() < 2 || table[0] != 16 || table.size() != 2 + size_t(table[1]) * 16)
-        return context.Fail("the table is " + std::to_string(table.size()) + " values, not 16, pages and pages x 16");
+    // 16, the page count, the slot count, then 16 slots per page (zeros
+    // where a page ends early), then zeros.
+    if (table.size() < 3 || table[0] != 16 || table[2] != table[1] * 16 || table.size() < 3 + size_t(table[2]))
+        return context.Fail("the table of " + std::to_string(table.size()) +
+                            " values does not start 16, pages, pages x 16 with that many slots after");
     const int count = instance->ControlCount();
     std::multiset<int> seen;
-    for (size_t i = 2; i < table.size(); ++i)
+    for (size_t i = 3; i < table.size(); ++i)
     {
         if (table[i] == 0)
             continue;
-        if (table[i] > count)
-            context.Fail("slot " + std::to_string(i - 2) + " names control " + std::to_string(table[i]) +
+        if (i >= 3 + size_t(table[2]))
+            context.Fail("a value after the last slot");
+        else if (table[i] > count)
+            context.Fail("slot " + std::to_string(i - 3) + " names control " + std::to_string(table[i]) +
                          " of " + std::to_string(count));
         seen.insert(table[i]);
     }

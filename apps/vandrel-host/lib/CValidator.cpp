@@ -73,7 +73,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_check = check;
-        m_deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_seconds));
+        m_deadline = Clock::now() +
+                     std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_seconds));
         m_armed = true;
         m_wake.notify_all();
     }
@@ -118,7 +119,8 @@ private:
 
 bool Selected(const SValidateOptions& options, const std::string& name)
 {
-    return options.only.empty() || std::find(options.only.begin(), options.only.end(), name) != options.only.end();
+    return options.only.empty() ||
+           std::find(options.only.begin(), options.only.end(), name) != options.only.end();
 }
 
 template <typename T>
@@ -143,7 +145,8 @@ SValidateOptions WithLevelDefaults(const SValidateOptions& options)
     return filled;
 }
 
-std::string Reproduction(const SValidateOptions& options, const std::string& name, const CCheckContext& context)
+std::string Reproduction(const SValidateOptions& options, const std::string& name,
+                         const CCheckContext& context)
 {
     std::string line = options.command + " validate" + (options.quick ? " --quick" : "") + " --only " + name +
                        " --seed " + std::to_string(options.seed);
@@ -184,7 +187,8 @@ bool SValidateReport::Failed() const
 
 const std::vector<std::string>& ValidateCheckNames()
 {
-    static const std::vector<std::string> names = [] {
+    static const std::vector<std::string> names = []
+    {
         std::vector<std::string> all;
         for (const SCheck& check : kChecks)
             all.push_back(check.name);
@@ -219,7 +223,8 @@ SValidateReport Validate(CPluginModule& module, const SValidateOptions& given, I
     WarmAudioThread(module);
     watchdog.Stop();
 
-    const auto runOne = [&](const SCheck& check, SProbeTally* counts) {
+    const auto runOne = [&](const SCheck& check, SProbeTally* counts)
+    {
         CCheckContext context(module, options, check.name, counts);
         watchdog.Start(check.name);
         const auto started = Clock::now();

@@ -85,8 +85,8 @@ private:
 
 } // namespace
 
-int RunValidateCommand(const std::vector<std::string>& args, const SHostOptions& hostOptions, std::ostream& out,
-                       std::ostream& err)
+int RunValidateCommand(const std::vector<std::string>& args, const SHostOptions& hostOptions,
+                       std::ostream& out, std::ostream& err)
 {
     SValidateOptions options;
     bool listChecks = false;
@@ -110,7 +110,8 @@ int RunValidateCommand(const std::vector<std::string>& args, const SHostOptions&
             options.only = SplitList(value);
             std::string unknown;
             if (!ValidateKnowsChecks(options.only, &unknown))
-                return Fail(err, "no check named \"" + unknown + "\" (see vandrel-host validate --list-checks)");
+                return Fail(err,
+                            "no check named \"" + unknown + "\" (see vandrel-host validate --list-checks)");
         }
         else if (arg == "--seed")
         {

@@ -97,6 +97,7 @@ struct SFaultCase
     ECheckResult process;
     ECheckResult realtime;
     const char* failedBecause; // in the failing check's notes
+    const char* notBecause;    // and not this
 };
 
 void PrintTo(const SFaultCase& fault, std::ostream* out)
@@ -125,14 +126,18 @@ TEST_P(ValidatorFaultTest, FailsTheCheckThatCatchesTheMisdeed)
     }
     const SCheckResult& failed = fault.process == ECheckResult::kFail ? process : realtime;
     EXPECT_TRUE(Contains(failed, fault.failedBecause)) << Notes(failed);
+    EXPECT_FALSE(Contains(failed, fault.notBecause)) << Notes(failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ValidatorFaultTest,
-    ::testing::Values(SFaultCase{"nan", false, ECheckResult::kFail, ECheckResult::kPass, "NaN in output 1"},
-                      SFaultCase{"overrun", false, ECheckResult::kFail, ECheckResult::kPass, "a write past n"},
-                      SFaultCase{"allocate", true, ECheckResult::kPass, ECheckResult::kFail, "later blocks: "},
-                      SFaultCase{"lock", true, ECheckResult::kPass, ECheckResult::kFail, "contended locks"}),
+    ::testing::Values(
+        SFaultCase{"nan", false, ECheckResult::kFail, ECheckResult::kPass, "NaN in output 1", "write past"},
+        SFaultCase{"overrun", false, ECheckResult::kFail, ECheckResult::kPass, "a write past n", "NaN"},
+        SFaultCase{"allocate", true, ECheckResult::kPass, ECheckResult::kFail,
+                   "later blocks: ", "later blocks: 0 allocations"},
+        SFaultCase{"lock", true, ECheckResult::kPass, ECheckResult::kFail, "contended locks",
+                   "later blocks: 0 allocations, 0 frees, 0 blocking calls"}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 TEST(ValidatorTest, AFailureNamesTheLineThatReproducesIt)
@@ -141,8 +146,9 @@ TEST(ValidatorTest, AFailureNamesTheLineThatReproducesIt)
     const SValidateReport report = RunChecks({"process"}, 7);
     ASSERT_EQ(report.checks.size(), 1u);
     // The first block of the first rate shows it.
-    EXPECT_NE(report.checks[0].reproduce.find("validate --quick --only process --seed 7 --rates 44100 --blocks 1"),
-              std::string::npos)
+    EXPECT_NE(
+        report.checks[0].reproduce.find("validate --quick --only process --seed 7 --rates 44100 --blocks 1"),
+        std::string::npos)
         << report.checks[0].reproduce;
 }
 
@@ -176,10 +182,14 @@ TEST(ValidatorTest, TheCommandLineExitsWithTheVerdict)
 
 TEST(ValidatorTest, TheCommandLineRefusesBadOptions)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"validate", "--only", "load,nonsense"}, {"validate", "--blocks", "0"},    {"validate", "--blocks", "8193"},
-        {"validate", "--rates", "44100,x"},     {"validate", "--seed", "-1"},    {"validate", "--timeout", "0"},
-        {"validate", "--timeout"},               {"validate", "--frobnicate"}};
+    const std::vector<std::vector<std::string>> cases = {{"validate", "--only", "load,nonsense"},
+                                                         {"validate", "--blocks", "0"},
+                                                         {"validate", "--blocks", "8193"},
+                                                         {"validate", "--rates", "44100,x"},
+                                                         {"validate", "--seed", "-1"},
+                                                         {"validate", "--timeout", "0"},
+                                                         {"validate", "--timeout"},
+                                                         {"validate", "--frobnicate"}};
     for (const auto& args : cases)
     {
         std::string output;
@@ -195,9 +205,9 @@ TEST(ValidatorDeathTest, AHangExitsWithThreeNamingTheLastKitCall)
     EXPECT_EXIT(
         {
             std::ostringstream out;
-            std::exit(VandrelHost::RunHost({"--plugin", Plugin().Path(), "validate", "--quick", "--only", "process",
-                                            "--timeout", "1"},
-                                           out, std::cerr, false));
+            std::exit(VandrelHost::RunHost(
+                {"--plugin", Plugin().Path(), "validate", "--quick", "--only", "process", "--timeout", "1"},
+                out, std::cerr, false));
         },
         ::testing::ExitedWithCode(3), "watchdog: .*last kit call: render");
 }

@@ -59,36 +59,39 @@ void CheckAutomation(CCheckContext& context)
         std::vector<SSetValue> sets;
         sets.reserve(plan.size() * 3);
         bool first = true;
-        RunOnAudioThread([&] {
-            int64_t at = 0;
-            const auto render = [&](int n) {
-                buffers.Prepare(signal, at, n);
-                if (!RenderBlock(context, *instance, buffers, n, first, rate))
-                    return false;
-                first = false;
-                if (const std::string fault = buffers.Fault(n, mainOutputs); !fault.empty())
-                {
-                    context.FailAt(rate, n, fault + " under automation at frame " + std::to_string(at));
-                    return false;
-                }
-                at += n;
-                return true;
-            };
-            for (const SBlockPlan& block : plan)
+        RunOnAudioThread(
+            [&]
             {
-                if (block.split > 0 && !render(block.split))
-                    return;
-                for (const auto& [n, L] : block.sets)
+                int64_t at = 0;
+                const auto render = [&](int n)
                 {
-                    ArmedKitCall(context, "setControlValue", false, [&] { return instance->Set(n, L); });
-                    const int32_t readBack =
-                        ArmedKitCall(context, "getControlValue", false, [&] { return instance->Value(n); });
-                    sets.push_back({n, L, readBack});
+                    buffers.Prepare(signal, at, n);
+                    if (!RenderBlock(context, *instance, buffers, n, first, rate))
+                        return false;
+                    first = false;
+                    if (const std::string fault = buffers.Fault(n, mainOutputs); !fault.empty())
+                    {
+                        context.FailAt(rate, n, fault + " under automation at frame " + std::to_string(at));
+                        return false;
+                    }
+                    at += n;
+                    return true;
+                };
+                for (const SBlockPlan& block : plan)
+                {
+                    if (block.split > 0 && !render(block.split))
+                        return;
+                    for (const auto& [n, L] : block.sets)
+                    {
+                        ArmedKitCall(context, "setControlValue", false, [&] { return instance->Set(n, L); });
+                        const int32_t readBack = ArmedKitCall(context, "getControlValue", false,
+                                                              [&] { return instance->Value(n); });
+                        sets.push_back({n, L, readBack});
+                    }
+                    if (!render(block.n - block.split))
+                        return;
                 }
-                if (!render(block.n - block.split))
-                    return;
-            }
-        });
+            });
         if (context.Failed())
             return;
         // Texts are the main thread's business; compared after the run.

@@ -3,12 +3,12 @@
 #include <zlib.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace VandrelHost::Checks
@@ -48,8 +48,8 @@ int CountEntries(const char* folder)
 {
     std::error_code error;
     int count = 0;
-    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
-         it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
         ++count;
     return count;
 }
@@ -93,12 +93,8 @@ std::string LastKitCall()
 
 CCheckContext::CCheckContext(CPluginModule& module_, const SValidateOptions& options, const std::string& name,
                              SProbeTally* tally)
-    : module(module_),
-      quick(options.quick),
-      rates(options.rates),
-      blocks(options.blocks),
-      random(NameHash(name) ^ (options.seed * 2654435761u)),
-      m_tally(tally)
+    : module(module_), quick(options.quick), rates(options.rates), blocks(options.blocks),
+      random(NameHash(name) ^ (options.seed * 2654435761u)), m_tally(tally)
 {
 }
 
@@ -231,7 +227,8 @@ CTestSignal::CTestSignal(double rate, int64_t frames, uint32_t seed)
 CBlockBuffers::CBlockBuffers(const CPluginInstance& instance, int maxBlock) : m_capacity(maxBlock)
 {
     const SInstanceInfo info = instance.Info();
-    const auto make = [&](int count, std::vector<std::vector<float>>& store, std::vector<float*>& pointers) {
+    const auto make = [&](int count, std::vector<std::vector<float>>& store, std::vector<float*>& pointers)
+    {
         store.assign(size_t(std::max(count, 0)), std::vector<float>(size_t(maxBlock + 2 * kGuard), 0.0f));
         for (auto& channel : store)
             pointers.push_back(channel.data() + kGuard);
@@ -278,8 +275,8 @@ std::string CBlockBuffers::Fault(int n, int mainOutputs, double* peak) const
         {
             const float value = m_out[c][i];
             if (!std::isfinite(value))
-                return std::string(std::isnan(value) ? "NaN" : "Inf") + " in output " + std::to_string(c + 1) +
-                       " at frame " + std::to_string(i);
+                return std::string(std::isnan(value) ? "NaN" : "Inf") + " in output " +
+                       std::to_string(c + 1) + " at frame " + std::to_string(i);
             if (peak && int(c) < mainOutputs)
                 *peak = std::max(*peak, double(std::fabs(value)));
         }
@@ -297,8 +294,9 @@ bool RenderBlock(CCheckContext& context, CPluginInstance& instance, CBlockBuffer
                                        [&] { return instance.Render(buffers.In(), buffers.Out(), n); });
     if (!rendered)
     {
-        context.FailAt(rate, n, "the plug-in refused to render a block of " + std::to_string(n) + " at " +
-                                    RateText(rate));
+        context.FailAt(rate, n,
+                       "the plug-in refused to render a block of " + std::to_string(n) + " at " +
+                           RateText(rate));
         return false;
     }
     return true;
@@ -322,22 +320,24 @@ constinit std::atomic<CAudioThread*> g_audioThread{nullptr};
 CAudioThread::CAudioThread() : m_state(std::make_unique<SState>())
 {
     SState& state = *m_state;
-    state.thread = std::thread([&state] {
-        std::unique_lock<std::mutex> lock(state.mutex);
-        for (;;)
+    state.thread = std::thread(
+        [&state]
         {
-            state.wake.wait(lock, [&] { return state.stop || state.job; });
-            if (state.stop)
-                return;
-            const std::function<void()>* job = state.job;
-            lock.unlock();
-            (*job)();
-            lock.lock();
-            state.job = nullptr;
-            state.done = true;
-            state.wake.notify_all();
-        }
-    });
+            std::unique_lock<std::mutex> lock(state.mutex);
+            for (;;)
+            {
+                state.wake.wait(lock, [&] { return state.stop || state.job; });
+                if (state.stop)
+                    return;
+                const std::function<void()>* job = state.job;
+                lock.unlock();
+                (*job)();
+                lock.lock();
+                state.job = nullptr;
+                state.done = true;
+                state.wake.notify_all();
+            }
+        });
     g_audioThread.store(this);
 }
 
@@ -373,15 +373,18 @@ void WarmAudioThread(CPluginModule& module)
 {
     const int stereo = module.FindType(2, 2);
     SetLastKitCall("create");
-    std::unique_ptr<CPluginInstance> instance = module.Create(stereo >= 0 ? stereo : 0, SInstanceConfig{48000, 64});
+    std::unique_ptr<CPluginInstance> instance =
+        module.Create(stereo >= 0 ? stereo : 0, SInstanceConfig{48000, 64});
     if (!instance)
         return;
     CBlockBuffers buffers(*instance, 64);
     buffers.PrepareSilence(64);
-    RunOnAudioThread([&] {
-        SetLastKitCall("render");
-        instance->Render(buffers.In(), buffers.Out(), 64);
-    });
+    RunOnAudioThread(
+        [&]
+        {
+            SetLastKitCall("render");
+            instance->Render(buffers.In(), buffers.Out(), 64);
+        });
     SetLastKitCall("destroy");
 }
 

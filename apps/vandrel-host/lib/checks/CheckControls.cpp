@@ -71,8 +71,8 @@ void CheckOneControl(CCheckContext& context, CPluginInstance& instance, int n)
         if (result == RTK_ERR_ARG)
             context.Warn(label + ": its own text \"" + text + "\" does not parse");
         else if (result != RTK_OK)
-            context.Fail(label + ": its own text \"" + text + "\" is out of range (error " + std::to_string(result) +
-                         ")");
+            context.Fail(label + ": its own text \"" + text + "\" is out of range (error " +
+                         std::to_string(result) + ")");
         else if (instance.ValueText(n, parsed) != text)
             context.Fail(label + ": \"" + text + "\" parses to \"" + instance.ValueText(n, parsed) + "\"");
 
@@ -109,7 +109,8 @@ void CheckPageTable(CCheckContext& context)
         return context.Skip("the plug-in has no page table");
     // 16, the page count, the slot count, then 16 slots per page (zeros
     // where a page ends early), then zeros.
-    if (table.size() < 3 || table[0] != 16 || table[2] != table[1] * 16 || table.size() < 3 + size_t(table[2]))
+    if (table.size() < 3 || table[0] != 16 || table[2] != table[1] * 16 ||
+        table.size() < 3 + size_t(table[2]))
         return context.Fail("the table of " + std::to_string(table.size()) +
                             " values does not start 16, pages, pages x 16 with that many slots after");
     const int count = instance->ControlCount();
@@ -127,8 +128,8 @@ void CheckPageTable(CCheckContext& context)
     }
     for (int n = 1; n <= count; ++n)
         if (seen.count(n) != 1)
-            context.Fail("control " + std::to_string(n) + " is on the pages " + std::to_string(seen.count(n)) +
-                         " times");
+            context.Fail("control " + std::to_string(n) + " is on the pages " +
+                         std::to_string(seen.count(n)) + " times");
 }
 
 } // namespace VandrelHost::Checks

@@ -71,34 +71,39 @@ void CheckMIDI(CCheckContext& context)
             }
         auto& flood = perBlock[size_t(blocks / 2)];
         for (int i = 0; i < 3000; ++i)
-            flood.push_back(Packet(uint32_t(i * kBlock / 3000), {uint8_t(0xB0 | (i & 15)), uint8_t(i & 127), 64}));
+            flood.push_back(
+                Packet(uint32_t(i * kBlock / 3000), {uint8_t(0xB0 | (i & 15)), uint8_t(i & 127), 64}));
         std::vector<RTKMIDIPacket> out(RTK_MIDI_OUT_PACKETS);
-        RunOnAudioThread([&] {
-            for (int64_t b = 0; b < blocks && !context.Failed(); ++b)
+        RunOnAudioThread(
+            [&]
             {
-                const auto& packets = perBlock[size_t(b)];
-                ArmedKitCall(context, "queueMIDI", b == 0, [&] { return instance->QueueMIDI(packets); });
-                buffers.Prepare(signal, b * kBlock, kBlock);
-                if (!RenderBlock(context, *instance, buffers, kBlock, b == 0, rate))
-                    return;
-                if (const std::string fault = buffers.Fault(kBlock, MainOutputs(context)); !fault.empty())
-                    return context.FailAt(rate, kBlock, fault + " with MIDI in block " + std::to_string(b));
-                for (;;)
+                for (int64_t b = 0; b < blocks && !context.Failed(); ++b)
                 {
-                    const int32_t got = ArmedKitCall(context, "readMIDIOut", b == 0, [&] {
-                        return instance->ReadMIDIOut(out.data(), int32_t(out.size()));
-                    });
-                    for (int32_t i = 0; i < got; ++i)
-                        if (out[size_t(i)].length > 4 || out[size_t(i)].time >= uint32_t(kBlock))
-                            return context.FailAt(rate, kBlock,
-                                                  "MIDI out packet of length " + std::to_string(out[size_t(i)].length) +
-                                                      " at time " + std::to_string(out[size_t(i)].time) +
-                                                      " in a block of " + std::to_string(kBlock));
-                    if (got < int32_t(out.size()))
-                        break;
+                    const auto& packets = perBlock[size_t(b)];
+                    ArmedKitCall(context, "queueMIDI", b == 0, [&] { return instance->QueueMIDI(packets); });
+                    buffers.Prepare(signal, b * kBlock, kBlock);
+                    if (!RenderBlock(context, *instance, buffers, kBlock, b == 0, rate))
+                        return;
+                    if (const std::string fault = buffers.Fault(kBlock, MainOutputs(context)); !fault.empty())
+                        return context.FailAt(rate, kBlock,
+                                              fault + " with MIDI in block " + std::to_string(b));
+                    for (;;)
+                    {
+                        const int32_t got = ArmedKitCall(
+                            context, "readMIDIOut", b == 0,
+                            [&] { return instance->ReadMIDIOut(out.data(), int32_t(out.size())); });
+                        for (int32_t i = 0; i < got; ++i)
+                            if (out[size_t(i)].length > 4 || out[size_t(i)].time >= uint32_t(kBlock))
+                                return context.FailAt(rate, kBlock,
+                                                      "MIDI out packet of length " +
+                                                          std::to_string(out[size_t(i)].length) +
+                                                          " at time " + std::to_string(out[size_t(i)].time) +
+                                                          " in a block of " + std::to_string(kBlock));
+                        if (got < int32_t(out.size()))
+                            break;
+                    }
                 }
-            }
-        });
+            });
         if (context.Failed())
             return;
     }
@@ -130,38 +135,45 @@ void CheckTransport(CCheckContext& context)
         for (int i = 0; i < 6; ++i)
         {
             const double tempos[] = {0.0, nan, -60.0, 1e9, 120.0};
-            phases.push_back({uint32_t(context.random()) & CTransportModel::kAllValid, context.RandomUnit() < 0.5,
-                              context.RandomUnit() < 0.5, tempos[context.RandomInt(0, 4)],
-                              context.RandomInt(-1, 13), context.RandomInt(0, 16)});
+            phases.push_back({uint32_t(context.random()) & CTransportModel::kAllValid,
+                              context.RandomUnit() < 0.5, context.RandomUnit() < 0.5,
+                              tempos[context.RandomInt(0, 4)], context.RandomInt(-1, 13),
+                              context.RandomInt(0, 16)});
         }
         const int64_t perPhase = std::max<int64_t>(1, signal.Frames() / kBlock / int64_t(phases.size()));
-        RunOnAudioThread([&] {
-            int64_t b = 0;
-            for (const SPhase& phase : phases)
+        RunOnAudioThread(
+            [&]
             {
-                CTransportModel model;
-                model.SetSampleRate(rate);
-                model.SetValidMask(phase.mask);
-                model.SetTempo(phase.tempo);
-                model.SetMeter(phase.num, phase.den);
-                model.SetStopped(phase.stopped, phase.stopped ? -1000 : 0);
-                model.SetLoop(phase.loop, phase.loop ? 960000 : -5, phase.loop ? 4 * 960000 : 0);
-                for (int64_t k = 0; k < perPhase && !context.Failed(); ++k, ++b)
+                int64_t b = 0;
+                for (const SPhase& phase : phases)
                 {
-                    const RTKTransport transport = model.ForBlock(b * kBlock);
-                    ArmedKitCall(context, "setTransport", b == 0, [&] {
-                        instance->SetTransport(transport);
-                        return true;
-                    });
-                    buffers.Prepare(signal, b * kBlock, kBlock);
-                    if (!RenderBlock(context, *instance, buffers, kBlock, b == 0, rate))
-                        return;
-                    if (const std::string fault = buffers.Fault(kBlock, MainOutputs(context)); !fault.empty())
-                        return context.FailAt(rate, kBlock, fault + " under transport phase with mask " +
-                                                                std::to_string(phase.mask));
+                    CTransportModel model;
+                    model.SetSampleRate(rate);
+                    model.SetValidMask(phase.mask);
+                    model.SetTempo(phase.tempo);
+                    model.SetMeter(phase.num, phase.den);
+                    model.SetStopped(phase.stopped, phase.stopped ? -1000 : 0);
+                    model.SetLoop(phase.loop, phase.loop ? 960000 : -5, phase.loop ? 4 * 960000 : 0);
+                    for (int64_t k = 0; k < perPhase && !context.Failed(); ++k, ++b)
+                    {
+                        const RTKTransport transport = model.ForBlock(b * kBlock);
+                        ArmedKitCall(context, "setTransport", b == 0,
+                                     [&]
+                                     {
+                                         instance->SetTransport(transport);
+                                         return true;
+                                     });
+                        buffers.Prepare(signal, b * kBlock, kBlock);
+                        if (!RenderBlock(context, *instance, buffers, kBlock, b == 0, rate))
+                            return;
+                        if (const std::string fault = buffers.Fault(kBlock, MainOutputs(context));
+                            !fault.empty())
+                            return context.FailAt(rate, kBlock,
+                                                  fault + " under transport phase with mask " +
+                                                      std::to_string(phase.mask));
+                    }
                 }
-            }
-        });
+            });
         if (context.Failed())
             return;
     }

@@ -22,13 +22,15 @@ void RenderAFew(CCheckContext& context, CPluginInstance& instance, int blocks)
 {
     CBlockBuffers buffers(instance, kBlock);
     const CTestSignal signal(kRate, int64_t(kBlock) * blocks, 7);
-    RunOnAudioThread([&] {
-        for (int b = 0; b < blocks && !context.Failed(); ++b)
+    RunOnAudioThread(
+        [&]
         {
-            buffers.Prepare(signal, int64_t(b) * kBlock, kBlock);
-            RenderBlock(context, instance, buffers, kBlock, b == 0, kRate);
-        }
-    });
+            for (int b = 0; b < blocks && !context.Failed(); ++b)
+            {
+                buffers.Prepare(signal, int64_t(b) * kBlock, kBlock);
+                RenderBlock(context, instance, buffers, kBlock, b == 0, kRate);
+            }
+        });
 }
 
 bool MappedInProcess(const std::string& path)
@@ -75,8 +77,8 @@ void CheckLoad(CCheckContext& context)
             context.Fail(which + " has no name");
         if (type.inChannels < 0 || type.outChannels < 1 || type.inChannels > RTK_MAX_CHANNELS ||
             type.outChannels > RTK_MAX_CHANNELS)
-            context.Fail(which + " has stems the host cannot serve (" + std::to_string(type.inChannels) + " in, " +
-                         std::to_string(type.outChannels) + " out)");
+            context.Fail(which + " has stems the host cannot serve (" + std::to_string(type.inChannels) +
+                         " in, " + std::to_string(type.outChannels) + " out)");
         else if (!context.Create(kRate, kBlock, int(i)))
             context.Fail(which + " cannot be created");
     }
@@ -137,18 +139,21 @@ void CheckModuleReload(CCheckContext& context)
         int threadsUnloaded = 0;
         std::string error;
         SetLastKitCall("moduleClose");
-        const bool reloaded = module.Reload(&error, [&] {
-            stillMapped = MappedInProcess(module.Path());
-            threadsUnloaded = CountThreads();
-            SetLastKitCall("moduleOpen");
-        });
+        const bool reloaded = module.Reload(&error,
+                                            [&]
+                                            {
+                                                stillMapped = MappedInProcess(module.Path());
+                                                threadsUnloaded = CountThreads();
+                                                SetLastKitCall("moduleOpen");
+                                            });
         if (!reloaded)
         {
             context.Fail("reload " + std::to_string(round) + " failed: " + error);
             break;
         }
         if (threadsUnloaded > threads)
-            context.Fail(std::to_string(threadsUnloaded - threads) + " threads left behind by the unloaded module");
+            context.Fail(std::to_string(threadsUnloaded - threads) +
+                         " threads left behind by the unloaded module");
         if (stillMapped)
             context.Warn("the module stays mapped after dlclose");
         if (TypeSignature(module) != types)

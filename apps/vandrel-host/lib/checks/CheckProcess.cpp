@@ -24,22 +24,25 @@ uint32_t RenderChecked(CCheckContext& context, CPluginInstance& instance, CBlock
 {
     uint32_t crc = 0;
     const int outputs = std::min(MainOutputs(context), buffers.Outputs());
-    RunOnAudioThread([&] {
-        int64_t at = 0;
-        for (size_t b = 0; at < signal.Frames() && !context.Failed(); ++b)
+    RunOnAudioThread(
+        [&]
         {
-            const int n = sizes[b % sizes.size()];
-            buffers.Prepare(signal, at, n);
-            if (!RenderBlock(context, instance, buffers, n, first && b == 0, rate))
-                return;
-            if (const std::string fault = buffers.Fault(n, outputs, peak); !fault.empty())
-                return context.FailAt(rate, n, fault + " (" + RateText(rate) + ", block " + std::to_string(n) +
-                                                   ", frame " + std::to_string(at) + ")");
-            for (int c = 0; c < outputs; ++c)
-                crc = SampleCrc(crc, buffers.Output(c), n);
-            at += n;
-        }
-    });
+            int64_t at = 0;
+            for (size_t b = 0; at < signal.Frames() && !context.Failed(); ++b)
+            {
+                const int n = sizes[b % sizes.size()];
+                buffers.Prepare(signal, at, n);
+                if (!RenderBlock(context, instance, buffers, n, first && b == 0, rate))
+                    return;
+                if (const std::string fault = buffers.Fault(n, outputs, peak); !fault.empty())
+                    return context.FailAt(rate, n,
+                                          fault + " (" + RateText(rate) + ", block " + std::to_string(n) +
+                                              ", frame " + std::to_string(at) + ")");
+                for (int c = 0; c < outputs; ++c)
+                    crc = SampleCrc(crc, buffers.Output(c), n);
+                at += n;
+            }
+        });
     return crc;
 }
 
@@ -156,39 +159,44 @@ void CheckBypass(CCheckContext& context)
     CBlockBuffers buffers(*instance, block);
     const CTestSignal signal(rate, int64_t(rate * 0.5), 11);
     const int64_t settle = int64_t(rate * 0.05);
-    RunOnAudioThread([&] {
-        for (int64_t at = 0; at < signal.Frames() && !context.Failed(); at += block)
+    RunOnAudioThread(
+        [&]
         {
-            buffers.Prepare(signal, at, block);
-            if (!RenderBlock(context, *instance, buffers, block, false, rate))
-                return;
-            if (const std::string fault = buffers.Fault(block, outputs); !fault.empty())
-                return context.FailAt(rate, block, fault + " with bypass on");
-            for (int c = 0; c < outputs; ++c)
-                for (int i = 0; i < block; ++i)
-                {
-                    const int64_t frame = at + i;
-                    if (frame < settle + latency)
-                        continue;
-                    const float expected = frame - latency < signal.Frames() ? signal.Channel(c)[frame - latency] : 0.0f;
-                    if (std::fabs(buffers.Output(c)[i] - expected) > 1e-7)
+            for (int64_t at = 0; at < signal.Frames() && !context.Failed(); at += block)
+            {
+                buffers.Prepare(signal, at, block);
+                if (!RenderBlock(context, *instance, buffers, block, false, rate))
+                    return;
+                if (const std::string fault = buffers.Fault(block, outputs); !fault.empty())
+                    return context.FailAt(rate, block, fault + " with bypass on");
+                for (int c = 0; c < outputs; ++c)
+                    for (int i = 0; i < block; ++i)
                     {
-                        char text[160];
-                        std::snprintf(text, sizeof text,
-                                      "bypassed output %d at frame %lld is %.9g, not the input %d frames earlier (%.9g)",
-                                      c + 1, static_cast<long long>(frame), double(buffers.Output(c)[i]), latency,
-                                      double(expected));
-                        return context.FailAt(rate, block, text);
+                        const int64_t frame = at + i;
+                        if (frame < settle + latency)
+                            continue;
+                        const float expected =
+                            frame - latency < signal.Frames() ? signal.Channel(c)[frame - latency] : 0.0f;
+                        if (std::fabs(buffers.Output(c)[i] - expected) > 1e-7)
+                        {
+                            char text[160];
+                            std::snprintf(text, sizeof text,
+                                          "bypassed output %d at frame %lld is %.9g, not the input %d frames "
+                                          "earlier (%.9g)",
+                                          c + 1, static_cast<long long>(frame), double(buffers.Output(c)[i]),
+                                          latency, double(expected));
+                            return context.FailAt(rate, block, text);
+                        }
                     }
-                }
-        }
-    });
+            }
+        });
     if (context.Failed())
         return;
     SetLastKitCall("setControlValue");
     if (!instance->Set(bypass, INT32_MIN))
         return context.Fail("the plug-in refused bypass off");
-    RenderChecked(context, *instance, buffers, CTestSignal(rate, int64_t(rate * 0.2), 12), {block}, rate, false);
+    RenderChecked(context, *instance, buffers, CTestSignal(rate, int64_t(rate * 0.2), 12), {block}, rate,
+                  false);
 }
 
 } // namespace VandrelHost::Checks

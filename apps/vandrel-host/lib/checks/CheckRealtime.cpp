@@ -12,9 +12,10 @@ namespace
 std::string Describe(const SRtProbeCounts& counts)
 {
     return std::to_string(counts.allocations) + " allocations, " + std::to_string(counts.frees) + " frees, " +
-           std::to_string(counts.blockingCalls) + " blocking calls (" + std::to_string(counts.contendedLocks) +
-           " contended locks, " + std::to_string(counts.waits) + " waits, " + std::to_string(counts.sleeps) +
-           " sleeps, " + std::to_string(counts.unexplainedSwitches) + " unexplained context switches), " +
+           std::to_string(counts.blockingCalls) + " blocking calls (" +
+           std::to_string(counts.contendedLocks) + " contended locks, " + std::to_string(counts.waits) +
+           " waits, " + std::to_string(counts.sleeps) + " sleeps, " +
+           std::to_string(counts.unexplainedSwitches) + " unexplained context switches), " +
            std::to_string(counts.uncontendedLocks) + " uncontended locks";
 }
 
@@ -22,8 +23,8 @@ std::string Describe(const SRtProbeCounts& counts)
 
 void JudgeRealtime(CCheckContext& context, const SProbeTally& tally)
 {
-    const std::pair<const char*, const SRtProbeCounts*> parts[] = {{"first block after initialisation", &tally.first},
-                                                                   {"later blocks", &tally.rest}};
+    const std::pair<const char*, const SRtProbeCounts*> parts[] = {
+        {"first block after initialisation", &tally.first}, {"later blocks", &tally.rest}};
     for (const auto& [what, counts] : parts)
     {
         const std::string line = std::string(what) + ": " + Describe(*counts);

@@ -18,20 +18,23 @@ constexpr int kBlock = 256;
 uint32_t Render(CCheckContext& context, CPluginInstance& instance, const CTestSignal& signal, double rate)
 {
     CBlockBuffers buffers(instance, kBlock);
-    const int outputs = std::min(buffers.Outputs(), context.module.Types()[size_t(context.MainType())].outChannels);
+    const int outputs =
+        std::min(buffers.Outputs(), context.module.Types()[size_t(context.MainType())].outChannels);
     uint32_t crc = 0;
-    RunOnAudioThread([&] {
-        for (int64_t at = 0; at < signal.Frames() && !context.Failed(); at += kBlock)
+    RunOnAudioThread(
+        [&]
         {
-            buffers.Prepare(signal, at, kBlock);
-            if (!RenderBlock(context, instance, buffers, kBlock, false, rate))
-                return;
-            if (const std::string fault = buffers.Fault(kBlock, outputs); !fault.empty())
-                return context.FailAt(rate, kBlock, fault);
-            for (int c = 0; c < outputs; ++c)
-                crc = SampleCrc(crc, buffers.Output(c), kBlock);
-        }
-    });
+            for (int64_t at = 0; at < signal.Frames() && !context.Failed(); at += kBlock)
+            {
+                buffers.Prepare(signal, at, kBlock);
+                if (!RenderBlock(context, instance, buffers, kBlock, false, rate))
+                    return;
+                if (const std::string fault = buffers.Fault(kBlock, outputs); !fault.empty())
+                    return context.FailAt(rate, kBlock, fault);
+                for (int c = 0; c < outputs; ++c)
+                    crc = SampleCrc(crc, buffers.Output(c), kBlock);
+            }
+        });
     return crc;
 }
 
@@ -49,15 +52,16 @@ void SetSizeField(std::vector<uint8_t>& chunk, uint32_t size)
 }
 
 // The damaged forms of a good chunk: header, then text and its NUL.
-std::vector<std::vector<uint8_t>> Mutations(CCheckContext& context, const std::vector<uint8_t>& good, RTKFourCC id)
+std::vector<std::vector<uint8_t>> Mutations(CCheckContext& context, const std::vector<uint8_t>& good,
+                                            RTKFourCC id)
 {
     std::vector<std::vector<uint8_t>> all;
     const size_t header = RTK_CHUNK_HEADER_SIZE;
-    for (size_t cut : {size_t(0), size_t(4), header - 1, header, header + 1, header + (good.size() - header) / 2,
-                       good.size() - 2, good.size() - 1})
+    for (size_t cut : {size_t(0), size_t(4), header - 1, header, header + 1,
+                       header + (good.size() - header) / 2, good.size() - 2, good.size() - 1})
         all.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(std::min(cut, good.size())));
-    for (uint32_t size : {uint32_t(0), uint32_t(header - 1), uint32_t(good.size() + 1), uint32_t(good.size() * 2),
-                          uint32_t(0xFFFFFFFFu), uint32_t(good.size() - 8)})
+    for (uint32_t size : {uint32_t(0), uint32_t(header - 1), uint32_t(good.size() + 1),
+                          uint32_t(good.size() * 2), uint32_t(0xFFFFFFFFu), uint32_t(good.size() - 8)})
     {
         all.push_back(good);
         SetSizeField(all.back(), size);
@@ -145,8 +149,9 @@ void CheckStateRoundtrip(CCheckContext& context)
             SetLastKitCall("compareChunk");
             const std::optional<bool> equal = b->CompareChunk(chunkA);
             if (equal != std::optional<bool>(true))
-                context.FailAt(rate, kBlock, equal ? "compareChunk finds the restored chunk different"
-                                                   : "compareChunk is refused");
+                context.FailAt(rate, kBlock,
+                               equal ? "compareChunk finds the restored chunk different"
+                                     : "compareChunk is refused");
             SetLastKitCall("getChunk");
             if (b->Chunk(own) != chunkA)
                 context.FailAt(rate, kBlock, "the restored chunk's bytes differ from the saved ones");
@@ -160,7 +165,8 @@ void CheckStateRoundtrip(CCheckContext& context)
         if (crcA != crcB)
         {
             char text[96];
-            std::snprintf(text, sizeof text, "the restored instance renders %08X, the saved one %08X", crcB, crcA);
+            std::snprintf(text, sizeof text, "the restored instance renders %08X, the saved one %08X", crcB,
+                          crcA);
             return context.FailAt(rate, kBlock, text);
         }
     }

@@ -21,7 +21,8 @@ uint32_t RenderAlone(CCheckContext& context, CPluginInstance& instance, const CT
 {
     CBlockBuffers buffers(instance, kBlock);
     uint32_t crc = 0;
-    const int outputs = std::min(buffers.Outputs(), context.module.Types()[size_t(context.MainType())].outChannels);
+    const int outputs =
+        std::min(buffers.Outputs(), context.module.Types()[size_t(context.MainType())].outChannels);
     for (int64_t at = 0; at < signal.Frames(); at += kBlock)
     {
         buffers.Prepare(signal, at, kBlock);
@@ -53,34 +54,38 @@ void CheckThreads(CCheckContext& context)
     std::string audioFault;
 
     // Paced at four times real time, so the other threads meet it mid-run.
-    std::thread audio([&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (int64_t at = 0; at < signal.Frames(); at += kBlock)
+    std::thread audio(
+        [&]
         {
-            buffers.Prepare(signal, at, kBlock);
-            SetLastKitCall("render");
-            if (!instance->Render(buffers.In(), buffers.Out(), kBlock))
+            const auto start = std::chrono::steady_clock::now();
+            for (int64_t at = 0; at < signal.Frames(); at += kBlock)
             {
-                audioFault = "the plug-in refused to render";
-                break;
+                buffers.Prepare(signal, at, kBlock);
+                SetLastKitCall("render");
+                if (!instance->Render(buffers.In(), buffers.Out(), kBlock))
+                {
+                    audioFault = "the plug-in refused to render";
+                    break;
+                }
+                if (audioFault = buffers.Fault(kBlock, mainOutputs); !audioFault.empty())
+                    break;
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(double(at) / rate / 4.0));
             }
-            if (audioFault = buffers.Fault(kBlock, mainOutputs); !audioFault.empty())
-                break;
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(double(at) / rate / 4.0));
-        }
-        done = true;
-    });
+            done = true;
+        });
     std::vector<std::thread> setters;
     for (int t = 0; t < 4 && !controls.empty(); ++t)
-        setters.emplace_back([&, seed = uint32_t(context.random())] {
-            std::mt19937 random(seed);
-            while (!done)
+        setters.emplace_back(
+            [&, seed = uint32_t(context.random())]
             {
-                const int n = controls[random() % controls.size()];
-                instance->Set(n, int32_t(random()));
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
+                std::mt19937 random(seed);
+                while (!done)
+                {
+                    const int n = controls[random() % controls.size()];
+                    instance->Set(n, int32_t(random()));
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            });
     uint64_t reads = 0;
     while (!done)
     {
@@ -146,12 +151,14 @@ void CheckInstancesIsolated(CCheckContext& context)
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kCount; ++i)
-        threads.emplace_back([&, i] {
-            ready.fetch_add(1);
-            while (ready.load() < kCount)
-                std::this_thread::yield();
-            together[i] = RenderAlone(context, *instances[size_t(i)], signal, faults[i]);
-        });
+        threads.emplace_back(
+            [&, i]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < kCount)
+                    std::this_thread::yield();
+                together[i] = RenderAlone(context, *instances[size_t(i)], signal, faults[i]);
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (int i = 0; i < kCount; ++i)

@@ -2,6 +2,7 @@
 // their buffers, text round trips, and the page table.
 #include "Checks.h"
 
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -37,6 +38,26 @@ bool GuardedText(int len, Fill&& fill, std::string& text, std::string& fault)
     return true;
 }
 
+// Texts read the same when they differ only in the sign of a zero
+// ("-0.0 dB" and "+0.0 dB"), which formatting a value near zero gives.
+std::string Reading(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if ((text[i] == '-' || text[i] == '+') && i + 1 < text.size() && text[i + 1] == '0')
+        {
+            size_t end = i + 1;
+            while (end < text.size() && (text[end] == '0' || text[end] == '.'))
+                ++end;
+            if (end == text.size() || !std::isdigit(static_cast<unsigned char>(text[end])))
+                continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 void CheckOneControl(CCheckContext& context, CPluginInstance& instance, int n)
 {
     const std::string label = "control " + std::to_string(n) + " (" + instance.FullName(n) + ")";
@@ -55,6 +76,8 @@ void CheckOneControl(CCheckContext& context, CPluginInstance& instance, int n)
     std::vector<int32_t> values = {INT32_MIN, -1, 0, 1, INT32_MAX};
     for (int i = 0; i < 8; ++i)
         values.push_back(int32_t(context.random()));
+    int unparsable = 0;
+    std::string firstUnparsable;
     for (int32_t L : values)
     {
         std::string text, fault;
@@ -69,20 +92,26 @@ void CheckOneControl(CCheckContext& context, CPluginInstance& instance, int n)
         SetLastKitCall("controlValueFromText");
         const int32_t result = instance.ValueFromText(n, text, parsed);
         if (result == RTK_ERR_ARG)
-            context.Warn(label + ": its own text \"" + text + "\" does not parse");
+        {
+            if (unparsable++ == 0)
+                firstUnparsable = text;
+        }
         else if (result != RTK_OK)
             context.Fail(label + ": its own text \"" + text + "\" is out of range (error " +
                          std::to_string(result) + ")");
-        else if (instance.ValueText(n, parsed) != text)
+        else if (Reading(instance.ValueText(n, parsed)) != Reading(text))
             context.Fail(label + ": \"" + text + "\" parses to \"" + instance.ValueText(n, parsed) + "\"");
 
         SetLastKitCall("setControlValue");
         if (!instance.Set(n, L))
             context.Fail(label + ": refused the value " + std::to_string(L));
-        else if (instance.ValueText(n, instance.Value(n)) != text)
+        else if (Reading(instance.ValueText(n, instance.Value(n))) != Reading(text))
             context.Fail(label + ": set to \"" + text + "\", reads back \"" +
                          instance.ValueText(n, instance.Value(n)) + "\"");
     }
+    if (unparsable > 0)
+        context.Warn(label + ": " + std::to_string(unparsable) +
+                     " of its own texts do not parse, such as \"" + firstUnparsable + "\"");
 }
 
 } // namespace

@@ -13,7 +13,6 @@ enum EExitCode
     kExitSuccess = 0,
     kExitEffectFailed = 1,
     kExitBadInput = 2,
-    kExitHang = 3, // the validator's watchdog
 };
 
 // The whole program but for argv: `args` without the program name. Results

@@ -222,6 +222,9 @@ long VoluntarySwitches()
 
 } // namespace
 
+// The build hides symbols by default; these must stay visible so that the C
+// library and loaded modules bind to them.
+#pragma GCC visibility push(default)
 extern "C" {
 
 void* malloc(size_t size) __THROW
@@ -418,6 +421,7 @@ int usleep(useconds_t microseconds)
 }
 
 } // extern "C"
+#pragma GCC visibility pop
 
 namespace VandrelHost
 {

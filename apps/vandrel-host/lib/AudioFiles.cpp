@@ -69,6 +69,28 @@ private:
     int64_t m_position = 0;
 };
 
+class CGeneratedSource : public IAudioSource
+{
+public:
+    explicit CGeneratedSource(const SGeneratedSignal& signal) : m_signal(signal) {}
+
+    int GetChannels() const override { return kDemoChannels; }
+    double GetSampleRate() const override { return kDemoSampleRate; }
+    int64_t GetFrames() const override { return m_signal.frames; }
+    int GetSubtype() const override { return SF_FORMAT_PCM_24; }
+    int Read(float* interleaved, int frames) override
+    {
+        const int n = static_cast<int>(std::clamp<int64_t>(frames, 0, m_signal.frames - m_position));
+        FillGeneratedSignal(m_signal, m_position, interleaved, n);
+        m_position += n;
+        return n;
+    }
+
+private:
+    SGeneratedSignal m_signal;
+    int64_t m_position = 0;
+};
+
 std::string Lowered(std::string text)
 {
     for (char& c : text)
@@ -99,7 +121,13 @@ std::unique_ptr<IAudioSource> OpenAudioSource(const std::string& input, std::str
         if (input == "gen:demo")
             return std::make_unique<CBufferSource>(MakeDemoSignal(), kDemoChannels, kDemoSampleRate,
                                                    SF_FORMAT_PCM_24);
-        error = "unknown generated input \"" + input + "\" (there is gen:demo)";
+        SGeneratedSignal signal;
+        bool known = false;
+        if (ParseGeneratedSignal(input, signal, known, error))
+            return std::make_unique<CGeneratedSource>(signal);
+        if (!known)
+            error = "unknown generated input \"" + input +
+                    "\" (there are gen:demo, gen:sine:HZ:SEC and gen:silence:SEC)";
         return nullptr;
     }
     SF_INFO info{};

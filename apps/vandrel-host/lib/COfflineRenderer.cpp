@@ -42,6 +42,8 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
         effect.Process(inputs.data(), outputs.data(), frames);
         inside += std::chrono::steady_clock::now() - start;
         for (int f = 0; f < frames; ++f)
+        {
+            bool over = false;
             for (int c = 0; c < channels; ++c)
             {
                 const float v = out[static_cast<size_t>(c)][static_cast<size_t>(f)];
@@ -49,8 +51,12 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
                     ++summary.nonFiniteSamples;
                 else
                     summary.peak = std::max(summary.peak, static_cast<double>(std::fabs(v)));
+                over = over || std::fabs(v) > 1.0f;
                 interleaved[static_cast<size_t>(f * channels + c)] = v;
             }
+            if (over)
+                ++summary.framesOverFullScale;
+        }
         if (!writer.Write(interleaved.data(), frames))
         {
             error = "writing the output failed";
@@ -61,7 +67,8 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
             progress(summary.frames, source.GetFrames());
     }
     summary.audioSeconds = static_cast<double>(summary.frames) / source.GetSampleRate();
-    summary.processingSeconds = std::chrono::duration<double>(inside).count();
+    summary.processingSeconds = effect.GetSecondsInside() >= 0.0 ? effect.GetSecondsInside()
+                                                                 : std::chrono::duration<double>(inside).count();
     return writer.Commit(error);
 }
 

@@ -20,6 +20,8 @@ struct CRenderSummary
     double processingSeconds = 0.0;
     // Largest output magnitude before the file's conversion.
     double peak = 0.0;
+    // Frames with a channel beyond full scale.
+    int64_t framesOverFullScale = 0;
     int64_t nonFiniteSamples = 0;
 };
 

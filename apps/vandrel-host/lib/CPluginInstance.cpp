@@ -3,6 +3,7 @@
 #include "CControlValue.h"
 #include "CStateFile.h"
 #include "LoadedModule.h"
+#include "RtProbe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -300,25 +301,35 @@ bool CPluginInstance::LoadPreset(const std::string& nameOrPath, std::string* err
 bool CPluginInstance::Render(const float* const* in, float* const* out, int n)
 {
     const SInstanceInfo info = Info();
+    CRtProbeArmed armed;
     return Api().render(m_instance, in, info.inputBuffers, out, info.outputBuffers, n) == RTK_OK;
 }
 
 void CPluginInstance::SetTransport(const RTKTransport& transport)
 {
+    CRtProbeArmed armed;
     Api().setTransport(m_instance, &transport);
 }
 
 int CPluginInstance::QueueMIDI(std::span<const RTKMIDIPacket> packets)
 {
     const int32_t count = int32_t(std::min<size_t>(packets.size(), INT32_MAX));
-    const int32_t accepted = Api().queueMIDI(m_instance, packets.data(), count);
+    int32_t accepted = 0;
+    {
+        CRtProbeArmed armed;
+        accepted = Api().queueMIDI(m_instance, packets.data(), count);
+    }
     return accepted > 0 ? accepted : 0;
 }
 
 std::vector<RTKMIDIPacket> CPluginInstance::TakeMIDIOut()
 {
     std::vector<RTKMIDIPacket> packets(RTK_MIDI_OUT_PACKETS);
-    const int32_t got = Api().readMIDIOut(m_instance, packets.data(), int32_t(packets.size()));
+    int32_t got = 0;
+    {
+        CRtProbeArmed armed;
+        got = Api().readMIDIOut(m_instance, packets.data(), int32_t(packets.size()));
+    }
     packets.resize(size_t(std::max(got, 0)));
     return packets;
 }
@@ -329,7 +340,11 @@ std::vector<RTKControlEvent> CPluginInstance::TakeEvents()
     RTKControlEvent batch[kEventBatch];
     for (;;)
     {
-        const int32_t got = Api().readControlEvents(m_instance, batch, kEventBatch);
+        int32_t got = 0;
+        {
+            CRtProbeArmed armed;
+            got = Api().readControlEvents(m_instance, batch, kEventBatch);
+        }
         if (got <= 0)
             break;
         events.insert(events.end(), batch, batch + got);

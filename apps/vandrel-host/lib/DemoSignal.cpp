@@ -1,6 +1,7 @@
 #include "DemoSignal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -12,6 +13,7 @@ namespace
 {
 constexpr double kSeconds = 6.0;
 constexpr double kPeak = 0.5; // -6 dBFS
+constexpr double kLongestGenerated = 24.0 * 3600.0;
 
 // A small generator of our own, so the signal does not depend on the
 // standard library's distributions.
@@ -95,6 +97,72 @@ std::vector<float> MakeDemoSignal()
     for (float& v : out)
         v *= scale;
     return out;
+}
+
+namespace
+{
+// A whole field as a finite number, read the same in every locale.
+bool ParseNumber(const std::string& text, double& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool ParseSeconds(const std::string& text, int64_t& frames)
+{
+    double seconds = 0.0;
+    if (!ParseNumber(text, seconds) || seconds <= 0.0 || seconds > kLongestGenerated)
+        return false;
+    frames = std::llround(seconds * kDemoSampleRate);
+    return frames >= 1;
+}
+} // namespace
+
+bool ParseGeneratedSignal(const std::string& name, SGeneratedSignal& signal, bool& known, std::string& error)
+{
+    const std::string sine = "gen:sine:";
+    const std::string silence = "gen:silence:";
+    known = true;
+    if (name.rfind(sine, 0) == 0)
+    {
+        const std::string rest = name.substr(sine.size());
+        const size_t colon = rest.find(':');
+        double frequency = 0.0;
+        if (colon == std::string::npos || !ParseNumber(rest.substr(0, colon), frequency) || frequency <= 0.0 ||
+            frequency >= kDemoSampleRate / 2.0 || !ParseSeconds(rest.substr(colon + 1), signal.frames))
+        {
+            error = "\"" + name + "\" is not gen:sine:HZ:SEC (HZ above 0 and below 22050, SEC above 0 " +
+                    "and at most 86400)";
+            return false;
+        }
+        signal.frequency = frequency;
+        return true;
+    }
+    if (name.rfind(silence, 0) == 0)
+    {
+        signal.frequency = 0.0;
+        if (!ParseSeconds(name.substr(silence.size()), signal.frames))
+        {
+            error = "\"" + name + "\" is not gen:silence:SEC (SEC above 0 and at most 86400)";
+            return false;
+        }
+        return true;
+    }
+    known = false;
+    return false;
+}
+
+void FillGeneratedSignal(const SGeneratedSignal& signal, int64_t first, float* interleaved, int frames)
+{
+    for (int f = 0; f < frames; ++f)
+    {
+        // From the frame number each time, so a long signal does not drift.
+        const double phase =
+            2.0 * std::numbers::pi * signal.frequency * static_cast<double>(first + f) / kDemoSampleRate;
+        const float v = signal.frequency > 0.0 ? static_cast<float>(kPeak * std::sin(phase)) : 0.0f;
+        for (int c = 0; c < kDemoChannels; ++c)
+            interleaved[static_cast<size_t>(f) * kDemoChannels + static_cast<size_t>(c)] = v;
+    }
 }
 
 } // namespace VandrelHost

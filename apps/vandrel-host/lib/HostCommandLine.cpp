@@ -2,12 +2,13 @@
 
 #include "AudioFiles.h"
 #include "COfflineRenderer.h"
+#include "CPluginProcessor.h"
 #include "CTestProfile.h"
-#include "CVandrelProcessor.h"
 #include "HostOptions.h"
 #include "ListCommand.h"
 #include "StateCommand.h"
 #include "ParamSetting.h"
+#include "PresetLookup.h"
 #include "PresetSave.h"
 
 #include <charconv>
@@ -30,8 +31,8 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "  --profile DIR  keeps the plug-in's per-user files in DIR\n"
                            "  -q             no progress bar\n"
                            "\n"
-                           "  process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
-                           "      Renders INPUT (an audio file or gen:demo) through the effect into OUTPUT\n"
+                           "  process INPUT OUTPUT [--preset NAME|FILE] [--set \"Name=value\"]... [--block N]\n"
+                           "      Renders INPUT (an audio file or gen:demo) through the plug-in into OUTPUT\n"
                            "      (.wav, .flac, .aif or .aiff) at the input's rate, channels and format.\n"
                            "\n"
                            "  list [--type mono|stereo]\n"
@@ -41,6 +42,9 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "  state load FILE.vstate\n"
                            "      Writes or restores the plug-in module's state.\n"
                            "\n"
+                           "  presets\n"
+                           "      Lists the plug-in's factory and user presets.\n"
+                           "\n"
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
                            "      their defaults.\n"
@@ -48,11 +52,14 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "  --help  this text; \"vandrel-host COMMAND --help\" for one command.\n";
 
 const char* const kProcessUsage =
-    "usage: vandrel-host process INPUT OUTPUT [--set \"Name=value\"]... [--block N]\n"
+    "usage: vandrel-host process INPUT OUTPUT [--preset NAME|FILE] [--set \"Name=value\"]... [--block N]\n"
     "\n"
-    "  INPUT            a mono or stereo audio file, or gen:demo (6 s of stereo test music)\n"
+    "  INPUT            a mono or stereo audio file, gen:demo (6 s of stereo test music),\n"
+    "                   gen:sine:HZ:SEC or gen:silence:SEC (stereo at 44.1 kHz)\n"
     "  OUTPUT           written beside its place and moved there when complete;\n"
     "                   .wav, .flac, .aif or .aiff\n"
+    "  --preset NAME|FILE  a preset by name (see vandrel-host presets) or a .preset file;\n"
+    "                   applied before the --set values\n"
     "  --set Name=value a parameter, by name in any case; the value is a number in its unit\n"
     "                   or one of its choices (\"Oversample=4x\"); repeatable\n"
     "  --block N        frames per block, 1 to 8192 (default 512)\n";
@@ -125,6 +132,7 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::vector<std::string> positional;
     std::vector<std::string> settings;
     int block = kDefaultBlock;
+    std::string preset;
     for (size_t i = 1; i < args.size(); ++i)
     {
         const std::string& arg = args[i];
@@ -133,13 +141,15 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             out << kProcessUsage;
             return kExitSuccess;
         }
-        if (arg == "--set" || arg == "--block")
+        if (arg == "--set" || arg == "--block" || arg == "--preset")
         {
             if (i + 1 >= args.size())
                 return Fail(err, arg + " needs a value");
             const std::string& value = args[++i];
             if (arg == "--set")
                 settings.push_back(value);
+            else if (arg == "--preset")
+                preset = value;
             else if (!ParseBlock(value, block))
                 return Fail(err, "--block must be a whole number from 1 to 8192, got \"" + value + "\"");
             continue;
@@ -153,20 +163,37 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::string& input = positional[0];
     const std::string& output = positional[1];
 
-    CVandrelProcessor effect;
+    // Built with its default preset; then Initialize, the preset and the
+    // values, each checked before the output is touched.
+    CPluginProcessor effect;
+    if (!effect.IsValid())
+    {
+        err << "vandrel-host: the effect could not be created\n";
+        return kExitEffectFailed;
+    }
     std::string error;
+    std::vector<CParamSetting> values;
     for (const std::string& text : settings)
     {
         CParamSetting setting;
         if (!ParseParamSetting(effect, text, setting, error))
             return Fail(err, error);
-        effect.SetParam(setting.index, setting.value);
+        values.push_back(setting);
     }
     if (ContainerForPath(output) == 0)
         return Fail(err, "cannot write \"" + output + "\": use a .wav, .flac, .aif or .aiff name");
     std::unique_ptr<IAudioSource> source = OpenAudioSource(input, error);
     if (!source)
         return Fail(err, error);
+    if (!effect.Initialize(source->GetSampleRate(), source->GetChannels(), block))
+    {
+        err << "vandrel-host: the effect cannot process " << source->GetChannels() << " channels\n";
+        return kExitEffectFailed;
+    }
+    if (!preset.empty() && !ApplyPresetArgument(effect.GetPresets(), preset, error))
+        return Fail(err, error);
+    for (const CParamSetting& setting : values)
+        effect.SetParam(setting.index, setting.value);
     if (!effect.Prepare(source->GetSampleRate(), source->GetChannels(), block))
     {
         err << "vandrel-host: the effect cannot process " << source->GetChannels() << " channels\n";
@@ -189,11 +216,15 @@ int Process(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return Fail(err, error);
 
     const char* layout = source->GetChannels() == 1 ? "mono" : "stereo";
+    if (!preset.empty())
+        out << "preset: " << preset << '\n';
     out << "input: " << input << ", " << Format("%.0f Hz", source->GetSampleRate()) << ", " << layout << ", "
         << Format("%.1f s", summary.audioSeconds) << '\n';
     out << "output: " << output << ", peak "
         << (summary.peak > 0.0 ? Format("%.1f dBFS", 20.0 * std::log10(summary.peak))
                                : std::string("silent"));
+    if (summary.framesOverFullScale > 0)
+        out << ", " << summary.framesOverFullScale << " frames over 0 dBFS";
     if (summary.nonFiniteSamples > 0)
         out << ", " << summary.nonFiniteSamples << " samples not finite";
     out << '\n';
@@ -232,6 +263,8 @@ int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std:
         return RunListCommand(args, options, out, err);
     if (args[0] == "state")
         return RunStateCommand(args, options, out, err);
+    if (args[0] == "presets")
+        return RunPresetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

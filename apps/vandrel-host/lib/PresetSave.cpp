@@ -1,13 +1,11 @@
 #include "PresetSave.h"
 
-#include "CVandrelProcessor.h"
+#include "CPluginProcessor.h"
 #include "HostCommandLine.h"
 #include "ParamSetting.h"
+#include "PresetLookup.h"
 
-#include "audio/dsp/processing/CProcessSettings.h"
-#include "audio/plugin/capture/CMTCaptureParam.h"
-#include "audio/plugin/object/CAudioPluginInternals.h"
-#include "effect/product/VandrelHooks.h"
+#include "audio/plugin/presets/IPresetsManager.h"
 
 #include <ostream>
 
@@ -16,12 +14,9 @@ namespace VandrelHost
 
 namespace
 {
-using HostInputs = Morvo::CoreUtilities::TDynamicCollection<
-    Morvo::DataModel::Objects::CMTCaptureParam, Morvo::DataModel::ICaptureParam,
-    Morvo::Containers::IVector<Morvo::DataModel::ICaptureParam>,
-    Morvo::Core::TNCDynamicVector<Morvo::DataModel::Objects::CMTCaptureParam>>;
-
 const char* const kUsage = "usage: vandrel-host preset save OUT.preset [--set \"Name=value\"]...\n";
+const char* const kPresetsUsage = "usage: vandrel-host presets\n"
+                                  "  lists the factory presets, then the user presets, each with its number\n";
 
 int Fail(std::ostream& err, const std::string& message)
 {
@@ -69,53 +64,52 @@ int RunPresetCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (output.empty() || !EndsWith(output, ".preset"))
         return Fail(err, "preset save needs an output ending in .preset");
 
-    // Names and values are checked against the effect before anything is
-    // built or written.
-    CVandrelProcessor names;
+    CPluginProcessor plugin;
+    if (!plugin.IsValid())
+    {
+        err << "vandrel-host: the effect could not be created\n";
+        return kExitEffectFailed;
+    }
+    // Names and values are checked before anything is written.
     std::vector<CParamSetting> values;
     std::string error;
     for (const std::string& text : settings)
     {
         CParamSetting setting;
-        if (!ParseParamSetting(names, text, setting, error))
+        if (!ParseParamSetting(plugin, text, setting, error))
             return Fail(err, error);
         values.push_back(setting);
     }
-
-    Morvo::Audio::Plugin::CAudioPluginDescriptor descriptor;
-    descriptor.effect = PluginsFilters::VandrelHooks::CreateEffect();
-    if (!descriptor.effect)
-    {
-        err << "vandrel-host: the effect could not be created\n";
-        return kExitEffectFailed;
-    }
-    descriptor.productInfo = PluginsFilters::VandrelHooks::GetProductInfo();
-    descriptor.defaultOutputRefreshRate = PluginsFilters::VandrelHooks::GetDefaultOutputRefreshRate();
-    HostInputs inputs;
-    Morvo::DataModel::Objects::CMTCaptureParams outputs;
-    Morvo::Audio::Plugin::CAudioPluginInternals plugin(descriptor);
-    const auto& infos = plugin.GetInputParamsInfo();
-    inputs.SetCount(infos.GetCount());
-    for (int i = 0; i < infos.GetCount(); ++i)
-    {
-        inputs.GetItem(i).GetParamInfo().Copy(infos.Get(i));
-        inputs.GetItem(i).SetValue(infos.Get(i).GetDefault());
-    }
-    plugin.SetHostParams(&inputs, &outputs, nullptr, nullptr);
-    Morvo::Audio::DSP::CProcessSettings processSettings;
-    processSettings.ioConfigurationIndex = 1;
-    plugin.Initialize(44100.0, processSettings);
-    // Host parameter 0 is "Bypass"; the effect's parameter i is i + 1.
+    plugin.Initialize(44100.0, 2, 512);
+    // The exact values, as the recipes give them.
     for (const CParamSetting& setting : values)
-        inputs.GetItem(setting.index + 1).SetValue(setting.value);
-    const bool saved = plugin.SavePreset(output.c_str());
-    plugin.Close();
+        plugin.SetParam(setting.index, setting.value);
+    const bool saved = plugin.GetPresets().SavePreset(output.c_str());
     if (!saved)
     {
         err << "vandrel-host: cannot write \"" << output << "\"\n";
         return kExitEffectFailed;
     }
     out << "preset: " << output << '\n';
+    return kExitSuccess;
+}
+
+int RunPresetsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (!args.empty() && args[0] == "--help")
+    {
+        out << kPresetsUsage;
+        return kExitSuccess;
+    }
+    if (!args.empty())
+        return Fail(err, "presets takes no arguments (see vandrel-host presets --help)");
+    CPluginProcessor plugin;
+    if (!plugin.IsValid())
+    {
+        err << "vandrel-host: the effect could not be created\n";
+        return kExitEffectFailed;
+    }
+    PrintPresets(ListPresets(plugin.GetPresets()), out);
     return kExitSuccess;
 }
 

@@ -12,6 +12,8 @@ TEST_F(HostTest, BadInputGivesOneLineExitTwoAndLeavesTheOutputAlone)
     const std::string surround = WriteSine("surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 44100, 441);
     const std::string garbage = Path("garbage.wav");
     std::ofstream(garbage) << "not audio at all";
+    const std::string broken = Path("broken.preset");
+    std::ofstream(broken) << "<Preset><unclosed";
     const std::string existing = Path("existing.wav");
     std::ofstream(existing) << "keep me";
     struct Row
@@ -37,6 +39,10 @@ TEST_F(HostTest, BadInputGivesOneLineExitTwoAndLeavesTheOutputAlone)
         {{}, surround, "3 channels"},
         {{}, "gen:noise", "unknown generated input"},
         {{"--loud"}, input, "unknown option"},
+        {{"--preset", "No Such Preset"}, input, "unknown preset \"No Such Preset\""},
+        {{"--preset", Path("missing.preset")}, input, "cannot read the preset file"},
+        {{"--preset", broken}, input, "is not a preset file"},
+        {{"--preset"}, input, "--preset needs a value"},
     };
     for (const Row& row : rows)
         for (const std::string& output : {Path("new.wav"), existing})
@@ -56,11 +62,11 @@ TEST_F(HostTest, BadInputGivesOneLineExitTwoAndLeavesTheOutputAlone)
     EXPECT_EQ(Host({"process", input, folder + "/no/such/folder/out.wav"}).code, 2);
     EXPECT_EQ(Host({"render"}).code, 2);
     EXPECT_EQ(Host({}).code, 2);
-    // Only the four files made here: no output, no temporary file.
+    // Only the five files made here: no output, no temporary file.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 4u);
+    EXPECT_EQ(files, 5u);
 }
 
 TEST_F(HostTest, OutputKeepsRateChannelsLengthAndFormat)

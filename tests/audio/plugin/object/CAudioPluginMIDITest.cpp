@@ -47,8 +47,9 @@ public:
 // are stopped and run by hand.
 struct CMIDIFixture : CPluginFixture
 {
-    explicit CMIDIFixture(const char* name, int programChannel = 0, CFakeEffect* effect = new CFakeEffect(false))
-        : CPluginFixture(effect, name, nullptr, {},
+    explicit CMIDIFixture(const char* name, int programChannel = 0, CFakeEffect* effect = new CFakeEffect(false),
+                          Audio::Plugin::CAudioPluginOptions options = {})
+        : CPluginFixture(effect, name, nullptr, options,
                          [programChannel](PluginTests::CTestConfig& s)
                          {
                              s.config.GetDefaultSettings().SetProgramChangeChannel(programChannel);
@@ -104,6 +105,25 @@ TEST(CAudioPluginMIDITest, AControllerCancelsAPendingProgramChange)
     EXPECT_EQ(f.plugin.GetCurrentPresetIndex(), 1);
     f.Send(Event(0xC2, 0));
     f.plugin.GetTimer(2)->Execute();
+    EXPECT_EQ(f.plugin.GetCurrentPresetIndex(), 0);
+}
+
+TEST(CAudioPluginMIDITest, OnTheEditorsThreadAProgramChangeWaitsForItsIdleCommand)
+{
+    Audio::Plugin::CAudioPluginOptions options;
+    options.programChangesOnGUIThread = true;
+    CMIDIFixture f("midi-gui-idle", 0, new CFakeEffect(false), options);
+    ASSERT_EQ(f.plugin.GetTimer(2), nullptr);
+    Core::ICommand* idle = f.plugin.GetConnections().GetPeriodicCommand();
+    ASSERT_NE(idle, nullptr);
+    f.Send(Event(0xC0, 1));
+    EXPECT_EQ(f.plugin.GetCurrentPresetIndex(), -1);
+    idle->Execute();
+    EXPECT_EQ(f.plugin.GetCurrentPresetIndex(), 1);
+    EXPECT_EQ(PluginTests::PresetName(f.plugin), "Beta");
+    // Taken once: a later idle run selects nothing again.
+    f.plugin.SetCurrentPresetIndex(0);
+    idle->Execute();
     EXPECT_EQ(f.plugin.GetCurrentPresetIndex(), 0);
 }
 

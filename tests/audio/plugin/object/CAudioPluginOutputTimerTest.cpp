@@ -1,9 +1,15 @@
 #include "object/PluginObjectFixtures.h"
 
 #include "audio/dsp/processing/IOutputDataSync.h"
+#include "core/containers/CDirty.h"
+#include "core/containers/TCollection.h"
+#include "core/containers/ValueVector.h"
 #include "core/events/TCommand.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace Morvo;
 using PluginTests::CFakeEffect;
@@ -18,13 +24,65 @@ struct CCounter
     int count = 0;
 };
 
+// An effect with one output string, "Status".
+class CStatusEffect : public CFakeEffect
+{
+public:
+    CStatusEffect() : CFakeEffect(false)
+    {
+        StringsCollection strings;
+        strings.SetCount(1);
+        strings.GetItem(0).Copy(DataModel::Objects::CStringInfo("Status", "", "ok"));
+        SetOutputStringsInfo(strings);
+        m_texts.SetValue(0, "ok");
+    }
+
+    const Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override { return m_texts; }
+    Audio::DSP::DirtyFlags& GetOutputStringsDirtyFlags() override { return m_flags; }
+    bool IsStatusDirty() const { return m_flags.Get(0).IsDirty(); }
+
+private:
+    Containers::ValueVector<const char*, Core::CCharString> m_texts{1};
+    CoreUtilities::TCollection<Core::CDirty, Core::IDirty, Audio::DSP::DirtyFlags> m_flags{1};
+};
+
+// Holds the plug-in object's outputs lock on a thread of its own until
+// destroyed.
+class COutputsLockHolder
+{
+public:
+    explicit COutputsLockHolder(Audio::Plugin::CAudioPluginInternalsBase& plugin)
+        : m_thread(
+              [this, &plugin]
+              {
+                  plugin.LockOutputs();
+                  m_taken = true;
+                  while (!m_release)
+                      std::this_thread::yield();
+                  plugin.UnlockOutputs();
+              })
+    {
+        while (!m_taken)
+            std::this_thread::yield();
+    }
+    ~COutputsLockHolder()
+    {
+        m_release = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_taken{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_thread;
+};
+
 // A plug-in object with an output notifier, its timer thread stopped so that
 // the output timer is ticked by hand.
 struct CTimerFixture
 {
-    explicit CTimerFixture(const char* name, bool withNotifier)
-        : settings(name), plugin(PluginTests::CPluginFixture::Descriptor(new CFakeEffect(false), nullptr, {}),
-                                 &settings.config)
+    explicit CTimerFixture(const char* name, bool withNotifier, CFakeEffect* effect = new CFakeEffect(false))
+        : settings(name), plugin(PluginTests::CPluginFixture::Descriptor(effect, nullptr, {}), &settings.config)
     {
         const auto& infos = plugin.GetInputParamsInfo();
         inputs.SetCount(infos.GetCount());
@@ -89,4 +147,37 @@ TEST(CAudioPluginOutputTimerTest, NothingIsPublishedWithoutAnOutputNotifier)
     f.Tick(40);
     // Due since Initialize, and never taken.
     EXPECT_TRUE(f.plugin.GetOutputDataSync()->IsRefreshDue());
+}
+
+TEST(CAudioPluginOutputTimerTest, ABusyOutputsLockIsNotWaitedForAndTheSyncRetried)
+{
+    auto* effect = new CStatusEffect;
+    CTimerFixture f("timer-busy", true, effect);
+    ASSERT_FALSE(effect->IsStatusDirty());
+    effect->GetOutputStringsDirtyFlags().Get(0).SetDirty();
+    {
+        COutputsLockHolder holder(f.plugin);
+        // What a render does: try, and remember the failure.
+        EXPECT_FALSE(f.plugin.SyncOutputs(false));
+        f.plugin.SetOutputsRetry(true);
+        EXPECT_TRUE(effect->IsStatusDirty());
+    }
+    // No refresh due: only the retry syncs when the timer takes over.
+    auto* sync = f.plugin.GetOutputDataSync();
+    sync->SetRefreshRate(0.01);
+    sync->ClearDue();
+    f.Tick(30);
+    EXPECT_TRUE(effect->IsStatusDirty());
+    f.Tick(1);
+    EXPECT_FALSE(effect->IsStatusDirty());
+    EXPECT_EQ(f.counter.count, 0);
+}
+
+TEST(CAudioPluginOutputTimerTest, WithoutOutputObjectsTheOutputsLockIsNotTouched)
+{
+    CTimerFixture f("timer-no-objects", true);
+    COutputsLockHolder holder(f.plugin);
+    EXPECT_TRUE(f.plugin.SyncOutputs(false));
+    // Would wait for the holder for ever if it took the lock.
+    EXPECT_TRUE(f.plugin.SyncOutputs(true));
 }

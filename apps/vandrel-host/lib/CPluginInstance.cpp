@@ -3,6 +3,7 @@
 #include "CControlValue.h"
 #include "CStateFile.h"
 #include "LoadedModule.h"
+#include "PresetLookup.h"
 #include "RtProbe.h"
 
 #include <algorithm>
@@ -266,10 +267,8 @@ bool CPluginInstance::LoadState(std::span<const uint8_t> state, std::string* err
 
 bool CPluginInstance::LoadPreset(const std::string& nameOrPath, std::string* err)
 {
-    const bool isPath = nameOrPath.find('/') != std::string::npos ||
-                        (nameOrPath.size() >= 7 && nameOrPath.compare(nameOrPath.size() - 7, 7, ".preset") == 0);
     std::string path = nameOrPath;
-    if (!isPath)
+    if (!IsPresetFileArgument(nameOrPath))
     {
         if (!m_presetLookup)
         {

@@ -2,6 +2,7 @@
 #include "CControlValue.h"
 #include "CPluginInstance.h"
 #include "CStateFile.h"
+#include "ModulePresets.h"
 #include "support/HostTestEnvironment.h"
 #include "HostTestSupport.h"
 
@@ -495,4 +496,30 @@ TEST_F(HostTest, StateCommandWritesRestoresAndRefusesCorruptFiles)
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("is left as it was"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(existing), "keep me");
+}
+
+TEST_F(HostTest, PresetsByNameFollowThePluginsFolders)
+{
+    const std::string plugin = VANDREL_TEST_PLUGIN_PATH;
+    EXPECT_EQ(VandrelHost::ModuleFactoryPresetsFolder("/a/b/OM Vandrel RTAS.so"),
+              "/a/b/OM Vandrel RTAS data/Presets");
+    const std::string user = VandrelHost::ModuleUserPresetsFolder(plugin);
+    EXPECT_EQ(user, HostTests::ProfileFolder() + "/Documents/Ombrel Audio/kit_fixture_plugin/Presets");
+    std::filesystem::create_directories(user + "/Nested");
+    std::ofstream(user + "/Warm Tape.preset")
+        << "<FixtureState drive=\"0\" mode=\"2147483647\" gain=\"2147483647\"/>";
+    std::ofstream(user + "/Nested/Hot.preset")
+        << "<FixtureState drive=\"2147483647\" mode=\"-2147483648\" gain=\"2147483647\"/>";
+
+    const std::string saved = Path("s.vstate");
+    HostTests::CRun run = Host({"--plugin", plugin, "state", "save", saved, "--preset", "warm tape"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Host({"--plugin", plugin, "state", "load", saved}).out, "Drive Mode = Fold\n");
+    run = Host({"--plugin", plugin, "state", "save", saved, "--preset", "Hot"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Host({"--plugin", plugin, "state", "load", saved}).out, "Drive = 24.0 dB\nDrive Mode = Soft\n");
+    run = Host({"--plugin", plugin, "state", "save", saved, "--preset", "Cold"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("unknown preset \"Cold\""), std::string::npos) << run.err;
+    std::filesystem::remove_all(std::filesystem::path(user).parent_path());
 }

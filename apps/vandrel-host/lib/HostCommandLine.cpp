@@ -4,6 +4,7 @@
 #include "COfflineRenderer.h"
 #include "CPluginProcessor.h"
 #include "CTestProfile.h"
+#include "CVandrelProcessor.h"
 #include "HostOptions.h"
 #include "ListCommand.h"
 #include "StateCommand.h"
@@ -35,15 +36,14 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "      Renders INPUT (an audio file or gen:demo) through the plug-in into OUTPUT\n"
                            "      (.wav, .flac, .aif or .aiff) at the input's rate, channels and format.\n"
                            "\n"
+                           "  presets\n"
+                           "      Lists the plug-in's factory and user presets.\n"
                            "  list [--type mono|stereo]\n"
                            "      Prints the plug-in module's types, chunks and controls.\n"
                            "\n"
                            "  state save OUT.vstate [--state F] [--preset P] [--set \"Name=value\"]...\n"
                            "  state load FILE.vstate\n"
                            "      Writes or restores the plug-in module's state.\n"
-                           "\n"
-                           "  presets\n"
-                           "      Lists the plug-in's factory and user presets.\n"
                            "\n"
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
@@ -259,12 +259,12 @@ int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std:
     }
     if (args[0] == "process")
         return Process(args, out, err, progressBar);
+    if (args[0] == "presets")
+        return RunPresetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     if (args[0] == "list")
         return RunListCommand(args, options, out, err);
     if (args[0] == "state")
         return RunStateCommand(args, options, out, err);
-    if (args[0] == "presets")
-        return RunPresetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

@@ -70,6 +70,8 @@ TEST(PluginModuleTest, DescribesTheModuleAndItsInstances)
     EXPECT_EQ(instance->Info().outputBuffers, 3);
     EXPECT_EQ(instance->Name(1, 3), "Byp");
     EXPECT_EQ(instance->FullName(1), "Bypass");
+    EXPECT_EQ(VandrelHost::FourCCText(Code("omvr")), "'omvr'");
+    EXPECT_EQ(VandrelHost::FourCCText(2), "0x00000002");
 }
 
 TEST(PluginModuleTest, ReloadWaitsForTheInstancesToGo)

@@ -149,26 +149,33 @@ std::vector<uint8_t> CPluginInstance::Chunk(RTKFourCC id)
 bool CPluginInstance::Chunk(RTKFourCC id, std::vector<uint8_t>& chunk, std::string* err)
 {
     chunk.clear();
-    uint32_t size = 0;
-    const int32_t sized = Api().chunkSize(m_instance, id, &size);
-    if (sized != RTK_OK || size < RTK_CHUNK_HEADER_SIZE || size > RTK_CHUNK_MAX_SIZE)
+    // A state that grows between the size query and the getter is asked
+    // for again, a few times.
+    int32_t result = RTK_OK;
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        SetError(err, "the plug-in cannot write its chunk " + FourCCText(id) + " (error " + std::to_string(sized) +
-                          ", size " + std::to_string(size) + ")");
-        return false;
+        uint32_t size = 0;
+        result = Api().chunkSize(m_instance, id, &size);
+        if (result == RTK_OK && (size < RTK_CHUNK_HEADER_SIZE || size > RTK_CHUNK_MAX_SIZE))
+            result = RTK_ERR_BAD_CHUNK;
+        if (result != RTK_OK)
+            break;
+        std::vector<uint8_t> buffer(size);
+        result = Api().getChunk(m_instance, id, buffer.data(), size);
+        if (result == RTK_ERR_CHUNK_OVERFLOW)
+            continue;
+        uint32_t written = 0;
+        std::memcpy(&written, buffer.data(), sizeof written);
+        if (result == RTK_OK && (written < RTK_CHUNK_HEADER_SIZE || written > size))
+            result = RTK_ERR_BAD_CHUNK;
+        if (result != RTK_OK)
+            break;
+        buffer.resize(written);
+        chunk = std::move(buffer);
+        return true;
     }
-    std::vector<uint8_t> buffer(size);
-    const int32_t got = Api().getChunk(m_instance, id, buffer.data(), size);
-    uint32_t written = 0;
-    std::memcpy(&written, buffer.data(), sizeof written);
-    if (got != RTK_OK || written < RTK_CHUNK_HEADER_SIZE || written > size)
-    {
-        SetError(err, "the plug-in cannot write its chunk " + FourCCText(id) + " (error " + std::to_string(got) + ")");
-        return false;
-    }
-    buffer.resize(written);
-    chunk = std::move(buffer);
-    return true;
+    SetError(err, "the plug-in cannot write its chunk " + FourCCText(id) + " (error " + std::to_string(result) + ")");
+    return false;
 }
 
 bool CPluginInstance::SetChunk(std::span<const uint8_t> chunk)

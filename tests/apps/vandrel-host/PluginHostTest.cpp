@@ -299,6 +299,14 @@ TEST_F(HostTest, AFailedStateWriteKeepsTheEarlierFile)
     EXPECT_EQ(ReadBytes(path), "the earlier state");
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 
+    // A state that outgrows the size it just gave is asked for again.
+    auto growing = NewInstance();
+    setenv("KIT_FIXTURE_GROW", "1", 1);
+    const std::vector<uint8_t> grown = growing->Chunk(growing->PluginChunkId());
+    unsetenv("KIT_FIXTURE_GROW");
+    EXPECT_EQ(grown, growing->Chunk(growing->PluginChunkId()));
+    EXPECT_FALSE(grown.empty());
+
     ASSERT_EQ(CStateFile::Save(*instance, path, &error), CStateFile::EResult::kOk) << error;
     auto other = NewInstance();
     EXPECT_EQ(CStateFile::Load(*other, path, &error), CStateFile::EResult::kOk) << error;

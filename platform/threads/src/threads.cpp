@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::threads
 {
@@ -31,6 +32,10 @@ struct Registry
 {
     std::mutex mutex;
     std::unordered_map<ThreadId, std::shared_ptr<Record>> live;
+    // Started threads not joined yet. A thread's last thread-exit destructor
+    // still runs when it reports its end, and a module whose code it runs
+    // cannot be unloaded until it is gone: waiting joins it.
+    std::unordered_map<ThreadId, std::thread> unjoined;
     std::atomic<ThreadId> next{1};
 };
 
@@ -49,6 +54,44 @@ std::shared_ptr<Record> new_record()
     std::lock_guard lock(registry().mutex);
     registry().live[record->id] = record;
     return record;
+}
+
+// Joins the started thread of that identifier once it has ended, unless it
+// is the calling thread.
+void join_ended(ThreadId id)
+{
+    std::thread native;
+    {
+        std::lock_guard lock(registry().mutex);
+        auto found = registry().unjoined.find(id);
+        if (found == registry().unjoined.end() || found->second.get_id() == std::this_thread::get_id())
+            return;
+        native = std::move(found->second);
+        registry().unjoined.erase(found);
+    }
+    native.join();
+}
+
+// Joins every started thread that has ended without anyone waiting for it,
+// so that unwaited threads do not pile up.
+void join_all_ended()
+{
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(registry().mutex);
+        for (auto it = registry().unjoined.begin(); it != registry().unjoined.end();)
+        {
+            if (registry().live.count(it->first) == 0 && it->second.get_id() != std::this_thread::get_id())
+            {
+                ended.push_back(std::move(it->second));
+                it = registry().unjoined.erase(it);
+            }
+            else
+                ++it;
+        }
+    }
+    for (std::thread& native : ended)
+        native.join();
 }
 
 void publish_tid(Record& record)
@@ -103,6 +146,8 @@ public:
             m_record->changed.wait(lock, ended);
         else if (!m_record->changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), ended))
             return WaitResult::timed_out;
+        lock.unlock();
+        join_ended(m_record->id);
         return WaitResult::ended;
     }
 
@@ -148,18 +193,17 @@ int nice_value(Priority priority)
 
 ThreadId current_id()
 {
+    // A thread not started here (a host's thread) gets an identifier but no
+    // record: a thread-exit destructor would keep a plug-in module holding
+    // this code loaded for as long as the host's thread lives.
     if (t_id == 0)
-    {
-        auto record = new_record();
-        publish_tid(*record);
-        t_id = record->id;
-        t_current.record = std::move(record);
-    }
+        t_id = registry().next++;
     return t_id;
 }
 
 std::shared_ptr<Thread> start(std::function<int()> body)
 {
+    join_all_ended();
     std::shared_ptr<Record> record = new_record();
     try
     {
@@ -173,7 +217,8 @@ std::shared_ptr<Thread> start(std::function<int()> body)
                 std::lock_guard lock(record->mutex);
                 record->exit_code = code;
             });
-        native.detach();
+        std::lock_guard lock(registry().mutex);
+        registry().unjoined.emplace(record->id, std::move(native));
     }
     catch (const std::system_error&)
     {
@@ -192,12 +237,19 @@ bool wait_for_id(ThreadId id)
     {
         std::lock_guard lock(registry().mutex);
         auto found = registry().live.find(id);
-        if (found == registry().live.end())
-            return false;
-        record = found->second;
+        if (found != registry().live.end())
+            record = found->second;
     }
-    std::unique_lock lock(record->mutex);
-    record->changed.wait(lock, [&] { return record->ended; });
+    if (!record)
+    {
+        join_ended(id);
+        return false;
+    }
+    {
+        std::unique_lock lock(record->mutex);
+        record->changed.wait(lock, [&] { return record->ended; });
+    }
+    join_ended(id);
     return true;
 }
 

@@ -13,7 +13,9 @@ namespace platform::threads
 // 1 for the first thread that asks, then counting up; never 0, never reused.
 using ThreadId = uint32_t;
 
-// The calling thread's identifier, given on first use.
+// The calling thread's identifier, given on first use. A thread not started
+// here gets one too, but it cannot be waited for and its priority is not set
+// through it.
 ThreadId current_id();
 
 enum class WaitResult
@@ -23,8 +25,10 @@ enum class WaitResult
     failed,
 };
 
-// One started thread. The native thread is detached: dropping the last handle
-// neither stops nor waits for it.
+// One started thread. Dropping the last handle neither stops nor waits for
+// it. A wait that sees it end also joins the native thread, so that none of
+// its exit code still runs afterwards; threads that ended unwaited are
+// joined when the next one starts.
 class Thread
 {
 public:

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "audio/dsp/streams/CAudioStream.h"
+#include "audio/plugin/object/CAudioPluginInternals.h"
+#include "core/containers/TDynamicVector.h"
+#include "core/events/TCommand.h"
+#include "core/midi/CMIDIEvent.h"
+#include "core/strings/CCharString.h"
+#include "core/threads/CCriticalSection.h"
+#include "hosts/rtas/CRTASParamsAdapter.h"
+#include "rtaskit/CEffectMIDIOtherBufferedNode.h"
+#include "rtaskit/CEffectMIDIRTASBufferedOutputNode.h"
+#include "rtaskit/CEffectProcessMIDI.h"
+#include "rtaskit/CEffectProcessRTAS.h"
+#include "rtaskit/CTransportAccessor.h"
+
+#include <memory>
+#include <vector>
+
+namespace MorvoExt::RTASPlugin
+{
+
+class CRTASPluginControl;
+
+// One instance of the plug-in as the host sees it: the plug-in object built
+// from the product hooks, its parameters as host controls ("Bypass" is the
+// kit's master bypass, control 1; input parameter i is control i + 1, the
+// outputs follow), and the plug-in state in a chunk of its own.
+//
+// Chunk, initialisation and rate calls come from the host's main thread;
+// the chunk lock guards only the cached chunk text.
+class CRTASEffectProcess : public RTASKit::CEffectProcessMIDI, public RTASKit::CEffectProcessRTAS
+{
+public:
+    static constexpr int kMIDIPacketCount = 1024;
+    static constexpr int kBlockMIDIEventCount = 2048;
+
+    // Builds the plug-in object from the product hooks, initialised at
+    // 44100 Hz, and registers the state chunk.
+    CRTASEffectProcess();
+    ~CRTASEffectProcess() override;
+
+    int32_t Initialize() override;
+    void CreateControls() override;
+    void SetSampleRate(double rate) override;
+    int32_t ReservedQuery() override;
+    int32_t GetChunkSize(RTASKit::FourCC id, uint32_t* size) override;
+    int32_t GetChunk(RTASKit::FourCC id, RTASKit::SChunkHeader* chunk) override;
+    int32_t SetChunk(RTASKit::FourCC id, const RTASKit::SChunkHeader* chunk) override;
+    int32_t CompareChunk(const RTASKit::SChunkHeader* chunk, bool* equal) override;
+    int32_t GetLatency(int32_t* samples) override;
+    int32_t SetControlValue(int32_t number, int32_t L) override;
+    // 'PcTL': the controls in pages of eight, built on the first request.
+    int32_t GetResource(RTASKit::FourCC type, const void** data, uint32_t* bytes) override;
+
+    Morvo::Audio::Plugin::CAudioPluginInternals& GetPlugin() { return m_plugin; }
+    CRTASParamsAdapter& GetInputAdapters() { return m_inputs; }
+    CConstRTASParamsAdapter& GetOutputAdapters() { return m_outputs; }
+    RTASKit::FourCC GetChunkID() const { return m_chunkId; }
+    // Process-info index of the current configuration, -1 for the default.
+    int GetConfigurationIndex() const { return m_configurationIndex; }
+    bool HasSideChain() const { return m_sideChain; }
+    int GetOutputFillCount() const { return m_outputFillCount; }
+    int GetInputStreamCount() const { return m_inputStreamCount; }
+    int GetOutputStreamCount() const { return m_outputStreamCount; }
+    RTASKit::CEffectMIDIOtherBufferedNode* GetMIDIInputNode() const { return m_midiIn.get(); }
+    RTASKit::CEffectMIDIRTASBufferedOutputNode* GetMIDIOutputNode() const { return m_midiOut.get(); }
+    RTASKit::CTransportAccessor* GetTransportAccessor() const { return m_transport.get(); }
+
+private:
+    // The plug-in state as compact XML; false when it cannot be written.
+    bool WriteStateText(Morvo::Core::CCharString& text);
+    void CreateMIDINodes();
+    void OnStateChanged();
+
+    Morvo::Audio::Plugin::CAudioPluginInternals m_plugin;
+    CRTASParamsAdapter m_inputs;
+    CConstRTASParamsAdapter m_outputs;
+    RTASKit::FourCC m_chunkId;
+    Morvo::System::CCriticalSection m_chunkLock;
+    Morvo::Core::CCharString m_chunkText;
+    // Sized for the largest configuration the effect lists, so a change of
+    // configuration never outgrows them.
+    std::unique_ptr<Morvo::Audio::DSP::CAudioStream[]> m_inputStreams;
+    std::unique_ptr<Morvo::Audio::DSP::CAudioStream[]> m_outputStreams;
+    int m_inputStreamCount = 0;
+    int m_outputStreamCount = 0;
+    float m_zeroSample = 0.0f;
+    float m_scratchSample = 0.0f;
+    std::unique_ptr<RTASKit::CEffectMIDIOtherBufferedNode> m_midiIn;
+    std::unique_ptr<RTASKit::CEffectMIDIRTASBufferedOutputNode> m_midiOut;
+    std::unique_ptr<RTASKit::CTransportAccessor> m_transport;
+    bool m_midiNodes = false;
+    RTASKit::SMIDIPacket m_midiPackets[kMIDIPacketCount] = {};
+    Morvo::Audio::MIDI::CMIDIEvent m_midiOutputEvent;
+    Morvo::Audio::MIDI::CMIDIEvent m_midiInputEvent;
+    Morvo::Core::TDynamicVector<Morvo::Audio::MIDI::CMIDIEvent> m_blockMIDIEvents;
+    int m_outputFillCount = 0;
+    bool m_sideChain = false;
+    int m_configurationIndex = -1;
+    // Index = parameter index; only between the control hook and the end of
+    // initialisation.
+    std::vector<CRTASPluginControl*> m_controlTable;
+    std::unique_ptr<uint16_t[]> m_pageTable;
+    uint32_t m_pageTableBytes = 0;
+    std::unique_ptr<Morvo::Core::TCommand<CRTASEffectProcess>> m_stateListener;
+};
+
+} // namespace MorvoExt::RTASPlugin

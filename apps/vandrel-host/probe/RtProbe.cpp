@@ -222,6 +222,8 @@ long VoluntarySwitches()
 
 } // namespace
 
+// The build hides symbols by default; these must reach the loaded modules.
+#pragma GCC visibility push(default)
 extern "C" {
 
 void* malloc(size_t size) __THROW
@@ -418,6 +420,7 @@ int usleep(useconds_t microseconds)
 }
 
 } // extern "C"
+#pragma GCC visibility pop
 
 namespace VandrelHost
 {

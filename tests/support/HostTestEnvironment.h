@@ -1,9 +1,9 @@
 #pragma once
 
 // The plug-in module a test binary drives through the host library: loaded
-// once per binary from the VANDREL_TEST_PLUGIN_PATH it was built with (else
-// $VANDREL_TEST_PLUGIN, which ctest may hand every test alike), under a
-// temporary profile, so the tests never touch the user's own folders. A test that needs the
+// once per binary from $VANDREL_TEST_PLUGIN (else the VANDREL_TEST_PLUGIN_PATH
+// the binary was built with), under a temporary profile, so
+// the tests never touch the user's own folders. A test that needs the
 // plug-in's per-process state afresh calls Plugin().Reload().
 
 #include "CPluginModule.h"
@@ -23,10 +23,10 @@ class CPluginEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-#ifdef VANDREL_TEST_PLUGIN_PATH
-        const char* path = VANDREL_TEST_PLUGIN_PATH;
-#else
         const char* path = std::getenv("VANDREL_TEST_PLUGIN");
+#ifdef VANDREL_TEST_PLUGIN_PATH
+        if (!path || !*path)
+            path = VANDREL_TEST_PLUGIN_PATH;
 #endif
         ASSERT_NE(path, nullptr) << "VANDREL_TEST_PLUGIN names no plug-in module";
         profile = std::make_unique<VandrelHost::CTestProfile>();

@@ -222,7 +222,8 @@ long VoluntarySwitches()
 
 } // namespace
 
-// The build hides symbols by default; these must reach the loaded modules.
+// The build hides symbols by default; these must stay visible so that the C
+// library and loaded modules bind to them.
 #pragma GCC visibility push(default)
 extern "C" {
 

@@ -23,7 +23,7 @@ namespace
 std::string ModulePath()
 {
     const char* path = std::getenv("VANDREL_TEST_PLUGIN");
-    return path ? path : "";
+    return path && *path ? path : VANDREL_TEST_PLUGIN_PATH;
 }
 
 // The names of the symbols the module's dynamic table defines.

@@ -17,7 +17,8 @@ namespace VandrelHost
 // One plug-in instance, destroyed with this object. Controls are numbered
 // from 1 as the plug-in numbers them. Chunk, preset and state calls belong
 // to the host's main thread; Render, SetTransport, QueueMIDI and the Take
-// calls to its audio thread.
+// calls to its audio thread, where the real-time probe (when the program
+// carries it) is armed around each kit call.
 class CPluginInstance
 {
 public:

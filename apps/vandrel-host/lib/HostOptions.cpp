@@ -2,6 +2,7 @@
 
 #include "CPluginModule.h"
 #include "HostCommandLine.h"
+#include "ModulePresets.h"
 
 #include <ostream>
 
@@ -44,7 +45,9 @@ std::unique_ptr<CPluginModule> OpenPlugin(const SHostOptions& options, std::ostr
     {
         err << "vandrel-host: " << error << '\n';
         exitCode = openFailed ? kExitEffectFailed : kExitBadInput;
+        return nullptr;
     }
+    module->SetPresetLookup(ModulePresetLookup(module->Path()));
     return module;
 }
 

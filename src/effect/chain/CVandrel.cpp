@@ -24,6 +24,8 @@ namespace
 {
 // Room in the record list; the effect uses 19.
 constexpr int kMembersCount = 24;
+// Meter room when the host gives no maximum block size.
+constexpr int kDefaultMeterFrames = 1024;
 
 enum ESideChain
 {
@@ -108,6 +110,7 @@ CVandrel::CVandrel(const CVandrel& other)
       m_limiter(other.m_limiter), m_outputMeter(other.m_outputMeter)
 {
     DefineChain();
+    m_meters.Prepare(other.m_meters.GetCapacity());
 }
 
 void CVandrel::DefineChain()
@@ -207,6 +210,10 @@ void CVandrel::DefineChain()
 
     AddFilter(&m_outputMeter, false);
     mapMeter();
+
+    for (CPeakMeter* meter :
+         {&m_inputMeter, &m_meter, &m_distortionMeter, &m_outputMeter, &m_pre.GetMeter(), &m_post.GetMeter()})
+        m_meters.Join(*meter);
 }
 
 bool CVandrel::IsSelectorOrCore(int index) const
@@ -233,6 +240,26 @@ void CVandrel::PrepareSubFilterSettings(CProcessSettings& settings, int index)
         settings.outputsCount = main;
     }
     CFilterChain::PrepareSubFilterSettings(settings, index);
+}
+
+void CVandrel::Initialize(double sampleRate, const CProcessSettings& settings)
+{
+    CFilterChain::Initialize(sampleRate, settings);
+    // Larger blocks are metered at once, without the group.
+    m_meters.Prepare(settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultMeterFrames);
+}
+
+void CVandrel::Process(const CProcessBlock& block)
+{
+    CFilterChain::Process(block);
+    m_meters.Run();
+}
+
+bool CVandrel::ProcessSilence(const CProcessBlock& block)
+{
+    const bool produced = CFilterChain::ProcessSilence(block);
+    m_meters.Run();
+    return produced;
 }
 
 void CVandrel::SyncOutputs()

@@ -3,6 +3,7 @@
 #include "audio/dsp/filters/CBrickwallLimiter.h"
 #include "audio/dsp/filters/CGain.h"
 #include "audio/dsp/filters/CPeakMeter.h"
+#include "audio/dsp/filters/CPeakMeterGroup.h"
 #include "audio/dsp/filters/CSideChainSelector.h"
 #include "audio/dsp/filters/CSimpleDynamics.h"
 #include "audio/dsp/processing/CFilterChain.h"
@@ -36,6 +37,10 @@ public:
     // Selectors and the core see the side chain; every other member the
     // main channels only.
     void PrepareSubFilterSettings(Morvo::Audio::DSP::CProcessSettings& settings, int index) override;
+    void Initialize(double sampleRate, const Morvo::Audio::DSP::CProcessSettings& settings) override;
+    // The meters run together once the block's audio is done.
+    void Process(const Morvo::Audio::DSP::CProcessBlock& block) override;
+    bool ProcessSilence(const Morvo::Audio::DSP::CProcessBlock& block) override;
     // Also rebuilds both "Input EQ" responses and flags them when a member
     // curve of theirs changed.
     void SyncOutputs() override;
@@ -50,6 +55,8 @@ private:
     bool IsSelectorOrCore(int index) const;
 
     int m_channels;
+    // Before the meters, which refer to it.
+    Morvo::Audio::DSP::Filters::CPeakMeterGroup m_meters;
     Morvo::Audio::DSP::Filters::CGain m_inputGain;
     Morvo::Audio::DSP::Filters::CPeakMeter m_inputMeter;
     Morvo::Audio::DSP::Filters::CSideChainSelector m_externalSelector;

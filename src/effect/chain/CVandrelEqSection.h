@@ -34,6 +34,7 @@ public:
     void Fill();
 
     Morvo::Audio::DSP::CFilterChain& GetChain() { return m_chain; }
+    Morvo::Audio::DSP::Filters::CPeakMeter& GetMeter() { return m_meter; }
     // "Frequency Response (Gain)" of the nine members, in dB.
     const Morvo::Math::IFunction& GetResponse() const { return m_response; }
     // Takes the members' current gain curves again.

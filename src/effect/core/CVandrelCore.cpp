@@ -470,7 +470,27 @@ void CVandrelCore::PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histo
 {
     const int channels = m_phaseShifter.GetChannelCount();
     float* values = m_chunkHistogram.data();
-    for (int s = 0; s < frames; ++s)
+    int s = 0;
+    if (channels == 2)
+    {
+        // Two frames of both channels converted at once.
+        typedef double Two __attribute__((vector_size(16)));
+        typedef double Four __attribute__((vector_size(32)));
+        typedef float FourFloats __attribute__((vector_size(16)));
+        const double* left = m_chunkWet.data();
+        const double* right = left + ChunkFrames;
+        for (; s + 2 <= frames; s += 2)
+        {
+            Two l;
+            Two r;
+            __builtin_memcpy(&l, left + s, sizeof l);
+            __builtin_memcpy(&r, right + s, sizeof r);
+            const Four both = __builtin_shufflevector(l, r, 0, 2, 1, 3);
+            const FourFloats converted = __builtin_convertvector(both, FourFloats);
+            __builtin_memcpy(values + 2 * s, &converted, sizeof converted);
+        }
+    }
+    for (; s < frames; ++s)
         for (int c = 0; c < channels; ++c)
             values[s * channels + c] = static_cast<float>(m_chunkWet[static_cast<std::size_t>(c * ChunkFrames + s)]);
     histogram.PushAll(values, frames * channels);

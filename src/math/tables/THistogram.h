@@ -55,9 +55,10 @@ public:
         m_indices.Write(bin);
     }
 
-    // Push for `count` values in order. The ring position and the pointers
-    // stay in locals for the run: through the members every count written
-    // would make them be read again.
+    // Push for `count` values in order. The bins of a batch are found
+    // first, in a loop without dependencies between values; the ring
+    // position and the pointers stay in locals for the run: through the
+    // members every count written would make them be read again.
     void PushAll(const float* values, int count)
     {
         if (m_window <= 0 || count <= 0)
@@ -67,15 +68,20 @@ public:
         const int mask = m_indices.GetMask();
         const int window = m_window;
         int write = m_indices.GetWriteIndex();
-        for (int i = 0; i < count; ++i)
+        int bins[kBatch];
+        for (int start = 0; start < count; start += kBatch)
         {
-            write = (write + 1) & mask;
-            const int old = ring[(write - window) & mask];
-            const int bin = Bin(values[i]);
-            if (old >= 0)
-                counts[old] -= 1.0f;
-            counts[bin] += 1.0f;
-            ring[write] = bin;
+            const int n = std::min(kBatch, count - start);
+            Bins(values + start, n, bins);
+            for (int i = 0; i < n; ++i)
+            {
+                write = (write + 1) & mask;
+                const int old = ring[(write - window) & mask];
+                if (old >= 0)
+                    counts[old] -= 1.0f;
+                counts[bins[i]] += 1.0f;
+                ring[write] = bins[i];
+            }
         }
         m_indices.SetWriteIndex(write);
     }
@@ -117,6 +123,8 @@ public:
     }
 
 private:
+    static constexpr int kBatch = 256;
+
     // Clamping the position rather than the value gives the same bins in
     // fewer steps; a NaN fails the first comparison and lands in 0.
     int Bin(float value) const
@@ -125,6 +133,31 @@ private:
         position = position > 0.0f ? position : 0.0f;
         position = position < m_lastBin ? position : m_lastBin;
         return static_cast<int>(position);
+    }
+
+    // Bin for `count` values, four at a time with the same operations.
+    void Bins(const float* values, int count, int* bins) const
+    {
+        typedef float Floats __attribute__((vector_size(16)));
+        typedef int Ints __attribute__((vector_size(16)));
+        const Floats min = Floats{} + m_min;
+        const Floats scale = Floats{} + m_binScale;
+        const Floats half = Floats{} + 0.5f;
+        const Floats zero = Floats{};
+        const Floats last = Floats{} + m_lastBin;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            Floats position;
+            __builtin_memcpy(&position, values + i, sizeof position);
+            position = (position - min) * scale + half;
+            position = position > zero ? position : zero;
+            position = position < last ? position : last;
+            const Ints bin = __builtin_convertvector(position, Ints);
+            __builtin_memcpy(bins + i, &bin, sizeof bin);
+        }
+        for (; i < count; ++i)
+            bins[i] = Bin(values[i]);
     }
 
     TLUTFunction<Table> m_table;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -15,9 +17,9 @@ TEST(Histogram, WindowDropsTheSamplePushedLPushesBack)
     Morvo::Math::THistogram<Table> histogram;
     histogram.SetBins(151, -1.0f, 1.0f);
     histogram.SetWindow(3);
-    histogram.Push(-1.0f);                                    // bin 0
+    histogram.Push(-1.0f);                                   // bin 0
     histogram.Push(std::numeric_limits<float>::quiet_NaN()); // bin 0
-    histogram.Push(0.0f);                                     // bin 75
+    histogram.Push(0.0f);                                    // bin 75
     EXPECT_EQ(histogram.GetCount(0), 2.0f);
     histogram.Push(2.0f); // bin 150, drops the first -1
     EXPECT_EQ(histogram.GetCount(0), 1.0f);
@@ -59,4 +61,30 @@ TEST(Histogram, PushAllCountsLikeSinglePushes)
     batched.Push(0.5f);
     for (int bin = 0; bin < 21; ++bin)
         EXPECT_EQ(batched.GetCount(bin), single.GetCount(bin)) << bin;
+}
+
+// Runs longer than a batch, windows shorter and longer than a run, values
+// out of range and NaN.
+TEST(Histogram, LongPushAllRunsCountLikeSinglePushes)
+{
+    for (const int window : {3, 300, 2000})
+    {
+        Morvo::Math::THistogram<Table> single;
+        Morvo::Math::THistogram<Table> batched;
+        for (auto* histogram : {&single, &batched})
+        {
+            histogram->SetBins(151, -1.0f, 1.0f);
+            histogram->SetWindow(window);
+        }
+        std::vector<float> values(1500);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<float>(1.3 * std::sin(0.05 * static_cast<double>(i)));
+        values[700] = std::numeric_limits<float>::quiet_NaN();
+        for (const float value : values)
+            single.Push(value);
+        batched.PushAll(values.data(), 1000);
+        batched.PushAll(values.data() + 1000, 500);
+        for (int bin = 0; bin < 151; ++bin)
+            EXPECT_EQ(batched.GetCount(bin), single.GetCount(bin)) << window << " " << bin;
+    }
 }

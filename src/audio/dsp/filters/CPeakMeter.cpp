@@ -4,6 +4,7 @@
 #include "audio/dsp/descriptions/CFilterProductInfo.h"
 #include "audio/dsp/descriptions/CParamValueToText.h"
 #include "audio/dsp/filters/BlockProductInfo.h"
+#include "audio/dsp/filters/CPeakMeterGroup.h"
 #include "audio/dsp/processing/CProcessBlock.h"
 #include "audio/dsp/streams/IAudioStream.h"
 #include "core/containers/TCollection.h"
@@ -149,6 +150,21 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
       m_floor(other.m_floor), m_ceiling(other.m_ceiling), m_maxCeiling(other.m_maxCeiling),
       m_outputValues(other.m_outputValues)
 {
+    if (!other.m_pending || !other.m_group)
+        return;
+    const CPeakMeterGroup& group = *other.m_group;
+    for (int c = 0; c < m_peak.GetChannelsCount(); ++c)
+    {
+        const int lane = other.m_firstLane + c;
+        for (int f = 0; f < group.m_lanes[static_cast<size_t>(lane)].frames; ++f)
+            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane, f));
+    }
+}
+
+void CPeakMeter::CatchUp()
+{
+    if (m_pending && m_group)
+        m_group->Run();
 }
 
 const IConstFilterProductInfo& CPeakMeter::GetProductInfo() const
@@ -160,6 +176,7 @@ const IConstFilterProductInfo& CPeakMeter::GetProductInfo() const
 
 void CPeakMeter::UpdateParameters(const Containers::IConstValueVector<double>& values)
 {
+    CatchUp();
     if (m_sampleRate == 0.0 || values.GetCount() < kParamsCount)
         return;
     for (int i = 0; i < kParamsCount; ++i)
@@ -196,6 +213,7 @@ void CPeakMeter::UpdateParameters(const Containers::IConstValueVector<double>& v
 
 void CPeakMeter::OnReset()
 {
+    CatchUp();
     m_peak.ResetLevels();
     m_hold.ResetLevels();
 }
@@ -218,6 +236,12 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
     const auto upper = static_cast<uint64_t>(
         static_cast<uint32_t>(SaturatingToInt(m_floor * kFastExpScale + 1072632447.0, 0)));
     const double threshold = std::bit_cast<double>(upper << 32);
+    if (m_group && Defer(block, channels, threshold))
+    {
+        if (variations)
+            UpdateProperties(variations->GetNextProperties());
+        return;
+    }
     ChannelJob jobs[2];
     int pending = 0;
     for (int c = 0; c < channels; ++c)
@@ -246,8 +270,53 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
         UpdateProperties(variations->GetNextProperties());
 }
 
+bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshold)
+{
+    if (block.samplesCount > m_group->GetCapacity())
+        return false;
+    CatchUp();
+    struct CChannel
+    {
+        const float* data = nullptr;
+        int stride = 0;
+        int frames = 0;
+    };
+    auto channel = [&](int c)
+    {
+        const IAudioStream& stream = block.inputs->Get(c);
+        const CPeakState& peak = m_peak.GetState(c);
+        if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
+            return CChannel();
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
+        if (!stream.GetConstData() || frames <= 0)
+            return CChannel();
+        return CChannel{stream.GetConstData(), stride, frames};
+    };
+    for (int c = 0; c < channels; ++c)
+    {
+        const CChannel one = channel(c);
+        if (!one.data)
+            continue;
+        m_pending = true;
+        // Side by side, two channels are stored in one pass.
+        if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
+        {
+            const CChannel two = channel(c + 1);
+            if (two.data && two.stride == 1 && two.frames == one.frames)
+            {
+                m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
+                ++c;
+                continue;
+            }
+        }
+        m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
+    }
+    return true;
+}
+
 // One sample of magnitude m through the level and the peak-hold indicator.
-inline void CPeakMeter::Step(CPeakState& peak, CEnvelopeState& hold, double m) const
+void CPeakMeter::Step(CPeakState& peak, CEnvelopeState& hold, double m) const
 {
     m_peak.Follow(peak, m);
     peak.clipped = peak.clipped || m > 1.0;
@@ -298,6 +367,7 @@ void CPeakMeter::ProcessChannels(const ChannelJob* jobs, int count)
 
 void CPeakMeter::UpdateOutputs()
 {
+    CatchUp();
     const int channels = std::min(m_processInfo.GetInputs().GetCount(), m_peak.GetChannelsCount());
     for (int c = 0; c < channels; ++c)
     {

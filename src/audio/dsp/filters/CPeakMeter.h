@@ -8,6 +8,8 @@
 namespace Morvo::Audio::DSP::Filters
 {
 
+class CPeakMeterGroup;
+
 // An envelope state that also remembers the highest value reached.
 struct CPeakState : CEnvelopeState
 {
@@ -20,6 +22,7 @@ struct CPeakState : CEnvelopeState
 // four outputs ("Peak", "Peak Hold", "Peak Max" in dB and "Clipped"). It has
 // no audio outputs. Parameter changes take effect for whole blocks; clip and
 // maximum memories are cleared only by a change of their reset parameters.
+// A meter that joined a CPeakMeterGroup leaves its blocks to the group.
 class CPeakMeter : public CBaseCoreDSPFilter
 {
 public:
@@ -35,6 +38,8 @@ public:
 
     CPeakMeter();
     explicit CPeakMeter(const CSettings& settings);
+    // The copy belongs to no group; it catches up with blocks the source
+    // has left to its group.
     CPeakMeter(const CPeakMeter& other);
 
     IFilter* Clone() const override { return new CPeakMeter(*this); }
@@ -46,6 +51,7 @@ public:
     const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
 
+    // Without the blocks a group has not run yet.
     const TChannelStates<CPeakState>& GetPeakStates() const { return m_peak; }
     const TChannelStates<CEnvelopeState>& GetHoldStates() const { return m_hold; }
 
@@ -57,6 +63,8 @@ protected:
     void DoProcess(const CProcessBlock& block) override;
 
 private:
+    friend class CPeakMeterGroup;
+
     struct ChannelJob
     {
         CPeakState* peak = nullptr;
@@ -68,6 +76,11 @@ private:
     void Step(CPeakState& peak, CEnvelopeState& hold, double m) const;
     // `count` (1 or 2) channels; the two run side by side.
     void ProcessChannels(const ChannelJob* jobs, int count);
+    // Hands the block's channels to the group; false when it cannot take
+    // them.
+    bool Defer(const CProcessBlock& block, int channels, double threshold);
+    // Lets the group meter what it holds of this meter.
+    void CatchUp();
 
     CProcessInfo m_processInfo;
     TChannelStates<CPeakState> m_peak;
@@ -78,6 +91,10 @@ private:
     double m_ceiling;
     double m_maxCeiling;
     CParamsValues m_outputValues;
+    CPeakMeterGroup* m_group = nullptr;
+    int m_firstLane = 0;
+    // Blocks wait in the group.
+    bool m_pending = false;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

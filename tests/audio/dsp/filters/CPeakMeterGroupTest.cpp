@@ -1,0 +1,215 @@
+#include "audio/dsp/filters/CPeakMeterGroup.h"
+#include "audio/dsp/filters/CPeakMeter.h"
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/processing/CProcessSettings.h"
+#include "audio/dsp/properties/CFilterProperties.h"
+#include "audio/dsp/streams/CAudioStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace Morvo::Audio::DSP;
+using Morvo::Audio::DSP::Filters::CPeakMeter;
+using Morvo::Audio::DSP::Filters::CPeakMeterGroup;
+
+namespace
+{
+// Attack, Hold, Release, Meter Hold, Hold Reset Speed, Clip Reset, Max Peak Reset.
+using Params = std::vector<double>;
+
+constexpr int kCapacity = 128;
+
+CPeakMeter::CSettings Channels(int count)
+{
+    CPeakMeter::CSettings settings;
+    settings.channelsCount = count;
+    return settings;
+}
+
+void Set(CPeakMeter& meter, const Params& values)
+{
+    CFilterProperties properties;
+    properties.SetDefaults(meter);
+    for (size_t i = 0; i < values.size(); ++i)
+        properties.GetParamsValues().SetValue(static_cast<int>(i), values[i]);
+    meter.UpdateProperties(properties);
+}
+
+// Meters in a group beside twins that meter each block at once, at 1 kHz.
+// Nine channels: a full pass of lanes and part of a second.
+class PeakMeterGroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int channels[] = {2, 1, 2, 2, 2};
+        CProcessSettings settings;
+        settings.maxBlockSize = kCapacity;
+        for (int count : channels)
+        {
+            grouped.push_back(std::make_unique<CPeakMeter>(Channels(count)));
+            alone.push_back(std::make_unique<CPeakMeter>(Channels(count)));
+            settings.inputsCount = count;
+            grouped.back()->Initialize(1000.0, settings);
+            alone.back()->Initialize(1000.0, settings);
+            group.Join(*grouped.back());
+        }
+        group.Prepare(kCapacity);
+        // Attack, hold, a release that decays to the smallest values, a
+        // steady indicator, and a peak hold that falls one decade a sample.
+        const Params params[] = {{0, 0, 400, 1500, 15, 0, 0},
+                                 {3, 2, 50, 10, 60, 0, 0},
+                                 {0, 0, 1, 0, 0, 0, 0},
+                                 {10, 5, 2, 3, 20000, 0, 0},
+                                 {0, 1, 0, 2, 30, 0, 0}};
+        for (size_t i = 0; i < grouped.size(); ++i)
+            SetBoth(static_cast<int>(i), params[i]);
+    }
+
+    void SetBoth(int meter, const Params& values)
+    {
+        Set(*grouped[static_cast<size_t>(meter)], values);
+        Set(*alone[static_cast<size_t>(meter)], values);
+    }
+
+    // Every meter gets its own block of `frames` frames (fewer for some
+    // when `ragged`) of noise with bursts above 1 and stretches of zeros,
+    // or only zeros, flagged silent or not.
+    void Feed(int frames, bool ragged, bool zeros = false, bool silent = false)
+    {
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            const int channels = grouped[i]->GetPeakStates().GetChannelsCount();
+            const int n = ragged ? frames - static_cast<int>(i) * 7 : frames;
+            std::unique_ptr<CAudioStreams> in(CreateAudioStreams(channels, n));
+            for (int c = 0; c < channels; ++c)
+            {
+                for (int f = 0; f < n; ++f)
+                {
+                    const double burst = (f / 16 + static_cast<int>(i)) % 5 == 0 ? 1.5 : 0.5;
+                    const bool zero = zeros || silent || (f / 40) % 3 == 2;
+                    in->Get(c).GetData()[f] = zero ? 0.0f : static_cast<float>(burst * noise(random));
+                }
+                in->Get(c).SetSilent(silent);
+            }
+            CAudioStreams none;
+            CProcessBlock block;
+            block.inputs = in.get();
+            block.outputs = &none;
+            block.samplesCount = n;
+            grouped[i]->Process(block);
+            alone[i]->Process(block);
+        }
+    }
+
+    void ExpectSame(int step)
+    {
+        for (size_t i = 0; i < grouped.size(); ++i)
+            for (int c = 0; c < grouped[i]->GetPeakStates().GetChannelsCount(); ++c)
+            {
+                const auto& p = grouped[i]->GetPeakStates().GetState(c);
+                const auto& q = alone[i]->GetPeakStates().GetState(c);
+                const auto& h = grouped[i]->GetHoldStates().GetState(c);
+                const auto& g = alone[i]->GetHoldStates().GetState(c);
+                EXPECT_EQ(std::bit_cast<uint64_t>(p.value), std::bit_cast<uint64_t>(q.value))
+                    << step << " " << i << " " << c;
+                EXPECT_EQ(std::bit_cast<uint64_t>(p.maximum), std::bit_cast<uint64_t>(q.maximum)) << step;
+                EXPECT_EQ(p.holdCounter, q.holdCounter) << step;
+                EXPECT_EQ(p.clipped, q.clipped) << step;
+                EXPECT_EQ(std::bit_cast<uint64_t>(h.value), std::bit_cast<uint64_t>(g.value)) << step;
+                EXPECT_EQ(h.holdCounter, g.holdCounter) << step;
+                EXPECT_EQ(h.clipped, g.clipped) << step;
+            }
+    }
+
+    CPeakMeterGroup group;
+    std::vector<std::unique_ptr<CPeakMeter>> grouped;
+    std::vector<std::unique_ptr<CPeakMeter>> alone;
+    std::mt19937 random{7};
+    std::uniform_real_distribution<double> noise{-1.0, 1.0};
+};
+} // namespace
+
+TEST_F(PeakMeterGroupTest, GroupedMetersMatchMeteringEachBlockAtOnce)
+{
+    struct Block
+    {
+        int frames;
+        bool ragged;
+        bool zeros;
+        bool silent;
+    };
+    // Full blocks, blocks of unequal lengths, one frame, silent blocks, a
+    // block larger than the group holds, and zeros long enough for the
+    // levels to decay to the smallest values.
+    const Block blocks[] = {{kCapacity, false, false, false},
+                            {100, true, false, false},
+                            {1, false, false, false},
+                            {kCapacity, false, false, true},
+                            {kCapacity + 9, false, false, false},
+                            {64, false, false, false},
+                            {kCapacity, false, false, true},
+                            {kCapacity, false, true, false},
+                            {kCapacity, false, true, false},
+                            {kCapacity, false, true, false},
+                            {kCapacity, false, true, false},
+                            {kCapacity, false, true, false},
+                            {kCapacity, false, true, false},
+                            {kCapacity, true, false, false}};
+    int step = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const Block& block : blocks)
+        {
+            Feed(block.frames, block.ragged, block.zeros, block.silent);
+            group.Run();
+            ExpectSame(step++);
+        }
+    // Frame by frame through the decay of the shortest release.
+    Feed(kCapacity, false);
+    for (int f = 0; f < 400; ++f)
+    {
+        Feed(1, false, true);
+        group.Run();
+        ExpectSame(step++);
+    }
+}
+
+TEST_F(PeakMeterGroupTest, ParameterChangesResetsAndReadsMeterWhatWaitsFirst)
+{
+    Feed(kCapacity, false);
+    // A new release and a clip and maximum reset apply after the block.
+    SetBoth(0, {0, 0, 5, 1500, 15, 1, 1});
+    Feed(kCapacity, true);
+    grouped[2]->Reset();
+    alone[2]->Reset();
+    Feed(50, false);
+    grouped[3]->UpdateOutputs();
+    alone[3]->UpdateOutputs();
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(grouped[3]->GetPrivateOutputParamsValues().GetValue(k),
+                  alone[3]->GetPrivateOutputParamsValues().GetValue(k));
+    group.Run();
+    ExpectSame(0);
+}
+
+TEST_F(PeakMeterGroupTest, CopyCatchesUpWithWhatWaitsInTheGroup)
+{
+    Feed(kCapacity, false);
+    group.Run();
+    Feed(90, true);
+    const CPeakMeter copy(*grouped[4]);
+    group.Run();
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(copy.GetPeakStates().GetState(c).value, alone[4]->GetPeakStates().GetState(c).value);
+        EXPECT_EQ(copy.GetPeakStates().GetState(c).maximum, alone[4]->GetPeakStates().GetState(c).maximum);
+        EXPECT_EQ(copy.GetHoldStates().GetState(c).value, alone[4]->GetHoldStates().GetState(c).value);
+        EXPECT_EQ(copy.GetHoldStates().GetState(c).holdCounter,
+                  alone[4]->GetHoldStates().GetState(c).holdCounter);
+    }
+}

@@ -118,6 +118,16 @@ int32_t CPluginInstance::ValueFromText(int n, const std::string& text, int32_t& 
     return Api().controlValueFromText(m_instance, n, text.c_str(), &L);
 }
 
+int32_t CPluginInstance::NameInto(int n, int32_t len, char* buf) const
+{
+    return Api().controlName(m_instance, n, len, buf);
+}
+
+int32_t CPluginInstance::ValueTextInto(int n, int32_t L, int32_t len, char* buf) const
+{
+    return Api().controlValueText(m_instance, n, L, len, buf);
+}
+
 bool CPluginInstance::Set(int n, int32_t L)
 {
     return Api().setControlValue(m_instance, n, L) == RTK_OK;
@@ -309,6 +319,23 @@ bool CPluginInstance::Render(const float* const* in, float* const* out, int n)
     const SInstanceInfo info = Info();
     CRtProbeArmed armed;
     return Api().render(m_instance, in, info.inputBuffers, out, info.outputBuffers, n) == RTK_OK;
+}
+
+int32_t CPluginInstance::Render(const float* const* in, int nIn, float* const* out, int nOut, int n)
+{
+    return Api().render(m_instance, in, nIn, out, nOut, n);
+}
+
+int CPluginInstance::ReadMIDIOut(RTKMIDIPacket* packets, int capacity)
+{
+    const int32_t got = Api().readMIDIOut(m_instance, packets, capacity);
+    return got > 0 ? got : 0;
+}
+
+int CPluginInstance::ReadEvents(RTKControlEvent* events, int capacity)
+{
+    const int32_t got = Api().readControlEvents(m_instance, events, capacity);
+    return got > 0 ? got : 0;
 }
 
 void CPluginInstance::SetTransport(const RTKTransport& transport)

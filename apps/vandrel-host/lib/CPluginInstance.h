@@ -41,6 +41,10 @@ public:
     // Slot 5: RTK_OK with L, RTK_ERR_ARG when the text does not parse,
     // RTK_ERR_RANGE (L at the nearest end) when it lies outside the range.
     int32_t ValueFromText(int n, const std::string& text, int32_t& L) const;
+    // The name and a value text straight into `buf` (len + 1 bytes), for
+    // checks that watch the bytes around it.
+    int32_t NameInto(int n, int32_t len, char* buf) const;
+    int32_t ValueTextInto(int n, int32_t L, int32_t len, char* buf) const;
     // A value as text (through the plug-in), "@p" (a position 0..1) or "#L".
     bool Set(std::string_view name, std::string_view value, std::string* err = nullptr);
 
@@ -66,11 +70,17 @@ public:
     bool LoadPreset(const std::string& nameOrPath, std::string* err = nullptr);
 
     bool Render(const float* const* in, float* const* out, int n);
+    // With the buffer counts given, as a host that knows them passes them;
+    // the plug-in's result code.
+    int32_t Render(const float* const* in, int nIn, float* const* out, int nOut, int n);
     void SetTransport(const RTKTransport& transport);
     // How many packets the plug-in accepted.
     int QueueMIDI(std::span<const RTKMIDIPacket> packets);
     std::vector<RTKMIDIPacket> TakeMIDIOut();
     std::vector<RTKControlEvent> TakeEvents();
+    // Into the caller's buffers, for the audio thread: how many were read.
+    int ReadMIDIOut(RTKMIDIPacket* packets, int capacity);
+    int ReadEvents(RTKControlEvent* events, int capacity);
 
     SInstanceInfo Info() const;
     int Latency() const;

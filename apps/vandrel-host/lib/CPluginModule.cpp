@@ -213,7 +213,7 @@ std::unique_ptr<CPluginInstance> CPluginModule::Create(int type, const SInstance
     return std::unique_ptr<CPluginInstance>(new CPluginInstance(m_loaded, instance, m_presetLookup));
 }
 
-bool CPluginModule::Reload(std::string* error)
+bool CPluginModule::Reload(std::string* error, const std::function<void()>& whileUnloaded)
 {
     if (m_loaded && m_loaded.use_count() > 1)
     {
@@ -222,6 +222,8 @@ bool CPluginModule::Reload(std::string* error)
         return false;
     }
     m_loaded.reset();
+    if (whileUnloaded)
+        whileUnloaded();
     return Open(error, nullptr);
 }
 

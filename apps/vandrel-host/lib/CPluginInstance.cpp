@@ -3,6 +3,8 @@
 #include "CControlValue.h"
 #include "CStateFile.h"
 #include "LoadedModule.h"
+#include "PresetLookup.h"
+#include "RtProbe.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,6 +118,16 @@ int32_t CPluginInstance::ValueFromText(int n, const std::string& text, int32_t& 
     return Api().controlValueFromText(m_instance, n, text.c_str(), &L);
 }
 
+int32_t CPluginInstance::NameInto(int n, int32_t len, char* buf) const
+{
+    return Api().controlName(m_instance, n, len, buf);
+}
+
+int32_t CPluginInstance::ValueTextInto(int n, int32_t L, int32_t len, char* buf) const
+{
+    return Api().controlValueText(m_instance, n, L, len, buf);
+}
+
 bool CPluginInstance::Set(int n, int32_t L)
 {
     return Api().setControlValue(m_instance, n, L) == RTK_OK;
@@ -147,26 +159,33 @@ std::vector<uint8_t> CPluginInstance::Chunk(RTKFourCC id)
 bool CPluginInstance::Chunk(RTKFourCC id, std::vector<uint8_t>& chunk, std::string* err)
 {
     chunk.clear();
-    uint32_t size = 0;
-    const int32_t sized = Api().chunkSize(m_instance, id, &size);
-    if (sized != RTK_OK || size < RTK_CHUNK_HEADER_SIZE || size > RTK_CHUNK_MAX_SIZE)
+    // A state that grows between the size query and the getter is asked
+    // for again, a few times.
+    int32_t result = RTK_OK;
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        SetError(err, "the plug-in cannot write its chunk " + FourCCText(id) + " (error " + std::to_string(sized) +
-                          ", size " + std::to_string(size) + ")");
-        return false;
+        uint32_t size = 0;
+        result = Api().chunkSize(m_instance, id, &size);
+        if (result == RTK_OK && (size < RTK_CHUNK_HEADER_SIZE || size > RTK_CHUNK_MAX_SIZE))
+            result = RTK_ERR_BAD_CHUNK;
+        if (result != RTK_OK)
+            break;
+        std::vector<uint8_t> buffer(size);
+        result = Api().getChunk(m_instance, id, buffer.data(), size);
+        if (result == RTK_ERR_CHUNK_OVERFLOW)
+            continue;
+        uint32_t written = 0;
+        std::memcpy(&written, buffer.data(), sizeof written);
+        if (result == RTK_OK && (written < RTK_CHUNK_HEADER_SIZE || written > size))
+            result = RTK_ERR_BAD_CHUNK;
+        if (result != RTK_OK)
+            break;
+        buffer.resize(written);
+        chunk = std::move(buffer);
+        return true;
     }
-    std::vector<uint8_t> buffer(size);
-    const int32_t got = Api().getChunk(m_instance, id, buffer.data(), size);
-    uint32_t written = 0;
-    std::memcpy(&written, buffer.data(), sizeof written);
-    if (got != RTK_OK || written < RTK_CHUNK_HEADER_SIZE || written > size)
-    {
-        SetError(err, "the plug-in cannot write its chunk " + FourCCText(id) + " (error " + std::to_string(got) + ")");
-        return false;
-    }
-    buffer.resize(written);
-    chunk = std::move(buffer);
-    return true;
+    SetError(err, "the plug-in cannot write its chunk " + FourCCText(id) + " (error " + std::to_string(result) + ")");
+    return false;
 }
 
 bool CPluginInstance::SetChunk(std::span<const uint8_t> chunk)
@@ -265,10 +284,8 @@ bool CPluginInstance::LoadState(std::span<const uint8_t> state, std::string* err
 
 bool CPluginInstance::LoadPreset(const std::string& nameOrPath, std::string* err)
 {
-    const bool isPath = nameOrPath.find('/') != std::string::npos ||
-                        (nameOrPath.size() >= 7 && nameOrPath.compare(nameOrPath.size() - 7, 7, ".preset") == 0);
     std::string path = nameOrPath;
-    if (!isPath)
+    if (!IsPresetFileArgument(nameOrPath))
     {
         if (!m_presetLookup)
         {
@@ -300,6 +317,7 @@ bool CPluginInstance::LoadPreset(const std::string& nameOrPath, std::string* err
 bool CPluginInstance::Render(const float* const* in, float* const* out, int n)
 {
     const SInstanceInfo info = Info();
+    CRtProbeArmed armed;
     return Api().render(m_instance, in, info.inputBuffers, out, info.outputBuffers, n) == RTK_OK;
 }
 
@@ -322,20 +340,29 @@ int CPluginInstance::ReadEvents(RTKControlEvent* events, int capacity)
 
 void CPluginInstance::SetTransport(const RTKTransport& transport)
 {
+    CRtProbeArmed armed;
     Api().setTransport(m_instance, &transport);
 }
 
 int CPluginInstance::QueueMIDI(std::span<const RTKMIDIPacket> packets)
 {
     const int32_t count = int32_t(std::min<size_t>(packets.size(), INT32_MAX));
-    const int32_t accepted = Api().queueMIDI(m_instance, packets.data(), count);
+    int32_t accepted = 0;
+    {
+        CRtProbeArmed armed;
+        accepted = Api().queueMIDI(m_instance, packets.data(), count);
+    }
     return accepted > 0 ? accepted : 0;
 }
 
 std::vector<RTKMIDIPacket> CPluginInstance::TakeMIDIOut()
 {
     std::vector<RTKMIDIPacket> packets(RTK_MIDI_OUT_PACKETS);
-    const int32_t got = Api().readMIDIOut(m_instance, packets.data(), int32_t(packets.size()));
+    int32_t got = 0;
+    {
+        CRtProbeArmed armed;
+        got = Api().readMIDIOut(m_instance, packets.data(), int32_t(packets.size()));
+    }
     packets.resize(size_t(std::max(got, 0)));
     return packets;
 }
@@ -346,7 +373,11 @@ std::vector<RTKControlEvent> CPluginInstance::TakeEvents()
     RTKControlEvent batch[kEventBatch];
     for (;;)
     {
-        const int32_t got = Api().readControlEvents(m_instance, batch, kEventBatch);
+        int32_t got = 0;
+        {
+            CRtProbeArmed armed;
+            got = Api().readControlEvents(m_instance, batch, kEventBatch);
+        }
         if (got <= 0)
             break;
         events.insert(events.end(), batch, batch + got);

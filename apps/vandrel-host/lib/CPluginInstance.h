@@ -17,7 +17,8 @@ namespace VandrelHost
 // One plug-in instance, destroyed with this object. Controls are numbered
 // from 1 as the plug-in numbers them. Chunk, preset and state calls belong
 // to the host's main thread; Render, SetTransport, QueueMIDI and the Take
-// calls to its audio thread.
+// calls to its audio thread, where the real-time probe (when the program
+// carries it) is armed around each kit call.
 class CPluginInstance
 {
 public:
@@ -40,6 +41,10 @@ public:
     // Slot 5: RTK_OK with L, RTK_ERR_ARG when the text does not parse,
     // RTK_ERR_RANGE (L at the nearest end) when it lies outside the range.
     int32_t ValueFromText(int n, const std::string& text, int32_t& L) const;
+    // The name and a value text straight into `buf` (len + 1 bytes), for
+    // checks that watch the bytes around it.
+    int32_t NameInto(int n, int32_t len, char* buf) const;
+    int32_t ValueTextInto(int n, int32_t L, int32_t len, char* buf) const;
     // A value as text (through the plug-in), "@p" (a position 0..1) or "#L".
     bool Set(std::string_view name, std::string_view value, std::string* err = nullptr);
 

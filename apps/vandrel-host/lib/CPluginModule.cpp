@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,7 +73,14 @@ std::string FourCCText(RTKFourCC code)
     for (int shift = 24; shift >= 0; shift -= 8)
     {
         const char c = char((code >> shift) & 0xFF);
-        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+        if (c < 0x20 || c >= 0x7F)
+        {
+            // A plain number, as controls numbered by their parameter have.
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08X", unsigned(code));
+            return hex;
+        }
+        text += c;
     }
     return text + "'";
 }
@@ -205,7 +213,7 @@ std::unique_ptr<CPluginInstance> CPluginModule::Create(int type, const SInstance
     return std::unique_ptr<CPluginInstance>(new CPluginInstance(m_loaded, instance, m_presetLookup));
 }
 
-bool CPluginModule::Reload(std::string* error)
+bool CPluginModule::Reload(std::string* error, const std::function<void()>& whileUnloaded)
 {
     if (m_loaded && m_loaded.use_count() > 1)
     {
@@ -214,6 +222,8 @@ bool CPluginModule::Reload(std::string* error)
         return false;
     }
     m_loaded.reset();
+    if (whileUnloaded)
+        whileUnloaded();
     return Open(error, nullptr);
 }
 

@@ -51,8 +51,9 @@ public:
     std::unique_ptr<CPluginInstance> Create(int type, const SInstanceConfig& config = {});
 
     // Closes, unloads and loads the module again, so its per-process state
-    // starts afresh. Refused while instances live.
-    bool Reload(std::string* error);
+    // starts afresh. Refused while instances live. `whileUnloaded` runs
+    // between dlclose and the new dlopen.
+    bool Reload(std::string* error, const std::function<void()>& whileUnloaded = {});
 
     // How instances find presets named without a path.
     void SetPresetLookup(PresetLookup lookup) { m_presetLookup = std::move(lookup); }

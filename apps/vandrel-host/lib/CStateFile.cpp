@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -136,8 +137,11 @@ bool CStateFile::ReadPreset(const std::string& path, RTKFourCC id, std::vector<u
 bool CStateFile::ReadFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, std::string* err)
 {
     bytes.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    struct stat info;
+    std::ifstream file;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        file.open(path, std::ios::binary);
+    if (!file.is_open())
     {
         SetError(err, "cannot read \"" + path + "\"");
         return false;

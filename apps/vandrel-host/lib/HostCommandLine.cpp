@@ -6,6 +6,7 @@
 #include "PresetSave.h"
 #include "ProcessCommand.h"
 #include "StateCommand.h"
+#include "ValidateCommand.h"
 
 #include <ostream>
 
@@ -33,6 +34,11 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "  state save OUT.vstate [--state F] [--preset P] [--set \"Name=value\"]...\n"
                            "  state load FILE.vstate\n"
                            "      Writes or restores the plug-in module's state.\n"
+                           "\n"
+                           "  validate [--quick] [--only LIST] [--list-checks] [--seed N] [--rates LIST]\n"
+                           "           [--blocks LIST] [--timeout SEC] [--trap]\n"
+                           "      Checks the plug-in module the way hosts use it; exit 1 when a check fails,\n"
+                           "      3 when one hangs.\n"
                            "\n"
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
@@ -79,6 +85,8 @@ int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std:
         return RunListCommand(args, options, out, err);
     if (args[0] == "state")
         return RunStateCommand(args, options, out, err);
+    if (args[0] == "validate")
+        return RunValidateCommand(args, options, out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

@@ -45,9 +45,8 @@ std::unique_ptr<CPluginModule> OpenPlugin(const SHostOptions& options, std::ostr
     {
         err << "vandrel-host: " << error << '\n';
         exitCode = openFailed ? kExitEffectFailed : kExitBadInput;
-        return module;
+        return nullptr;
     }
-    // Presets by name come from the module's own folders.
     module->SetPresetLookup(ModulePresetLookup(module->Path()));
     return module;
 }

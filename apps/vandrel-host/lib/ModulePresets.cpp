@@ -1,6 +1,7 @@
 #include "ModulePresets.h"
 
-#include "audio/plugin/settings/CAudioPluginFilePaths.h"
+#include "PresetLookup.h"
+
 #include "core/system/AppFolders.h"
 
 #include <memory>
@@ -10,47 +11,60 @@ namespace VandrelHost
 
 namespace
 {
-std::string SystemFolder(void (*folder)(char**))
+
+// The company the product's folders are named after.
+constexpr const char* kCompany = "Ombrel Audio";
+
+std::string Folder(const std::string& path)
 {
-    char* text = nullptr;
-    folder(&text);
-    const std::unique_ptr<char[]> owned(text);
-    return text ? text : "";
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
+
+// "OM Vandrel RTAS" for ".../OM Vandrel RTAS.so".
+std::string ModuleName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 } // namespace
 
-SModulePresetFolders ModulePresetFolders(const std::string& modulePath)
+std::string ModuleFactoryPresetsFolder(const std::string& modulePath)
 {
-    // Read at each call: a profile may have moved the user's folders.
-    const std::string appData = SystemFolder(Morvo::System::GetUserAppDataFolder);
-    const std::string documents = SystemFolder(Morvo::System::GetDocumentsFolder);
-    const Morvo::Audio::Plugin::CAudioPluginDllFilePaths paths(modulePath.c_str(), appData.c_str(),
-                                                               documents.c_str());
-    SModulePresetFolders folders;
-    folders.factory = paths.GetFactoryPresetsPath() ? paths.GetFactoryPresetsPath() : "";
-    folders.user = paths.GetUserPresetsPath() ? paths.GetUserPresetsPath() : "";
-    return folders;
+    return Folder(modulePath) + "/" + ModuleName(modulePath) + " data/Presets";
+}
+
+std::string ModuleUserPresetsFolder(const std::string& modulePath)
+{
+    char* documents = nullptr;
+    Morvo::System::GetDocumentsFolder(&documents);
+    const std::unique_ptr<char[]> owned(documents);
+    const std::string base = documents ? documents : "";
+    return base + "/" + kCompany + "/" + ModuleName(modulePath) + "/Presets";
 }
 
 CPresetListing ListModulePresets(const std::string& modulePath)
 {
-    const SModulePresetFolders folders = ModulePresetFolders(modulePath);
-    return ListPresetFolders(folders.factory, folders.user);
+    return ListPresetFolders(ModuleFactoryPresetsFolder(modulePath), ModuleUserPresetsFolder(modulePath));
 }
 
 PresetLookup ModulePresetLookup(const std::string& modulePath)
 {
-    return [modulePath](const std::string& name, std::string* err) -> std::optional<std::string> {
-        const CPresetListing listing = ListModulePresets(modulePath);
-        std::string error;
-        const int index = FindPreset(listing, name, error);
-        if (index >= 0 && !listing.presets[static_cast<size_t>(index)].path.empty())
-            return listing.presets[static_cast<size_t>(index)].path;
-        if (index >= 0)
-            error = "the preset \"" + name + "\" has no file of its own";
-        if (err)
-            *err = error;
-        return std::nullopt;
+    return [modulePath](const std::string& name, std::string* error) -> std::optional<std::string> {
+        const CPresetListing listing =
+            ListPresetFolders(ModuleFactoryPresetsFolder(modulePath), ModuleUserPresetsFolder(modulePath));
+        std::string reason;
+        const int found = FindPreset(listing, name, reason);
+        if (found < 0 || listing.presets[size_t(found)].path.empty())
+        {
+            if (error)
+                *error = found < 0 ? reason : "the preset \"" + name + "\" is no file";
+            return std::nullopt;
+        }
+        return listing.presets[size_t(found)].path;
     };
 }
 

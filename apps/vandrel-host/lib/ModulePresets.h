@@ -8,22 +8,19 @@
 namespace VandrelHost
 {
 
-// The preset folders of a plug-in module, found as the plug-in finds its
-// own: the factory presets in "<module dir>/<module name> data/Presets/",
-// the user presets in "<documents>/Ombrel Audio/<module name>/Presets/"
-// (created when missing, as the plug-in does).
-struct SModulePresetFolders
-{
-    std::string factory;
-    std::string user;
-};
-SModulePresetFolders ModulePresetFolders(const std::string& modulePath);
+// The folders where a module's plug-in keeps its presets: the factory
+// presets in "<module name> data/Presets" beside the module, the user
+// presets in "<documents>/Ombrel Audio/<module name>/Presets".
+std::string ModuleFactoryPresetsFolder(const std::string& modulePath);
+std::string ModuleUserPresetsFolder(const std::string& modulePath);
 
-// The module's presets, numbered and ordered as the plug-in numbers them.
+// The module's presets from those folders, numbered and ordered as the
+// plug-in numbers them.
 CPresetListing ListModulePresets(const std::string& modulePath);
 
-// Finds a preset named without a path among the module's presets by the
-// rules of FindPreset; a preset with no file of its own is refused.
+// Finds a preset named without a path by the plug-in's own rules: the
+// exact name among the factory presets, then among the user presets, else
+// the only case-insensitive match.
 PresetLookup ModulePresetLookup(const std::string& modulePath);
 
 } // namespace VandrelHost

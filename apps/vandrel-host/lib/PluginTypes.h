@@ -43,7 +43,8 @@ struct STypeInfo
 using SControlInfo = RTKControlInfo;
 using SInstanceInfo = RTKInstanceInfo;
 
-// "'omvr'": a four-character code as the host prints it.
+// "'omvr'": a four-character code as the host prints it; "0x00000002" for
+// a code that is no text.
 std::string FourCCText(RTKFourCC code);
 
 } // namespace VandrelHost

@@ -2,6 +2,7 @@
 #include "CControlValue.h"
 #include "CPluginInstance.h"
 #include "CStateFile.h"
+#include "ModulePresets.h"
 #include "support/HostTestEnvironment.h"
 #include "HostTestSupport.h"
 
@@ -69,6 +70,8 @@ TEST(PluginModuleTest, DescribesTheModuleAndItsInstances)
     EXPECT_EQ(instance->Info().outputBuffers, 3);
     EXPECT_EQ(instance->Name(1, 3), "Byp");
     EXPECT_EQ(instance->FullName(1), "Bypass");
+    EXPECT_EQ(VandrelHost::FourCCText(Code("omvr")), "'omvr'");
+    EXPECT_EQ(VandrelHost::FourCCText(2), "0x00000002");
 }
 
 TEST(PluginModuleTest, ReloadWaitsForTheInstancesToGo)
@@ -296,6 +299,14 @@ TEST_F(HostTest, AFailedStateWriteKeepsTheEarlierFile)
     EXPECT_EQ(ReadBytes(path), "the earlier state");
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 
+    // A state that outgrows the size it just gave is asked for again.
+    auto growing = NewInstance();
+    setenv("KIT_FIXTURE_GROW", "1", 1);
+    const std::vector<uint8_t> grown = growing->Chunk(growing->PluginChunkId());
+    unsetenv("KIT_FIXTURE_GROW");
+    EXPECT_EQ(grown, growing->Chunk(growing->PluginChunkId()));
+    EXPECT_FALSE(grown.empty());
+
     ASSERT_EQ(CStateFile::Save(*instance, path, &error), CStateFile::EResult::kOk) << error;
     auto other = NewInstance();
     EXPECT_EQ(CStateFile::Load(*other, path, &error), CStateFile::EResult::kOk) << error;
@@ -495,4 +506,30 @@ TEST_F(HostTest, StateCommandWritesRestoresAndRefusesCorruptFiles)
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("is left as it was"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(existing), "keep me");
+}
+
+TEST_F(HostTest, PresetsByNameFollowThePluginsFolders)
+{
+    const std::string plugin = VANDREL_TEST_PLUGIN_PATH;
+    EXPECT_EQ(VandrelHost::ModuleFactoryPresetsFolder("/a/b/OM Vandrel RTAS.so"),
+              "/a/b/OM Vandrel RTAS data/Presets");
+    const std::string user = VandrelHost::ModuleUserPresetsFolder(plugin);
+    EXPECT_EQ(user, HostTests::ProfileFolder() + "/Documents/Ombrel Audio/kit_fixture_plugin/Presets");
+    std::filesystem::create_directories(user + "/Nested");
+    std::ofstream(user + "/Warm Tape.preset")
+        << "<FixtureState drive=\"0\" mode=\"2147483647\" gain=\"2147483647\"/>";
+    std::ofstream(user + "/Nested/Hot.preset")
+        << "<FixtureState drive=\"2147483647\" mode=\"-2147483648\" gain=\"2147483647\"/>";
+
+    const std::string saved = Path("s.vstate");
+    HostTests::CRun run = Host({"--plugin", plugin, "state", "save", saved, "--preset", "warm tape"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Host({"--plugin", plugin, "state", "load", saved}).out, "Drive Mode = Fold\n");
+    run = Host({"--plugin", plugin, "state", "save", saved, "--preset", "Hot"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Host({"--plugin", plugin, "state", "load", saved}).out, "Drive = 24.0 dB\nDrive Mode = Soft\n");
+    run = Host({"--plugin", plugin, "state", "save", saved, "--preset", "Cold"});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("unknown preset \"Cold\""), std::string::npos) << run.err;
+    std::filesystem::remove_all(std::filesystem::path(user).parent_path());
 }

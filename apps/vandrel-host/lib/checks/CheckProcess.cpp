@@ -1,0 +1,202 @@
+// Rendering: block sizes and rates, reproducible output, rate changes and
+// bypass.
+#include "Checks.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace VandrelHost::Checks
+{
+
+namespace
+{
+
+int MainOutputs(const CCheckContext& context)
+{
+    return context.module.Types()[size_t(context.MainType())].outChannels;
+}
+
+// Renders `frames` of the signal in blocks from `sizes` (cycled) on the
+// audio thread, checking every block; the CRC of the main outputs.
+uint32_t RenderChecked(CCheckContext& context, CPluginInstance& instance, CBlockBuffers& buffers,
+                       const CTestSignal& signal, const std::vector<int>& sizes, double rate, bool first,
+                       double* peak = nullptr)
+{
+    uint32_t crc = 0;
+    const int outputs = std::min(MainOutputs(context), buffers.Outputs());
+    RunOnAudioThread(
+        [&]
+        {
+            int64_t at = 0;
+            for (size_t b = 0; at < signal.Frames() && !context.Failed(); ++b)
+            {
+                const int n = sizes[b % sizes.size()];
+                buffers.Prepare(signal, at, n);
+                if (!RenderBlock(context, instance, buffers, n, first && b == 0, rate))
+                    return;
+                if (const std::string fault = buffers.Fault(n, outputs, peak); !fault.empty())
+                    return context.FailAt(rate, n,
+                                          fault + " (" + RateText(rate) + ", block " + std::to_string(n) +
+                                              ", frame " + std::to_string(at) + ")");
+                for (int c = 0; c < outputs; ++c)
+                    crc = SampleCrc(crc, buffers.Output(c), n);
+                at += n;
+            }
+        });
+    return crc;
+}
+
+double Seconds(const CCheckContext& context, double quick, double full)
+{
+    return context.quick ? quick : full;
+}
+
+} // namespace
+
+void CheckProcess(CCheckContext& context)
+{
+    const int maxBlock = context.MaxBlock();
+    for (double rate : context.rates)
+    {
+        std::unique_ptr<CPluginInstance> instance = context.Create(rate, maxBlock);
+        if (!instance)
+            return;
+        CBlockBuffers buffers(*instance, maxBlock);
+        double peak = 0.0;
+        bool first = true;
+        for (int block : context.blocks)
+        {
+            const int64_t frames = std::max<int64_t>(2 * block, int64_t(rate * Seconds(context, 0.1, 0.5)));
+            const CTestSignal signal(rate, frames, uint32_t(block));
+            RenderChecked(context, *instance, buffers, signal, {block}, rate, first, &peak);
+            first = false;
+            if (context.Failed())
+                return;
+        }
+        std::vector<int> sizes;
+        for (int i = 0; i < 64; ++i)
+            sizes.push_back(context.RandomInt(1, maxBlock));
+        const CTestSignal signal(rate, int64_t(rate * Seconds(context, 0.5, 2.0)), 99);
+        RenderChecked(context, *instance, buffers, signal, sizes, rate, false, &peak);
+        if (context.Failed())
+            return;
+        if (peak > std::pow(10.0, 24.0 / 20.0))
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "a peak of %+.1f dBFS at %s", 20.0 * std::log10(peak),
+                          RateText(rate).c_str());
+            context.Warn(text);
+        }
+    }
+}
+
+void CheckDeterminism(CCheckContext& context)
+{
+    const double rate = context.rates.front();
+    const int block = std::min(context.MaxBlock(), 512);
+    const CTestSignal signal(rate, int64_t(rate * Seconds(context, 0.5, 2.0)), 5);
+    uint32_t crcs[2] = {};
+    std::vector<std::pair<int, int32_t>> settings;
+    for (int run = 0; run < 2; ++run)
+    {
+        std::unique_ptr<CPluginInstance> instance = context.Create(rate, block);
+        if (!instance)
+            return;
+        if (run == 0)
+            settings = RandomSettings(context, *instance);
+        Apply(*instance, settings);
+        CBlockBuffers buffers(*instance, block);
+        crcs[run] = RenderChecked(context, *instance, buffers, signal, {block}, rate, false);
+        if (context.Failed())
+            return;
+    }
+    if (crcs[0] != crcs[1])
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "two fresh instances render %08X and %08X", crcs[0], crcs[1]);
+        context.FailAt(rate, block, text);
+    }
+}
+
+void CheckSampleRateChange(CCheckContext& context)
+{
+    const int block = std::min(context.MaxBlock(), 512);
+    std::unique_ptr<CPluginInstance> instance = context.Create(44100, block);
+    if (!instance)
+        return;
+    CBlockBuffers buffers(*instance, block);
+    bool first = true;
+    for (double rate : {44100.0, 96000.0, 48000.0})
+    {
+        // Rendering is paused between the audio thread's runs, as hosts do.
+        SetLastKitCall("setSampleRate");
+        if (!first && !instance->SetSampleRate(rate))
+            return context.FailAt(rate, block, "the plug-in refused the rate " + RateText(rate));
+        const CTestSignal signal(rate, int64_t(rate * 0.2), 3);
+        RenderChecked(context, *instance, buffers, signal, {block, 17}, rate, first);
+        first = false;
+        if (context.Failed())
+            return;
+    }
+}
+
+void CheckBypass(CCheckContext& context)
+{
+    const double rate = context.rates.front();
+    const int block = std::min(context.MaxBlock(), 512);
+    std::unique_ptr<CPluginInstance> instance = context.Create(rate, block);
+    if (!instance)
+        return;
+    const int bypass = BypassControl(*instance);
+    if (bypass == 0)
+        return context.Skip("the plug-in has no master bypass control");
+    Apply(*instance, RandomSettings(context, *instance));
+    SetLastKitCall("setControlValue");
+    if (!instance->Set(bypass, INT32_MAX))
+        return context.Fail("the plug-in refused bypass on");
+    const int latency = instance->Latency();
+    const int outputs = std::min(MainOutputs(context), 2);
+    CBlockBuffers buffers(*instance, block);
+    const CTestSignal signal(rate, int64_t(rate * 0.5), 11);
+    const int64_t settle = int64_t(rate * 0.05);
+    RunOnAudioThread(
+        [&]
+        {
+            for (int64_t at = 0; at < signal.Frames() && !context.Failed(); at += block)
+            {
+                buffers.Prepare(signal, at, block);
+                if (!RenderBlock(context, *instance, buffers, block, false, rate))
+                    return;
+                if (const std::string fault = buffers.Fault(block, outputs); !fault.empty())
+                    return context.FailAt(rate, block, fault + " with bypass on");
+                for (int c = 0; c < outputs; ++c)
+                    for (int i = 0; i < block; ++i)
+                    {
+                        const int64_t frame = at + i;
+                        if (frame < settle + latency)
+                            continue;
+                        const float expected =
+                            frame - latency < signal.Frames() ? signal.Channel(c)[frame - latency] : 0.0f;
+                        if (std::fabs(buffers.Output(c)[i] - expected) > 1e-7)
+                        {
+                            char text[160];
+                            std::snprintf(text, sizeof text,
+                                          "bypassed output %d at frame %lld is %.9g, not the input %d frames "
+                                          "earlier (%.9g)",
+                                          c + 1, static_cast<long long>(frame), double(buffers.Output(c)[i]),
+                                          latency, double(expected));
+                            return context.FailAt(rate, block, text);
+                        }
+                    }
+            }
+        });
+    if (context.Failed())
+        return;
+    SetLastKitCall("setControlValue");
+    if (!instance->Set(bypass, INT32_MIN))
+        return context.Fail("the plug-in refused bypass off");
+    RenderChecked(context, *instance, buffers, CTestSignal(rate, int64_t(rate * 0.2), 12), {block}, rate,
+                  false);
+}
+
+} // namespace VandrelHost::Checks

@@ -99,7 +99,7 @@ struct SLeakCheckPause
 // One host session: open, list, create, use, destroy, close.
 void UseModuleOnce(const std::string& path)
 {
-    const SLeakCheckPause pause;
+    [[maybe_unused]] const SLeakCheckPause pause;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     using Entry = const RTKPlugInAPI* (*)(uint32_t);

@@ -57,10 +57,10 @@ int SumOfBuses(const Morvo::Containers::IConstVector<Morvo::Audio::DSP::IBusInfo
 CRTASEffectProcess::CRTASEffectProcess()
     : m_plugin(MakeRTASPluginDescriptor()), m_chunkId(GetRTASProductHooks().getMakerCode())
 {
-    m_plugin.LockProcessing();
+    // The plug-in object takes its processing lock itself, after a lock of
+    // its own: taking it around the call would invert that order.
     m_plugin.Initialize(kInitialSampleRate, MakeSettings(true, -1, 2, -1, -1, -1));
     m_renderSampleRate.store(kInitialSampleRate, std::memory_order_relaxed);
-    m_plugin.UnlockProcessing();
 
     DefineChunk(m_chunkId, kStateChunkName, kStateChunkValue);
 
@@ -229,11 +229,8 @@ void CRTASEffectProcess::SetSampleRate(double rate)
     const int32_t current = GetSampleRate();
     if (current == previous)
         return;
-    // The host may be rendering on its own thread.
-    m_plugin.LockProcessing();
     m_plugin.Initialize(current, MakeSettings(false, -1, 1, m_configurationIndex, -1, -1));
     m_renderSampleRate.store(current, std::memory_order_relaxed);
-    m_plugin.UnlockProcessing();
 }
 
 int32_t CRTASEffectProcess::ReservedQuery()

@@ -9,10 +9,17 @@
 namespace
 {
 std::atomic<long> allocations{0};
+thread_local long threadAllocations = 0;
+
+void Count()
+{
+    ++allocations;
+    ++threadAllocations;
+}
 
 void* CountedAllocation(std::size_t size)
 {
-    ++allocations;
+    Count();
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
@@ -29,12 +36,12 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    ++allocations;
+    Count();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    ++allocations;
+    Count();
     return std::malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* memory) noexcept
@@ -65,4 +72,9 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept
 long TestSupport::AllocationCount()
 {
     return allocations.load();
+}
+
+long TestSupport::ThreadAllocationCount()
+{
+    return threadAllocations;
 }

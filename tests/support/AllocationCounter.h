@@ -8,5 +8,8 @@ namespace TestSupport
 // binary holds only allocation tests, so the others keep the sanitizers'
 // own allocator checks.
 long AllocationCount();
+// Those made by the calling thread: for code under test that runs beside
+// threads of its own (timers, message loops).
+long ThreadAllocationCount();
 
 } // namespace TestSupport

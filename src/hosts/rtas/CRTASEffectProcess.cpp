@@ -57,9 +57,10 @@ int SumOfBuses(const Morvo::Containers::IConstVector<Morvo::Audio::DSP::IBusInfo
 CRTASEffectProcess::CRTASEffectProcess()
     : m_plugin(MakeRTASPluginDescriptor()), m_chunkId(GetRTASProductHooks().getMakerCode())
 {
-    m_plugin.LockProcessing();
+    // The plug-in object takes its processing lock itself, after a lock of
+    // its own: taking it around the call would invert that order.
     m_plugin.Initialize(kInitialSampleRate, MakeSettings(true, -1, 2, -1, -1, -1));
-    m_plugin.UnlockProcessing();
+    m_renderSampleRate.store(kInitialSampleRate, std::memory_order_relaxed);
 
     DefineChunk(m_chunkId, kStateChunkName, kStateChunkValue);
 
@@ -204,6 +205,7 @@ int32_t CRTASEffectProcess::Initialize()
     const int inputs = inputBuses.GetCount() > 0 ? SumOfBuses(inputBuses, 2) : GetNumInputs();
     const int maxBlockSize = GetMaximumBlockSize() > 0 ? GetMaximumBlockSize() : kDefaultMaxBlockSize;
     m_plugin.Initialize(rate, MakeSettings(true, maxBlockSize, 1, m_configurationIndex, inputs, outputs));
+    m_renderSampleRate.store(rate, std::memory_order_relaxed);
     m_outputFillCount = std::max(outputs, int(GetNumOutputs()));
 
     const int inputCount = m_inputs.GetCount();
@@ -227,10 +229,8 @@ void CRTASEffectProcess::SetSampleRate(double rate)
     const int32_t current = GetSampleRate();
     if (current == previous)
         return;
-    // The host may be rendering on its own thread.
-    m_plugin.LockProcessing();
     m_plugin.Initialize(current, MakeSettings(false, -1, 1, m_configurationIndex, -1, -1));
-    m_plugin.UnlockProcessing();
+    m_renderSampleRate.store(current, std::memory_order_relaxed);
 }
 
 int32_t CRTASEffectProcess::ReservedQuery()

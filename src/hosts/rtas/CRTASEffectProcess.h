@@ -14,6 +14,7 @@
 #include "rtaskit/CEffectProcessRTAS.h"
 #include "rtaskit/CTransportAccessor.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     int32_t SetControlValue(int32_t number, int32_t L) override;
     // 'PcTL': the controls in pages of eight, built on the first request.
     int32_t GetResource(RTASKit::FourCC type, const void** data, uint32_t* bytes) override;
+    // One block on the host's audio thread: MIDI in, the effect through the
+    // bypass manager, outputs published. Allocates nothing, never waits.
+    void RenderAudio(float** inputs, float** outputs, int32_t n) override;
 
     Morvo::Audio::Plugin::CAudioPluginInternals& GetPlugin() { return m_plugin; }
     CRTASParamsAdapter& GetInputAdapters() { return m_inputs; }
@@ -63,6 +67,15 @@ public:
     int GetOutputFillCount() const { return m_outputFillCount; }
     int GetInputStreamCount() const { return m_inputStreamCount; }
     int GetOutputStreamCount() const { return m_outputStreamCount; }
+    const Morvo::Audio::DSP::CAudioStream& GetInputStream(int i) const { return m_inputStreams[size_t(i)]; }
+    const Morvo::Audio::DSP::CAudioStream& GetOutputStream(int i) const { return m_outputStreams[size_t(i)]; }
+    // The MIDI input of the block being rendered (emptied at its end).
+    const Morvo::Containers::IConstVector<Morvo::Audio::MIDI::IConstMIDIEvent>& GetBlockMIDIEvents() const
+    {
+        return m_blockEventsView;
+    }
+    // A refresh whose outputs were busy waits for the next block.
+    bool IsOutputsRetryPending() const { return m_outputsRetry; }
     RTASKit::CEffectMIDIOtherBufferedNode* GetMIDIInputNode() const { return m_midiIn.get(); }
     RTASKit::CEffectMIDIRTASBufferedOutputNode* GetMIDIOutputNode() const { return m_midiOut.get(); }
     RTASKit::CTransportAccessor* GetTransportAccessor() const { return m_transport.get(); }
@@ -70,6 +83,9 @@ public:
 private:
     // The plug-in state as compact XML; false when it cannot be written.
     bool WriteStateText(Morvo::Core::CCharString& text);
+    void ReadMIDIInput(int32_t n);
+    bool IsBlockSilent(float* const* inputs, int mainCount, const float* sideChain, int32_t n) const;
+    void PushOutputs();
     void CreateMIDINodes();
     void OnStateChanged();
 
@@ -95,6 +111,24 @@ private:
     Morvo::Audio::MIDI::CMIDIEvent m_midiOutputEvent;
     Morvo::Audio::MIDI::CMIDIEvent m_midiInputEvent;
     Morvo::Core::TDynamicVector<Morvo::Audio::MIDI::CMIDIEvent> m_blockMIDIEvents;
+    // The block events as the process block hands them on.
+    class CBlockEvents : public Morvo::Containers::IConstVector<Morvo::Audio::MIDI::IConstMIDIEvent>
+    {
+    public:
+        explicit CBlockEvents(const Morvo::Core::TDynamicVector<Morvo::Audio::MIDI::CMIDIEvent>& events)
+            : m_events(events)
+        {
+        }
+        int GetCount() const override { return m_events.GetCount(); }
+        const Morvo::Audio::MIDI::IConstMIDIEvent& Get(int index) const override { return m_events[index]; }
+
+    private:
+        const Morvo::Core::TDynamicVector<Morvo::Audio::MIDI::CMIDIEvent>& m_events;
+    };
+    CBlockEvents m_blockEventsView{m_blockMIDIEvents};
+    bool m_outputsRetry = false;
+    // The rate the plug-in object was last initialised with, for render.
+    std::atomic<double> m_renderSampleRate{0.0};
     int m_outputFillCount = 0;
     bool m_sideChain = false;
     int m_configurationIndex = -1;

@@ -107,6 +107,23 @@ bool IsNumberWithOptionalUnit(const char* text, const char* unit)
     return *rest == '\0';
 }
 
+// The text with a trailing unit (and the blanks around it) cut off.
+Morvo::Core::CCharString WithoutUnit(const char* text, const char* unit)
+{
+    std::size_t end = std::strlen(text);
+    while (end > 0 && IsBlank(text[end - 1]))
+        --end;
+    const std::size_t unitLength = unit ? std::strlen(unit) : 0;
+    if (unitLength > 0 && end >= unitLength && strncasecmp(text + end - unitLength, unit, unitLength) == 0) {
+        end -= unitLength;
+        while (end > 0 && IsBlank(text[end - 1]))
+            --end;
+    }
+    Morvo::Core::CCharString result(text);
+    result.Truncate(static_cast<int>(end), false);
+    return result;
+}
+
 } // namespace
 
 RTASKit::ETextResult CRTASPluginControl::HostValueFromText(const char* text, int32_t* L) const
@@ -116,8 +133,11 @@ RTASKit::ETextResult CRTASPluginControl::HostValueFromText(const char* text, int
     const IConstParamInfo& info = m_adapter->GetInfo();
     if (!IsNumberWithOptionalUnit(text, info.GetUnit()))
         return RTASKit::ETextResult::kUnparsable;
+    // Converters read the value alone: a choice list would take "6 dB/oct"
+    // as the number 6 rather than the item "6".
+    const Morvo::Core::CCharString valueText = WithoutUnit(text, info.GetUnit());
     double value = 0.0;
-    if (!info.GetValueToText().TextToValue(text, &value) || !std::isfinite(value))
+    if (!info.GetValueToText().TextToValue(valueText.GetString(), &value) || !std::isfinite(value))
         return RTASKit::ETextResult::kUnparsable;
     *L = m_adapter->ToHostValue(value);
     const Morvo::Audio::Plugin::IMIDICCSetting* setting = m_adapter->GetControlSetting();

@@ -109,6 +109,7 @@ TEST_F(CRTASPluginControlTest, TextToHostValueSaysWhyItFailed)
     EXPECT_EQ(drive.HostValueFromText("2.50 dB", &L), RTASKit::ETextResult::kParsed);
     EXPECT_EQ(L, Input(1).ToHostValue(2.5));
     EXPECT_EQ(drive.HostValueFromText(" 2.5dB ", &L), RTASKit::ETextResult::kParsed);
+    EXPECT_EQ(L, Input(1).ToHostValue(2.5));
 
     inputSettings->At(1).SetMax(5.0);
     EXPECT_EQ(drive.HostValueFromText("6.0", &L), RTASKit::ETextResult::kOutOfRange)

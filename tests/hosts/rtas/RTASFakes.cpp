@@ -58,6 +58,9 @@ const MorvoExt::RTASPlugin::SRTASProductHooks kFakeHooks = {
 
 } // namespace
 
+int CFakeRTASEffect::processed = 0;
+int CFakeRTASEffect::silentBlocks = 0;
+std::function<void(const Morvo::Audio::DSP::CProcessBlock&)> CFakeRTASEffect::onBlock;
 int CFakeRTASEffect::initializations = 0;
 Morvo::Audio::DSP::CProcessSettings CFakeRTASEffect::lastSettings;
 double CFakeRTASEffect::lastRate = 0.0;
@@ -83,6 +86,22 @@ Morvo::Audio::DSP::IFilter* CFakeRTASEffect::Clone() const
     return new CFakeRTASEffect(m_spec);
 }
 
+void CFakeRTASEffect::Process(const Morvo::Audio::DSP::CProcessBlock& block)
+{
+    ++processed;
+    if (onBlock)
+        onBlock(block);
+    CBaseCoreDSPFilter::Process(block);
+}
+
+bool CFakeRTASEffect::ProcessSilence(const Morvo::Audio::DSP::CProcessBlock& block)
+{
+    ++silentBlocks;
+    if (onBlock)
+        onBlock(block);
+    return CBaseCoreDSPFilter::ProcessSilence(block);
+}
+
 void CFakeRTASEffect::OnInitialize(const Morvo::Audio::DSP::CProcessSettings& settings)
 {
     ++initializations;
@@ -95,11 +114,15 @@ CFakeProductScope::CFakeProductScope(SFakeEffectSpec spec, bool typeIdsAsIndices
     g_spec = std::move(spec);
     g_typeIdsAsIndices = typeIdsAsIndices;
     CFakeRTASEffect::initializations = 0;
+    CFakeRTASEffect::processed = 0;
+    CFakeRTASEffect::silentBlocks = 0;
+    CFakeRTASEffect::onBlock = nullptr;
     MorvoExt::RTASPlugin::SetRTASProductHooks(&kFakeHooks);
 }
 
 CFakeProductScope::~CFakeProductScope()
 {
+    CFakeRTASEffect::onBlock = nullptr;
     MorvoExt::RTASPlugin::SetRTASProductHooks(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include "hosts/rtas/RTASProduct.h"
 #include "rtaskit/RTKABI.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,13 @@ public:
     {
         return m_spec.failWrite ? &m_failing : nullptr;
     }
+    void Process(const Morvo::Audio::DSP::CProcessBlock& block) override;
+    bool ProcessSilence(const Morvo::Audio::DSP::CProcessBlock& block) override;
 
+    // What every fake's blocks went through; onBlock sees each block.
+    static int processed;
+    static int silentBlocks;
+    static std::function<void(const Morvo::Audio::DSP::CProcessBlock&)> onBlock;
     static int initializations;
     static Morvo::Audio::DSP::CProcessSettings lastSettings;
     static double lastRate;

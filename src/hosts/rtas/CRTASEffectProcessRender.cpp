@@ -1,0 +1,202 @@
+// The effect process on the host's audio thread: nothing here allocates,
+// waits for a lock or logs.
+#include "hosts/rtas/CRTASEffectProcess.h"
+
+#include "audio/dsp/io/IIOConfiguration.h"
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/processing/IFilter.h"
+#include "audio/dsp/streams/CAudioStreams.h"
+#include "audio/plugin/midi/CMIDICCMessage.h"
+#include "audio/plugin/midi/IMIDICCSetting.h"
+#include "hosts/rtas/CRTASMIDITarget.h"
+#include "hosts/rtas/CRTASTransportInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace MorvoExt::RTASPlugin
+{
+
+namespace
+{
+
+constexpr double kSilenceThreshold = 1e-10;
+
+bool IsBufferSilent(const float* buffer, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (std::fabs(double(buffer[i])) > kSilenceThreshold)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CRTASEffectProcess::ReadMIDIInput(int32_t n)
+{
+    int32_t state = 0;
+    if (!m_midiIn || !GetMIDIConnectionState(&state))
+        return;
+    Morvo::Audio::Plugin::CMIDICCMessage message;
+    if (m_midiIn->GetSetting() != state)
+        m_midiIn->SetSetting(state);
+    bool any = false;
+    // The packet buffer holds one piece; a full piece may be followed by more.
+    for (;;) {
+        const int32_t count = m_midiIn->ReadPackets(n, nullptr, kMIDIPacketCount);
+        if (count <= 0)
+            break;
+        for (int32_t p = 0; p < std::min(count, int32_t(kMIDIPacketCount)); ++p) {
+            const RTASKit::SMIDIPacket& packet = m_midiPackets[p];
+            std::memcpy(m_midiInputEvent.GetData(), packet.data, sizeof packet.data);
+            m_midiInputEvent.SetSize(int(packet.length));
+            m_midiInputEvent.SetTime(double(packet.time));
+            const int kept = m_blockMIDIEvents.GetCount();
+            if (kept < kBlockMIDIEventCount) {
+                m_blockMIDIEvents.SetCount(kept + 1, false);
+                m_blockMIDIEvents[kept] = m_midiInputEvent;
+            }
+            any = m_plugin.ProcessMIDIInput(m_midiInputEvent, message) || any;
+        }
+        if (count < kMIDIPacketCount)
+            break;
+    }
+    if (any)
+        m_plugin.GetMIDIController().GetLastMessage().Set(message, true);
+}
+
+bool CRTASEffectProcess::IsBlockSilent(float* const* inputs, int mainCount, const float* sideChain,
+                                       int32_t n) const
+{
+    for (int i = 0; i < mainCount; ++i)
+        if (!IsBufferSilent(inputs[i], n))
+            return false;
+    return !sideChain || IsBufferSilent(sideChain, n);
+}
+
+void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
+{
+    Morvo::Audio::DSP::IFilter* effect = m_plugin.GetEffect();
+    if (!effect || n <= 0)
+        return;
+    ReadMIDIInput(n);
+    m_plugin.GetBypassManager().SetBypass(IsBypassed());
+
+    const Morvo::Audio::DSP::IIOConfiguration& configuration = effect->GetIOConfiguration();
+    // The tables are sized for the largest configuration; the host's buffers
+    // bound what is read and written.
+    const int inCount = std::min(configuration.GetInputs().GetCount(), m_inputStreamCount);
+    const int outCount = std::min(configuration.GetOutputs().GetCount(), m_outputStreamCount);
+    const int scCount =
+        configuration.GetInputBuses().GetCount() > 1 ? configuration.GetInputBuses().Get(1).GetChannelsCount() : 0;
+    const int inputBuffers = GetNumInputBuffers();
+    const int outputBuffers = GetNumOutputBuffers();
+
+    const int mainCount = std::min({int(GetNumInputs()), inCount, inputBuffers});
+    int entry = 0;
+    for (; entry < mainCount; ++entry)
+        m_inputStreams[size_t(entry)].Set(inputs[entry], n, 0, 1);
+    const float* sideChain = nullptr;
+    if (m_sideChain) {
+        int32_t index = 0;
+        bool connected = false;
+        GetSideChainInput(&index, &connected);
+        if (index > 0 && index <= inputBuffers && connected)
+            sideChain = inputs[index - 1];
+    }
+    if (sideChain && scCount > 0)
+        for (int c = 0; c < scCount && entry < inCount; ++c, ++entry)
+            m_inputStreams[size_t(entry)].Set(const_cast<float*>(sideChain), n, 0, 1);
+    for (; entry < inCount; ++entry)
+        m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    const int written = std::min({m_outputFillCount, outCount, outputBuffers});
+    for (int i = 0; i < outCount; ++i) {
+        Morvo::Audio::DSP::CAudioStream& stream = m_outputStreams[size_t(i)];
+        if (i < written)
+            stream.Set(outputs[i], n, 0, 1);
+        else
+            stream.Set(&m_scratchSample, n, 0, 0);
+        stream.silent = false;
+    }
+
+    const bool silent = IsBlockSilent(inputs, mainCount, sideChain, n);
+    Morvo::Audio::DSP::CAudioStreams inputStreams(inCount, m_inputStreams.get(), false);
+    Morvo::Audio::DSP::CAudioStreams outputStreams(outCount, m_outputStreams.get(), false);
+    const Morvo::Audio::DSP::IConstFilterPropertiesVariations* changes = m_plugin.GetPropertyChanges(n);
+    std::optional<CRTASTransportInfo> transport;
+    if (m_transport)
+        transport.emplace(*m_transport, m_renderSampleRate.load(std::memory_order_relaxed));
+    CRTASMIDITarget target(m_midiOut.get());
+
+    Morvo::Audio::DSP::CProcessBlock block;
+    block.inputs = &inputStreams;
+    block.outputs = &outputStreams;
+    block.samplesCount = n;
+    block.propertiesVariations = changes;
+    block.midiInput = &m_blockEventsView;
+    block.midiOutput = m_midiOut ? &target : nullptr;
+    block.transportInfo = transport ? &*transport : nullptr;
+
+    m_plugin.LockProcessing();
+    if (silent && inCount != 0)
+        m_plugin.GetBypassManager().ProcessSilence(block);
+    else
+        m_plugin.GetBypassManager().Process(block);
+    m_plugin.UnlockProcessing();
+    m_plugin.AdvanceOutputDataSync(n);
+    if (changes)
+        m_plugin.CommitPropertyChanges();
+
+    if (configuration.GetOutputs().GetCount() == 0) {
+        const int through = std::min(m_outputFillCount, outputBuffers);
+        const int fed = std::min(int(GetNumInputs()), inputBuffers);
+        for (int i = 0; i < through; ++i) {
+            if (i < fed)
+                std::memmove(outputs[i], inputs[i], size_t(n) * sizeof(float));
+            else
+                std::memset(outputs[i], 0, size_t(n) * sizeof(float));
+        }
+    }
+
+    Morvo::Audio::DSP::IOutputDataSync* sync = m_plugin.GetOutputDataSync();
+    if (sync && sync->IsRefreshDue()) {
+        sync->ClearDue();
+        PushOutputs();
+    }
+    // A refresh whose outputs were busy is published as soon as they are free.
+    if (m_outputsRetry) {
+        m_outputsRetry = !m_plugin.SyncOutputs(false);
+        m_plugin.SetOutputsRetry(m_outputsRetry);
+    }
+    m_blockMIDIEvents.SetCount(0, false);
+}
+
+void CRTASEffectProcess::PushOutputs()
+{
+    Morvo::Audio::DSP::IFilter* effect = m_plugin.GetEffect();
+    m_plugin.LockProcessing();
+    effect->UpdateOutputs();
+    m_plugin.UnlockProcessing();
+    const auto& values = effect->GetOutputParamsValues();
+    const int count = std::min({effect->GetOutputParamsInfo().GetCount(), values.GetCount(), m_outputs.GetCount()});
+    for (int j = 0; j < count; ++j) {
+        CRTASParamAdapter& adapter = m_outputs.GetItem(j);
+        const double value = values.GetValue(j);
+        const Morvo::Audio::Plugin::IMIDICCSetting* setting = adapter.GetControlSetting();
+        if (setting && !setting->IsAutomationEnabled())
+            adapter.SetPlainValue(value);
+        else
+            adapter.SetValue(value);
+        if (m_midiOut && m_plugin.GetMIDIOutput(j, m_midiOutputEvent) && m_midiOutputEvent.GetSize() > 0) {
+            uint8_t bytes[4] = {};
+            std::memcpy(bytes, m_midiOutputEvent.GetData(), size_t(std::min(3, m_midiOutputEvent.GetSize())));
+            m_midiOut->PostPacket(0, 3, bytes);
+        }
+    }
+    m_outputsRetry = !m_plugin.SyncOutputs(false);
+    m_plugin.SetOutputsRetry(m_outputsRetry);
+}
+
+} // namespace MorvoExt::RTASPlugin

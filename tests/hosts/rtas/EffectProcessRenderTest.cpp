@@ -1,0 +1,336 @@
+#include "RTASFakes.h"
+
+#include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/processing/ITransportInfo.h"
+#include "audio/dsp/streams/IAudioStream.h"
+#include "core/midi/CMIDIEvent.h"
+#include "audio/dsp/midi/IMIDITarget.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace RTASTests;
+using Morvo::Audio::DSP::CProcessBlock;
+
+namespace
+{
+
+constexpr int32_t kBlock = 64;
+
+// Host buffers of one block: `inputs` and `outputs` channels.
+struct SBuffers
+{
+    SBuffers(int inputs, int outputs, float value = 0.0f)
+        : in(size_t(inputs), std::vector<float>(kBlock, value)), out(size_t(outputs), std::vector<float>(kBlock, 7.0f))
+    {
+        for (auto& channel : in)
+            inPointers.push_back(channel.data());
+        for (auto& channel : out)
+            outPointers.push_back(channel.data());
+    }
+    int32_t Render(const CKitHost& host, RTKInstance* instance)
+    {
+        return host.api->render(instance, inPointers.data(), int32_t(inPointers.size()), outPointers.data(),
+                                int32_t(outPointers.size()), kBlock);
+    }
+
+    std::vector<std::vector<float>> in;
+    std::vector<std::vector<float>> out;
+    std::vector<const float*> inPointers;
+    std::vector<float*> outPointers;
+};
+
+// What the effect saw of its input streams in the last block.
+struct SSeen
+{
+    std::vector<int> strides;
+    std::vector<float> firstSamples;
+    int midiEvents = -1;
+    bool transport = false;
+    bool midiTarget = false;
+};
+
+void Watch(SSeen& seen)
+{
+    CFakeRTASEffect::onBlock = [&seen](const CProcessBlock& block) {
+        seen.strides.clear();
+        seen.firstSamples.clear();
+        for (int i = 0; i < block.inputs->GetCount(); ++i) {
+            seen.strides.push_back(block.inputs->Get(i).GetStride());
+            seen.firstSamples.push_back(block.inputs->Get(i).GetConstData()[0]);
+        }
+        seen.midiEvents = block.midiInput ? block.midiInput->GetCount() : -1;
+        seen.transport = block.transportInfo != nullptr;
+        seen.midiTarget = block.midiOutput != nullptr;
+    };
+}
+
+} // namespace
+
+TEST(EffectProcessRenderTest, SilenceIsJudgedAtOneTenBillionth)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstance* instance = host.Create(1);
+    ASSERT_NE(instance, nullptr);
+    struct SCase
+    {
+        float sample;
+        bool silent;
+    };
+    // The float nearest 1e-10 lies just above it, as a double.
+    for (const SCase c : {SCase{0.0f, true}, SCase{9e-11f, true}, SCase{-9e-11f, true}, SCase{1e-10f, false},
+                          SCase{2e-10f, false}}) {
+        SBuffers buffers(2, 2);
+        buffers.in[1][kBlock - 1] = c.sample;
+        const int silentBefore = CFakeRTASEffect::silentBlocks;
+        const int processedBefore = CFakeRTASEffect::processed;
+        ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+        EXPECT_EQ(CFakeRTASEffect::silentBlocks - silentBefore, c.silent ? 1 : 0) << c.sample;
+        EXPECT_EQ(CFakeRTASEffect::processed - processedBefore, c.silent ? 0 : 1) << c.sample;
+    }
+}
+
+TEST(EffectProcessRenderTest, AStereoEffectOnAMonoTrackHearsSilenceOnItsSecondInput)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.hostInputs = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    SSeen seen;
+    Watch(seen);
+    SBuffers buffers(1, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(seen.strides, (std::vector<int>{1, 0}));
+    EXPECT_EQ(seen.firstSamples, (std::vector<float>{0.5f, 0.0f}));
+}
+
+TEST(EffectProcessRenderTest, ASideChainFeedsEveryChannelOfItsBus)
+{
+    SFakeEffectSpec spec;
+    spec.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
+    CFakeProductScope fake(spec);
+    CKitHost host;
+    for (const int32_t plugged : {1, 2}) {
+        RTKInstanceConfig config = CKitHost::Config();
+        config.sideChain = plugged;
+        RTKInstance* instance = host.Create(1, config);
+        ASSERT_NE(instance, nullptr);
+        SSeen seen;
+        Watch(seen);
+        // Silent main inputs, a loud side chain.
+        SBuffers buffers(3, 2);
+        buffers.in[2].assign(kBlock, 0.25f);
+        const int processedBefore = CFakeRTASEffect::processed;
+        ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+        if (plugged == 1) {
+            EXPECT_EQ(seen.strides, (std::vector<int>{1, 1, 1, 1}));
+            EXPECT_EQ(seen.firstSamples, (std::vector<float>{0.0f, 0.0f, 0.25f, 0.25f}));
+            EXPECT_EQ(CFakeRTASEffect::processed, processedBefore + 1);
+        } else {
+            // Unplugged: zero sample, and no part in the silence test.
+            EXPECT_EQ(seen.strides, (std::vector<int>{1, 1, 0, 0}));
+            EXPECT_EQ(CFakeRTASEffect::processed, processedBefore);
+        }
+        CFakeRTASEffect::onBlock = nullptr;
+    }
+}
+
+TEST(EffectProcessRenderTest, AnEffectWithoutOutputsPassesTheInputsThrough)
+{
+    SFakeEffectSpec spec;
+    spec.processInfo = MakeProcessInfo({Channels(2, 0)});
+    CFakeProductScope fake(spec);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.hostOutputs = 3;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    SBuffers buffers(2, 3, 0.5f);
+    buffers.in[1].assign(kBlock, -0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(buffers.out[0], buffers.in[0]);
+    EXPECT_EQ(buffers.out[1], buffers.in[1]);
+    EXPECT_EQ(buffers.out[2], std::vector<float>(kBlock, 0.0f));
+}
+
+TEST(EffectProcessRenderTest, ABusyRefreshIsRetriedEveryBlockUntilItSucceeds)
+{
+    // The product's effect has output objects to sync.
+    CKitHost host;
+    RTKInstance* instance = host.Create(1);
+    ASSERT_NE(instance, nullptr);
+    auto* process = LastProcess();
+    SBuffers buffers(2, 2, 0.5f);
+    // The editor holds the outputs on its own thread.
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread editor([&] {
+        process->GetPlugin().LockOutputs();
+        held.set_value();
+        release.get_future().wait();
+        process->GetPlugin().UnlockOutputs();
+    });
+    held.get_future().wait();
+    // 50 refreshes a second at 44100 Hz: one is due within 14 blocks.
+    for (int i = 0; i < 20 && !process->IsOutputsRetryPending(); ++i)
+        EXPECT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_TRUE(process->IsOutputsRetryPending());
+    EXPECT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_TRUE(process->IsOutputsRetryPending());
+    release.set_value();
+    editor.join();
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_FALSE(process->IsOutputsRetryPending());
+}
+
+TEST(EffectProcessRenderTest, MIDIPacketsBeyondTheBlockStorageStillReachThePlugin)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.midiConnected = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    SSeen seen;
+    Watch(seen);
+    std::vector<RTKMIDIPacket> packets(3000);
+    for (size_t i = 0; i < packets.size(); ++i)
+        packets[i] = {uint32_t(i % kBlock), 3, {0x90, uint8_t(i % 128), 100, 0}, 0};
+    ASSERT_EQ(host.api->queueMIDI(instance, packets.data(), int32_t(packets.size())), 3000);
+    SBuffers buffers(2, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(seen.midiEvents, 2048);
+    EXPECT_TRUE(seen.transport);
+    EXPECT_TRUE(seen.midiTarget);
+    EXPECT_EQ(LastProcess()->GetBlockMIDIEvents().GetCount(), 0);
+}
+
+TEST(EffectProcessRenderTest, EffectMIDIGoesOutAtMostFourBytesAnEvent)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.midiConnected = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    bool accepted = false;
+    CFakeRTASEffect::onBlock = [&accepted](const CProcessBlock& block) {
+        Morvo::Audio::MIDI::CMIDIEvent event;
+        event.SetSize(6);
+        for (int b = 0; b < 4; ++b)
+            event.GetData()[b] = uint8_t(0xF0 + b);
+        event.SetTime(5.75);
+        accepted = block.midiOutput && block.midiOutput->ReceiveEvent(event);
+    };
+    SBuffers buffers(2, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_TRUE(accepted);
+    RTKMIDIPacket out[4] = {};
+    ASSERT_EQ(host.api->readMIDIOut(instance, out, 4), 1);
+    EXPECT_EQ(out[0].time, 5u);
+    EXPECT_EQ(out[0].length, 4u);
+    EXPECT_EQ(out[0].data[0], 0xF0);
+    EXPECT_EQ(out[0].data[3], 0xF3);
+}
+
+TEST(EffectProcessRenderTest, TransportAnswersFromTheHostAndZeroWhereItFails)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstance* instance = host.Create(1);
+    ASSERT_NE(instance, nullptr);
+    struct SAnswers
+    {
+        double tempo = -1, ppq = -1, barStart = -1, loopStart = -1, seconds = -1;
+        int numerator = -1;
+        bool playing = true, looping = true;
+        int64_t sample = -1;
+    } answers;
+    CFakeRTASEffect::onBlock = [&answers](const CProcessBlock& block) {
+        const Morvo::Audio::DSP::ITransportInfo* t = block.transportInfo;
+        if (!t)
+            return;
+        answers = {t->GetTempo(), t->GetQuarterNotePosition(), t->GetBarStartPosition(), t->GetLoopStartPosition(),
+                   t->GetTimePosition(), t->GetTimeSignatureNumerator(), t->IsPlaying(), t->IsLooping(),
+                   t->GetSamplePosition()};
+    };
+    // Stopped at quarter note 9 (4/4: bar 3 starts at 8) at sample 44100.
+    RTKTransport transport{};
+    transport.validMask = RTK_TR_TEMPO | RTK_TR_METER | RTK_TR_RUNNING | RTK_TR_STOPPED_POS | RTK_TR_TICKS |
+                          RTK_TR_BAR;
+    transport.tempo = 120.0;
+    transport.meterNum = 4;
+    transport.meterDen = 4;
+    transport.running = 0;
+    transport.stoppedSample = 44100;
+    transport.runningSample = 12345;
+    transport.ticks = 9 * 960000;
+    ASSERT_EQ(host.api->setTransport(instance, &transport), RTK_OK);
+    SBuffers buffers(2, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(answers.tempo, 120.0);
+    EXPECT_EQ(answers.numerator, 4);
+    EXPECT_FALSE(answers.playing);
+    EXPECT_EQ(answers.sample, 44100);
+    EXPECT_DOUBLE_EQ(answers.seconds, 1.0);
+    EXPECT_DOUBLE_EQ(answers.ppq, 9.0);
+    EXPECT_DOUBLE_EQ(answers.barStart, 8.0);
+    // No loop in the snapshot: the query fails.
+    EXPECT_FALSE(answers.looping);
+    EXPECT_EQ(answers.loopStart, 0.0);
+
+    transport.validMask = 0;
+    ASSERT_EQ(host.api->setTransport(instance, &transport), RTK_OK);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(answers.tempo, 0.0);
+    EXPECT_EQ(answers.numerator, 0);
+    EXPECT_EQ(answers.sample, 0);
+    EXPECT_EQ(answers.barStart, 0.0);
+}
+
+// Host buffers the kit's own checks let through must still bound what the
+// adapter touches (run under the address sanitizer).
+TEST(EffectProcessRenderTest, BuffersBoundStreamsAndSideChain)
+{
+    SFakeEffectSpec spec;
+    spec.processInfo = MakeProcessInfo({Buses({2, 1}, {2})});
+    CFakeProductScope fake(spec);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.sideChain = 1;
+    config.sideChainIndex = 9;
+    RTKInstance* forced = host.Create(1, config);
+    ASSERT_NE(forced, nullptr);
+    SBuffers three(3, 2, 0.5f);
+    EXPECT_EQ(three.Render(host, forced), RTK_OK);
+
+    config = CKitHost::Config();
+    config.hostOutputs = 1;
+    RTKInstance* narrow = host.Create(1, config);
+    ASSERT_NE(narrow, nullptr);
+    SBuffers oneOut(2, 1, 0.5f);
+    EXPECT_EQ(oneOut.Render(host, narrow), RTK_OK);
+}
+
+TEST(EffectProcessRenderTest, StreamTablesHoldTheLargestConfiguration)
+{
+    SFakeEffectSpec spec;
+    spec.processInfo = MakeProcessInfo({Channels(2, 2), Channels(4, 4)}, 0);
+    CFakeProductScope fake(spec);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.hostInputs = 4;
+    config.hostOutputs = 4;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(LastProcess()->GetConfigurationIndex(), 1);
+    SBuffers buffers(4, 4, 0.5f);
+    EXPECT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_GE(LastProcess()->GetInputStreamCount(), 4);
+}

@@ -46,6 +46,11 @@ std::string ModuleUserPresetsFolder(const std::string& modulePath)
     return base + "/" + kCompany + "/" + ModuleName(modulePath) + "/Presets";
 }
 
+CPresetListing ListModulePresets(const std::string& modulePath)
+{
+    return ListPresetFolders(ModuleFactoryPresetsFolder(modulePath), ModuleUserPresetsFolder(modulePath));
+}
+
 PresetLookup ModulePresetLookup(const std::string& modulePath)
 {
     return [modulePath](const std::string& name, std::string* error) -> std::optional<std::string> {

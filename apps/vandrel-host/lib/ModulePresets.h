@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CPluginModule.h"
+#include "PresetLookup.h"
 
 #include <string>
 
@@ -12,6 +13,10 @@ namespace VandrelHost
 // presets in "<documents>/Ombrel Audio/<module name>/Presets".
 std::string ModuleFactoryPresetsFolder(const std::string& modulePath);
 std::string ModuleUserPresetsFolder(const std::string& modulePath);
+
+// The module's presets from those folders, numbered and ordered as the
+// plug-in numbers them.
+CPresetListing ListModulePresets(const std::string& modulePath);
 
 // Finds a preset named without a path by the plug-in's own rules: the
 // exact name among the factory presets, then among the user presets, else

@@ -1,7 +1,10 @@
 #include "PresetSave.h"
 
 #include "CPluginProcessor.h"
+#include "CPluginModule.h"
 #include "HostCommandLine.h"
+#include "HostOptions.h"
+#include "ModulePresets.h"
 #include "ParamSetting.h"
 #include "PresetLookup.h"
 
@@ -94,15 +97,25 @@ int RunPresetCommand(const std::vector<std::string>& args, std::ostream& out, st
     return kExitSuccess;
 }
 
-int RunPresetsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunPresetsCommand(const std::vector<std::string>& args, const SHostOptions& options, const SRunOptions& run,
+                      std::ostream& out, std::ostream& err)
 {
-    if (!args.empty() && args[0] == "--help")
+    if (args.size() > 1 && args[1] == "--help")
     {
         out << kPresetsUsage;
         return kExitSuccess;
     }
-    if (!args.empty())
+    if (args.size() > 1)
         return Fail(err, "presets takes no arguments (see vandrel-host presets --help)");
+    if (run.backend == EProcessBackend::kModule)
+    {
+        int code = kExitSuccess;
+        const std::unique_ptr<CPluginModule> module = OpenPlugin(options, err, code);
+        if (!module)
+            return code;
+        PrintPresets(ListModulePresets(module->Path()), out);
+        return kExitSuccess;
+    }
     CPluginProcessor plugin;
     if (!plugin.IsValid())
     {

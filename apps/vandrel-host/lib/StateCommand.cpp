@@ -1,11 +1,11 @@
 #include "StateCommand.h"
 
-#include "CControlValue.h"
 #include "CPluginInstance.h"
 #include "CPluginModule.h"
 #include "CStateFile.h"
 #include "HostCommandLine.h"
 #include "HostOptions.h"
+#include "InstanceSetUp.h"
 
 #include <ostream>
 
@@ -69,10 +69,10 @@ int RunStateCommand(const std::vector<std::string>& args, const SHostOptions& op
             settings.push_back(value);
     }
 
-    int code = kExitSuccess;
-    std::unique_ptr<CPluginModule> module = OpenPlugin(options, err, code);
+    int openCode = kExitSuccess;
+    std::unique_ptr<CPluginModule> module = OpenPlugin(options, err, openCode);
     if (!module)
-        return code;
+        return openCode;
     std::unique_ptr<CPluginInstance> instance = NewInstance(*module);
     if (!instance)
         return Fail(err, "the plug-in refused to create an instance", kExitEffectFailed);
@@ -94,19 +94,9 @@ int RunStateCommand(const std::vector<std::string>& args, const SHostOptions& op
         return kExitSuccess;
     }
 
-    if (!stateFile.empty() && CStateFile::Load(*instance, stateFile, &error) != CStateFile::EResult::kOk)
-        return Fail(err, error);
-    if (!preset.empty() && !instance->LoadPreset(preset, &error))
-        return Fail(err, error);
-    for (const std::string& setting : settings)
-    {
-        std::string name;
-        std::string value;
-        if (!CControlValue::SplitSetting(setting, name, value))
-            return Fail(err, "--set takes Name=value, got \"" + setting + "\"");
-        if (!instance->Set(name, value, &error))
-            return Fail(err, error);
-    }
+    const int code = ApplySetUp(*instance, {stateFile, preset, settings}, error);
+    if (code != kExitSuccess)
+        return Fail(err, error, code);
     switch (CStateFile::Save(*instance, file, &error))
     {
     case CStateFile::EResult::kOk:

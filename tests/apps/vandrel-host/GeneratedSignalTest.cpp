@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-using HostTests::Host;
+using HostTests::InProcessHost;
 using HostTests::HostTest;
 using VandrelHost::SGeneratedSignal;
 
@@ -47,7 +47,7 @@ TEST_F(HostTest, GeneratedInputsRenderStereoAtTheirLength)
     for (const Row& row : {Row{"gen:sine:440:0.25", 11025}, Row{"gen:silence:0.1", 4410}})
     {
         SCOPED_TRACE(row.input);
-        const HostTests::CRun run = Host({"process", row.input, Path("out.wav")});
+        const HostTests::CRun run = InProcessHost({"process", row.input, Path("out.wav")});
         ASSERT_EQ(run.code, 0) << run.err;
         const SF_INFO info = Info(Path("out.wav"));
         EXPECT_EQ(info.samplerate, 44100);
@@ -78,7 +78,7 @@ TEST_F(HostTest, MalformedGeneratedInputIsBadInput)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.input);
-        const HostTests::CRun run = Host({"process", row.input, Path("out.wav")});
+        const HostTests::CRun run = InProcessHost({"process", row.input, Path("out.wav")});
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;

@@ -27,15 +27,23 @@ struct CRun
     std::string err;
 };
 
-inline CRun Host(const std::vector<std::string>& args)
+inline CRun Host(const std::vector<std::string>& args, const VandrelHost::SRunOptions& options = {})
 {
     std::ostringstream out;
     std::ostringstream err;
     CRun run;
-    run.code = VandrelHost::RunHost(args, out, err, false);
+    run.code = VandrelHost::RunHost(args, out, err, options);
     run.out = out.str();
     run.err = err.str();
     return run;
+}
+
+// `process` and `presets` through the plug-in compiled into the tests.
+inline CRun InProcessHost(const std::vector<std::string>& args)
+{
+    VandrelHost::SRunOptions options;
+    options.backend = VandrelHost::EProcessBackend::kInProcess;
+    return Host(args, options);
 }
 
 inline std::string ReadBytes(const std::string& path)

@@ -100,3 +100,14 @@ TEST_F(HostTest, ModuleTakesPresetsByPathAndRefusesBrokenOnes)
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_FALSE(run.out.empty());
 }
+
+TEST_F(HostTest, ModulePresetsAreTheFactoryFolderBesideIt)
+{
+    const HostTests::CRun run = Host({"--plugin", VANDREL_TEST_PLUGIN_PATH, "presets"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out.find("Factory Presets\n"
+                           "  0  Bit Crusher\n"
+                           "  1  Crunch\n"),
+              0u)
+        << run.out;
+}

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-using HostTests::Host;
+using HostTests::InProcessHost;
 using HostTests::HostTest;
 using HostTests::ReadBytes;
 
@@ -64,7 +64,7 @@ protected:
         const std::string output = Path("out" + std::to_string(renders++) + ".wav");
         std::vector<std::string> args = {"process", "gen:demo", output};
         args.insert(args.end(), extra.begin(), extra.end());
-        const HostTests::CRun run = Host(args);
+        const HostTests::CRun run = InProcessHost(args);
         EXPECT_EQ(run.code, 0) << run.err;
         return ReadBytes(output);
     }
@@ -93,7 +93,7 @@ TEST_F(PresetsTest, APresetRendersAsItsRecipe)
 
 TEST_F(PresetsTest, PresetsListsFactoryThenUserPresetsAsThePluginNumbersThem)
 {
-    HostTests::CRun run = Host({"presets"});
+    HostTests::CRun run = InProcessHost({"presets"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "Factory Presets\n"
                        "  0  Bit Crusher\n"
@@ -107,7 +107,7 @@ TEST_F(PresetsTest, PresetsListsFactoryThenUserPresetsAsThePluginNumbersThem)
     AddUserPreset("Mine.preset", "Telephone");
     AddUserPreset("Live/Stage.preset", "Fuzz Wall");
     AddUserPreset("Live/Deep/Crunch.preset", "Telephone");
-    run = Host({"presets"});
+    run = InProcessHost({"presets"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("User Presets\n"
                            "  Live/\n"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-using HostTests::Host;
+using HostTests::InProcessHost;
 using HostTests::HostTest;
 using HostTests::ReadBytes;
 
@@ -50,7 +50,7 @@ TEST_F(HostTest, BadInputGivesOneLineExitTwoAndLeavesTheOutputAlone)
             SCOPED_TRACE(row.says + " -> " + output);
             std::vector<std::string> args = {"process", row.input, output};
             args.insert(args.end(), row.extra.begin(), row.extra.end());
-            const HostTests::CRun run = Host(args);
+            const HostTests::CRun run = InProcessHost(args);
             EXPECT_EQ(run.code, 2);
             EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -58,10 +58,10 @@ TEST_F(HostTest, BadInputGivesOneLineExitTwoAndLeavesTheOutputAlone)
             EXPECT_FALSE(std::filesystem::exists(Path("new.wav")));
             EXPECT_EQ(ReadBytes(existing), "keep me");
         }
-    EXPECT_EQ(Host({"process", input, Path("out.mp3")}).code, 2);
-    EXPECT_EQ(Host({"process", input, folder + "/no/such/folder/out.wav"}).code, 2);
-    EXPECT_EQ(Host({"render"}).code, 2);
-    EXPECT_EQ(Host({}).code, 2);
+    EXPECT_EQ(InProcessHost({"process", input, Path("out.mp3")}).code, 2);
+    EXPECT_EQ(InProcessHost({"process", input, folder + "/no/such/folder/out.wav"}).code, 2);
+    EXPECT_EQ(InProcessHost({"render"}).code, 2);
+    EXPECT_EQ(InProcessHost({}).code, 2);
     // Only the five files made here: no output, no temporary file.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -94,7 +94,7 @@ TEST_F(HostTest, OutputKeepsRateChannelsLengthAndFormat)
     {
         SCOPED_TRACE(row.input);
         const std::string input = WriteSine(row.input, row.format, row.channels, row.rate, 12345);
-        const HostTests::CRun run = Host({"process", input, Path(row.output), "--block", "1000"});
+        const HostTests::CRun run = InProcessHost({"process", input, Path(row.output), "--block", "1000"});
         ASSERT_EQ(run.code, 0) << run.err;
         const SF_INFO info = Info(Path(row.output));
         EXPECT_EQ(info.format, row.expected);
@@ -113,7 +113,7 @@ TEST_F(HostTest, ExtremeRatesRenderFiniteOutput)
         SCOPED_TRACE(rate);
         const std::string input = WriteSine("in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, rate, rate / 2);
         const HostTests::CRun run =
-            Host({"process", input, Path("out.wav"), "--set", "Drive=6", "--set", "oversample=4X"});
+            InProcessHost({"process", input, Path("out.wav"), "--set", "Drive=6", "--set", "oversample=4X"});
         ASSERT_EQ(run.code, 0) << run.err;
         const std::vector<float> samples = Samples(Path("out.wav"));
         ASSERT_EQ(samples.size(), static_cast<size_t>(rate));
@@ -131,16 +131,16 @@ TEST_F(HostTest, DemoRendersAreIdenticalAndDistorted)
     std::vector<std::string> second = {"process", "gen:demo", Path("two.wav")};
     first.insert(first.end(), settings.begin(), settings.end());
     second.insert(second.end(), settings.begin(), settings.end());
-    ASSERT_EQ(Host(first).code, 0);
-    ASSERT_EQ(Host({"process", "gen:demo", Path("plain.wav")}).code, 0);
+    ASSERT_EQ(InProcessHost(first).code, 0);
+    ASSERT_EQ(InProcessHost({"process", "gen:demo", Path("plain.wav")}).code, 0);
     const SF_INFO info = Info(Path("one.wav"));
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
     EXPECT_EQ(info.samplerate, 44100);
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.frames, 6 * 44100);
-    ASSERT_EQ(Host(second).code, 0);
+    ASSERT_EQ(InProcessHost(second).code, 0);
     EXPECT_EQ(ReadBytes(Path("one.wav")), ReadBytes(Path("two.wav")));
-    ASSERT_EQ(Host({"process", "gen:demo", Path("again.wav")}).code, 0);
+    ASSERT_EQ(InProcessHost({"process", "gen:demo", Path("again.wav")}).code, 0);
     EXPECT_EQ(ReadBytes(Path("plain.wav")), ReadBytes(Path("again.wav")));
 
     // The settings change the sound well beyond rounding.
@@ -159,8 +159,8 @@ TEST_F(HostTest, DemoRendersAreIdenticalAndDistorted)
 
 TEST_F(HostTest, HelpIsNoError)
 {
-    const HostTests::CRun run = Host({"--help"});
+    const HostTests::CRun run = InProcessHost({"--help"});
     EXPECT_EQ(run.code, 0);
     EXPECT_NE(run.out.find("process INPUT OUTPUT"), std::string::npos);
-    EXPECT_EQ(Host({"process", "--help"}).code, 0);
+    EXPECT_EQ(InProcessHost({"process", "--help"}).code, 0);
 }

@@ -1,0 +1,86 @@
+// `process` through the real plug-in module, against the in-process
+// plug-in it must sound like.
+#include "HostTestSupport.h"
+#include "support/HostTestEnvironment.h"
+
+#include <cmath>
+
+using HostTests::Host;
+using HostTests::HostTest;
+using HostTests::InProcessHost;
+using HostTests::ReadBytes;
+
+namespace
+{
+const std::string kModule = VANDREL_TEST_PLUGIN_PATH;
+const std::string kCrunch = std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset";
+
+std::vector<std::string> ThroughModule(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--plugin", kModule, "process"});
+    return args;
+}
+
+double Rms(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (float v : samples)
+        sum += double(v) * v;
+    return std::sqrt(sum / double(std::max<size_t>(samples.size(), 1)));
+}
+} // namespace
+
+TEST_F(HostTest, CrunchThroughTheModuleSoundsAsInProcess)
+{
+    HostTests::CRun run = Host(ThroughModule({"gen:demo", Path("module.wav"), "--preset", "Crunch"}));
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("preset: Crunch\n"), std::string::npos) << run.out;
+    run = InProcessHost({"process", "gen:demo", Path("inprocess.wav"), "--preset", kCrunch});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::vector<float> module = Samples(Path("module.wav"));
+    const std::vector<float> inProcess = Samples(Path("inprocess.wav"));
+    ASSERT_EQ(module.size(), inProcess.size());
+    // The module's controls glide from their defaults to the preset's values
+    // in its first blocks, as in any host; the in-process backend starts at
+    // them. Compared from the first second on.
+    const size_t settled = 2 * 44100;
+    ASSERT_GT(module.size(), 2 * settled);
+    std::vector<float> difference;
+    std::vector<float> signal;
+    for (size_t i = settled; i < module.size(); ++i)
+    {
+        difference.push_back(module[i] - inProcess[i]);
+        signal.push_back(inProcess[i]);
+    }
+    ASSERT_GT(Rms(signal), 0.01);
+    EXPECT_LT(20.0 * std::log10(Rms(difference) / Rms(signal) + 1e-30), -60.0);
+
+    // And the preset is heard: the default sounds otherwise.
+    ASSERT_EQ(Host(ThroughModule({"gen:demo", Path("plain.wav")})).code, 0);
+    EXPECT_TRUE(ReadBytes(Path("plain.wav")) != ReadBytes(Path("module.wav")));
+}
+
+TEST_F(HostTest, ModuleRendersRepeatAndTakeStateThenPresetThenValues)
+{
+    const auto render = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"gen:demo", Path(name)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const HostTests::CRun run = Host(ThroughModule(args));
+        EXPECT_EQ(run.code, 0) << run.err;
+        return ReadBytes(Path(name));
+    };
+    const std::string crunch = render("a.wav", {"--preset", "Crunch"});
+    ASSERT_GT(crunch.size(), 44u);
+    EXPECT_TRUE(render("b.wav", {"--preset", "crunch"}) == crunch);
+
+    const std::string state = Path("loud.vstate");
+    ASSERT_EQ(Host({"--plugin", kModule, "state", "save", state, "--set", "Drive=@0.9"}).code, 0);
+    const std::string loud = render("c.wav", {"--state", state});
+    EXPECT_TRUE(loud != crunch);
+    // The preset comes after the state, whatever the order given.
+    EXPECT_TRUE(render("d.wav", {"--preset", "Crunch", "--state", state}) == crunch);
+    // Values come last.
+    const std::string driven = render("e.wav", {"--set", "Drive=@0.9", "--preset", "Crunch"});
+    EXPECT_TRUE(driven != crunch);
+    EXPECT_TRUE(render("f.wav", {"--preset", "Crunch", "--set", "Drive=@0.9", "--state", state}) == driven);
+}

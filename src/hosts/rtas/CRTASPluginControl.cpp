@@ -1,5 +1,6 @@
 #include "hosts/rtas/CRTASPluginControl.h"
 
+#include "audio/dsp/descriptions/CEnumToText.h"
 #include "audio/dsp/descriptions/IConstParamInfo.h"
 #include "audio/dsp/descriptions/IParamValueToText.h"
 #include "audio/plugin/midi/IMIDICCSetting.h"
@@ -107,6 +108,18 @@ bool IsNumberWithOptionalUnit(const char* text, const char* unit)
     return *rest == '\0';
 }
 
+// Items of a choice list may start with a digit ("4x") and still be names.
+bool IsChoiceItem(const Morvo::DataModel::Objects::IParamValueToText& converter, const char* text)
+{
+    const auto* choices = dynamic_cast<const Morvo::DataModel::Objects::CEnumToText*>(&converter);
+    if (!choices)
+        return false;
+    for (int i = 0; i < choices->GetItemsCount(); ++i)
+        if (strcasecmp(choices->GetItem(i), text) == 0)
+            return true;
+    return false;
+}
+
 // The text with a trailing unit (and the blanks around it) cut off.
 Morvo::Core::CCharString WithoutUnit(const char* text, const char* unit)
 {
@@ -131,11 +144,12 @@ RTASKit::ETextResult CRTASPluginControl::HostValueFromText(const char* text, int
     if (!text || !L)
         return RTASKit::ETextResult::kUnparsable;
     const IConstParamInfo& info = m_adapter->GetInfo();
-    if (!IsNumberWithOptionalUnit(text, info.GetUnit()))
-        return RTASKit::ETextResult::kUnparsable;
     // Converters read the value alone: a choice list would take "6 dB/oct"
     // as the number 6 rather than the item "6".
     const Morvo::Core::CCharString valueText = WithoutUnit(text, info.GetUnit());
+    if (!IsChoiceItem(info.GetValueToText(), valueText.GetString()) &&
+        !IsNumberWithOptionalUnit(text, info.GetUnit()))
+        return RTASKit::ETextResult::kUnparsable;
     double value = 0.0;
     if (!info.GetValueToText().TextToValue(valueText.GetString(), &value) || !std::isfinite(value))
         return RTASKit::ETextResult::kUnparsable;

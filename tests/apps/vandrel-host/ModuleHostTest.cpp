@@ -111,3 +111,24 @@ TEST_F(HostTest, ModulePresetsAreTheFactoryFolderBesideIt)
               0u)
         << run.out;
 }
+
+TEST_F(HostTest, ChoiceControlsTakeTheirOwnItemsWithOrWithoutTheUnit)
+{
+    auto instance = NewStereo();
+    ASSERT_NE(instance, nullptr);
+    struct Case
+    {
+        const char* control;
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Oversample", "4x", "4x"}, Case{"Oversample", "2X", "2x"},
+                          Case{"Decimation", "256x", "256x"}, Case{"Pre LC Slope", "60 dB/oct", "60 dB/oct"},
+                          Case{"Pre LC Slope", "6", "6 dB/oct"}})
+    {
+        std::string error;
+        ASSERT_TRUE(instance->Set(c.control, c.typed, &error)) << c.control << " = " << c.typed << ": " << error;
+        const int n = instance->FindControl(c.control);
+        EXPECT_EQ(instance->ValueText(n, instance->Value(n)), c.shown) << c.control << " = " << c.typed;
+    }
+}

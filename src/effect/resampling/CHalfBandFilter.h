@@ -85,7 +85,7 @@ public:
 
 private:
     // One lane of a pair's memories through the sections.
-    double ProcessLane(double x, PairMemory& memory, int lane) const;
+    [[gnu::always_inline]] inline double ProcessLane(double x, PairMemory& memory, int lane) const;
 
     CAllPassChain m_chainA;
     CAllPassChain m_chainB;

@@ -57,21 +57,24 @@ constexpr int FallbackStrength = 4;
 using Quad = double __attribute__((vector_size(32)));
 using QuadBits = std::int64_t __attribute__((vector_size(32)));
 
-// FlushDenormalPair over four lanes, lane by lane the same.
+// FlushDenormalPair over four lanes, lane by lane the same. Everything a
+// wide version reaches that takes or returns four lanes is inlined or a
+// builtin: a call would pass them one way in the wide version and expect
+// them another in the plain callee.
 [[gnu::always_inline]] inline Quad FlushDenormalQuad(Quad value)
 {
-    const QuadBits bits = std::bit_cast<QuadBits>(value);
-    const Quad magnitude = std::bit_cast<Quad>(bits & INT64_MAX);
+    const QuadBits bits = __builtin_bit_cast(QuadBits, value);
+    const Quad magnitude = __builtin_bit_cast(Quad, bits & INT64_MAX);
     const QuadBits tiny = magnitude < 0x1p-1021;
     const DoublePairBits either = __builtin_shufflevector(tiny, tiny, 0, 1) | __builtin_shufflevector(tiny, tiny, 2, 3);
 #if defined(__SSE2__)
-    const bool any = _mm_movemask_pd(std::bit_cast<__m128d>(either)) != 0;
+    const bool any = _mm_movemask_pd(__builtin_bit_cast(__m128d, either)) != 0;
 #else
     const bool any = (either[0] | either[1]) != 0;
 #endif
     if (!any)
         return value;
-    return std::bit_cast<Quad>(bits & ~tiny);
+    return __builtin_bit_cast(Quad, bits & ~tiny);
 }
 
 // The sections' coefficients and memories in locals, so that they stay in

@@ -173,6 +173,49 @@ template <bool Up, int N>
         DownsampleLanes<N>(args, in, count, out);
 }
 
+// Two lanes a register: each chain on its own, with the memories where
+// they are; four-lane values would only be split again, through memory.
+[[gnu::always_inline]] inline DoublePair ProcessPairs(const CBlockArgs& args, int sections, int first, DoublePair x)
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        CHalfBandFilter::SectionMemory& section = args.memory->sections[static_cast<std::size_t>(i)];
+        const double c = args.coefficients[i][first];
+        DoublePair x1;
+        DoublePair y1;
+        std::memcpy(&x1, section.x1 + first, sizeof x1);
+        std::memcpy(&y1, section.y1 + first, sizeof y1);
+        const DoublePair y = FlushDenormalPair(c * x + (x1 - c * y1));
+        std::memcpy(section.x1 + first, &x, sizeof x);
+        std::memcpy(section.y1 + first, &y, sizeof y);
+        x = y;
+    }
+    return x;
+}
+
+template <bool Up>
+void RunPairs(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
+{
+    const double gain = args.gain;
+    if constexpr (Up)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            out[2 * j] = FlushDenormalPair(ProcessPairs(args, sections, 0, in[j]) * gain);
+            out[2 * j + 1] = FlushDenormalPair(ProcessPairs(args, sections, 2, in[j]) * gain);
+        }
+    }
+    else
+    {
+        DoublePair& z = args.memory->z;
+        for (int j = 0; j < count; ++j)
+        {
+            out[j] = FlushDenormalPair((z + ProcessPairs(args, sections, 0, in[2 * j])) * gain);
+            z = ProcessPairs(args, sections, 2, in[2 * j + 1]);
+        }
+    }
+}
+
 template <bool Up>
 [[gnu::always_inline]] inline void RunSections(int sections, const CBlockArgs& args, const DoublePair* in, int count,
                                                DoublePair* out)
@@ -212,7 +255,7 @@ template <bool Up>
 template <bool Up>
 void RunPlain(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
-    RunSections<Up>(sections, args, in, count, out);
+    RunPairs<Up>(sections, args, in, count, out);
 }
 
 template <bool Up>
@@ -227,7 +270,7 @@ void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, 
 template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
-    RunSections<Up>(sections, args, in, count, out);
+    RunPairs<Up>(sections, args, in, count, out);
 }
 #endif
 } // namespace

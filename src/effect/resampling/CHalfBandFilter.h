@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effect/resampling/CAllPassChain.h"
+#include "effect/resampling/DoublePair.h"
 
 #include <array>
 #include <vector>

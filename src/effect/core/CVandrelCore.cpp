@@ -397,11 +397,9 @@ void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool second
     }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
     DoublePair* u = m_chunkStages[depth].data();
-    for (int j = 0; j < count; ++j)
-        stage.up.UpsamplePair(x[j], pair, u[2 * j], u[2 * j + 1]);
+    stage.up.UpsampleBlock(x, count, pair, u);
     TransferChunk(u, 2 * count, pair, secondLane, level - 1, depth + 1);
-    for (int j = 0; j < count; ++j)
-        x[j] = stage.down.DownsamplePair(u[2 * j], u[2 * j + 1], pair);
+    stage.down.DownsampleBlock(u, count, pair, x);
 }
 
 void CVandrelCore::ApplyVariation(int slot)

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace PluginsFilters
 {
@@ -47,6 +52,227 @@ const Row kAntiAliasTable[CHalfBandFilter::MaxStrength + 1][2] = {
 };
 
 constexpr int FallbackStrength = 4;
+
+// Four lanes: chain A of two channels, then chain B of the same two.
+using Quad = double __attribute__((vector_size(32)));
+using QuadBits = std::int64_t __attribute__((vector_size(32)));
+
+// FlushDenormalPair over four lanes, lane by lane the same. Everything a
+// wide version reaches that takes or returns four lanes is inlined or a
+// builtin: a call would pass them one way in the wide version and expect
+// them another in the plain callee.
+[[gnu::always_inline]] inline Quad FlushDenormalQuad(Quad value)
+{
+    const QuadBits bits = __builtin_bit_cast(QuadBits, value);
+    const Quad magnitude = __builtin_bit_cast(Quad, bits & INT64_MAX);
+    const QuadBits tiny = magnitude < 0x1p-1021;
+    const DoublePairBits either = __builtin_shufflevector(tiny, tiny, 0, 1) | __builtin_shufflevector(tiny, tiny, 2, 3);
+#if defined(__SSE2__)
+    const bool any = _mm_movemask_pd(__builtin_bit_cast(__m128d, either)) != 0;
+#else
+    const bool any = (either[0] | either[1]) != 0;
+#endif
+    if (!any)
+        return value;
+    return __builtin_bit_cast(Quad, bits & ~tiny);
+}
+
+// The sections' coefficients and memories in locals, so that they stay in
+// registers over the block: no store has to reach a later load.
+template <int N>
+struct TQuadChain
+{
+    static constexpr int Room = N > 0 ? N : 1;
+    Quad c[Room];
+    Quad x1[Room];
+    Quad y1[Room];
+
+    [[gnu::always_inline]] TQuadChain(const double (*coefficients)[CHalfBandFilter::Lanes],
+                                      const CHalfBandFilter::PairMemory& memory)
+    {
+#pragma GCC unroll 6
+        for (int i = 0; i < N; ++i)
+        {
+            std::memcpy(&c[i], coefficients[i], sizeof(Quad));
+            std::memcpy(&x1[i], memory.sections[static_cast<std::size_t>(i)].x1, sizeof(Quad));
+            std::memcpy(&y1[i], memory.sections[static_cast<std::size_t>(i)].y1, sizeof(Quad));
+        }
+    }
+
+    [[gnu::always_inline]] void Store(CHalfBandFilter::PairMemory& memory) const
+    {
+#pragma GCC unroll 6
+        for (int i = 0; i < N; ++i)
+        {
+            std::memcpy(memory.sections[static_cast<std::size_t>(i)].x1, &x1[i], sizeof(Quad));
+            std::memcpy(memory.sections[static_cast<std::size_t>(i)].y1, &y1[i], sizeof(Quad));
+        }
+    }
+
+    // The arithmetic of CAllPassChain::Process, four lanes wide.
+    [[gnu::always_inline]] Quad Process(Quad x)
+    {
+#pragma GCC unroll 6
+        for (int i = 0; i < N; ++i)
+        {
+            const Quad y = FlushDenormalQuad(c[i] * x + (x1[i] - c[i] * y1[i]));
+            x1[i] = x;
+            y1[i] = y;
+            x = y;
+        }
+        return x;
+    }
+};
+
+struct CBlockArgs
+{
+    const double (*coefficients)[CHalfBandFilter::Lanes];
+    double gain;
+    CHalfBandFilter::PairMemory* memory;
+};
+
+// Both chains take x: u1 is A's lanes, u2 B's, in the order u stores them.
+template <int N>
+[[gnu::always_inline]] inline void UpsampleLanes(const CBlockArgs& args, const DoublePair* x, int count, DoublePair* u)
+{
+    TQuadChain<N> chain(args.coefficients, *args.memory);
+    const Quad gain = Quad{} + args.gain;
+    for (int j = 0; j < count; ++j)
+    {
+        const Quad y = FlushDenormalQuad(chain.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gain);
+        std::memcpy(u + 2 * j, &y, sizeof(Quad));
+    }
+    chain.Store(*args.memory);
+}
+
+// A takes the first sample of each two, B the second.
+template <int N>
+[[gnu::always_inline]] inline void DownsampleLanes(const CBlockArgs& args, const DoublePair* u, int count, DoublePair* x)
+{
+    TQuadChain<N> chain(args.coefficients, *args.memory);
+    const DoublePair gain = DoublePair{} + args.gain;
+    DoublePair z = args.memory->z;
+    for (int j = 0; j < count; ++j)
+    {
+        Quad s;
+        std::memcpy(&s, u + 2 * j, sizeof(Quad));
+        const Quad y = chain.Process(s);
+        x[j] = FlushDenormalPair((z + __builtin_shufflevector(y, y, 0, 1)) * gain);
+        z = __builtin_shufflevector(y, y, 2, 3);
+    }
+    args.memory->z = z;
+    chain.Store(*args.memory);
+}
+
+template <bool Up, int N>
+[[gnu::always_inline]] inline void RunLanes(const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
+{
+    if constexpr (Up)
+        UpsampleLanes<N>(args, in, count, out);
+    else
+        DownsampleLanes<N>(args, in, count, out);
+}
+
+// Two lanes a register: each chain on its own, with the memories where
+// they are; four-lane values would only be split again, through memory.
+[[gnu::always_inline]] inline DoublePair ProcessPairs(const CBlockArgs& args, int sections, int first, DoublePair x)
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        CHalfBandFilter::SectionMemory& section = args.memory->sections[static_cast<std::size_t>(i)];
+        const double c = args.coefficients[i][first];
+        DoublePair x1;
+        DoublePair y1;
+        std::memcpy(&x1, section.x1 + first, sizeof x1);
+        std::memcpy(&y1, section.y1 + first, sizeof y1);
+        const DoublePair y = FlushDenormalPair(c * x + (x1 - c * y1));
+        std::memcpy(section.x1 + first, &x, sizeof x);
+        std::memcpy(section.y1 + first, &y, sizeof y);
+        x = y;
+    }
+    return x;
+}
+
+template <bool Up>
+void RunPairs(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
+{
+    const double gain = args.gain;
+    if constexpr (Up)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            out[2 * j] = FlushDenormalPair(ProcessPairs(args, sections, 0, in[j]) * gain);
+            out[2 * j + 1] = FlushDenormalPair(ProcessPairs(args, sections, 2, in[j]) * gain);
+        }
+    }
+    else
+    {
+        DoublePair& z = args.memory->z;
+        for (int j = 0; j < count; ++j)
+        {
+            out[j] = FlushDenormalPair((z + ProcessPairs(args, sections, 0, in[2 * j])) * gain);
+            z = ProcessPairs(args, sections, 2, in[2 * j + 1]);
+        }
+    }
+}
+
+template <bool Up>
+[[gnu::always_inline]] inline void RunSections(int sections, const CBlockArgs& args, const DoublePair* in, int count,
+                                               DoublePair* out)
+{
+    switch (sections)
+    {
+    case 0: RunLanes<Up, 0>(args, in, count, out); break;
+    case 1: RunLanes<Up, 1>(args, in, count, out); break;
+    case 2: RunLanes<Up, 2>(args, in, count, out); break;
+    case 3: RunLanes<Up, 3>(args, in, count, out); break;
+    case 4: RunLanes<Up, 4>(args, in, count, out); break;
+    case 5: RunLanes<Up, 5>(args, in, count, out); break;
+    default: RunLanes<Up, 6>(args, in, count, out); break;
+    }
+}
+
+// One version per instruction set; where four lanes fit one register the
+// results are the same, in half the operations.
+#if defined(__x86_64__) || defined(__i386__)
+bool HasWideLanes()
+{
+    static const bool wide = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+}
+
+template <bool Up>
+[[gnu::target("avx2")]] void RunWide(int sections, const CBlockArgs& args, const DoublePair* in, int count,
+                                     DoublePair* out)
+{
+    RunSections<Up>(sections, args, in, count, out);
+}
+
+template <bool Up>
+void RunPlain(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
+{
+    RunPairs<Up>(sections, args, in, count, out);
+}
+
+template <bool Up>
+void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
+{
+    if (HasWideLanes())
+        RunWide<Up>(sections, args, in, count, out);
+    else
+        RunPlain<Up>(sections, args, in, count, out);
+}
+#else
+template <bool Up>
+void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
+{
+    RunPairs<Up>(sections, args, in, count, out);
+}
+#endif
 } // namespace
 
 CHalfBandFilter::CHalfBandFilter(int channels)
@@ -54,6 +280,7 @@ CHalfBandFilter::CHalfBandFilter(int channels)
     const double zeros[MaxStrength] = {};
     m_chainA.SetCoefficients(zeros, MaxStrength);
     m_chainB.SetCoefficients(zeros, MaxStrength);
+    m_count = MaxStrength;
     SetChannelCount(channels);
 }
 
@@ -65,6 +292,16 @@ void CHalfBandFilter::Design(int strength, EHalfBandMode mode)
     const auto& table = mode == EHalfBandMode::AntiAlias ? kAntiAliasTable : kOversamplingTable;
     m_chainA.SetCoefficients(table[strength][0], strength);
     m_chainB.SetCoefficients(table[strength][1], strength);
+    m_count = strength;
+    for (int i = 0; i < strength; ++i)
+    {
+        const double a = m_chainA.GetCoefficient(i);
+        const double b = m_chainB.GetCoefficient(i);
+        m_coefficients[i][0] = a;
+        m_coefficients[i][1] = a;
+        m_coefficients[i][2] = b;
+        m_coefficients[i][3] = b;
+    }
 }
 
 void CHalfBandFilter::SetChannelCount(int channels)
@@ -74,8 +311,12 @@ void CHalfBandFilter::SetChannelCount(int channels)
     if ((m_channels & 1) != 0 && channels > m_channels)
     {
         PairMemory& memory = m_memories.back();
-        CAllPassChain::ClearLane(memory.a, 1);
-        CAllPassChain::ClearLane(memory.b, 1);
+        for (SectionMemory& section : memory.sections)
+            for (int lane : {1, 3})
+            {
+                section.x1[lane] = 0.0;
+                section.y1[lane] = 0.0;
+            }
         memory.z[1] = 0.0;
     }
     m_memories.resize(static_cast<std::size_t>(channels + 1) / 2);
@@ -97,8 +338,8 @@ void CHalfBandFilter::Upsample(double x, int channel, double& u1, double& u2)
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
     PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
     const int lane = channel & 1;
-    u1 = FlushDenormal(m_chainA.Process(x, memory.a, lane) * m_gain);
-    u2 = FlushDenormal(m_chainB.Process(x, memory.b, lane) * m_gain);
+    u1 = FlushDenormal(ProcessLane(x, memory, lane) * m_gain);
+    u2 = FlushDenormal(ProcessLane(x, memory, lane + 2) * m_gain);
 }
 
 double CHalfBandFilter::Downsample(double s1, double s2, int channel)
@@ -106,9 +347,53 @@ double CHalfBandFilter::Downsample(double s1, double s2, int channel)
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
     PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
     const int lane = channel & 1;
-    const double y = FlushDenormal((memory.z[lane] + m_chainA.Process(s1, memory.a, lane)) * m_gain);
-    memory.z[lane] = m_chainB.Process(s2, memory.b, lane);
+    const double y = FlushDenormal((memory.z[lane] + ProcessLane(s1, memory, lane)) * m_gain);
+    memory.z[lane] = ProcessLane(s2, memory, lane + 2);
     return y;
+}
+
+void CHalfBandFilter::UpsamplePair(DoublePair x, int pair, DoublePair& u1, DoublePair& u2)
+{
+    DoublePair u[2];
+    UpsampleBlock(&x, 1, pair, u);
+    u1 = u[0];
+    u2 = u[1];
+}
+
+DoublePair CHalfBandFilter::DownsamplePair(DoublePair s1, DoublePair s2, int pair)
+{
+    const DoublePair u[2] = {s1, s2};
+    DoublePair x;
+    DownsampleBlock(u, 1, pair, &x);
+    return x;
+}
+
+void CHalfBandFilter::UpsampleBlock(const DoublePair* x, int count, int pair, DoublePair* u)
+{
+    assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
+    const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)]};
+    Run<true>(m_count, args, x, count, u);
+}
+
+void CHalfBandFilter::DownsampleBlock(const DoublePair* u, int count, int pair, DoublePair* x)
+{
+    assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
+    const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)]};
+    Run<false>(m_count, args, u, count, x);
+}
+
+double CHalfBandFilter::ProcessLane(double x, PairMemory& memory, int lane) const
+{
+    for (int i = 0; i < m_count; ++i)
+    {
+        SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
+        const double c = m_coefficients[i][lane];
+        const double y = FlushDenormal(c * x + (section.x1[lane] - c * section.y1[lane]));
+        section.x1[lane] = x;
+        section.y1[lane] = y;
+        x = y;
+    }
+    return x;
 }
 
 } // namespace PluginsFilters

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "effect/resampling/CAllPassChain.h"
+#include "effect/resampling/DoublePair.h"
 
-#include <cassert>
+#include <array>
 #include <vector>
 
 namespace PluginsFilters
@@ -22,7 +23,8 @@ enum class EHalfBandMode : unsigned char
 // ones. Channel memories are sized for the longest chains when the channel
 // count is set, so designing never allocates and Upsample and Downsample
 // neither allocate nor lock. Two channels share one memory, one in each
-// lane, so that both can be filtered at once.
+// lane, and both chains run side by side, so that one wide register
+// filters four lanes at once.
 class CHalfBandFilter
 {
 public:
@@ -57,35 +59,40 @@ public:
 
     // The same for channels 2 pair and 2 pair + 1 in the two lanes; with an
     // odd channel count the last pair's second lane is free to use.
-    void UpsamplePair(DoublePair x, int pair, DoublePair& u1, DoublePair& u2)
-    {
-        assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
-        PairMemory& memory = m_memories[static_cast<std::size_t>(pair)];
-        u1 = FlushDenormalPair(m_chainA.Process(x, memory.a) * m_gain);
-        u2 = FlushDenormalPair(m_chainB.Process(x, memory.b) * m_gain);
-    }
-    DoublePair DownsamplePair(DoublePair s1, DoublePair s2, int pair)
-    {
-        assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
-        PairMemory& memory = m_memories[static_cast<std::size_t>(pair)];
-        const DoublePair y = FlushDenormalPair((memory.z + m_chainA.Process(s1, memory.a)) * m_gain);
-        memory.z = m_chainB.Process(s2, memory.b);
-        return y;
-    }
+    void UpsamplePair(DoublePair x, int pair, DoublePair& u1, DoublePair& u2);
+    DoublePair DownsamplePair(DoublePair s1, DoublePair s2, int pair);
 
-private:
-    // Channels 2k and 2k + 1 in the lanes of pair k.
+    // UpsamplePair for `count` pairs of x in order; u takes 2 count pairs,
+    // u1 and u2 of each in turn. Same results, faster.
+    void UpsampleBlock(const DoublePair* x, int count, int pair, DoublePair* u);
+    // DownsamplePair for u[2 j], u[2 j + 1] into x[j], j < count.
+    void DownsampleBlock(const DoublePair* u, int count, int pair, DoublePair* x);
+
+    // Memories of channels 2k and 2k + 1. Chain A's lanes come first, chain
+    // B's follow, so both chains of both channels share one wide register.
+    static constexpr int Lanes = 4;
+    struct SectionMemory
+    {
+        double x1[Lanes]{};
+        double y1[Lanes]{};
+    };
     struct PairMemory
     {
-        CAllPassChain::Memory a{};
-        CAllPassChain::Memory b{};
+        std::array<SectionMemory, MaxStrength> sections{};
         // Chain B's result for the previous call's second sample: the z^-1
         // of the B branch when downsampling.
         DoublePair z{};
     };
 
+private:
+    // One lane of a pair's memories through the sections.
+    [[gnu::always_inline]] inline double ProcessLane(double x, PairMemory& memory, int lane) const;
+
     CAllPassChain m_chainA;
     CAllPassChain m_chainB;
+    // Each section's coefficient per lane: A's twice, then B's twice.
+    double m_coefficients[MaxStrength][Lanes]{};
+    int m_count = 0;
     double m_gain = 0.5;
     EHalfBandMode m_mode = EHalfBandMode::Oversampling;
     std::vector<PairMemory> m_memories;

@@ -269,6 +269,71 @@ TEST(CHalfBandFilterTest, PairsMatchTheirChannelsBitForBit)
     }
 }
 
+// Blocks run both chains of both lanes in one register; each lane must
+// still match its channel alone, through designs, block lengths and values
+// near the flush threshold.
+TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
+{
+    const struct
+    {
+        int strength;
+        EHalfBandMode mode;
+        int block;
+    } cases[] = {
+        {0, EHalfBandMode::Oversampling, 7},  {1, EHalfBandMode::AntiAlias, 1},
+        {2, EHalfBandMode::Oversampling, 64}, {3, EHalfBandMode::AntiAlias, 7},
+        {4, EHalfBandMode::Oversampling, 1},  {5, EHalfBandMode::AntiAlias, 64},
+        {6, EHalfBandMode::Oversampling, 7},  {6, EHalfBandMode::AntiAlias, 64},
+    };
+    const std::vector<double> noise = Noise(700);
+    for (const auto& c : cases)
+    {
+        CHalfBandFilter up(2);
+        CHalfBandFilter down(2);
+        CHalfBandFilter upLanes[2];
+        CHalfBandFilter downLanes[2];
+        for (CHalfBandFilter* filter : {&up, &down, &upLanes[0], &upLanes[1], &downLanes[0], &downLanes[1]})
+            filter->Design(c.strength, c.mode);
+        std::vector<DoublePair> x(static_cast<std::size_t>(c.block));
+        std::vector<DoublePair> u(2 * x.size());
+        for (int start = 0; start + c.block <= 700; start += c.block)
+        {
+            for (int j = 0; j < c.block; ++j)
+            {
+                const int n = start + j;
+                // Loud, then around the flush threshold, then signed zeros.
+                const double scale = n < 100 ? 1.0 : n < 300 ? 3.0 * DBL_MIN : 0.0;
+                x[static_cast<std::size_t>(j)] =
+                    DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
+            }
+            up.UpsampleBlock(x.data(), c.block, 0, u.data());
+            for (int j = 0; j < c.block; ++j)
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    double u1 = 0.0, u2 = 0.0;
+                    upLanes[lane].Upsample(x[static_cast<std::size_t>(j)][lane], 0, u1, u2);
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[static_cast<std::size_t>(2 * j)][lane]),
+                              std::bit_cast<std::uint64_t>(u1))
+                        << c.strength << " " << start + j;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[static_cast<std::size_t>(2 * j + 1)][lane]),
+                              std::bit_cast<std::uint64_t>(u2))
+                        << c.strength << " " << start + j;
+                }
+            const std::vector<DoublePair> samples = u;
+            down.DownsampleBlock(samples.data(), c.block, 0, x.data());
+            for (int j = 0; j < c.block; ++j)
+                for (int lane = 0; lane < 2; ++lane)
+                {
+                    const double y = downLanes[lane].Downsample(samples[static_cast<std::size_t>(2 * j)][lane],
+                                                                samples[static_cast<std::size_t>(2 * j + 1)][lane], 0);
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(x[static_cast<std::size_t>(j)][lane]),
+                              std::bit_cast<std::uint64_t>(y))
+                        << c.strength << " " << start + j;
+                }
+        }
+    }
+}
+
 TEST(CHalfBandFilterTest, AChannelAddedToAKeptPairStartsCleared)
 {
     CHalfBandFilter used(2);

@@ -3,7 +3,10 @@
 #include "HostTestSupport.h"
 #include "support/HostTestEnvironment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 using HostTests::Host;
 using HostTests::HostTest;
@@ -83,4 +86,51 @@ TEST_F(HostTest, ModuleRendersRepeatAndTakeStateThenPresetThenValues)
     const std::string driven = render("e.wav", {"--set", "Drive=@0.9", "--preset", "Crunch"});
     EXPECT_TRUE(driven != crunch);
     EXPECT_TRUE(render("f.wav", {"--preset", "Crunch", "--set", "Drive=@0.9", "--state", state}) == driven);
+}
+
+TEST_F(HostTest, AMappedControllerMovesItsControlWithGestures)
+{
+    // No controller is mapped by default: a preset maps CC 20 to In Gain over
+    // its full range.
+    const std::string plain = Path("plain.preset");
+    ASSERT_EQ(Host({"--plugin", kModule, "preset", "save", plain}).code, 0);
+    std::string preset = ReadBytes(plain);
+    const size_t midiDefault = preset.find("MIDIInputDefault=\"1\"");
+    const size_t params = preset.find("<inputParams");
+    ASSERT_NE(midiDefault, std::string::npos);
+    ASSERT_NE(params, std::string::npos);
+    preset.insert(params, "<MIDIInputSettings><setting1 channel=\"0\" version=\"3\" number=\"20\" midiEnabled=\"1\" "
+                          "automationEnabled=\"1\" curve=\"Linear\" min=\"-40\" max=\"40\" type=\"CC\"/>"
+                          "</MIDIInputSettings>\n");
+    preset[midiDefault + std::string("MIDIInputDefault=\"").size()] = '0';
+    const std::string mapped = Path("mapped.preset");
+    std::ofstream(mapped) << preset;
+    const std::string midi = Path("cc.txt");
+    std::ofstream(midi) << "0.1 B0 14 7F\n";
+
+    const HostTests::CRun run = Host(ThroughModule({"gen:demo", Path("cc.wav"), "--preset", mapped, "--midi", midi,
+                                                    "--automation-log", Path("log.csv")}));
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> gestures;
+    std::istringstream log(ReadBytes(Path("log.csv")));
+    for (std::string line; std::getline(log, line);)
+        if (line.find(",audio,") != std::string::npos)
+            gestures.push_back(line.substr(line.find(',') + 1));
+    // 0.1 s falls in the block that starts at 4096.
+    EXPECT_EQ(gestures, (std::vector<std::string>{"4096,audio,touch,2,In Gain,0,+0.0 dB",
+                                                  "4096,audio,set,2,In Gain,2147483647,+40.0 dB",
+                                                  "4096,audio,release,2,In Gain,2147483647,+40.0 dB"}));
+    // And it is heard from that block on: without the controller the same
+    // preset sounds alike until then and otherwise after.
+    ASSERT_EQ(Host(ThroughModule({"gen:demo", Path("still.wav"), "--preset", mapped})).code, 0);
+    const std::vector<float> moved = Samples(Path("cc.wav"));
+    const std::vector<float> still = Samples(Path("still.wav"));
+    ASSERT_EQ(moved.size(), still.size());
+    const auto block = std::ptrdiff_t(2 * 4096);
+    ASSERT_GT(moved.size(), size_t(2 * block));
+    EXPECT_TRUE(std::equal(moved.begin(), moved.begin() + block, still.begin()));
+    std::vector<float> difference;
+    for (size_t i = size_t(block); i < moved.size(); ++i)
+        difference.push_back(moved[i] - still[i]);
+    EXPECT_GT(Rms(difference), 0.01);
 }

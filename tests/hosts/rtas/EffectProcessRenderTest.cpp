@@ -5,6 +5,7 @@
 #include "audio/dsp/streams/IAudioStream.h"
 #include "core/midi/CMIDIEvent.h"
 #include "audio/dsp/midi/IMIDITarget.h"
+#include "audio/dsp/midi/MIDIEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,9 @@ TEST(EffectProcessRenderTest, MIDIPacketsBeyondTheBlockStorageStillReachThePlugi
     std::vector<RTKMIDIPacket> packets(3000);
     for (size_t i = 0; i < packets.size(); ++i)
         packets[i] = {uint32_t(i % kBlock), 3, {0x90, uint8_t(i % 128), 100, 0}, 0};
+    // Only the very last packet is a controller: the plug-in's last message
+    // shows it was read past both the first piece and the block's storage.
+    packets.back() = {kBlock - 1, 3, {0xB2, 21, 99, 0}, 0};
     ASSERT_EQ(host.api->queueMIDI(instance, packets.data(), int32_t(packets.size())), 3000);
     SBuffers buffers(2, 2, 0.5f);
     ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
@@ -209,6 +213,63 @@ TEST(EffectProcessRenderTest, MIDIPacketsBeyondTheBlockStorageStillReachThePlugi
     EXPECT_TRUE(seen.transport);
     EXPECT_TRUE(seen.midiTarget);
     EXPECT_EQ(LastProcess()->GetBlockMIDIEvents().GetCount(), 0);
+    auto& last = LastProcess()->GetPlugin().GetMIDIController().GetLastMessage();
+    EXPECT_EQ(last.GetChannel(), 3);
+    EXPECT_EQ(last.GetNumber(), 21);
+    EXPECT_EQ(last.GetValue(), 99);
+}
+
+TEST(EffectProcessRenderTest, WithoutMIDIConnectedNoPacketIsRead)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.midiConnected = 0;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    SSeen seen;
+    Watch(seen);
+    const RTKMIDIPacket packet = {0, 3, {0xB0, 7, 100, 0}, 0};
+    host.api->queueMIDI(instance, &packet, 1);
+    SBuffers buffers(2, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_LE(seen.midiEvents, 0);
+    EXPECT_EQ(LastProcess()->GetPlugin().GetMIDIController().GetLastMessage().GetNumber(), 0);
+}
+
+TEST(EffectProcessRenderTest, AFullMIDIOutputRefusesEventsAndStopsALongerList)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.midiConnected = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    constexpr int kOutputCapacity = 1024;
+    std::vector<bool> results;
+    CFakeRTASEffect::onBlock = [&results](const CProcessBlock& block) {
+        ASSERT_NE(block.midiOutput, nullptr);
+        Morvo::Audio::MIDI::CMIDIEvent event;
+        event.SetSize(3);
+        event.GetData()[0] = 0x90;
+        for (int i = 0; i < kOutputCapacity - 2; ++i)
+            block.midiOutput->ReceiveEvent(event);
+        // Three events where two places are left: the list stops short.
+        Morvo::Audio::MIDI::CMIDIEvents list(3);
+        for (int i = 0; i < 3; ++i) {
+            list.GetItem(i).SetSize(3);
+            list.GetItem(i).GetData()[0] = uint8_t(0xB0 + i);
+        }
+        results.push_back(block.midiOutput->ReceiveEvents(list));
+        results.push_back(block.midiOutput->ReceiveEvent(event));
+    };
+    SBuffers buffers(2, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    std::vector<RTKMIDIPacket> out(kOutputCapacity + 8);
+    ASSERT_EQ(host.api->readMIDIOut(instance, out.data(), int32_t(out.size())), kOutputCapacity);
+    EXPECT_EQ(out[kOutputCapacity - 2].data[0], 0xB0);
+    EXPECT_EQ(out[kOutputCapacity - 1].data[0], 0xB1);
 }
 
 TEST(EffectProcessRenderTest, EffectMIDIGoesOutAtMostFourBytesAnEvent)

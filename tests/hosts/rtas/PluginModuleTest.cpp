@@ -18,6 +18,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -167,6 +168,9 @@ TEST_F(PluginModuleTest, ExportsItsEntryAlone)
 
 TEST_F(PluginModuleTest, UnloadsCompletelyEveryTime)
 {
+    // A sanitizer runtime starts a helper thread at the process's first
+    // thread: let that happen before the count is taken.
+    std::thread([] {}).join();
     const int threads = ThreadCount();
     for (int cycle = 0; cycle < 3; ++cycle) {
         UseModuleOnce(path);

@@ -161,10 +161,10 @@ TEST_F(RealPluginTest, PageTableIsBuiltOnce)
 
 TEST(CRTASEffectProcessTest, PageTableOfSeventeenControls)
 {
-    SFakeEffectSpec spec;
-    spec.inputParams = 15;
-    spec.outputParams = 1;
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.inputParams = 15;
+    setup.outputParams = 1;
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstance* instance = host.Create(1);
     ASSERT_NE(instance, nullptr);
@@ -260,9 +260,9 @@ TEST(CRTASEffectProcessTest, MIDINodesFollowWhatTheHostAllows)
 
 TEST(CRTASEffectProcessTest, FurtherOutputBusesBecomeAuxiliaryStems)
 {
-    SFakeEffectSpec spec;
-    spec.processInfo = MakeProcessInfo({Buses({2}, {2, 1, 2})});
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2}, {2, 1, 2})});
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstance* instance = host.Create(1);
     ASSERT_NE(instance, nullptr);

@@ -173,9 +173,9 @@ TEST_F(StateChunkTest, ComparisonSeesTheCurrentState)
 
 TEST(EffectProcessChunkTest, AFailedWriteIsAFailure)
 {
-    SFakeEffectSpec spec;
-    spec.failWrite = true;
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.failWrite = true;
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstance* instance = host.Create(1);
     ASSERT_NE(instance, nullptr);
@@ -189,9 +189,9 @@ TEST(EffectProcessChunkTest, AFailedWriteIsAFailure)
 
 TEST(EffectProcessChunkTest, AnEmptyPresetWithoutStateSavingIsASuccess)
 {
-    SFakeEffectSpec spec;
-    spec.saveState = false;
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.saveState = false;
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstance* instance = host.Create(1);
     ASSERT_NE(instance, nullptr);

@@ -113,9 +113,9 @@ TEST(EffectProcessRenderTest, AStereoEffectOnAMonoTrackHearsSilenceOnItsSecondIn
 
 TEST(EffectProcessRenderTest, ASideChainFeedsEveryChannelOfItsBus)
 {
-    SFakeEffectSpec spec;
-    spec.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
+    CFakeProductScope fake(setup);
     CKitHost host;
     for (const int32_t plugged : {1, 2}) {
         RTKInstanceConfig config = CKitHost::Config();
@@ -144,9 +144,9 @@ TEST(EffectProcessRenderTest, ASideChainFeedsEveryChannelOfItsBus)
 
 TEST(EffectProcessRenderTest, AnEffectWithoutOutputsPassesTheInputsThrough)
 {
-    SFakeEffectSpec spec;
-    spec.processInfo = MakeProcessInfo({Channels(2, 0)});
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Channels(2, 0)});
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstanceConfig config = CKitHost::Config();
     config.hostOutputs = 3;
@@ -359,9 +359,9 @@ TEST(EffectProcessRenderTest, TransportAnswersFromTheHostAndZeroWhereItFails)
 // adapter touches (run under the address sanitizer).
 TEST(EffectProcessRenderTest, BuffersBoundStreamsAndSideChain)
 {
-    SFakeEffectSpec spec;
-    spec.processInfo = MakeProcessInfo({Buses({2, 1}, {2})});
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2, 1}, {2})});
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstanceConfig config = CKitHost::Config();
     config.sideChain = 1;
@@ -381,9 +381,9 @@ TEST(EffectProcessRenderTest, BuffersBoundStreamsAndSideChain)
 
 TEST(EffectProcessRenderTest, StreamTablesHoldTheLargestConfiguration)
 {
-    SFakeEffectSpec spec;
-    spec.processInfo = MakeProcessInfo({Channels(2, 2), Channels(4, 4)}, 0);
-    CFakeProductScope fake(spec);
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Channels(2, 2), Channels(4, 4)}, 0);
+    CFakeProductScope fake(setup);
     CKitHost host;
     RTKInstanceConfig config = CKitHost::Config();
     config.hostInputs = 4;

@@ -14,7 +14,7 @@ namespace
 {
 
 MorvoExt::RTASPlugin::CRTASEffectProcess* g_lastProcess = nullptr;
-SFakeEffectSpec g_spec;
+SFakeEffectSetup g_setup;
 bool g_typeIdsAsIndices = false;
 
 RTASKit::CEffectProcess* NewRecordedProcess()
@@ -26,13 +26,13 @@ RTASKit::CEffectProcess* NewRecordedProcess()
 
 Morvo::Audio::DSP::IFilter* NewFakeEffect()
 {
-    return new CFakeRTASEffect(g_spec);
+    return new CFakeRTASEffect(g_setup);
 }
 
 const Morvo::Audio::DSP::IConstFilterProductInfo* FakeProductInfo()
 {
     static Morvo::Audio::DSP::CFilterProductInfo info;
-    info = Morvo::Audio::DSP::CFilterProductInfo("Fake Maker", g_spec.productName.c_str(), "1.0", "", "", 5,
+    info = Morvo::Audio::DSP::CFilterProductInfo("Fake Maker", g_setup.productName.c_str(), "1.0", "", "", 5,
                                                  "Fake");
     return &info;
 }
@@ -41,7 +41,7 @@ Morvo::Audio::Plugin::CAudioPluginOptions FakeOptions()
 {
     Morvo::Audio::Plugin::CAudioPluginOptions options;
     options.adapterOption3 = g_typeIdsAsIndices;
-    options.saveState = g_spec.saveState;
+    options.saveState = g_setup.saveState;
     return options;
 }
 
@@ -65,25 +65,25 @@ int CFakeRTASEffect::initializations = 0;
 Morvo::Audio::DSP::CProcessSettings CFakeRTASEffect::lastSettings;
 double CFakeRTASEffect::lastRate = 0.0;
 
-CFakeRTASEffect::CFakeRTASEffect(const SFakeEffectSpec& spec)
-    : m_spec(spec), m_processInfo(spec.processInfo ? spec.processInfo
+CFakeRTASEffect::CFakeRTASEffect(const SFakeEffectSetup& setup)
+    : m_setup(setup), m_processInfo(setup.processInfo ? setup.processInfo
                                                    : std::make_shared<Morvo::Audio::DSP::CProcessInfo>(2, 2)),
-      m_product("Fake Maker", spec.productName.c_str())
+      m_product("Fake Maker", setup.productName.c_str())
 {
     using Morvo::DataModel::Objects::CParamInfo;
-    m_paramsInfo.SetCount(spec.inputParams);
-    for (int i = 0; i < spec.inputParams; ++i)
+    m_paramsInfo.SetCount(setup.inputParams);
+    for (int i = 0; i < setup.inputParams; ++i)
         m_paramsInfo.GetItem(i).Copy(CParamInfo(Morvo::DataModel::Objects::kParamReal, 0.0, 10.0, 1.0 + i % 5,
                                                 ("Param " + std::to_string(i + 1)).c_str()));
-    m_outputParamsInfo.SetCount(spec.outputParams);
-    for (int j = 0; j < spec.outputParams; ++j)
+    m_outputParamsInfo.SetCount(setup.outputParams);
+    for (int j = 0; j < setup.outputParams; ++j)
         m_outputParamsInfo.GetItem(j).Copy(CParamInfo(Morvo::DataModel::Objects::kParamReal, -60.0, 0.0, -60.0,
                                                       ("Meter " + std::to_string(j + 1)).c_str()));
 }
 
 Morvo::Audio::DSP::IFilter* CFakeRTASEffect::Clone() const
 {
-    return new CFakeRTASEffect(m_spec);
+    return new CFakeRTASEffect(m_setup);
 }
 
 void CFakeRTASEffect::Process(const Morvo::Audio::DSP::CProcessBlock& block)
@@ -109,9 +109,9 @@ void CFakeRTASEffect::OnInitialize(const Morvo::Audio::DSP::CProcessSettings& se
     lastRate = GetSampleRate();
 }
 
-CFakeProductScope::CFakeProductScope(SFakeEffectSpec spec, bool typeIdsAsIndices)
+CFakeProductScope::CFakeProductScope(SFakeEffectSetup setup, bool typeIdsAsIndices)
 {
-    g_spec = std::move(spec);
+    g_setup = std::move(setup);
     g_typeIdsAsIndices = typeIdsAsIndices;
     CFakeRTASEffect::initializations = 0;
     CFakeRTASEffect::processed = 0;

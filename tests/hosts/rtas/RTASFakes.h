@@ -18,7 +18,7 @@ namespace RTASTests
 {
 
 // What the next fake effect looks like.
-struct SFakeEffectSpec
+struct SFakeEffectSetup
 {
     // Copied into each effect; stereo 2/2 when null.
     std::shared_ptr<Morvo::Audio::DSP::CProcessInfo> processInfo;
@@ -30,18 +30,18 @@ struct SFakeEffectSpec
     std::string productName = "Fake Effect";
 };
 
-// A small effect after the spec; counts the initialisations of all fakes.
+// A small effect after the setup; counts the initialisations of all fakes.
 class CFakeRTASEffect : public Morvo::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
-    explicit CFakeRTASEffect(const SFakeEffectSpec& spec);
+    explicit CFakeRTASEffect(const SFakeEffectSetup& setup);
 
     IFilter* Clone() const override;
     const Morvo::Audio::DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_product; }
     const Morvo::Audio::DSP::IProcessInfo& GetProcessInfo() const override { return *m_processInfo; }
     Morvo::Serialization::ISerializable* RequiresProcessingLock() override
     {
-        return m_spec.failWrite ? &m_failing : nullptr;
+        return m_setup.failWrite ? &m_failing : nullptr;
     }
     void Process(const Morvo::Audio::DSP::CProcessBlock& block) override;
     bool ProcessSilence(const Morvo::Audio::DSP::CProcessBlock& block) override;
@@ -64,18 +64,18 @@ private:
         bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream&) override { return true; }
     };
 
-    SFakeEffectSpec m_spec;
+    SFakeEffectSetup m_setup;
     std::shared_ptr<Morvo::Audio::DSP::CProcessInfo> m_processInfo;
     Morvo::Audio::DSP::CFilterProductInfo m_product;
     CFailingState m_failing;
 };
 
-// While it lives, the adapter is built from fakes after the spec instead of
+// While it lives, the adapter is built from fakes after the setup instead of
 // the product's hooks.
 class CFakeProductScope
 {
 public:
-    explicit CFakeProductScope(SFakeEffectSpec spec, bool typeIdsAsIndices = false);
+    explicit CFakeProductScope(SFakeEffectSetup setup, bool typeIdsAsIndices = false);
     ~CFakeProductScope();
     CFakeProductScope(const CFakeProductScope&) = delete;
     CFakeProductScope& operator=(const CFakeProductScope&) = delete;

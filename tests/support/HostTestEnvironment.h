@@ -6,6 +6,7 @@
 // the tests never touch the user's own folders. A test that needs the
 // plug-in's per-process state afresh calls Plugin().Reload().
 
+#include "CPluginInstance.h"
 #include "CPluginModule.h"
 #include "CTestProfile.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace HostTests
 {
@@ -74,6 +76,23 @@ inline int Mono()
 inline std::string ProfileFolder()
 {
     return g_pluginEnvironment->profile ? g_pluginEnvironment->profile->Folder() : std::string();
+}
+
+// A new instance of the stereo type, with a test failure when there is none.
+inline std::unique_ptr<VandrelHost::CPluginInstance> NewStereoInstance()
+{
+    auto instance = Plugin().Create(Stereo());
+    EXPECT_NE(instance, nullptr);
+    return instance;
+}
+
+// Every control's current value as text, control 1 first.
+inline std::vector<std::string> ControlTexts(const VandrelHost::CPluginInstance& instance)
+{
+    std::vector<std::string> texts;
+    for (int n = 1; n <= instance.ControlCount(); ++n)
+        texts.push_back(instance.ValueText(n, instance.Value(n)));
+    return texts;
 }
 
 } // namespace HostTests

@@ -12,26 +12,6 @@ using HostTests::Plugin;
 using VandrelHost::CPluginInstance;
 using VandrelHost::CStateFile;
 
-namespace
-{
-
-std::unique_ptr<CPluginInstance> NewStereo()
-{
-    auto instance = Plugin().Create(HostTests::Stereo());
-    EXPECT_NE(instance, nullptr);
-    return instance;
-}
-
-std::vector<std::string> Texts(const CPluginInstance& instance)
-{
-    std::vector<std::string> texts;
-    for (int n = 1; n <= instance.ControlCount(); ++n)
-        texts.push_back(instance.ValueText(n, instance.Value(n)));
-    return texts;
-}
-
-} // namespace
-
 TEST_F(HostTest, ModuleListShowsEveryControlBypassFirst)
 {
     const HostTests::CRun run = Host({"--plugin", VANDREL_TEST_PLUGIN_PATH, "list"});
@@ -62,7 +42,7 @@ TEST_F(HostTest, ModuleListShowsEveryControlBypassFirst)
 
 TEST(ModuleStateTest, StateRestoresIntoAFreshInstance)
 {
-    auto a = NewStereo();
+    auto a = HostTests::NewStereoInstance();
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->ControlCount(), 89);
     EXPECT_EQ(a->FullName(1), "Bypass");
@@ -70,29 +50,29 @@ TEST(ModuleStateTest, StateRestoresIntoAFreshInstance)
     ASSERT_TRUE(a->Set("Drive", "@0.75", &error)) << error;
     std::vector<uint8_t> state;
     ASSERT_TRUE(a->SaveState(state, &error)) << error;
-    auto b = NewStereo();
-    ASSERT_NE(Texts(*a), Texts(*b));
+    auto b = HostTests::NewStereoInstance();
+    ASSERT_NE(HostTests::ControlTexts(*a), HostTests::ControlTexts(*b));
     ASSERT_TRUE(b->LoadState(state, &error)) << error;
-    EXPECT_EQ(Texts(*b), Texts(*a));
+    EXPECT_EQ(HostTests::ControlTexts(*b), HostTests::ControlTexts(*a));
     EXPECT_EQ(b->CompareChunk(a->Chunk(a->PluginChunkId())), true);
 }
 
 TEST_F(HostTest, ModuleTakesPresetsByPathAndRefusesBrokenOnes)
 {
-    auto instance = NewStereo();
+    auto instance = HostTests::NewStereoInstance();
     ASSERT_NE(instance, nullptr);
-    const std::vector<std::string> defaults = Texts(*instance);
+    const std::vector<std::string> defaults = HostTests::ControlTexts(*instance);
     std::string error;
     ASSERT_TRUE(instance->LoadPreset(std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset", &error))
         << error;
-    const std::vector<std::string> crunch = Texts(*instance);
+    const std::vector<std::string> crunch = HostTests::ControlTexts(*instance);
     EXPECT_NE(crunch, defaults);
 
     const std::string broken = Path("broken.preset");
     std::ofstream(broken) << "<Preset><Parameters>";
     EXPECT_FALSE(instance->LoadPreset(broken, &error));
     EXPECT_FALSE(instance->LoadPreset(Path("missing.preset"), &error));
-    EXPECT_EQ(Texts(*instance), crunch);
+    EXPECT_EQ(HostTests::ControlTexts(*instance), crunch);
 
     const std::string saved = Path("crunch.vstate");
     ASSERT_EQ(CStateFile::Save(*instance, saved, &error), CStateFile::EResult::kOk) << error;
@@ -114,7 +94,7 @@ TEST_F(HostTest, ModulePresetsAreTheFactoryFolderBesideIt)
 
 TEST_F(HostTest, ChoiceControlsTakeTheirOwnItemsWithOrWithoutTheUnit)
 {
-    auto instance = NewStereo();
+    auto instance = HostTests::NewStereoInstance();
     ASSERT_NE(instance, nullptr);
     struct Case
     {

@@ -27,21 +27,6 @@ constexpr RTKFourCC Code(const char (&text)[5])
            (RTKFourCC(uint8_t(text[2])) << 8) | RTKFourCC(uint8_t(text[3]));
 }
 
-std::unique_ptr<CPluginInstance> NewInstance()
-{
-    auto instance = Plugin().Create(HostTests::Stereo());
-    EXPECT_NE(instance, nullptr);
-    return instance;
-}
-
-std::vector<std::string> Texts(const CPluginInstance& instance)
-{
-    std::vector<std::string> texts;
-    for (int n = 1; n <= instance.ControlCount(); ++n)
-        texts.push_back(instance.ValueText(n, instance.Value(n)));
-    return texts;
-}
-
 void Put32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
 {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
@@ -59,7 +44,7 @@ TEST(PluginModuleTest, DescribesTheModuleAndItsInstances)
     EXPECT_EQ(Plugin().FindType(1, 1), -1);
     EXPECT_EQ(Plugin().Create(1), nullptr);
 
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->ControlCount(), 4);
     EXPECT_EQ(instance->ChunkIds(), (std::vector<RTKFourCC>{Code("ctls"), Code("kfxs")}));
@@ -76,14 +61,14 @@ TEST(PluginModuleTest, DescribesTheModuleAndItsInstances)
 
 TEST(PluginModuleTest, ReloadWaitsForTheInstancesToGo)
 {
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     std::string error;
     EXPECT_FALSE(Plugin().Reload(&error));
     EXPECT_NE(error.find("instances"), std::string::npos);
     instance.reset();
     ASSERT_TRUE(Plugin().Reload(&error)) << error;
     EXPECT_EQ(Plugin().Types().size(), 1u);
-    EXPECT_NE(NewInstance(), nullptr);
+    EXPECT_NE(HostTests::NewStereoInstance(), nullptr);
 }
 
 TEST_F(HostTest, PathsWithoutAPluginAreRefused)
@@ -123,7 +108,7 @@ TEST(PluginModuleTest, LocatesTheGivenPathThenTheEnvironment)
 
 TEST(ControlNameTest, FullNameInAnyCaseThenAUniquePrefix)
 {
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     const struct
     {
         const char* name;
@@ -183,7 +168,7 @@ TEST(ControlValueTest, TextPositionAndRawForms)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(std::string(row.control) + "=" + row.value);
-        auto instance = NewInstance();
+        auto instance = HostTests::NewStereoInstance();
         const int n = instance->FindControl(row.control);
         const int32_t before = instance->Value(n);
         std::string error;
@@ -206,7 +191,7 @@ TEST(ControlValueTest, TextPositionAndRawForms)
 
 TEST(PluginStateTest, SavedStateRestoresEveryControl)
 {
-    auto a = NewInstance();
+    auto a = HostTests::NewStereoInstance();
     ASSERT_TRUE(a->Set("Drive", "6 dB"));
     ASSERT_TRUE(a->Set("Drive Mode", "Fold"));
     ASSERT_TRUE(a->Set("Output Gain", "-12 dB"));
@@ -214,22 +199,22 @@ TEST(PluginStateTest, SavedStateRestoresEveryControl)
     std::string error;
     ASSERT_TRUE(a->SaveState(state, &error)) << error;
 
-    auto b = NewInstance();
-    ASSERT_NE(Texts(*a), Texts(*b));
+    auto b = HostTests::NewStereoInstance();
+    ASSERT_NE(HostTests::ControlTexts(*a), HostTests::ControlTexts(*b));
     ASSERT_TRUE(b->LoadState(state, &error)) << error;
-    EXPECT_EQ(Texts(*b), Texts(*a));
+    EXPECT_EQ(HostTests::ControlTexts(*b), HostTests::ControlTexts(*a));
     EXPECT_EQ(b->CompareChunk(a->Chunk(a->PluginChunkId())), true);
-    EXPECT_EQ(NewInstance()->CompareChunk(a->Chunk(Code("ctls"))), false);
+    EXPECT_EQ(HostTests::NewStereoInstance()->CompareChunk(a->Chunk(Code("ctls"))), false);
 
     // The plug-in's chunk alone is a state too.
-    auto c = NewInstance();
+    auto c = HostTests::NewStereoInstance();
     ASSERT_TRUE(c->LoadState(a->Chunk(a->PluginChunkId()), &error)) << error;
     EXPECT_EQ(c->ValueText(2, c->Value(2)), "6.0 dB");
 }
 
 TEST(PluginStateTest, CorruptStatesAreRefusedBeforeThePluginSeesThem)
 {
-    auto a = NewInstance();
+    auto a = HostTests::NewStereoInstance();
     ASSERT_TRUE(a->Set("Drive", "6 dB"));
     ASSERT_TRUE(a->Set("Output Gain", "-12 dB"));
     const std::vector<uint8_t> good = a->SaveState();
@@ -270,7 +255,7 @@ TEST(PluginStateTest, CorruptStatesAreRefusedBeforeThePluginSeesThem)
         SCOPED_TRACE(row.name);
         std::vector<uint8_t> state = good;
         row.mutate(state);
-        auto b = NewInstance();
+        auto b = HostTests::NewStereoInstance();
         const std::vector<uint8_t> before = b->SaveState();
         std::string error;
         EXPECT_FALSE(b->LoadState(state, &error));
@@ -281,7 +266,7 @@ TEST(PluginStateTest, CorruptStatesAreRefusedBeforeThePluginSeesThem)
 
 TEST_F(HostTest, AFailedStateWriteKeepsTheEarlierFile)
 {
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     const std::string path = Path("kept.vstate");
     std::ofstream(path) << "the earlier state";
     setenv("KIT_FIXTURE_FAIL_WRITE", "1", 1);
@@ -300,7 +285,7 @@ TEST_F(HostTest, AFailedStateWriteKeepsTheEarlierFile)
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 
     // A state that outgrows the size it just gave is asked for again.
-    auto growing = NewInstance();
+    auto growing = HostTests::NewStereoInstance();
     setenv("KIT_FIXTURE_GROW", "1", 1);
     const std::vector<uint8_t> grown = growing->Chunk(growing->PluginChunkId());
     unsetenv("KIT_FIXTURE_GROW");
@@ -308,7 +293,7 @@ TEST_F(HostTest, AFailedStateWriteKeepsTheEarlierFile)
     EXPECT_FALSE(grown.empty());
 
     ASSERT_EQ(CStateFile::Save(*instance, path, &error), CStateFile::EResult::kOk) << error;
-    auto other = NewInstance();
+    auto other = HostTests::NewStereoInstance();
     EXPECT_EQ(CStateFile::Load(*other, path, &error), CStateFile::EResult::kOk) << error;
 }
 
@@ -316,7 +301,7 @@ TEST_F(HostTest, PresetsByPathAreWrappedAsThePluginsChunk)
 {
     const std::string preset = Path("Hot.preset");
     std::ofstream(preset) << "<FixtureState drive=\"1073741823\" mode=\"0\" gain=\"0\"/>\n";
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     std::string error;
     ASSERT_TRUE(instance->LoadPreset(preset, &error)) << error;
     EXPECT_EQ(instance->ValueText(2, instance->Value(2)), "12.0 dB");
@@ -361,7 +346,7 @@ TEST_F(HostTest, PresetsByNameGoThroughTheLookup)
         *error = "no preset named \"" + name + "\"";
         return std::nullopt;
     });
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     Plugin().SetPresetLookup(nullptr);
     std::string error;
     ASSERT_TRUE(instance->LoadPreset("Warm", &error)) << error;
@@ -373,7 +358,7 @@ TEST_F(HostTest, PresetsByNameGoThroughTheLookup)
 
 TEST(PluginRenderTest, EchoesMIDIAndKeepsHostSetsToItself)
 {
-    auto instance = NewInstance();
+    auto instance = HostTests::NewStereoInstance();
     constexpr int n = 32;
     std::vector<float> in(2 * n, 0.25f), out(3 * n, 1.0f);
     const float* inputs[] = {in.data(), in.data() + n};

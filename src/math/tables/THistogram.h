@@ -4,29 +4,36 @@
 #include "math/tables/TLUTFunction.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace Morvo::Math
 {
 
 // A sliding-window histogram: every Push counts a value in its bin and
-// forgets the value pushed `window` pushes earlier, whose bin a ring of
-// indices remembers (-1: nothing there yet). Values outside the range count
-// in the end bins, a NaN in the first one. The bins are counts; Evaluate
-// (through the table function) returns the nearest bin times the
+// forgets the value pushed `window` pushes earlier, whose bin a ring
+// remembers. Values outside the range count in the end bins, a NaN in the
+// first one. CopyTo fills a table function with each count times the
 // normaliser. Sizing (SetBins, SetWindow) allocates; Push, Clear and
 // Normalise do not.
+//
+// The counts are integers: an integer count is one add away from its next
+// value where a float one waits for the float adder. An empty ring entry
+// names a spare bin past the last one, which nothing reads, so that
+// forgetting needs no test.
 template <class Table>
 class THistogram
 {
 public:
+    THistogram() { SetBins(1, 0.0f, 1.0f); }
+
     void SetBins(int bins, float min, float max)
     {
-        m_table.GetTable().SetCount(std::max(bins, 1));
-        m_table.GetTable().SetMin(min);
-        m_table.GetTable().SetMax(max);
-        m_binScale = max > min ? static_cast<float>(GetBinCount() - 1) / (max - min) : 0.0f;
+        m_bins = std::max(bins, 1);
+        m_counts.assign(static_cast<std::size_t>(m_bins + 1), 0u);
+        m_binScale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
         m_min = min;
-        m_lastBin = static_cast<float>(GetBinCount() - 1);
+        m_lastBin = static_cast<float>(m_bins - 1);
         Clear();
     }
 
@@ -34,26 +41,13 @@ public:
     void SetWindow(int window)
     {
         m_window = std::max(window, 0);
-        m_indices.SetCount(m_window);
+        m_ring.SetCount(m_window);
         Clear();
     }
     int GetWindow() const { return m_window; }
-    int GetBinCount() const { return m_table.GetTable().GetCount(); }
+    int GetBinCount() const { return m_bins; }
 
-    void Push(float value)
-    {
-        if (m_window <= 0)
-            return;
-        float* counts = m_table.GetTable().GetSamples();
-        // The ring writes at the index after the current one.
-        const int next = m_indices.GetWriteIndex() + 1;
-        const int old = m_indices.GetData()[(next - m_window) & m_indices.GetMask()];
-        const int bin = Bin(value);
-        if (old >= 0)
-            counts[old] -= 1.0f;
-        counts[bin] += 1.0f;
-        m_indices.Write(bin);
-    }
+    void Push(float value) { PushAll(&value, 1); }
 
     // Push for `count` values in order. The bins of a batch are found
     // first, in a loop without dependencies between values; the ring
@@ -63,11 +57,11 @@ public:
     {
         if (m_window <= 0 || count <= 0)
             return;
-        float* counts = m_table.GetTable().GetSamples();
-        int* ring = m_indices.GetData();
-        const int mask = m_indices.GetMask();
+        std::uint32_t* counts = m_counts.data();
+        int* ring = m_ring.GetData();
+        const int mask = m_ring.GetMask();
         const int window = m_window;
-        int write = m_indices.GetWriteIndex();
+        int write = m_ring.GetWriteIndex();
         int bins[kBatch];
         for (int start = 0; start < count; start += kBatch)
         {
@@ -76,31 +70,26 @@ public:
             for (int i = 0; i < n; ++i)
             {
                 write = (write + 1) & mask;
-                const int old = ring[(write - window) & mask];
-                if (old >= 0)
-                    counts[old] -= 1.0f;
-                counts[bins[i]] += 1.0f;
+                --counts[ring[(write - window) & mask]];
+                ++counts[bins[i]];
                 ring[write] = bins[i];
             }
         }
-        m_indices.SetWriteIndex(write);
+        m_ring.SetWriteIndex(write);
     }
 
     void Clear()
     {
-        float* counts = m_table.GetTable().GetSamples();
-        for (int i = 0; i < GetBinCount(); ++i)
-            counts[i] = 0.0f;
-        m_indices.Fill(-1);
-        m_indices.SetWriteIndex(0);
+        std::fill(m_counts.begin(), m_counts.end(), 0u);
+        m_ring.Fill(m_bins);
+        m_ring.SetWriteIndex(0);
         m_normaliser = 0.0f;
     }
 
-    float GetCount(int bin) const { return m_table.GetTable().GetSamples()[bin]; }
+    float GetCount(int bin) const { return static_cast<float>(m_counts[static_cast<std::size_t>(bin)]); }
     float GetMaxCount() const
     {
-        const float* counts = m_table.GetTable().GetSamples();
-        return counts ? *std::max_element(counts, counts + GetBinCount()) : 0.0f;
+        return static_cast<float>(*std::max_element(m_counts.begin(), m_counts.begin() + m_bins));
     }
     // 1 / largest count, 0 while every bin is empty.
     void Normalise()
@@ -114,11 +103,10 @@ public:
     void CopyTo(TLUTFunction<Table>& curve) const
     {
         auto& target = curve.GetTable();
-        const float* counts = m_table.GetTable().GetSamples();
         float* values = target.GetSamples();
-        const int bins = std::min(GetBinCount(), target.GetCount());
+        const int bins = std::min(m_bins, target.GetCount());
         for (int i = 0; i < bins; ++i)
-            values[i] = counts[i] * m_normaliser;
+            values[i] = GetCount(i) * m_normaliser;
         target.UpdateGuards();
     }
 
@@ -160,8 +148,10 @@ private:
             bins[i] = Bin(values[i]);
     }
 
-    TLUTFunction<Table> m_table;
-    Core::TCircularBuffer<int> m_indices;
+    // Bins 0 to m_bins - 1 and the spare one.
+    std::vector<std::uint32_t> m_counts;
+    Core::TCircularBuffer<int> m_ring;
+    int m_bins = 1;
     int m_window = 0;
     float m_binScale = 0.0f;
     float m_min = 0.0f;

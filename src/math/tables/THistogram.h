@@ -50,32 +50,18 @@ public:
     void Push(float value) { PushAll(&value, 1); }
 
     // Push for `count` values in order. The bins of a batch are found
-    // first, in a loop without dependencies between values; the ring
-    // position and the pointers stay in locals for the run: through the
-    // members every count written would make them be read again.
+    // first, in a loop without dependencies between values, then counted.
     void PushAll(const float* values, int count)
     {
         if (m_window <= 0 || count <= 0)
             return;
-        std::uint32_t* counts = m_counts.data();
-        int* ring = m_ring.GetData();
-        const int mask = m_ring.GetMask();
-        const int window = m_window;
-        int write = m_ring.GetWriteIndex();
         int bins[kBatch];
         for (int start = 0; start < count; start += kBatch)
         {
             const int n = std::min(kBatch, count - start);
             Bins(values + start, n, bins);
-            for (int i = 0; i < n; ++i)
-            {
-                write = (write + 1) & mask;
-                --counts[ring[(write - window) & mask]];
-                ++counts[bins[i]];
-                ring[write] = bins[i];
-            }
+            Count(bins, n);
         }
-        m_ring.SetWriteIndex(write);
     }
 
     void Clear()
@@ -112,6 +98,37 @@ public:
 
 private:
     static constexpr int kBatch = 256;
+
+    // Counts `count` bins in and as many of the oldest out, in stretches
+    // where neither ring position wraps, so that the loop steps plain
+    // pointers. Within a stretch a short window may forget an entry written
+    // in it: the loop runs in order, so it reads what was written.
+    void Count(const int* bins, int count)
+    {
+        std::uint32_t* counts = m_counts.data();
+        int* ring = m_ring.GetData();
+        const int size = m_ring.GetCount();
+        const int mask = m_ring.GetMask();
+        int in = (m_ring.GetWriteIndex() + 1) & mask;
+        int out = (in - m_window) & mask;
+        for (int done = 0; done < count;)
+        {
+            const int run = std::min({count - done, size - in, size - out});
+            int* written = ring + in;
+            const int* forgotten = ring + out;
+            const int* added = bins + done;
+            for (int i = 0; i < run; ++i)
+            {
+                --counts[forgotten[i]];
+                ++counts[added[i]];
+                written[i] = added[i];
+            }
+            done += run;
+            in = (in + run) & mask;
+            out = (out + run) & mask;
+        }
+        m_ring.SetWriteIndex(in - 1);
+    }
 
     // Clamping the position rather than the value gives the same bins in
     // fewer steps; a NaN fails the first comparison and lands in 0.

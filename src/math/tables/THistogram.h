@@ -18,9 +18,13 @@ namespace Morvo::Math
 // Normalise do not.
 //
 // The counts are integers: an integer count is one add away from its next
-// value where a float one waits for the float adder. An empty ring entry
-// names a spare bin past the last one, which nothing reads, so that
-// forgetting needs no test.
+// value where a float one waits for the float adder. They are split over
+// kLanes lanes, the i-th value of a batch counting in lane i % kLanes, so
+// that a quiet signal, whose values crowd into a few bins, does not make
+// each count wait for the one before; a bin's count is the sum of its
+// lanes. The ring holds the lane slot each value counted in, so forgetting
+// takes it out of the same lane; an empty entry names a spare slot past the
+// last bin of a lane, which nothing reads, so that forgetting needs no test.
 template <class Table>
 class THistogram
 {
@@ -30,7 +34,8 @@ public:
     void SetBins(int bins, float min, float max)
     {
         m_bins = std::max(bins, 1);
-        m_counts.assign(static_cast<std::size_t>(m_bins + 1), 0u);
+        m_stride = m_bins + 1;
+        m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_stride), 0u);
         m_binScale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
         m_min = min;
         m_lastBin = static_cast<float>(m_bins - 1);
@@ -55,27 +60,32 @@ public:
     {
         if (m_window <= 0 || count <= 0)
             return;
-        int bins[kBatch];
+        int slots[kBatch];
         for (int start = 0; start < count; start += kBatch)
         {
             const int n = std::min(kBatch, count - start);
-            Bins(values + start, n, bins);
-            Count(bins, n);
+            Slots(values + start, n, slots);
+            Count(slots, n);
         }
     }
 
     void Clear()
     {
         std::fill(m_counts.begin(), m_counts.end(), 0u);
-        m_ring.Fill(m_bins);
+        int* ring = m_ring.GetData();
+        for (int i = 0; i < m_ring.GetCount(); ++i)
+            ring[i] = (i % kLanes) * m_stride + m_bins;
         m_ring.SetWriteIndex(0);
         m_normaliser = 0.0f;
     }
 
-    float GetCount(int bin) const { return static_cast<float>(m_counts[static_cast<std::size_t>(bin)]); }
+    float GetCount(int bin) const { return static_cast<float>(Sum(bin)); }
     float GetMaxCount() const
     {
-        return static_cast<float>(*std::max_element(m_counts.begin(), m_counts.begin() + m_bins));
+        std::uint32_t top = 0;
+        for (int bin = 0; bin < m_bins; ++bin)
+            top = std::max(top, Sum(bin));
+        return static_cast<float>(top);
     }
     // 1 / largest count, 0 while every bin is empty.
     void Normalise()
@@ -98,12 +108,21 @@ public:
 
 private:
     static constexpr int kBatch = 256;
+    static constexpr int kLanes = 4;
 
-    // Counts `count` bins in and as many of the oldest out, in stretches
+    std::uint32_t Sum(int bin) const
+    {
+        std::uint32_t sum = 0;
+        for (int lane = 0; lane < kLanes; ++lane)
+            sum += m_counts[static_cast<std::size_t>(lane * m_stride + bin)];
+        return sum;
+    }
+
+    // Counts `count` slots in and as many of the oldest out, in stretches
     // where neither ring position wraps, so that the loop steps plain
     // pointers. Within a stretch a short window may forget an entry written
     // in it: the loop runs in order, so it reads what was written.
-    void Count(const int* bins, int count)
+    void Count(const int* slots, int count)
     {
         std::uint32_t* counts = m_counts.data();
         int* ring = m_ring.GetData();
@@ -116,7 +135,7 @@ private:
             const int run = std::min({count - done, size - in, size - out});
             int* written = ring + in;
             const int* forgotten = ring + out;
-            const int* added = bins + done;
+            const int* added = slots + done;
             for (int i = 0; i < run; ++i)
             {
                 --counts[forgotten[i]];
@@ -140,9 +159,11 @@ private:
         return static_cast<int>(position);
     }
 
-    // Bin for `count` values, four at a time with the same operations.
-    void Bins(const float* values, int count, int* bins) const
+    // The lane slot for `count` values, four at a time with the same
+    // operations as Bin.
+    void Slots(const float* values, int count, int* slots) const
     {
+        static_assert(kLanes == 4);
         typedef float Floats __attribute__((vector_size(16)));
         typedef int Ints __attribute__((vector_size(16)));
         const Floats min = Floats{} + m_min;
@@ -150,6 +171,7 @@ private:
         const Floats half = Floats{} + 0.5f;
         const Floats zero = Floats{};
         const Floats last = Floats{} + m_lastBin;
+        const Ints lanes = Ints{0, 1, 2, 3} * m_stride;
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
@@ -158,17 +180,18 @@ private:
             position = (position - min) * scale + half;
             position = position > zero ? position : zero;
             position = position < last ? position : last;
-            const Ints bin = __builtin_convertvector(position, Ints);
-            __builtin_memcpy(bins + i, &bin, sizeof bin);
+            const Ints slot = __builtin_convertvector(position, Ints) + lanes;
+            __builtin_memcpy(slots + i, &slot, sizeof slot);
         }
         for (; i < count; ++i)
-            bins[i] = Bin(values[i]);
+            slots[i] = (i % kLanes) * m_stride + Bin(values[i]);
     }
 
-    // Bins 0 to m_bins - 1 and the spare one.
+    // Per lane, bins 0 to m_bins - 1 and the spare one.
     std::vector<std::uint32_t> m_counts;
     Core::TCircularBuffer<int> m_ring;
     int m_bins = 1;
+    int m_stride = 2;
     int m_window = 0;
     float m_binScale = 0.0f;
     float m_min = 0.0f;

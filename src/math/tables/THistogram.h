@@ -4,29 +4,41 @@
 #include "math/tables/TLUTFunction.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace Morvo::Math
 {
 
 // A sliding-window histogram: every Push counts a value in its bin and
-// forgets the value pushed `window` pushes earlier, whose bin a ring of
-// indices remembers (-1: nothing there yet). Values outside the range count
-// in the end bins, a NaN in the first one. The bins are counts; Evaluate
-// (through the table function) returns the nearest bin times the
+// forgets the value pushed `window` pushes earlier, whose bin a ring
+// remembers. Values outside the range count in the end bins, a NaN in the
+// first one. CopyTo fills a table function with each count times the
 // normaliser. Sizing (SetBins, SetWindow) allocates; Push, Clear and
 // Normalise do not.
+//
+// The counts are integers: an integer count is one add away from its next
+// value where a float one waits for the float adder. They are split over
+// kLanes lanes, the i-th value of a batch counting in lane i % kLanes, so
+// that a quiet signal, whose values crowd into a few bins, does not make
+// each count wait for the one before; a bin's count is the sum of its
+// lanes. The ring holds the lane slot each value counted in, so forgetting
+// takes it out of the same lane; an empty entry names a spare slot past the
+// last bin of a lane, which nothing reads, so that forgetting needs no test.
 template <class Table>
 class THistogram
 {
 public:
+    THistogram() { SetBins(1, 0.0f, 1.0f); }
+
     void SetBins(int bins, float min, float max)
     {
-        m_table.GetTable().SetCount(std::max(bins, 1));
-        m_table.GetTable().SetMin(min);
-        m_table.GetTable().SetMax(max);
-        m_binScale = max > min ? static_cast<float>(GetBinCount() - 1) / (max - min) : 0.0f;
+        m_bins = std::max(bins, 1);
+        m_stride = m_bins + 1;
+        m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_stride), 0u);
+        m_binScale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
         m_min = min;
-        m_lastBin = static_cast<float>(GetBinCount() - 1);
+        m_lastBin = static_cast<float>(m_bins - 1);
         Clear();
     }
 
@@ -34,73 +46,46 @@ public:
     void SetWindow(int window)
     {
         m_window = std::max(window, 0);
-        m_indices.SetCount(m_window);
+        m_ring.SetCount(m_window);
         Clear();
     }
     int GetWindow() const { return m_window; }
-    int GetBinCount() const { return m_table.GetTable().GetCount(); }
+    int GetBinCount() const { return m_bins; }
 
-    void Push(float value)
-    {
-        if (m_window <= 0)
-            return;
-        float* counts = m_table.GetTable().GetSamples();
-        // The ring writes at the index after the current one.
-        const int next = m_indices.GetWriteIndex() + 1;
-        const int old = m_indices.GetData()[(next - m_window) & m_indices.GetMask()];
-        const int bin = Bin(value);
-        if (old >= 0)
-            counts[old] -= 1.0f;
-        counts[bin] += 1.0f;
-        m_indices.Write(bin);
-    }
+    void Push(float value) { PushAll(&value, 1); }
 
     // Push for `count` values in order. The bins of a batch are found
-    // first, in a loop without dependencies between values; the ring
-    // position and the pointers stay in locals for the run: through the
-    // members every count written would make them be read again.
+    // first, in a loop without dependencies between values, then counted.
     void PushAll(const float* values, int count)
     {
         if (m_window <= 0 || count <= 0)
             return;
-        float* counts = m_table.GetTable().GetSamples();
-        int* ring = m_indices.GetData();
-        const int mask = m_indices.GetMask();
-        const int window = m_window;
-        int write = m_indices.GetWriteIndex();
-        int bins[kBatch];
+        int slots[kBatch];
         for (int start = 0; start < count; start += kBatch)
         {
             const int n = std::min(kBatch, count - start);
-            Bins(values + start, n, bins);
-            for (int i = 0; i < n; ++i)
-            {
-                write = (write + 1) & mask;
-                const int old = ring[(write - window) & mask];
-                if (old >= 0)
-                    counts[old] -= 1.0f;
-                counts[bins[i]] += 1.0f;
-                ring[write] = bins[i];
-            }
+            Slots(values + start, n, slots);
+            Count(slots, n);
         }
-        m_indices.SetWriteIndex(write);
     }
 
     void Clear()
     {
-        float* counts = m_table.GetTable().GetSamples();
-        for (int i = 0; i < GetBinCount(); ++i)
-            counts[i] = 0.0f;
-        m_indices.Fill(-1);
-        m_indices.SetWriteIndex(0);
+        std::fill(m_counts.begin(), m_counts.end(), 0u);
+        int* ring = m_ring.GetData();
+        for (int i = 0; i < m_ring.GetCount(); ++i)
+            ring[i] = (i % kLanes) * m_stride + m_bins;
+        m_ring.SetWriteIndex(0);
         m_normaliser = 0.0f;
     }
 
-    float GetCount(int bin) const { return m_table.GetTable().GetSamples()[bin]; }
+    float GetCount(int bin) const { return static_cast<float>(Sum(bin)); }
     float GetMaxCount() const
     {
-        const float* counts = m_table.GetTable().GetSamples();
-        return counts ? *std::max_element(counts, counts + GetBinCount()) : 0.0f;
+        std::uint32_t top = 0;
+        for (int bin = 0; bin < m_bins; ++bin)
+            top = std::max(top, Sum(bin));
+        return static_cast<float>(top);
     }
     // 1 / largest count, 0 while every bin is empty.
     void Normalise()
@@ -114,16 +99,55 @@ public:
     void CopyTo(TLUTFunction<Table>& curve) const
     {
         auto& target = curve.GetTable();
-        const float* counts = m_table.GetTable().GetSamples();
         float* values = target.GetSamples();
-        const int bins = std::min(GetBinCount(), target.GetCount());
+        const int bins = std::min(m_bins, target.GetCount());
         for (int i = 0; i < bins; ++i)
-            values[i] = counts[i] * m_normaliser;
+            values[i] = GetCount(i) * m_normaliser;
         target.UpdateGuards();
     }
 
 private:
     static constexpr int kBatch = 256;
+    static constexpr int kLanes = 4;
+
+    std::uint32_t Sum(int bin) const
+    {
+        std::uint32_t sum = 0;
+        for (int lane = 0; lane < kLanes; ++lane)
+            sum += m_counts[static_cast<std::size_t>(lane * m_stride + bin)];
+        return sum;
+    }
+
+    // Counts `count` slots in and as many of the oldest out, in stretches
+    // where neither ring position wraps, so that the loop steps plain
+    // pointers. Within a stretch a short window may forget an entry written
+    // in it: the loop runs in order, so it reads what was written.
+    void Count(const int* slots, int count)
+    {
+        std::uint32_t* counts = m_counts.data();
+        int* ring = m_ring.GetData();
+        const int size = m_ring.GetCount();
+        const int mask = m_ring.GetMask();
+        int in = (m_ring.GetWriteIndex() + 1) & mask;
+        int out = (in - m_window) & mask;
+        for (int done = 0; done < count;)
+        {
+            const int run = std::min({count - done, size - in, size - out});
+            int* written = ring + in;
+            const int* forgotten = ring + out;
+            const int* added = slots + done;
+            for (int i = 0; i < run; ++i)
+            {
+                --counts[forgotten[i]];
+                ++counts[added[i]];
+                written[i] = added[i];
+            }
+            done += run;
+            in = (in + run) & mask;
+            out = (out + run) & mask;
+        }
+        m_ring.SetWriteIndex(in - 1);
+    }
 
     // Clamping the position rather than the value gives the same bins in
     // fewer steps; a NaN fails the first comparison and lands in 0.
@@ -135,9 +159,11 @@ private:
         return static_cast<int>(position);
     }
 
-    // Bin for `count` values, four at a time with the same operations.
-    void Bins(const float* values, int count, int* bins) const
+    // The lane slot for `count` values, four at a time with the same
+    // operations as Bin.
+    void Slots(const float* values, int count, int* slots) const
     {
+        static_assert(kLanes == 4);
         typedef float Floats __attribute__((vector_size(16)));
         typedef int Ints __attribute__((vector_size(16)));
         const Floats min = Floats{} + m_min;
@@ -145,6 +171,7 @@ private:
         const Floats half = Floats{} + 0.5f;
         const Floats zero = Floats{};
         const Floats last = Floats{} + m_lastBin;
+        const Ints lanes = Ints{0, 1, 2, 3} * m_stride;
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
@@ -153,15 +180,18 @@ private:
             position = (position - min) * scale + half;
             position = position > zero ? position : zero;
             position = position < last ? position : last;
-            const Ints bin = __builtin_convertvector(position, Ints);
-            __builtin_memcpy(bins + i, &bin, sizeof bin);
+            const Ints slot = __builtin_convertvector(position, Ints) + lanes;
+            __builtin_memcpy(slots + i, &slot, sizeof slot);
         }
         for (; i < count; ++i)
-            bins[i] = Bin(values[i]);
+            slots[i] = (i % kLanes) * m_stride + Bin(values[i]);
     }
 
-    TLUTFunction<Table> m_table;
-    Core::TCircularBuffer<int> m_indices;
+    // Per lane, bins 0 to m_bins - 1 and the spare one.
+    std::vector<std::uint32_t> m_counts;
+    Core::TCircularBuffer<int> m_ring;
+    int m_bins = 1;
+    int m_stride = 2;
     int m_window = 0;
     float m_binScale = 0.0f;
     float m_min = 0.0f;

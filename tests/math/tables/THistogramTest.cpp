@@ -88,3 +88,94 @@ TEST(Histogram, LongPushAllRunsCountLikeSinglePushes)
             EXPECT_EQ(batched.GetCount(bin), single.GetCount(bin)) << window << " " << bin;
     }
 }
+
+namespace
+{
+// Counts the last `window` values pushed since the last clear from scratch.
+struct Recount
+{
+    int window = 0;
+    std::vector<int> bins;
+
+    std::vector<int> Counts(int binCount) const
+    {
+        std::vector<int> counts(static_cast<size_t>(binCount), 0);
+        const size_t kept = std::min(bins.size(), static_cast<size_t>(window));
+        for (size_t i = bins.size() - kept; i < bins.size(); ++i)
+            ++counts[static_cast<size_t>(bins[i])];
+        return counts;
+    }
+};
+
+// Bin centres of 151 bins over [-1, 1], and values whose bins are the ends.
+float ValueAt(int step, int& bin)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::infinity(), -5.0f, 5.0f, 1e30f};
+    const int specialBins[] = {0, 0, 150, 0, 150, 150};
+    if (step % 13 == 5)
+    {
+        bin = specialBins[step % 6];
+        return specials[step % 6];
+    }
+    bin = (step * 37 + step / 7) % 151;
+    return static_cast<float>(bin) / 75.0f - 1.0f;
+}
+} // namespace
+
+// After runs of every length (beyond a batch and beyond the window), single
+// pushes, clears and window changes, each count and each published value is
+// that of a recount of the window; windows equal to and just past the
+// ring's size wrap at its edge.
+TEST(Histogram, CountsMatchARecountOfTheWindow)
+{
+    for (const int firstWindow : {1, 7, 300, 1024, 1025})
+    {
+        Morvo::Math::THistogram<Table> histogram;
+        Morvo::Math::TLUTFunction<Table> curve(151, nullptr, -1.0f, 1.0f);
+        histogram.SetBins(151, -1.0f, 1.0f);
+        histogram.SetWindow(firstWindow);
+        Recount recount{firstWindow, {}};
+        int step = 0;
+        const int runs[] = {1, 3, 600, 0, 255, 257, 2500, 1, 64};
+        for (int round = 0; round < 4; ++round)
+        {
+            for (const int run : runs)
+            {
+                std::vector<float> values(static_cast<size_t>(run));
+                for (float& value : values)
+                {
+                    int bin = 0;
+                    value = ValueAt(step++, bin);
+                    recount.bins.push_back(bin);
+                }
+                if (run == 1)
+                    histogram.Push(values[0]);
+                else
+                    histogram.PushAll(values.data(), run);
+
+                const std::vector<int> expected = recount.Counts(151);
+                const int top = *std::max_element(expected.begin(), expected.end());
+                histogram.Normalise();
+                histogram.CopyTo(curve);
+                for (int bin = 0; bin < 151; ++bin)
+                {
+                    const float count = static_cast<float>(expected[static_cast<size_t>(bin)]);
+                    ASSERT_EQ(histogram.GetCount(bin), count) << firstWindow << " " << round << " " << bin;
+                    const float published = top > 0 ? count * (1.0f / static_cast<float>(top)) : 0.0f;
+                    ASSERT_EQ(curve.GetTable().GetSamples()[bin], published) << firstWindow << " " << bin;
+                }
+            }
+            if (round == 1)
+            {
+                histogram.Clear();
+                recount.bins.clear();
+            }
+            if (round == 2)
+            {
+                histogram.SetWindow(firstWindow * 2 + 1);
+                recount = Recount{firstWindow * 2 + 1, {}};
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#include "math/tables/THistogram.h"
+#include "math/tables/TNearestInterpolator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using Table = Morvo::Core::TLookupTable<float, Morvo::Core::TNearestInterpolator<float, float>>;
+
+// 151 bins over a 0.2 s stereo window at 44.1 kHz, fed interleaved stereo
+// in runs of 64 frames; `level` scales a two-tone signal (small: most
+// values fall in a few bins).
+void HistogramPushAll(benchmark::State& state)
+{
+    const double level = static_cast<double>(state.range(0)) / 100.0;
+    Morvo::Math::THistogram<Table> histogram;
+    histogram.SetBins(151, -1.0f, 1.0f);
+    histogram.SetWindow(2 * 8820);
+    std::vector<float> values(1024);
+    for (int f = 0; f < 512; ++f)
+        for (int c = 0; c < 2; ++c)
+            values[static_cast<size_t>(2 * f + c)] =
+                static_cast<float>(level * (0.6 * std::sin(0.031 * f) + 0.3 * std::sin(0.17 * f + c)));
+    for (auto _ : state)
+    {
+        for (int run = 0; run < 8; ++run)
+            histogram.PushAll(values.data() + 128 * run, 128);
+        benchmark::ClobberMemory();
+    }
+    histogram.Normalise();
+    benchmark::DoNotOptimize(histogram.GetNormaliser());
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+} // namespace
+
+BENCHMARK(HistogramPushAll)->Arg(100)->Arg(1);

@@ -216,9 +216,85 @@ template <bool Up, int N>
         DownsampleLanes<N>(args, in, count, out);
 }
 
-// Two stages in one loop: the outer filter's two samples go straight into
-// the inner one. Each filter does what its own block would, in the same
-// order; only their recursions overlap, which a block each cannot.
+template <bool Up>
+[[gnu::always_inline]] inline void RunSections(int sections, const CBlockArgs& args, const DoublePair* in, int count,
+                                               DoublePair* out)
+{
+    switch (sections)
+    {
+    case 0: RunLanes<Up, 0>(args, in, count, out); break;
+    case 1: RunLanes<Up, 1>(args, in, count, out); break;
+    case 2: RunLanes<Up, 2>(args, in, count, out); break;
+    case 3: RunLanes<Up, 3>(args, in, count, out); break;
+    case 4: RunLanes<Up, 4>(args, in, count, out); break;
+    case 5: RunLanes<Up, 5>(args, in, count, out); break;
+    default: RunLanes<Up, 6>(args, in, count, out); break;
+    }
+}
+
+#pragma GCC pop_options
+
+// Two stages in one loop, where both filters' memories fit the registers.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl")
+
+// Clears the lanes of `clear` where y is tiny (biased exponent 0 or 1):
+// one instruction, where a flush would take a compare and a branch.
+[[gnu::always_inline]] inline void Watch(__mmask8& clear, Quad y)
+{
+    clear = _mm256_mask_test_epi64_mask(clear, __builtin_bit_cast(__m256i, y), _mm256_set1_epi64x(0x7FE0000000000000));
+}
+
+constexpr __mmask8 AllClear = 0x0F;
+
+// The chain's pass without flushes, watched. Flushing changes nothing in a
+// pass without a tiny value, so only such a pass is run again, from the
+// memories it started with, the way TQuadChain::Process runs it.
+template <int N>
+[[gnu::always_inline]] inline Quad ProcessWatched(TQuadChain<N>& chain, Quad x, __mmask8& clear)
+{
+#pragma GCC unroll 6
+    for (int i = 0; i < N; ++i)
+    {
+        const Quad y = chain.c[i] * x + (chain.x1[i] - chain.c[i] * chain.y1[i]);
+        Watch(clear, y);
+        chain.x1[i] = x;
+        chain.y1[i] = y;
+        x = y;
+    }
+    return x;
+}
+
+// FlushDenormalQuad(chain.Process(x) * gain).
+template <int N>
+[[gnu::always_inline]] inline Quad UpPass(TQuadChain<N>& chain, Quad x, Quad gain)
+{
+    const TQuadChain<N> before = chain;
+    __mmask8 clear = AllClear;
+    const Quad y = ProcessWatched(chain, x, clear) * gain;
+    Watch(clear, y);
+    if (__builtin_expect(clear == AllClear, 1))
+        return y;
+    chain = before;
+    return FlushDenormalQuad(chain.Process(x) * gain);
+}
+
+// chain.Process(x).
+template <int N>
+[[gnu::always_inline]] inline Quad DownPass(TQuadChain<N>& chain, Quad x)
+{
+    const TQuadChain<N> before = chain;
+    __mmask8 clear = AllClear;
+    const Quad y = ProcessWatched(chain, x, clear);
+    if (__builtin_expect(clear == AllClear, 1))
+        return y;
+    chain = before;
+    return chain.Process(x);
+}
+
+// The outer filter's two samples go straight into the inner one. Each
+// filter does what its own block would, in the same order; only their
+// recursions overlap, which a block each cannot.
 template <int N>
 [[gnu::always_inline]] inline void UpsampleTwiceLanes(const CBlockArgs& outerArgs, const CBlockArgs& innerArgs,
                                                       const DoublePair* x, int count, DoublePair* u)
@@ -229,9 +305,9 @@ template <int N>
     const Quad innerGain = Quad{} + innerArgs.gain;
     for (int j = 0; j < count; ++j)
     {
-        const Quad m = FlushDenormalQuad(outer.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * outerGain);
-        const Quad a = FlushDenormalQuad(inner.Process(__builtin_shufflevector(m, m, 0, 1, 0, 1)) * innerGain);
-        const Quad b = FlushDenormalQuad(inner.Process(__builtin_shufflevector(m, m, 2, 3, 2, 3)) * innerGain);
+        const Quad m = UpPass(outer, __builtin_shufflevector(x[j], x[j], 0, 1, 0, 1), outerGain);
+        const Quad a = UpPass(inner, __builtin_shufflevector(m, m, 0, 1, 0, 1), innerGain);
+        const Quad b = UpPass(inner, __builtin_shufflevector(m, m, 2, 3, 2, 3), innerGain);
         std::memcpy(u + 4 * j, &a, sizeof(Quad));
         std::memcpy(u + 4 * j + 2, &b, sizeof(Quad));
     }
@@ -255,13 +331,13 @@ template <int N>
         Quad s1;
         std::memcpy(&s0, u + 4 * j, sizeof(Quad));
         std::memcpy(&s1, u + 4 * j + 2, sizeof(Quad));
-        const Quad y0 = inner.Process(s0);
+        const Quad y0 = DownPass(inner, s0);
         const DoublePair m0 = FlushDenormalPair((innerZ + __builtin_shufflevector(y0, y0, 0, 1)) * innerGain);
         innerZ = __builtin_shufflevector(y0, y0, 2, 3);
-        const Quad y1 = inner.Process(s1);
+        const Quad y1 = DownPass(inner, s1);
         const DoublePair m1 = FlushDenormalPair((innerZ + __builtin_shufflevector(y1, y1, 0, 1)) * innerGain);
         innerZ = __builtin_shufflevector(y1, y1, 2, 3);
-        const Quad y = outer.Process(__builtin_shufflevector(m0, m1, 0, 1, 2, 3));
+        const Quad y = DownPass(outer, __builtin_shufflevector(m0, m1, 0, 1, 2, 3));
         x[j] = FlushDenormalPair((outerZ + __builtin_shufflevector(y, y, 0, 1)) * outerGain);
         outerZ = __builtin_shufflevector(y, y, 2, 3);
     }
@@ -281,27 +357,11 @@ template <bool Up, int N>
         DownsampleTwiceLanes<N>(first, second, in, count, out);
 }
 
-template <bool Up>
-[[gnu::always_inline]] inline void RunSections(int sections, const CBlockArgs& args, const DoublePair* in, int count,
-                                               DoublePair* out)
-{
-    switch (sections)
-    {
-    case 0: RunLanes<Up, 0>(args, in, count, out); break;
-    case 1: RunLanes<Up, 1>(args, in, count, out); break;
-    case 2: RunLanes<Up, 2>(args, in, count, out); break;
-    case 3: RunLanes<Up, 3>(args, in, count, out); break;
-    case 4: RunLanes<Up, 4>(args, in, count, out); break;
-    case 5: RunLanes<Up, 5>(args, in, count, out); break;
-    default: RunLanes<Up, 6>(args, in, count, out); break;
-    }
-}
-
 // `first` is the filter the samples meet first: the outer one going up,
 // the inner one going down.
 template <bool Up>
-[[gnu::always_inline]] inline void RunTwiceSections(int sections, const CBlockArgs& first, const CBlockArgs& second,
-                                                    const DoublePair* in, int count, DoublePair* out)
+void RunTwiceWide512(int sections, const CBlockArgs& first, const CBlockArgs& second, const DoublePair* in, int count,
+                     DoublePair* out)
 {
     switch (sections)
     {
@@ -314,12 +374,11 @@ template <bool Up>
     default: RunTwiceLanes<Up, 6>(first, second, in, count, out); break;
     }
 }
-
 #pragma GCC pop_options
 
 // One version per instruction set; where four lanes fit one register the
 // results are the same, in half the operations. The 512-bit set adds no
-// width here, only registers: two filters' memories fit in them.
+// width here, only registers and a cheaper watch for tiny values.
 enum class EWidth : unsigned char
 {
     Plain,
@@ -354,21 +413,6 @@ template <bool Up>
 }
 
 template <bool Up>
-[[gnu::target("avx2")]] void RunTwiceWide(int sections, const CBlockArgs& first, const CBlockArgs& second,
-                                          const DoublePair* in, int count, DoublePair* out)
-{
-    RunTwiceSections<Up>(sections, first, second, in, count, out);
-}
-
-template <bool Up>
-[[gnu::target("avx512f,avx512vl")]] void RunTwiceWide512(int sections, const CBlockArgs& first,
-                                                         const CBlockArgs& second, const DoublePair* in, int count,
-                                                         DoublePair* out)
-{
-    RunTwiceSections<Up>(sections, first, second, in, count, out);
-}
-
-template <bool Up>
 void RunPlain(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
     RunPairs<Up>(sections, args, in, count, out);
@@ -385,18 +429,16 @@ void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, 
     }
 }
 
-// False where no wide version runs: the caller then takes a block each.
+// False without the 512-bit set: the caller then takes a block each, as
+// fast there.
 template <bool Up>
 bool RunTwice(int sections, const CBlockArgs& first, const CBlockArgs& second, const DoublePair* in, int count,
               DoublePair* out)
 {
-    switch (WidestSet())
-    {
-    case EWidth::Avx512: RunTwiceWide512<Up>(sections, first, second, in, count, out); return true;
-    case EWidth::Avx2: RunTwiceWide<Up>(sections, first, second, in, count, out); return true;
-    case EWidth::Plain: break;
-    }
-    return false;
+    if (WidestSet() != EWidth::Avx512)
+        return false;
+    RunTwiceWide512<Up>(sections, first, second, in, count, out);
+    return true;
 }
 #else
 template <bool Up>

@@ -301,8 +301,8 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
             for (int j = 0; j < c.block; ++j)
             {
                 const int n = start + j;
-                // Loud, then around the flush threshold, then signed zeros.
-                const double scale = n < 100 ? 1.0 : n < 300 ? 3.0 * DBL_MIN : 0.0;
+                // Around the flush threshold, then signed zeros, then loud.
+                const double scale = n < 200 ? 40.0 * DBL_MIN : n < 400 ? 0.0 : 1.0;
                 x[static_cast<std::size_t>(j)] =
                     DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
             }
@@ -379,7 +379,7 @@ TEST(CHalfBandFilterTest, TwoStagesMatchABlockEachBitForBit)
             for (std::size_t j = 0; j < block; ++j)
             {
                 const int n = start + static_cast<int>(j);
-                const double scale = n < 100 ? 1.0 : n < 300 ? 3.0 * DBL_MIN : 0.0;
+                const double scale = n < 200 ? 40.0 * DBL_MIN : n < 400 ? 0.0 : 1.0;
                 x[j] = DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
             }
             CHalfBandFilter::UpsampleTwice(upFused[0], upFused[1], x.data(), c.block, pair, fused.data());

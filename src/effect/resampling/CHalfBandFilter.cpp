@@ -378,7 +378,8 @@ void RunTwiceWide512(int sections, const CBlockArgs& first, const CBlockArgs& se
 
 // One version per instruction set; where four lanes fit one register the
 // results are the same, in half the operations. The 512-bit set adds no
-// width here, only registers and a cheaper watch for tiny values.
+// width here; it brings registers enough for two filters' memories and a
+// one-instruction watch for tiny values.
 enum class EWidth : unsigned char
 {
     Plain,

@@ -61,6 +61,81 @@ void BM_OversamplerUpDown(benchmark::State& state)
 }
 BENCHMARK(BM_OversamplerUpDown)->DenseRange(1, 3);
 
+// One stereo pair through a half-band filter block by block, as the core
+// runs it: (up 1 / down 0, strength), per low-rate frame.
+void BM_HalfBandBlock(benchmark::State& state)
+{
+    const bool up = state.range(0) != 0;
+    CHalfBandFilter filter(kChannels);
+    filter.Design(static_cast<int>(state.range(1)), EHalfBandMode::Oversampling);
+    const std::vector<double> inputs = Inputs();
+    std::vector<DoublePair> low(inputs.size());
+    std::vector<DoublePair> high(2 * inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        low[i] = high[2 * i] = high[2 * i + 1] = DoublePair{inputs[i], -inputs[i]};
+    const int count = static_cast<int>(inputs.size());
+    for (auto _ : state)
+    {
+        if (up)
+            filter.UpsampleBlock(low.data(), count, 0, high.data());
+        else
+            filter.DownsampleBlock(high.data(), count, 0, low.data());
+        benchmark::DoNotOptimize(high.data());
+        benchmark::DoNotOptimize(low.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_HalfBandBlock)->ArgsProduct({{1, 0}, {3, 6}});
+
+// A chunk of 64 low-rate frames of one stereo pair up through two stages
+// or down through them, as the core runs 4x: (up 1 / down 0, fused 1 / a
+// block each 0).
+void BM_HalfBandTwoStages(benchmark::State& state)
+{
+    const bool up = state.range(0) != 0;
+    const bool fused = state.range(1) != 0;
+    constexpr int count = 64;
+    COversampler oversampler;
+    oversampler.SetChannelCount(kChannels, 2);
+    oversampler.Design(3, EHalfBandMode::Oversampling);
+    oversampler.SetStageCount(2);
+    CHalfBandFilter& outer = up ? oversampler.GetStage(1).up : oversampler.GetStage(1).down;
+    CHalfBandFilter& inner = up ? oversampler.GetStage(0).up : oversampler.GetStage(0).down;
+    std::vector<DoublePair> low(count);
+    std::vector<DoublePair> middle(2 * count);
+    std::vector<DoublePair> high(4 * count);
+    for (int i = 0; i < 4 * count; ++i)
+    {
+        const double x = 1.2 * std::sin(0.01 * i);
+        high[static_cast<std::size_t>(i)] = DoublePair{x, -x};
+        if (i < count)
+            low[static_cast<std::size_t>(i)] = DoublePair{x, -x};
+    }
+    for (auto _ : state)
+    {
+        if (up && fused)
+            CHalfBandFilter::UpsampleTwice(outer, inner, low.data(), count, 0, high.data());
+        else if (up)
+        {
+            outer.UpsampleBlock(low.data(), count, 0, middle.data());
+            inner.UpsampleBlock(middle.data(), 2 * count, 0, high.data());
+        }
+        else if (fused)
+            CHalfBandFilter::DownsampleTwice(inner, outer, high.data(), count, 0, low.data());
+        else
+        {
+            inner.DownsampleBlock(high.data(), 2 * count, 0, middle.data());
+            outer.DownsampleBlock(middle.data(), count, 0, low.data());
+        }
+        benchmark::DoNotOptimize(high.data());
+        benchmark::DoNotOptimize(low.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_HalfBandTwoStages)->ArgsProduct({{1, 0}, {0, 1}});
+
 // One channel's decimator: (levels, anti-alias strength).
 void BM_Decimator(benchmark::State& state)
 {

@@ -301,8 +301,8 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
             for (int j = 0; j < c.block; ++j)
             {
                 const int n = start + j;
-                // Loud, then around the flush threshold, then signed zeros.
-                const double scale = n < 100 ? 1.0 : n < 300 ? 3.0 * DBL_MIN : 0.0;
+                // Around the flush threshold, then signed zeros, then loud.
+                const double scale = n < 200 ? 40.0 * DBL_MIN : n < 400 ? 0.0 : 1.0;
                 x[static_cast<std::size_t>(j)] =
                     DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
             }
@@ -330,6 +330,73 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
                               std::bit_cast<std::uint64_t>(y))
                         << c.strength << " " << start + j;
                 }
+        }
+    }
+}
+
+// Two stages at once must give what a block through each gives, bit for
+// bit: with matching designs (run together) and with different ones
+// (piece by piece), over blocks longer than a piece.
+TEST(CHalfBandFilterTest, TwoStagesMatchABlockEachBitForBit)
+{
+    const struct
+    {
+        int outerStrength;
+        int innerStrength;
+        EHalfBandMode mode;
+        int block;
+    } cases[] = {
+        {3, 3, EHalfBandMode::Oversampling, 64}, {6, 6, EHalfBandMode::AntiAlias, 7},
+        {1, 1, EHalfBandMode::Oversampling, 1},  {0, 0, EHalfBandMode::Oversampling, 5},
+        {3, 4, EHalfBandMode::Oversampling, 70},
+    };
+    const std::vector<double> noise = Noise(700);
+    constexpr int pair = 1;
+    for (const auto& c : cases)
+    {
+        // Up and down, fused and a block each; the pair's second lane is the
+        // free one of an odd channel count.
+        CHalfBandFilter filters[2][2][2];
+        for (auto& direction : filters)
+            for (auto& way : direction)
+            {
+                way[0].SetChannelCount(3);
+                way[1].SetChannelCount(3);
+                way[0].Design(c.outerStrength, c.mode);
+                way[1].Design(c.innerStrength, c.mode);
+                way[1].SetGain(0.75);
+            }
+        auto& [upFused, upEach] = filters[0];
+        auto& [downFused, downEach] = filters[1];
+        const std::size_t block = static_cast<std::size_t>(c.block);
+        std::vector<DoublePair> x(block);
+        std::vector<DoublePair> middle(2 * block);
+        std::vector<DoublePair> fused(4 * block);
+        std::vector<DoublePair> each(4 * block);
+        std::vector<DoublePair> y(block);
+        for (int start = 0; start + c.block <= 700; start += c.block)
+        {
+            for (std::size_t j = 0; j < block; ++j)
+            {
+                const int n = start + static_cast<int>(j);
+                const double scale = n < 200 ? 40.0 * DBL_MIN : n < 400 ? 0.0 : 1.0;
+                x[j] = DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
+            }
+            CHalfBandFilter::UpsampleTwice(upFused[0], upFused[1], x.data(), c.block, pair, fused.data());
+            upEach[0].UpsampleBlock(x.data(), c.block, pair, middle.data());
+            upEach[1].UpsampleBlock(middle.data(), 2 * c.block, pair, each.data());
+            for (std::size_t k = 0; k < fused.size(); ++k)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(fused[k][lane]), std::bit_cast<std::uint64_t>(each[k][lane]))
+                        << c.outerStrength << " up " << start << " " << k;
+
+            CHalfBandFilter::DownsampleTwice(downFused[1], downFused[0], each.data(), c.block, pair, y.data());
+            downEach[1].DownsampleBlock(each.data(), 2 * c.block, pair, middle.data());
+            downEach[0].DownsampleBlock(middle.data(), c.block, pair, x.data());
+            for (std::size_t j = 0; j < block; ++j)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(y[j][lane]), std::bit_cast<std::uint64_t>(x[j][lane]))
+                        << c.outerStrength << " down " << start << " " << j;
         }
     }
 }

@@ -17,6 +17,27 @@ namespace PluginsFilters
 
 namespace
 {
+bool UpKnees(const CTransferFunction::Shape& shape)
+{
+    return shape.curve.positive.upKnee > 0.0 || shape.curve.negative.upKnee > 0.0;
+}
+
+bool DownKnees(const CTransferFunction::Shape& shape)
+{
+    return shape.curve.positive.downKnee > 0.0 || shape.curve.negative.downKnee > 0.0;
+}
+
+// a * 1 is a for every a the curve gives.
+bool Rectifies(const CTransferFunction::Shape& shape)
+{
+    return shape.rectify != 1.0;
+}
+
+bool Quantizes(const CTransferFunction::Shape& shape)
+{
+    return shape.maxValue != CTransferFunction::NoQuantization;
+}
+
 template <int W>
 struct TVector;
 
@@ -166,7 +187,8 @@ struct TLanes
                 const B lower = e >= downReach;
                 if (Any(lower & ~middle & ~upper))
                     low = Select(lower,
-                                 yDown + (e * e / downKnee + downKnee) * downBlendQuadratic + downBlendLinear * e,
+                                 yDown + (e * e / downKnee + downKnee) * downBlendQuadratic +
+                                     downBlendLinear * e,
                                  low);
             }
             low = Select(middle, yDown + midRatio * e, low);
@@ -175,8 +197,9 @@ struct TLanes
     };
 
     // CTransferFunction::Shape::Apply up to the mix. What a whole run
-    // leaves out (knees, rectifying by 1, rounding) is decided once.
-    template <bool Symmetric>
+    // leaves out (knees, rectifying by 1, rounding) is decided once; a
+    // `Plain` run has none of them.
+    template <bool Symmetric, bool Plain>
     struct TTransfer
     {
         CCurve positive;
@@ -191,11 +214,8 @@ struct TLanes
         [[gnu::always_inline]] explicit TTransfer(const CTransferFunction::Shape& shape)
             : positive(CCurve::Splat(shape.curve.positive)), negative(CCurve::Splat(shape.curve.negative)),
               rectify(Splat(shape.rectify)), maxValue(Splat(shape.maxValue)),
-              upKnees(shape.curve.positive.upKnee > 0.0 || shape.curve.negative.upKnee > 0.0),
-              downKnees(shape.curve.positive.downKnee > 0.0 || shape.curve.negative.downKnee > 0.0),
-              // a * 1 is a for every a the curve gives.
-              rectifies(shape.rectify != 1.0),
-              quantizes(shape.maxValue != CTransferFunction::NoQuantization)
+              upKnees(!Plain && UpKnees(shape)), downKnees(!Plain && DownKnees(shape)),
+              rectifies(!Plain && Rectifies(shape)), quantizes(!Plain && Quantizes(shape))
         {
         }
 
@@ -206,8 +226,9 @@ struct TLanes
             // The sign bit of the lanes that take the mirrored curve.
             const B flip = ~nonNegative & reinterpret_cast<B>(Splat(-0.0));
             const V folded = reinterpret_cast<V>(reinterpret_cast<B>(x) ^ flip);
-            const V y = Symmetric ? positive.Apply(folded, upKnees, downKnees)
-                                  : CCurve::Choose(nonNegative, positive, negative).Apply(folded, upKnees, downKnees);
+            const V y =
+                Symmetric ? positive.Apply(folded, upKnees, downKnees)
+                          : CCurve::Choose(nonNegative, positive, negative).Apply(folded, upKnees, downKnees);
             V a = reinterpret_cast<V>(reinterpret_cast<B>(y) ^ flip);
             if (rectifies)
                 a = Select(a < zero, a * rectify, a);
@@ -253,6 +274,24 @@ struct TLanes
         }
     };
 
+    // Whether each of the first n mixes is `value`.
+    [[gnu::always_inline]] static bool All(const double* mixes, int n, double value)
+    {
+        const V target = Splat(value);
+        int k = 0;
+        for (; k + W <= n; k += W)
+        {
+            V m;
+            std::memcpy(&m, mixes + k, sizeof m);
+            if (Any(~(m == target)))
+                return false;
+        }
+        for (; k < n; ++k)
+            if (mixes[k] != value)
+                return false;
+        return true;
+    }
+
     [[gnu::always_inline]] static B Active(bool secondLane)
     {
         B active;
@@ -262,14 +301,24 @@ struct TLanes
     }
 };
 
-// W lanes at a time, the rest a pair at a time. `shaped`: every mix is 1.
-template <int W, bool Symmetric>
+// W lanes at a time, the rest a pair at a time.
+template <int W, bool Symmetric, bool Plain>
 [[gnu::always_inline]] inline void Run(const CTransferFunction::Shape& shape, double* pairs, int count,
-                                       const double* mixes, int shift, bool secondLane, bool shaped)
+                                       const double* mixes, int shift, bool secondLane)
 {
     using Wide = TLanes<W>;
     constexpr int kPairs = W / 2;
-    const typename Wide::template TTransfer<Symmetric> wide(shape);
+    const int frames = ((count - 1) >> shift) + 1;
+    // At mix 0 every sample is its input, whatever the curve gives.
+    if (Wide::All(mixes, frames, 0.0))
+    {
+        if (!secondLane)
+            for (int j = 0; j < count; ++j)
+                pairs[2 * j + 1] = 0.0;
+        return;
+    }
+    const bool shaped = Wide::All(mixes, frames, 1.0);
+    const typename Wide::template TTransfer<Symmetric, Plain> wide(shape);
     const typename Wide::B active = Wide::Active(secondLane);
     int j = 0;
     if (shaped)
@@ -281,26 +330,26 @@ template <int W, bool Symmetric>
     if constexpr (W > 2)
     {
         using Narrow = TLanes<2>;
-        const typename Narrow::template TTransfer<Symmetric> narrow(shape);
+        const typename Narrow::template TTransfer<Symmetric, Plain> narrow(shape);
         const typename Narrow::B narrowActive = Narrow::Active(secondLane);
         for (; j < count; ++j)
             narrow.Step(pairs, j, mixes, shift, narrowActive);
     }
 }
 
-template <bool Symmetric>
+template <bool Symmetric, bool Plain>
 void Run2(const CTransferFunction::Shape& shape, double* pairs, int count, const double* mixes, int shift,
-          bool secondLane, bool shaped)
+          bool secondLane)
 {
-    Run<2, Symmetric>(shape, pairs, count, mixes, shift, secondLane, shaped);
+    Run<2, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-template <bool Symmetric>
+template <bool Symmetric, bool Plain>
 [[gnu::target("avx2")]] void Run4(const CTransferFunction::Shape& shape, double* pairs, int count,
-                                  const double* mixes, int shift, bool secondLane, bool shaped)
+                                  const double* mixes, int shift, bool secondLane)
 {
-    Run<4, Symmetric>(shape, pairs, count, mixes, shift, secondLane, shaped);
+    Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
 }
 
 int WidestLanes()
@@ -318,18 +367,18 @@ int WidestLanes()
 
 const int kWidestLanes = WidestLanes();
 
-template <bool Symmetric>
+template <bool Symmetric, bool Plain>
 void RunWith(int lanes, const CTransferFunction::Shape& shape, double* pairs, int count, const double* mixes,
-             int shift, bool secondLane, bool shaped)
+             int shift, bool secondLane)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (lanes == 4)
     {
-        Run4<Symmetric>(shape, pairs, count, mixes, shift, secondLane, shaped);
+        Run4<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
         return;
     }
 #endif
-    Run2<Symmetric>(shape, pairs, count, mixes, shift, secondLane, shaped);
+    Run2<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
 }
 
 // Equal halves need no choice of curve per lane.
@@ -338,37 +387,27 @@ bool Symmetric(const CAsymWaveShapingFunction::Shape& curve)
     return std::memcmp(&curve.positive, &curve.negative, sizeof curve.positive) == 0;
 }
 
-// Whether every mix of a run is `value`.
-bool AllMixes(const double* mixes, int count, int shift, double value)
-{
-    const int last = (count - 1) >> shift;
-    for (int k = 0; k <= last; ++k)
-        if (mixes[k] != value)
-            return false;
-    return true;
-}
 } // namespace
 
-bool CTransferFunction::Shape::ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes, int shift,
-                                              bool secondLane) const
+bool CTransferFunction::Shape::ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes,
+                                              int shift, bool secondLane) const
 {
     if ((lanes != 2 && lanes != 4) || lanes > kWidestLanes)
         return false;
     if (count <= 0)
         return true;
-    // At mix 0 every sample is its input, whatever the curve gives.
-    if (AllMixes(mixes, count, shift, 0.0))
-    {
-        if (!secondLane)
-            for (int j = 0; j < count; ++j)
-                pairs[2 * j + 1] = 0.0;
-        return true;
-    }
-    const bool shaped = AllMixes(mixes, count, shift, 1.0);
+    const bool plain = !UpKnees(*this) && !DownKnees(*this) && !Rectifies(*this) && !Quantizes(*this);
     if (Symmetric(curve))
-        RunWith<true>(lanes, *this, pairs, count, mixes, shift, secondLane, shaped);
+    {
+        if (plain)
+            RunWith<true, true>(lanes, *this, pairs, count, mixes, shift, secondLane);
+        else
+            RunWith<true, false>(lanes, *this, pairs, count, mixes, shift, secondLane);
+    }
+    else if (plain)
+        RunWith<false, true>(lanes, *this, pairs, count, mixes, shift, secondLane);
     else
-        RunWith<false>(lanes, *this, pairs, count, mixes, shift, secondLane, shaped);
+        RunWith<false, false>(lanes, *this, pairs, count, mixes, shift, secondLane);
     return true;
 }
 

@@ -41,11 +41,55 @@ void SetShape(CWaveShapingFunction& f, const double (&v)[7])
 }
 
 const double kInputs[] = {
-    0.0, -0.0, 0.3, -0.3, 0.15, -0.15, 0.149999, 0.1, -0.1, 0.6, -0.6, 0.57, 0.63, 1.0, -1.0, 1.7, -2.5,
-    0.0501, 0.05, -0.05, 0.2, -0.2, 0.0049, 1e-300, -1e-300, 4.9e-324, -4.9e-324, 2.2e-310, -2.2e-310, 1e300,
-    -1e300, 3e10, -3e10, kInf, -kInf, kNaN, -kNaN, 0.999, -0.42, 0.77, 0.004, -0.0049,
+    0.0,
+    -0.0,
+    0.3,
+    -0.3,
+    0.15,
+    -0.15,
+    0.149999,
+    0.1,
+    -0.1,
+    0.6,
+    -0.6,
+    0.57,
+    0.63,
+    1.0,
+    -1.0,
+    1.7,
+    -2.5,
+    0.0501,
+    0.05,
+    -0.05,
+    0.2,
+    -0.2,
+    0.0049,
+    1e-300,
+    -1e-300,
+    4.9e-324,
+    -4.9e-324,
+    2.2e-310,
+    -2.2e-310,
+    1e300,
+    -1e300,
+    3e10,
+    -3e10,
+    kInf,
+    -kInf,
+    kNaN,
+    -kNaN,
+    0.999,
+    -0.42,
+    0.77,
+    0.004,
+    -0.0049,
     // Around 2^54, where adding 2^52 rounds.
-    18014398509481982.0, -1.75e16, 1.7e16, 1.65e16, -1.6e16, 4503599627370497.0,
+    18014398509481982.0,
+    -1.75e16,
+    1.7e16,
+    1.65e16,
+    -1.6e16,
+    4503599627370497.0,
 };
 
 std::uint64_t Bits(double value)
@@ -108,11 +152,11 @@ TEST(TransferPairsTest, EveryWidthMatchesApplyBitForBit)
                                         const double expected =
                                             i % 2 == 0 || secondLane ? shape.Apply(inputs[i], mix) : 0.0;
                                         ASSERT_EQ(Bits(pairs[i]), Bits(expected))
-                                            << curve.name << " rectify " << rectify << " maxValue " << maxValue
-                                            << " lanes " << lanes << " count " << count << " shift " << shift
-                                            << " pattern " << pattern << " second lane " << secondLane
-                                            << " x " << inputs[i] << " mix " << mix << " got " << pairs[i]
-                                            << " expected " << expected;
+                                            << curve.name << " rectify " << rectify << " maxValue "
+                                            << maxValue << " lanes " << lanes << " count " << count
+                                            << " shift " << shift << " pattern " << pattern << " second lane "
+                                            << secondLane << " x " << inputs[i] << " mix " << mix << " got "
+                                            << pairs[i] << " expected " << expected;
                                     }
                                 }
             }

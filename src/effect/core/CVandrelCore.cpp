@@ -386,13 +386,8 @@ void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool second
     {
         // Parameters do not change within a chunk: the curve is read once.
         const CTransferFunction::Shape transfer = m_envelope.transfer.GetShape();
-        const double* amounts = m_chunkAmount.data();
-        for (int j = 0; j < count; ++j)
-        {
-            const double amount = amounts[j >> depth];
-            x[j] = DoublePair{transfer.Apply(x[j][0], amount),
-                              secondLane ? transfer.Apply(x[j][1], amount) : 0.0};
-        }
+        static_assert(sizeof(DoublePair) == 2 * sizeof(double));
+        transfer.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
         return;
     }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);

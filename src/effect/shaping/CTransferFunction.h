@@ -73,6 +73,16 @@ public:
                 return a;
             return Blend(x, a, mix);
         }
+
+        // Apply on interleaved pairs, several samples per instruction where
+        // the processor has wide registers, with the same results:
+        // pairs[2 j + k] = Apply(pairs[2 j + k], mixes[j >> shift]) for
+        // k = 0, and for k = 1 when `secondLane`, else 0.
+        void ApplyPairs(double* pairs, int count, const double* mixes, int shift, bool secondLane) const;
+        // The same with `lanes` samples per step (2 or 4); false, leaving
+        // the pairs alone, where the processor cannot.
+        bool ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes, int shift,
+                            bool secondLane) const;
     };
     Shape GetShape() const { return Shape{m_responseCurve.GetShape(), m_rectify, m_maxValue}; }
 
@@ -89,10 +99,10 @@ public:
     // Stops at the first missing key and fails; what was read is kept.
     bool DeSerializeFrom(const Morvo::Serialization::IReadDataStream& stream) override;
 
-private:
     // The magnitude moved geometrically from |x| to |a|, the sign linearly.
     static double Blend(double x, double a, double mix);
 
+private:
     CAsymWaveShapingFunction m_responseCurve;
     TRelaxedAtomic<double> m_rectify = 1.0;
     TRelaxedAtomic<double> m_maxValue = NoQuantization;

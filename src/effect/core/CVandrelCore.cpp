@@ -6,6 +6,7 @@
 #include "audio/dsp/streams/IAudioStream.h"
 #include "core/strings/SaturatingToInt.h"
 #include "effect/FlushDenormal.h"
+#include "effect/core/ChunkKernels.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 #include "math/functions/FunctionsLibrary.h"
 
@@ -293,90 +294,127 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     return true;
 }
 
-// ProcessSample in three passes over the chunk: detector, envelope, phase
-// shifter and input histogram frame by frame; the oversampled curve stage by
-// stage; output histogram, decimator, mix and output frame by frame.
+// ProcessSample in passes over the chunk, channel by channel (every channel
+// has its own filters): detector and envelope; phase shifter, waveform and
+// input histogram; the oversampled curve stage by stage; output histogram,
+// decimator, mix and output. Unit strides take the array loops.
 void CVandrelCore::ProcessChunk(int first, int frames)
 {
-    const int inputs = m_frameLoop.GetInputsCount();
-    const int outputs = m_frameLoop.GetOutputsCount();
-    const int channels = m_phaseShifter.GetChannelCount();
     FollowChunk(first, frames);
-    double* frame = m_chunkFrame.data();
-    for (int s = 0; s < frames; ++s)
-    {
-        const int f = first + s;
-        for (int i = 0; i < inputs; ++i)
-            frame[i] =
-                m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
-        for (int i = inputs; i < outputs; ++i)
-            frame[i] = 0.0;
-        double accumulator = 0.0;
-        for (int c = 0; c < channels; ++c)
-        {
-            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
-            m_chunkDry[k] = frame[c];
-            const double x = Shift(frame[c], c);
-            accumulator += x;
-            m_chunkWet[k] = x;
-        }
-        m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
-    }
+    GatherChunk(first, frames);
     PushChunkHistogram(m_inputHistogram, frames);
     m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
 
+    const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
     for (int c = 0; c < channels; c += 2)
     {
         const bool secondLane = c + 1 < channels;
         double* wet0 = m_chunkWet.data() + c * ChunkFrames;
-        double* wet1 = secondLane ? wet0 + ChunkFrames : nullptr;
         DoublePair* pairs = m_chunkPairs.data();
-        for (int s = 0; s < frames; ++s)
-            pairs[s] = DoublePair{wet0[s], secondLane ? wet1[s] : 0.0};
-        TransferChunk(pairs, frames, c / 2, secondLane, stages, 0);
-        for (int s = 0; s < frames; ++s)
+        if (secondLane)
         {
-            wet0[s] = pairs[s][0];
-            if (secondLane)
+            double* wet1 = wet0 + ChunkFrames;
+            for (int s = 0; s < frames; ++s)
+                pairs[s] = DoublePair{wet0[s], wet1[s]};
+            TransferChunk(pairs, frames, c / 2, true, stages, 0);
+            for (int s = 0; s < frames; ++s)
+            {
+                wet0[s] = pairs[s][0];
                 wet1[s] = pairs[s][1];
+            }
+        }
+        else
+        {
+            for (int s = 0; s < frames; ++s)
+                pairs[s] = DoublePair{wet0[s], 0.0};
+            TransferChunk(pairs, frames, c / 2, false, stages, 0);
+            for (int s = 0; s < frames; ++s)
+                wet0[s] = pairs[s][0];
         }
     }
 
     PushChunkHistogram(m_outputHistogram, frames);
-    const double mix = m_derived[0][kMix];
-    for (int s = 0; s < frames; ++s)
-    {
-        const int f = first + s;
-        for (int c = 0; c < channels; ++c)
-        {
-            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
-            const double y = Finish(m_chunkWet[k], m_chunkDry[k], c, mix);
-            const float sample = static_cast<float>(y);
-            m_outputData[static_cast<std::size_t>(c)][f * m_outputStrides[static_cast<std::size_t>(c)]] =
-                (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
-        }
-    }
+    StoreChunk(first, frames);
 }
 
-// The detector, envelope and amount of every frame of the chunk. The
-// envelope stays in a local: the chunk's stores could otherwise alias it,
-// and each frame would read it back from memory.
+// The detector, envelope and amount of every frame of the chunk: the
+// detector values first, in m_chunkAmount, which the envelope then turns
+// into amounts.
 void CVandrelCore::FollowChunk(int first, int frames)
 {
     const int inputs = m_frameLoop.GetInputsCount();
-    double env = m_envelope.envelope;
-    for (int s = 0; s < frames; ++s)
+    double* values = m_chunkAmount.data();
+    std::fill_n(values, frames, 0.0);
+    for (int c = m_firstSideChainInput; c < inputs; ++c)
     {
-        const int f = first + s;
-        double sum = 0.0;
-        for (int c = m_firstSideChainInput; c < inputs; ++c)
-            sum += std::fabs(static_cast<double>(
-                m_inputData[static_cast<std::size_t>(c)][f * m_inputStrides[static_cast<std::size_t>(c)]]));
-        env = m_envelope.Next(env, std::fabs(sum * m_detectorScale));
-        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.AmountAt(env);
+        const float* in = m_inputData[static_cast<std::size_t>(c)];
+        const int stride = m_inputStrides[static_cast<std::size_t>(c)];
+        if (stride == 1)
+            ChunkKernels::AddMagnitudes(in + first, values, frames);
+        else
+            for (int s = 0; s < frames; ++s)
+                values[s] += std::fabs(static_cast<double>(in[(first + s) * stride]));
     }
-    m_envelope.envelope = env;
+    ChunkKernels::ScaleMagnitudes(values, m_detectorScale, frames);
+    m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
+}
+
+// The dry samples, the phase shifter's output and the waveform of the chunk.
+void CVandrelCore::GatherChunk(int first, int frames)
+{
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int channels = m_phaseShifter.GetChannelCount();
+    const bool passes = m_phaseShifter.PassesInput();
+    double sums[ChunkFrames];
+    std::fill_n(sums, frames, 0.0);
+    for (int c = 0; c < channels; ++c)
+    {
+        double* dry = m_chunkDry.data() + c * ChunkFrames;
+        double* wet = m_chunkWet.data() + c * ChunkFrames;
+        if (c >= inputs)
+            std::fill_n(dry, frames, 0.0);
+        else
+        {
+            const float* in = m_inputData[static_cast<std::size_t>(c)];
+            const int stride = m_inputStrides[static_cast<std::size_t>(c)];
+            if (stride == 1)
+                ChunkKernels::Widen(in + first, dry, frames);
+            else
+                for (int s = 0; s < frames; ++s)
+                    dry[s] = static_cast<double>(in[(first + s) * stride]);
+        }
+        if (passes)
+            std::copy_n(dry, frames, wet);
+        else
+            for (int s = 0; s < frames; ++s)
+                wet[s] = m_phaseShifter.Process(dry[s], c);
+        ChunkKernels::Add(wet, sums, frames);
+    }
+    float waveform[ChunkFrames];
+    ChunkKernels::ScaleToFloat(sums, m_detectorScale, waveform, frames);
+    m_waveform.PushValues(waveform, frames);
+}
+
+// Decimator, mix and output of every channel of the chunk.
+void CVandrelCore::StoreChunk(int first, int frames)
+{
+    const double mix = m_derived[0][kMix];
+    const int channels = m_phaseShifter.GetChannelCount();
+    for (int c = 0; c < channels; ++c)
+    {
+        const double* wet = m_chunkWet.data() + c * ChunkFrames;
+        const double* dry = m_chunkDry.data() + c * ChunkFrames;
+        float* out = m_outputData[static_cast<std::size_t>(c)];
+        const int stride = m_outputStrides[static_cast<std::size_t>(c)];
+        if (stride == 1 && m_decimators[static_cast<std::size_t>(c)].GetLevelCount() == 0)
+        {
+            ChunkKernels::MixToOutput(wet, dry, mix, out + first, frames);
+            continue;
+        }
+        for (int s = 0; s < frames; ++s)
+            out[(first + s) * stride] = ChunkKernels::FlushOutput(static_cast<float>(Finish(wet[s], dry[s], c, mix)));
+    }
 }
 
 // `count` pairs through `level` stages; `depth` doublings happened before.

@@ -118,6 +118,8 @@ private:
     bool ProcessChunks(const Morvo::Audio::DSP::CProcessBlock& block);
     void ProcessChunk(int first, int frames);
     void FollowChunk(int first, int frames);
+    void GatherChunk(int first, int frames);
+    void StoreChunk(int first, int frames);
     void PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames);
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
     void SizeChunks(int inputs, int outputs);

@@ -315,14 +315,9 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         if (secondLane)
         {
             double* wet1 = wet0 + ChunkFrames;
-            for (int s = 0; s < frames; ++s)
-                pairs[s] = DoublePair{wet0[s], wet1[s]};
+            ChunkKernels::Interleave(wet0, wet1, pairs, frames);
             TransferChunk(pairs, frames, c / 2, true, stages, 0);
-            for (int s = 0; s < frames; ++s)
-            {
-                wet0[s] = pairs[s][0];
-                wet1[s] = pairs[s][1];
-            }
+            ChunkKernels::Deinterleave(pairs, wet0, wet1, frames);
         }
         else
         {

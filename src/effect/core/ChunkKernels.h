@@ -107,6 +107,37 @@ inline void ScaleToFloat(const double* v, double scale, float* out, int count)
         out[s] = static_cast<float>(v[s] * scale);
 }
 
+// pairs[s] = {first[s], second[s]}.
+inline void Interleave(const double* first, const double* second, Double2* pairs, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        const Double2 a = Load(first + s);
+        const Double2 b = Load(second + s);
+        pairs[s] = __builtin_shufflevector(a, b, 0, 2);
+        pairs[s + 1] = __builtin_shufflevector(a, b, 1, 3);
+    }
+    for (; s < count; ++s)
+        pairs[s] = Double2{first[s], second[s]};
+}
+
+// first[s] = pairs[s][0], second[s] = pairs[s][1].
+inline void Deinterleave(const Double2* pairs, double* first, double* second, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        Store(first + s, __builtin_shufflevector(pairs[s], pairs[s + 1], 0, 2));
+        Store(second + s, __builtin_shufflevector(pairs[s], pairs[s + 1], 1, 3));
+    }
+    for (; s < count; ++s)
+    {
+        first[s] = pairs[s][0];
+        second[s] = pairs[s][1];
+    }
+}
+
 // The flushed wet sample mixed with the dry one, stored as a flushed float.
 inline void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -46,6 +49,48 @@ TEST(ShapedEnvelope, EqualThresholdAndCeilingMakeAStep)
     }
     envelope.envelope = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(envelope.Amount(), 0.0);
+}
+
+// The block form keeps its settings in locals and skips pow and the amount
+// where they cannot matter; it must agree with Next and AmountAt bit for
+// bit: plain and shaped attack and release, no range (the amount is the
+// shape mix), part and full range, a step, a tiny and a NaN detector value.
+TEST(ShapedEnvelope, FollowAllMatchesFrameByFrame)
+{
+    struct Row
+    {
+        double range, attackExponent, releaseExponent, threshold, ceiling;
+    };
+    const Row rows[] = {{0.0, 1.0, 1.0, 0.0, 1.0}, {0.8, 1.0, 1.0, 0.1, 0.6}, {0.8, 1.4, 0.7, 0.1, 0.6},
+                        {1.0, 1.0, 1.0, 0.3, 0.3}, {0.0, 0.5, 1.0, 0.0, 1.0}};
+    double values[40];
+    for (int s = 0; s < 40; ++s)
+        values[s] = s < 20 ? 0.9 * std::fabs(std::sin(0.4 * s)) : (s < 30 ? 1e-310 : 0.0);
+    values[39] = std::numeric_limits<double>::quiet_NaN();
+    for (const Row& row : rows)
+    {
+        Envelope envelope;
+        envelope.attackCoefficient = 0.3;
+        envelope.releaseCoefficient = 0.2;
+        envelope.attackExponent = row.attackExponent;
+        envelope.releaseExponent = row.releaseExponent;
+        envelope.range = row.range;
+        envelope.threshold = row.threshold;
+        envelope.ceiling = row.ceiling;
+        envelope.shapeMix = 0.7;
+        double amounts[40];
+        std::copy_n(values, 40, amounts);
+        const double env = envelope.FollowAll(0.05, amounts, 40);
+        double expected = 0.05;
+        for (int s = 0; s < 40; ++s)
+        {
+            expected = envelope.Next(expected, values[s]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(amounts[s]),
+                      std::bit_cast<std::uint64_t>(envelope.AmountAt(expected)))
+                << row.range << " " << s;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(env), std::bit_cast<std::uint64_t>(expected)) << row.range;
+    }
 }
 
 namespace
@@ -95,6 +140,21 @@ TEST(PhaseShifter, FractionalOrderBlendsBothSections)
     shifter.Update(3.0, 0.1);
     EXPECT_EQ(shifter.lastSectionWeight, 0.0);
     EXPECT_EQ(shifter.firstOrderWeight, 1.0);
+}
+
+// At order 0 the shifter's Process returns its input, and it says so.
+TEST(PhaseShifter, OrderZeroPassesTheInput)
+{
+    CPhaseShifter shifter;
+    shifter.SetChannels(1);
+    for (const double order : {0.0, 0.5, 1.0, 2.0})
+    {
+        shifter.Update(order, 0.3);
+        EXPECT_EQ(shifter.PassesInput(), order == 0.0) << order;
+    }
+    shifter.Update(0.0, 0.3);
+    for (const double x : {0.25, -0.0, 1e-310})
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shifter.Process(x, 0)), std::bit_cast<std::uint64_t>(x));
 }
 
 TEST(PhaseShifter, AnglePastNyquistStaysFinite)

@@ -300,8 +300,11 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
 // decimator, mix and output. Unit strides take the array loops.
 void CVandrelCore::ProcessChunk(int first, int frames)
 {
-    FollowChunk(first, frames);
-    GatherChunk(first, frames);
+    if (!FollowAndGatherStereo(first, frames))
+    {
+        FollowChunk(first, frames);
+        GatherChunk(first, frames);
+    }
     PushChunkHistogram(m_inputHistogram, frames);
     m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
 
@@ -353,6 +356,46 @@ void CVandrelCore::FollowChunk(int first, int frames)
     }
     ChunkKernels::ScaleMagnitudes(values, m_detectorScale, frames);
     m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
+}
+
+// FollowChunk and GatherChunk in one loop for stereo with unit strides and
+// a phase shifter that passes its input: the frames' reads, copies and
+// waveform fill the time each envelope step waits for the previous one.
+bool CVandrelCore::FollowAndGatherStereo(int first, int frames)
+{
+    if (m_frameLoop.GetInputsCount() != 4 || m_firstSideChainInput != 2 || m_phaseShifter.GetChannelCount() != 2 ||
+        !m_phaseShifter.PassesInput())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (m_inputStrides[static_cast<std::size_t>(i)] != 1)
+            return false;
+    const float* left = m_inputData[0] + first;
+    const float* right = m_inputData[1] + first;
+    const float* sideLeft = m_inputData[2] + first;
+    const float* sideRight = m_inputData[3] + first;
+    double* dryLeft = m_chunkDry.data();
+    double* dryRight = dryLeft + ChunkFrames;
+    double* wetLeft = m_chunkWet.data();
+    double* wetRight = wetLeft + ChunkFrames;
+    const double scale = m_detectorScale;
+    float waveform[ChunkFrames];
+    const auto frame = [&](int s) __attribute__((always_inline))
+    {
+        const double l = static_cast<double>(left[s]);
+        const double r = static_cast<double>(right[s]);
+        dryLeft[s] = l;
+        dryRight[s] = r;
+        wetLeft[s] = l;
+        wetRight[s] = r;
+        waveform[s] = static_cast<float>((0.0 + l + r) * scale);
+        double sum = 0.0;
+        sum += std::fabs(static_cast<double>(sideLeft[s]));
+        sum += std::fabs(static_cast<double>(sideRight[s]));
+        return std::fabs(sum * scale);
+    };
+    m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, m_chunkAmount.data(), frames, frame);
+    m_waveform.PushValues(waveform, frames);
+    return true;
 }
 
 // The dry samples, the phase shifter's output and the waveform of the chunk.

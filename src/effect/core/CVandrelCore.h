@@ -119,6 +119,7 @@ private:
     void ProcessChunk(int first, int frames);
     void FollowChunk(int first, int frames);
     void GatherChunk(int first, int frames);
+    bool FollowAndGatherStereo(int first, int frames);
     void StoreChunk(int first, int frames);
     void PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames);
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);

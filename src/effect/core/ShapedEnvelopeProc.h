@@ -43,12 +43,21 @@ public:
 
     // Next over `count` detector values from `env`, each value replaced by
     // AmountAt of its envelope; returns the last envelope. The settings are
-    // read into locals first, which the stores to `values` cannot alias.
+    // read into locals first, which the stores of amounts cannot alias.
     T FollowAll(T env, T* values, int count) const
     {
+        return FollowAll(env, values, count, [values](int s) { return values[s]; });
+    }
+
+    // FollowAll with the detector value of frame s from detector(s), which
+    // runs before the frame's amount is stored and may do other work of the
+    // frame: the envelope's chain of dependent steps leaves room for it.
+    template <class Detector>
+    T FollowAll(T env, T* amounts, int count, Detector detector) const
+    {
         if (attackExponent == 1 && releaseExponent == 1)
-            return FollowAllWith<true>(env, values, count);
-        return FollowAllWith<false>(env, values, count);
+            return FollowAllWith<true>(env, amounts, count, detector);
+        return FollowAllWith<false>(env, amounts, count, detector);
     }
 
     // The distortion amount at the current envelope. Equal threshold and
@@ -92,8 +101,8 @@ private:
         return ((1 - (1 - range)) * e + (1 - range)) * shapeMix;
     }
 
-    template <bool UnitExponents>
-    T FollowAllWith(T env, T* values, int count) const
+    template <bool UnitExponents, class Detector>
+    T FollowAllWith(T env, T* amounts, int count, Detector& detector) const
     {
         const T attack = attackCoefficient;
         const T attackPower = attackExponent;
@@ -111,15 +120,15 @@ private:
             const T amount = AmountFrom(0, lowest, span, inverseSpan, depth, mix);
             for (int s = 0; s < count; ++s)
             {
-                env = Step<UnitExponents>(env, values[s], attack, attackPower, release, releasePower);
-                values[s] = amount;
+                env = Step<UnitExponents>(env, detector(s), attack, attackPower, release, releasePower);
+                amounts[s] = amount;
             }
             return env;
         }
         for (int s = 0; s < count; ++s)
         {
-            env = Step<UnitExponents>(env, values[s], attack, attackPower, release, releasePower);
-            values[s] = AmountFrom(env, lowest, span, inverseSpan, depth, mix);
+            env = Step<UnitExponents>(env, detector(s), attack, attackPower, release, releasePower);
+            amounts[s] = AmountFrom(env, lowest, span, inverseSpan, depth, mix);
         }
         return env;
     }

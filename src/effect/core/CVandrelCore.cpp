@@ -34,6 +34,32 @@ int Index(double value, int min, int max, int nan)
     return std::clamp(SaturatingToInt(value + 0.5, nan), min, max);
 }
 
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void MixToOutputWide(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    ChunkKernels::MixToOutputWide(wet, dry, mix, out, count);
+}
+
+// Same results either way: the same operations, lane by lane.
+void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    static const bool wide = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (wide)
+        MixToOutputWide(wet, dry, mix, out, count);
+    else
+        ChunkKernels::MixToOutput(wet, dry, mix, out, count);
+}
+#else
+void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    ChunkKernels::MixToOutput(wet, dry, mix, out, count);
+}
+#endif
+
 // 1 - exp(-ln 10 / n): nine tenths of a step in n samples; 1 for n = 0.
 double Coefficient(double samples)
 {
@@ -447,7 +473,7 @@ void CVandrelCore::StoreChunk(int first, int frames)
         const int stride = m_outputStrides[static_cast<std::size_t>(c)];
         if (stride == 1 && m_decimators[static_cast<std::size_t>(c)].GetLevelCount() == 0)
         {
-            ChunkKernels::MixToOutput(wet, dry, mix, out + first, frames);
+            MixToOutput(wet, dry, mix, out + first, frames);
             continue;
         }
         for (int s = 0; s < frames; ++s)

@@ -16,6 +16,7 @@ typedef double Double2 __attribute__((vector_size(16)));
 typedef long long Long2 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef float Float4 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
 
 // FlushDenormal clears biased exponents 0 and 1, magnitudes below 2^-1021;
 // a NaN compares false and is kept, as there.
@@ -139,6 +140,29 @@ inline void Deinterleave(const Double2* pairs, double* first, double* second, in
 }
 
 // The flushed wet sample mixed with the dry one, stored as a flushed float.
+// Four at a time in one wide register: for callers built for AVX2.
+[[gnu::always_inline]] inline void MixToOutputWide(const double* wet, const double* dry, double mix, float* out,
+                                                   int count)
+{
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        Double4 w;
+        Double4 d;
+        __builtin_memcpy(&w, wet + s, sizeof w);
+        __builtin_memcpy(&d, dry + s, sizeof d);
+        w = w > -kDoubleFlushBelow && w < kDoubleFlushBelow ? Double4{} : w;
+        const Float4 flushed = FlushOutput(__builtin_convertvector(d + (w - d) * mix, Float4));
+        __builtin_memcpy(out + s, &flushed, sizeof flushed);
+    }
+    for (; s < count; ++s)
+    {
+        const double x = FlushDenormal(wet[s]);
+        out[s] = FlushOutput(static_cast<float>(dry[s] + (x - dry[s]) * mix));
+    }
+}
+
+// As MixToOutputWide, two lanes at a time.
 inline void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {
     int s = 0;

@@ -1,4 +1,5 @@
 #include "effect/core/CPhaseShifter.h"
+#include "effect/core/ChunkKernels.h"
 #include "effect/core/ShapedEnvelopeProc.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using namespace PluginsFilters;
 using Envelope = Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double>;
@@ -91,6 +93,61 @@ TEST(ShapedEnvelope, FollowAllMatchesFrameByFrame)
         }
         EXPECT_EQ(std::bit_cast<std::uint64_t>(env), std::bit_cast<std::uint64_t>(expected)) << row.range;
     }
+}
+
+namespace
+{
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void MixToOutputAvx2(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    ChunkKernels::MixToOutputWide(wet, dry, mix, out, count);
+}
+#endif
+} // namespace
+
+// The chunk's mix runs two or four lanes at a time and the last frames one
+// by one; each must give the frame loop's sample: wet values at the edge of
+// the denormal flush, -0, NaN and infinity, and mixes landing among the
+// float subnormals, in every lane and in the tail.
+TEST(ChunkKernels, MixToOutputMatchesTheFrameFormInEveryLane)
+{
+    constexpr int kCount = 12;
+    const double wet[kCount] = {0.5,     -0.0, 0x1p-1021, -0x1p-1022, 0x1.fffp-1022, 1e-310, NAN, INFINITY,
+                                -0.3,    3e-39, 0x1p-126, -2e-45};
+    const double dry[kCount] = {0.1, 0.0, -0.0, 0.2, 1e-40, 0.0, 0.3, -0.4, 0.25, 0.0, 0.0, 0.0};
+    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    for (const double mix : {1.0, 0.6, 0.0})
+        for (int rotation = 0; rotation < kCount; ++rotation)
+        {
+            double w[kCount];
+            double d[kCount];
+            float expected[kCount];
+            for (int i = 0; i < kCount; ++i)
+            {
+                w[i] = wet[(i + rotation) % kCount];
+                d[i] = dry[(i + rotation) % kCount];
+                const float y = static_cast<float>(d[i] + (FlushDenormal(w[i]) - d[i]) * mix);
+                expected[i] = (bits(y) & 0x7F800000u) == 0 ? 0.0f : y;
+            }
+            for (int count = 0; count <= kCount; ++count)
+            {
+                std::vector<void (*)(const double*, const double*, double, float*, int)> forms = {
+                    &ChunkKernels::MixToOutput};
+#if defined(__x86_64__)
+                if (__builtin_cpu_supports("avx2"))
+                    forms.push_back(&MixToOutputAvx2);
+#endif
+                for (const auto form : forms)
+                {
+                    float out[kCount + 1];
+                    std::fill_n(out, kCount + 1, 9.0f);
+                    form(w, d, mix, out, count);
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(bits(out[i]), bits(expected[i])) << mix << " " << rotation << " " << count << " " << i;
+                    ASSERT_EQ(out[count], 9.0f);
+                }
+            }
+        }
 }
 
 namespace

@@ -264,7 +264,6 @@ void CVandrelCore::DoProcess(const CProcessBlock& block)
 void CVandrelCore::SizeChunks(int inputs, int outputs)
 {
     const std::size_t channels = static_cast<std::size_t>(outputs);
-    m_chunkFrame.assign(static_cast<std::size_t>(std::max(inputs, outputs)), 0.0);
     m_chunkDry.assign(channels * ChunkFrames, 0.0);
     m_chunkWet.assign(channels * ChunkFrames, 0.0);
     m_chunkAmount.assign(ChunkFrames, 0.0);

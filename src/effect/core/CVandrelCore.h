@@ -148,7 +148,6 @@ private:
     Morvo::Containers::Vector<Morvo::Core::IDirty, Morvo::Core::CDirty> m_curveFlags{CurvesCount};
     // Chunk buffers: per channel the dry and the processed samples, per
     // frame the distortion amount, the pairs at each oversampling depth.
-    std::vector<double> m_chunkFrame;
     std::vector<double> m_chunkDry;
     std::vector<double> m_chunkWet;
     std::vector<double> m_chunkAmount;

@@ -43,12 +43,7 @@ int Index(double value, int min, int max, int nan)
 // Same results either way: the same operations, lane by lane.
 void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {
-    static const bool wide = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (wide)
+    if (__builtin_cpu_supports("avx2"))
         MixToOutputWide(wet, dry, mix, out, count);
     else
         ChunkKernels::MixToOutput(wet, dry, mix, out, count);

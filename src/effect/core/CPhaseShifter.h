@@ -35,11 +35,9 @@ public:
     // first-order one divides 0 by 0.
     void Update(double order, double omega);
 
-    // Order 0: Process returns its input unchanged.
-    bool PassesInput() const
-    {
-        return sections.GetCount() == 0 && lastSectionWeight == 0 && firstOrderWeight == 0;
-    }
+    // Order 0: Process returns its input unchanged. Without sections the
+    // last section's weight (1 at order 0) weighs nothing.
+    bool PassesInput() const { return sections.GetCount() == 0 && firstOrderWeight == 0; }
 
     double Process(double x, int channel)
     {

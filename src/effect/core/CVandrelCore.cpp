@@ -6,6 +6,7 @@
 #include "audio/dsp/streams/IAudioStream.h"
 #include "core/strings/SaturatingToInt.h"
 #include "effect/FlushDenormal.h"
+#include "effect/core/ChunkKernels.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 #include "math/functions/FunctionsLibrary.h"
 
@@ -32,6 +33,27 @@ int Index(double value, int min, int max, int nan)
 {
     return std::clamp(SaturatingToInt(value + 0.5, nan), min, max);
 }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void MixToOutputWide(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    ChunkKernels::MixToOutputWide(wet, dry, mix, out, count);
+}
+
+// Same results either way: the same operations, lane by lane.
+void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    if (__builtin_cpu_supports("avx2"))
+        MixToOutputWide(wet, dry, mix, out, count);
+    else
+        ChunkKernels::MixToOutput(wet, dry, mix, out, count);
+}
+#else
+void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    ChunkKernels::MixToOutput(wet, dry, mix, out, count);
+}
+#endif
 
 // 1 - exp(-ln 10 / n): nine tenths of a step in n samples; 1 for n = 0.
 double Coefficient(double samples)
@@ -237,7 +259,6 @@ void CVandrelCore::DoProcess(const CProcessBlock& block)
 void CVandrelCore::SizeChunks(int inputs, int outputs)
 {
     const std::size_t channels = static_cast<std::size_t>(outputs);
-    m_chunkFrame.assign(static_cast<std::size_t>(std::max(inputs, outputs)), 0.0);
     m_chunkDry.assign(channels * ChunkFrames, 0.0);
     m_chunkWet.assign(channels * ChunkFrames, 0.0);
     m_chunkAmount.assign(ChunkFrames, 0.0);
@@ -293,90 +314,165 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     return true;
 }
 
-// ProcessSample in three passes over the chunk: detector, envelope, phase
-// shifter and input histogram frame by frame; the oversampled curve stage by
-// stage; output histogram, decimator, mix and output frame by frame.
+// ProcessSample in passes over the chunk, channel by channel (every channel
+// has its own filters): detector and envelope; phase shifter, waveform and
+// input histogram; the oversampled curve stage by stage; output histogram,
+// decimator, mix and output. Unit strides take the array loops.
 void CVandrelCore::ProcessChunk(int first, int frames)
 {
-    const int inputs = m_frameLoop.GetInputsCount();
-    const int outputs = m_frameLoop.GetOutputsCount();
-    const int channels = m_phaseShifter.GetChannelCount();
-    FollowChunk(first, frames);
-    double* frame = m_chunkFrame.data();
-    for (int s = 0; s < frames; ++s)
+    if (!FollowAndGatherStereo(first, frames))
     {
-        const int f = first + s;
-        for (int i = 0; i < inputs; ++i)
-            frame[i] =
-                m_inputData[static_cast<std::size_t>(i)][f * m_inputStrides[static_cast<std::size_t>(i)]];
-        for (int i = inputs; i < outputs; ++i)
-            frame[i] = 0.0;
-        double accumulator = 0.0;
-        for (int c = 0; c < channels; ++c)
-        {
-            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
-            m_chunkDry[k] = frame[c];
-            const double x = Shift(frame[c], c);
-            accumulator += x;
-            m_chunkWet[k] = x;
-        }
-        m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
+        FollowChunk(first, frames);
+        GatherChunk(first, frames);
     }
     PushChunkHistogram(m_inputHistogram, frames);
     m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
 
+    const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
     for (int c = 0; c < channels; c += 2)
     {
         const bool secondLane = c + 1 < channels;
         double* wet0 = m_chunkWet.data() + c * ChunkFrames;
-        double* wet1 = secondLane ? wet0 + ChunkFrames : nullptr;
         DoublePair* pairs = m_chunkPairs.data();
-        for (int s = 0; s < frames; ++s)
-            pairs[s] = DoublePair{wet0[s], secondLane ? wet1[s] : 0.0};
-        TransferChunk(pairs, frames, c / 2, secondLane, stages, 0);
-        for (int s = 0; s < frames; ++s)
+        if (secondLane)
         {
-            wet0[s] = pairs[s][0];
-            if (secondLane)
-                wet1[s] = pairs[s][1];
+            double* wet1 = wet0 + ChunkFrames;
+            ChunkKernels::Interleave(wet0, wet1, pairs, frames);
+            TransferChunk(pairs, frames, c / 2, true, stages, 0);
+            ChunkKernels::Deinterleave(pairs, wet0, wet1, frames);
+        }
+        else
+        {
+            for (int s = 0; s < frames; ++s)
+                pairs[s] = DoublePair{wet0[s], 0.0};
+            TransferChunk(pairs, frames, c / 2, false, stages, 0);
+            for (int s = 0; s < frames; ++s)
+                wet0[s] = pairs[s][0];
         }
     }
 
     PushChunkHistogram(m_outputHistogram, frames);
-    const double mix = m_derived[0][kMix];
-    for (int s = 0; s < frames; ++s)
-    {
-        const int f = first + s;
-        for (int c = 0; c < channels; ++c)
-        {
-            const std::size_t k = static_cast<std::size_t>(c * ChunkFrames + s);
-            const double y = Finish(m_chunkWet[k], m_chunkDry[k], c, mix);
-            const float sample = static_cast<float>(y);
-            m_outputData[static_cast<std::size_t>(c)][f * m_outputStrides[static_cast<std::size_t>(c)]] =
-                (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
-        }
-    }
+    StoreChunk(first, frames);
 }
 
-// The detector, envelope and amount of every frame of the chunk. The
-// envelope stays in a local: the chunk's stores could otherwise alias it,
-// and each frame would read it back from memory.
+// The detector, envelope and amount of every frame of the chunk: the
+// detector values first, in m_chunkAmount, which the envelope then turns
+// into amounts.
 void CVandrelCore::FollowChunk(int first, int frames)
 {
     const int inputs = m_frameLoop.GetInputsCount();
-    double env = m_envelope.envelope;
-    for (int s = 0; s < frames; ++s)
+    double* values = m_chunkAmount.data();
+    std::fill_n(values, frames, 0.0);
+    for (int c = m_firstSideChainInput; c < inputs; ++c)
     {
-        const int f = first + s;
-        double sum = 0.0;
-        for (int c = m_firstSideChainInput; c < inputs; ++c)
-            sum += std::fabs(static_cast<double>(
-                m_inputData[static_cast<std::size_t>(c)][f * m_inputStrides[static_cast<std::size_t>(c)]]));
-        env = m_envelope.Next(env, std::fabs(sum * m_detectorScale));
-        m_chunkAmount[static_cast<std::size_t>(s)] = m_envelope.AmountAt(env);
+        const float* in = m_inputData[static_cast<std::size_t>(c)];
+        const int stride = m_inputStrides[static_cast<std::size_t>(c)];
+        if (stride == 1)
+            ChunkKernels::AddMagnitudes(in + first, values, frames);
+        else
+            for (int s = 0; s < frames; ++s)
+                values[s] += std::fabs(static_cast<double>(in[(first + s) * stride]));
     }
-    m_envelope.envelope = env;
+    ChunkKernels::ScaleMagnitudes(values, m_detectorScale, frames);
+    m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
+}
+
+// FollowChunk and GatherChunk in one loop for stereo with unit strides and
+// a phase shifter that passes its input: the frames' reads, copies and
+// waveform fill the time each envelope step waits for the previous one.
+bool CVandrelCore::FollowAndGatherStereo(int first, int frames)
+{
+    if (m_frameLoop.GetInputsCount() != 4 || m_firstSideChainInput != 2 || m_phaseShifter.GetChannelCount() != 2 ||
+        !m_phaseShifter.PassesInput())
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (m_inputStrides[static_cast<std::size_t>(i)] != 1)
+            return false;
+    const float* left = m_inputData[0] + first;
+    const float* right = m_inputData[1] + first;
+    const float* sideLeft = m_inputData[2] + first;
+    const float* sideRight = m_inputData[3] + first;
+    double* dryLeft = m_chunkDry.data();
+    double* dryRight = dryLeft + ChunkFrames;
+    double* wetLeft = m_chunkWet.data();
+    double* wetRight = wetLeft + ChunkFrames;
+    const double scale = m_detectorScale;
+    float waveform[ChunkFrames];
+    const auto frame = [&](int s) __attribute__((always_inline))
+    {
+        const double l = static_cast<double>(left[s]);
+        const double r = static_cast<double>(right[s]);
+        dryLeft[s] = l;
+        dryRight[s] = r;
+        wetLeft[s] = l;
+        wetRight[s] = r;
+        waveform[s] = static_cast<float>((0.0 + l + r) * scale);
+        double sum = 0.0;
+        sum += std::fabs(static_cast<double>(sideLeft[s]));
+        sum += std::fabs(static_cast<double>(sideRight[s]));
+        return std::fabs(sum * scale);
+    };
+    m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, m_chunkAmount.data(), frames, frame);
+    m_waveform.PushValues(waveform, frames);
+    return true;
+}
+
+// The dry samples, the phase shifter's output and the waveform of the chunk.
+void CVandrelCore::GatherChunk(int first, int frames)
+{
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int channels = m_phaseShifter.GetChannelCount();
+    const bool passes = m_phaseShifter.PassesInput();
+    double sums[ChunkFrames];
+    std::fill_n(sums, frames, 0.0);
+    for (int c = 0; c < channels; ++c)
+    {
+        double* dry = m_chunkDry.data() + c * ChunkFrames;
+        double* wet = m_chunkWet.data() + c * ChunkFrames;
+        if (c >= inputs)
+            std::fill_n(dry, frames, 0.0);
+        else
+        {
+            const float* in = m_inputData[static_cast<std::size_t>(c)];
+            const int stride = m_inputStrides[static_cast<std::size_t>(c)];
+            if (stride == 1)
+                ChunkKernels::Widen(in + first, dry, frames);
+            else
+                for (int s = 0; s < frames; ++s)
+                    dry[s] = static_cast<double>(in[(first + s) * stride]);
+        }
+        if (passes)
+            std::copy_n(dry, frames, wet);
+        else
+            for (int s = 0; s < frames; ++s)
+                wet[s] = m_phaseShifter.Process(dry[s], c);
+        ChunkKernels::Add(wet, sums, frames);
+    }
+    float waveform[ChunkFrames];
+    ChunkKernels::ScaleToFloat(sums, m_detectorScale, waveform, frames);
+    m_waveform.PushValues(waveform, frames);
+}
+
+// Decimator, mix and output of every channel of the chunk.
+void CVandrelCore::StoreChunk(int first, int frames)
+{
+    const double mix = m_derived[0][kMix];
+    const int channels = m_phaseShifter.GetChannelCount();
+    for (int c = 0; c < channels; ++c)
+    {
+        const double* wet = m_chunkWet.data() + c * ChunkFrames;
+        const double* dry = m_chunkDry.data() + c * ChunkFrames;
+        float* out = m_outputData[static_cast<std::size_t>(c)];
+        const int stride = m_outputStrides[static_cast<std::size_t>(c)];
+        if (stride == 1 && m_decimators[static_cast<std::size_t>(c)].GetLevelCount() == 0)
+        {
+            MixToOutput(wet, dry, mix, out + first, frames);
+            continue;
+        }
+        for (int s = 0; s < frames; ++s)
+            out[(first + s) * stride] = ChunkKernels::FlushOutput(static_cast<float>(Finish(wet[s], dry[s], c, mix)));
+    }
 }
 
 // `count` pairs through `level` stages; `depth` doublings happened before.

@@ -118,6 +118,9 @@ private:
     bool ProcessChunks(const Morvo::Audio::DSP::CProcessBlock& block);
     void ProcessChunk(int first, int frames);
     void FollowChunk(int first, int frames);
+    void GatherChunk(int first, int frames);
+    bool FollowAndGatherStereo(int first, int frames);
+    void StoreChunk(int first, int frames);
     void PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames);
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
     void SizeChunks(int inputs, int outputs);
@@ -145,7 +148,6 @@ private:
     Morvo::Containers::Vector<Morvo::Core::IDirty, Morvo::Core::CDirty> m_curveFlags{CurvesCount};
     // Chunk buffers: per channel the dry and the processed samples, per
     // frame the distortion amount, the pairs at each oversampling depth.
-    std::vector<double> m_chunkFrame;
     std::vector<double> m_chunkDry;
     std::vector<double> m_chunkWet;
     std::vector<double> m_chunkAmount;

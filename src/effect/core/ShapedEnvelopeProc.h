@@ -38,19 +38,26 @@ public:
     // object alone: a loop can keep the envelope in a register.
     T Next(T env, T d) const
     {
-        if (env < d)
-        {
-            env += attackCoefficient * Power(d - env, attackExponent);
-            if (env > d)
-                env = d;
-        }
-        else
-        {
-            env -= releaseCoefficient * Power(env - d, releaseExponent);
-            if (env < 0)
-                env = 0;
-        }
-        return PluginsFilters::FlushDenormal(env);
+        return Step(env, d, attackCoefficient, attackExponent, releaseCoefficient, releaseExponent);
+    }
+
+    // Next over `count` detector values from `env`, each value replaced by
+    // AmountAt of its envelope; returns the last envelope. The settings are
+    // read into locals first, which the stores of amounts cannot alias.
+    T FollowAll(T env, T* values, int count) const
+    {
+        return FollowAll(env, values, count, [values](int s) { return values[s]; });
+    }
+
+    // FollowAll with the detector value of frame s from detector(s), which
+    // runs before the frame's amount is stored and may do other work of the
+    // frame: the envelope's chain of dependent steps leaves room for it.
+    template <class Detector>
+    T FollowAll(T env, T* amounts, int count, Detector detector) const
+    {
+        if (attackExponent == 1 && releaseExponent == 1)
+            return FollowAllWith<true>(env, amounts, count, detector);
+        return FollowAllWith<false>(env, amounts, count, detector);
     }
 
     // The distortion amount at the current envelope. Equal threshold and
@@ -60,7 +67,33 @@ public:
     {
         const T span = ceiling - threshold;
         // The reciprocal waits only for the settings, not for the envelope.
-        T e = span != 0 ? (env - threshold) * (1 / span) : (env > threshold ? T(1) : T(0));
+        return AmountFrom(env, threshold, span, span != 0 ? 1 / span : 0, range, shapeMix);
+    }
+
+private:
+    static T Power(T x, T exponent) { return exponent == 1 ? x : std::pow(x, exponent); }
+
+    template <bool UnitExponents = false>
+    static T Step(T env, T d, T attack, T attackPower, T release, T releasePower)
+    {
+        if (env < d)
+        {
+            env += attack * (UnitExponents ? d - env : Power(d - env, attackPower));
+            if (env > d)
+                env = d;
+        }
+        else
+        {
+            env -= release * (UnitExponents ? env - d : Power(env - d, releasePower));
+            if (env < 0)
+                env = 0;
+        }
+        return PluginsFilters::FlushDenormal(env);
+    }
+
+    static T AmountFrom(T env, T threshold, T span, T inverseSpan, T range, T shapeMix)
+    {
+        T e = span != 0 ? (env - threshold) * inverseSpan : (env > threshold ? T(1) : T(0));
         if (e > 1)
             e = 1;
         if (!(e >= 0))
@@ -68,8 +101,37 @@ public:
         return ((1 - (1 - range)) * e + (1 - range)) * shapeMix;
     }
 
-private:
-    static T Power(T x, T exponent) { return exponent == 1 ? x : std::pow(x, exponent); }
+    template <bool UnitExponents, class Detector>
+    T FollowAllWith(T env, T* amounts, int count, Detector& detector) const
+    {
+        const T attack = attackCoefficient;
+        const T attackPower = attackExponent;
+        const T release = releaseCoefficient;
+        const T releasePower = releaseExponent;
+        const T lowest = threshold;
+        const T span = ceiling - threshold;
+        const T inverseSpan = span != 0 ? 1 / span : 0;
+        const T depth = range;
+        const T mix = shapeMix;
+        // The clamped e is finite: with no range left to scale, e × 0 is
+        // ±0 and the amount the same for every envelope.
+        if (1 - (1 - depth) == 0)
+        {
+            const T amount = AmountFrom(0, lowest, span, inverseSpan, depth, mix);
+            for (int s = 0; s < count; ++s)
+            {
+                env = Step<UnitExponents>(env, detector(s), attack, attackPower, release, releasePower);
+                amounts[s] = amount;
+            }
+            return env;
+        }
+        for (int s = 0; s < count; ++s)
+        {
+            env = Step<UnitExponents>(env, detector(s), attack, attackPower, release, releasePower);
+            amounts[s] = AmountFrom(env, lowest, span, inverseSpan, depth, mix);
+        }
+        return env;
+    }
 };
 
 } // namespace Morvo::Audio::DSP::Algorithm

@@ -3,6 +3,7 @@
 #include "core/containers/IConstCount.h"
 #include "math/tables/TLUTFunction.h"
 
+#include <algorithm>
 #include <cassert>
 #include <initializer_list>
 
@@ -94,6 +95,26 @@ public:
         GetTable().GetSamples()[m_currentIndex] = value;
         if (++m_currentIndex >= count)
             m_currentIndex -= count;
+    }
+
+    // PushValue of each of `values` in order, in runs up to the ring's end.
+    void PushValues(const T* values, int n)
+    {
+        const int count = GetCount();
+        if (count < 1)
+            return;
+        assert(m_currentIndex < count && "the ring is resized through SetCount only");
+        T* samples = GetTable().GetSamples();
+        while (n > 0)
+        {
+            const int run = std::min(n, count - m_currentIndex);
+            std::copy_n(values, run, samples + m_currentIndex);
+            values += run;
+            n -= run;
+            m_currentIndex += run;
+            if (m_currentIndex >= count)
+                m_currentIndex -= count;
+        }
     }
 
     // Starts a new window at the write position.

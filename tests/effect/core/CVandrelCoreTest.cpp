@@ -3,6 +3,7 @@
 #include "../../audio/dsp/DescriptionTestSupport.h"
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
 #include "audio/dsp/processing/CProcessBlock.h"
+#include "audio/dsp/streams/CAudioStreams.h"
 #include "math/functions/FunctionsLibrary.h"
 
 #include <numbers>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace PluginsFilters;
 using EffectTests::CoreFixture;
@@ -213,49 +215,134 @@ TEST(VandrelCoreProcessing, OversampledPairMatchesAMonoCore)
 }
 
 // Blocks without ramps take a chunked path, ramped ones the frame loop: a
-// ramp to the value already set must not change a sample. Without and with
-// oversampling, three channels (one lone lane), a moving distortion amount
-// and blocks that end inside a chunk.
+// ramp to the value already set must not change a sample. Three channels
+// (one lone lane), blocks that end inside a chunk at an odd frame, each row
+// through other loops of the chunk: decimator and phase shifter, shaped
+// attack and release, and none of them with a range that leaves the amount
+// at the shape mix, without and with oversampling.
 TEST(VandrelCoreProcessing, ChunkedBlocksMatchTheFrameLoop)
 {
+    using Setting = std::pair<int, double>;
+    const std::vector<Setting> rows[] = {
+        {{CVandrelCore::kDynRange, 80}, {CVandrelCore::kDynAttack, 1}, {CVandrelCore::kDynRelease, 20},
+         {CVandrelCore::kDecimation, 1}, {CVandrelCore::kShiftAmount, 3}},
+        {{CVandrelCore::kDynRange, 80}, {CVandrelCore::kDynAttack, 1}, {CVandrelCore::kDynRelease, 20},
+         {CVandrelCore::kDynAttackShape, 40}, {CVandrelCore::kDynReleaseShape, -30}},
+        {{CVandrelCore::kShapeMix, 70}, {CVandrelCore::kMix, 60}},
+    };
     for (const double oversample : {0.0, 2.0})
-    {
-        SCOPED_TRACE(oversample);
-        CoreFixture chunked(3, 44100.0, 200);
-        CoreFixture framed(3, 44100.0, 200);
-        const std::pair<int, double> settings[] = {
-            {CVandrelCore::kOversample, oversample}, {CVandrelCore::kXPosUp, 0.5},
-            {CVandrelCore::kYPosUp, 0.9},           {CVandrelCore::kDrive, 4},
-            {CVandrelCore::kDynRange, 80},          {CVandrelCore::kDynAttack, 1},
-            {CVandrelCore::kDynRelease, 20},        {CVandrelCore::kDecimation, 1},
-            {CVandrelCore::kShiftAmount, 3}};
-        for (CoreFixture* f : {&chunked, &framed})
+        for (const std::vector<Setting>& row : rows)
         {
-            for (const auto& [index, value] : settings)
-                f->harness.Set(index, value);
-            f->harness.Run();
-        }
-        for (unsigned block = 0; block < 4; ++block)
-        {
+            SCOPED_TRACE(::testing::Message() << oversample << " " << row.size());
+            CoreFixture chunked(3, 44100.0, 203);
+            CoreFixture framed(3, 44100.0, 203);
             for (CoreFixture* f : {&chunked, &framed})
             {
-                std::mt19937 random(block);
-                std::uniform_real_distribution<float> value(-0.9f, 0.9f);
-                f->harness.Fill([&](int c, int i) { return c < 3 ? value(random) : (i / 50 % 2 ? 0.8f : 0.0f); });
+                f->harness.Set(CVandrelCore::kOversample, oversample);
+                f->harness.Set(CVandrelCore::kXPosUp, 0.5);
+                f->harness.Set(CVandrelCore::kYPosUp, 0.9);
+                f->harness.Set(CVandrelCore::kDrive, 4);
+                for (const auto& [index, value] : row)
+                    f->harness.Set(index, value);
+                f->harness.Run();
             }
-            framed.harness.Set(CVandrelCore::kMix, 100);
-            chunked.harness.Run();
-            framed.harness.Run();
-            for (int c = 0; c < 3; ++c)
-                for (int i = 0; i < 200; ++i)
-                    ASSERT_EQ(chunked.harness.Out(c, i), framed.harness.Out(c, i))
-                        << block << " " << c << " " << i;
+            double mix = 100;
+            for (const auto& [index, value] : row)
+                mix = index == CVandrelCore::kMix ? value : mix;
+            for (unsigned block = 0; block < 4; ++block)
+            {
+                for (CoreFixture* f : {&chunked, &framed})
+                {
+                    std::mt19937 random(block);
+                    std::uniform_real_distribution<float> value(-0.9f, 0.9f);
+                    f->harness.Fill(
+                        [&](int c, int i) { return c < 3 ? value(random) : (i / 50 % 2 ? 0.8f : 0.0f); });
+                }
+                framed.harness.Set(CVandrelCore::kMix, mix);
+                chunked.harness.Run();
+                framed.harness.Run();
+                for (int c = 0; c < 3; ++c)
+                    for (int i = 0; i < 203; ++i)
+                        ASSERT_EQ(chunked.harness.Out(c, i), framed.harness.Out(c, i))
+                            << block << " " << c << " " << i;
+            }
+            chunked.core.UpdateOutputs();
+            framed.core.UpdateOutputs();
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(chunked.core.GetPrivateOutputParamsValues().GetValue(k),
+                          framed.core.GetPrivateOutputParamsValues().GetValue(k));
         }
-        chunked.core.UpdateOutputs();
-        framed.core.UpdateOutputs();
-        EXPECT_EQ(chunked.core.GetPrivateOutputParamsValues().GetValue(1),
-                  framed.core.GetPrivateOutputParamsValues().GetValue(1));
+}
+
+namespace
+{
+// `count` streams of `frames` frames interleaved in one buffer.
+struct InterleavedStreams
+{
+    InterleavedStreams(int count, int frames) : buffer(static_cast<std::size_t>(count * (frames + 1))), count(count)
+    {
+        streams.reserve(static_cast<std::size_t>(count));
+        for (int c = 0; c < count; ++c)
+            streams.emplace_back(buffer.data(), frames * count, c, count);
+        view = std::make_unique<Morvo::Audio::DSP::CAudioStreams>(count, streams.data(), false);
     }
+    float& At(int channel, int frame) { return buffer[static_cast<std::size_t>(frame * count + channel)]; }
+
+    std::vector<float> buffer;
+    std::vector<Morvo::Audio::DSP::CAudioStream> streams;
+    std::unique_ptr<Morvo::Audio::DSP::CAudioStreams> view;
+    int count;
+};
+} // namespace
+
+// Unit strides take the array loops of a chunk, other strides the indexed
+// ones: interleaved streams must give the same samples and meters. Mono and
+// stereo, plain, with the decimator, the phase shifter or oversampling.
+TEST(VandrelCoreProcessing, InterleavedStreamsMatchSeparateOnes)
+{
+    const std::pair<int, double> rows[] = {{CVandrelCore::kDrive, 4},
+                                           {CVandrelCore::kDecimation, 2},
+                                           {CVandrelCore::kShiftAmount, 3},
+                                           {CVandrelCore::kOversample, 1}};
+    constexpr int kFrames = 203;
+    for (const int channels : {1, 2})
+        for (const auto& [index, value] : rows)
+        {
+            SCOPED_TRACE(::testing::Message() << channels << " " << index);
+            CoreFixture separate(channels, 44100.0, kFrames);
+            CoreFixture strided(channels, 44100.0, kFrames);
+            InterleavedStreams inputs(2 * channels, kFrames);
+            InterleavedStreams outputs(channels, kFrames);
+            for (CoreFixture* f : {&separate, &strided})
+            {
+                f->harness.Set(CVandrelCore::kXPosUp, 0.5);
+                f->harness.Set(CVandrelCore::kYPosUp, 0.9);
+                f->harness.Set(CVandrelCore::kDynRange, 50);
+                f->harness.Set(index, value);
+                f->harness.Run();
+            }
+            strided.harness.block.inputs = inputs.view.get();
+            strided.harness.block.outputs = outputs.view.get();
+            for (unsigned block = 0; block < 3; ++block)
+            {
+                std::mt19937 random(block);
+                std::uniform_real_distribution<float> noise(-0.9f, 0.9f);
+                separate.harness.Fill([&](int, int) { return noise(random); });
+                for (int c = 0; c < 2 * channels; ++c)
+                    for (int i = 0; i < kFrames; ++i)
+                        inputs.At(c, i) = separate.In(c, i);
+                separate.harness.Run();
+                strided.harness.Run();
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < kFrames; ++i)
+                        ASSERT_EQ(outputs.At(c, i), separate.harness.Out(c, i)) << block << " " << c << " " << i;
+            }
+            separate.core.UpdateOutputs();
+            strided.core.UpdateOutputs();
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(strided.core.GetPrivateOutputParamsValues().GetValue(k),
+                          separate.core.GetPrivateOutputParamsValues().GetValue(k));
+        }
 }
 
 // Below its lower knee the curve is the line yDown / (xDown × drive) · x,

@@ -1,11 +1,16 @@
 #include "effect/core/CPhaseShifter.h"
+#include "effect/core/ChunkKernels.h"
 #include "effect/core/ShapedEnvelopeProc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using namespace PluginsFilters;
 using Envelope = Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double>;
@@ -46,6 +51,103 @@ TEST(ShapedEnvelope, EqualThresholdAndCeilingMakeAStep)
     }
     envelope.envelope = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(envelope.Amount(), 0.0);
+}
+
+// The block form keeps its settings in locals and skips pow and the amount
+// where they cannot matter; it must agree with Next and AmountAt bit for
+// bit: plain and shaped attack and release, no range (the amount is the
+// shape mix), part and full range, a step, a tiny and a NaN detector value.
+TEST(ShapedEnvelope, FollowAllMatchesFrameByFrame)
+{
+    struct Row
+    {
+        double range, attackExponent, releaseExponent, threshold, ceiling;
+    };
+    const Row rows[] = {{0.0, 1.0, 1.0, 0.0, 1.0}, {0.8, 1.0, 1.0, 0.1, 0.6}, {0.8, 1.4, 0.7, 0.1, 0.6},
+                        {1.0, 1.0, 1.0, 0.3, 0.3}, {0.0, 0.5, 1.0, 0.0, 1.0}};
+    double values[40];
+    for (int s = 0; s < 40; ++s)
+        values[s] = s < 20 ? 0.9 * std::fabs(std::sin(0.4 * s)) : (s < 30 ? 1e-310 : 0.0);
+    values[39] = std::numeric_limits<double>::quiet_NaN();
+    for (const Row& row : rows)
+    {
+        Envelope envelope;
+        envelope.attackCoefficient = 0.3;
+        envelope.releaseCoefficient = 0.2;
+        envelope.attackExponent = row.attackExponent;
+        envelope.releaseExponent = row.releaseExponent;
+        envelope.range = row.range;
+        envelope.threshold = row.threshold;
+        envelope.ceiling = row.ceiling;
+        envelope.shapeMix = 0.7;
+        double amounts[40];
+        std::copy_n(values, 40, amounts);
+        const double env = envelope.FollowAll(0.05, amounts, 40);
+        double expected = 0.05;
+        for (int s = 0; s < 40; ++s)
+        {
+            expected = envelope.Next(expected, values[s]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(amounts[s]),
+                      std::bit_cast<std::uint64_t>(envelope.AmountAt(expected)))
+                << row.range << " " << s;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(env), std::bit_cast<std::uint64_t>(expected)) << row.range;
+    }
+}
+
+namespace
+{
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void MixToOutputAvx2(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    ChunkKernels::MixToOutputWide(wet, dry, mix, out, count);
+}
+#endif
+} // namespace
+
+// The chunk's mix runs two or four lanes at a time and the last frames one
+// by one; each must give the frame loop's sample: wet values at the edge of
+// the denormal flush, -0, NaN and infinity, and mixes landing among the
+// float subnormals, in every lane and in the tail.
+TEST(ChunkKernels, MixToOutputMatchesTheFrameFormInEveryLane)
+{
+    constexpr int kCount = 12;
+    const double wet[kCount] = {0.5,     -0.0, 0x1p-1021, -0x1p-1022, 0x1.fffp-1022, 1e-310, NAN, INFINITY,
+                                -0.3,    3e-39, 0x1p-126, -2e-45};
+    const double dry[kCount] = {0.1, 0.0, -0.0, 0.2, 1e-40, 0.0, 0.3, -0.4, 0.25, 0.0, 0.0, 0.0};
+    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    for (const double mix : {1.0, 0.6, 0.0})
+        for (int rotation = 0; rotation < kCount; ++rotation)
+        {
+            double w[kCount];
+            double d[kCount];
+            float expected[kCount];
+            for (int i = 0; i < kCount; ++i)
+            {
+                w[i] = wet[(i + rotation) % kCount];
+                d[i] = dry[(i + rotation) % kCount];
+                const float y = static_cast<float>(d[i] + (FlushDenormal(w[i]) - d[i]) * mix);
+                expected[i] = (bits(y) & 0x7F800000u) == 0 ? 0.0f : y;
+            }
+            for (int count = 0; count <= kCount; ++count)
+            {
+                std::vector<void (*)(const double*, const double*, double, float*, int)> forms = {
+                    &ChunkKernels::MixToOutput};
+#if defined(__x86_64__)
+                if (__builtin_cpu_supports("avx2"))
+                    forms.push_back(&MixToOutputAvx2);
+#endif
+                for (const auto form : forms)
+                {
+                    float out[kCount + 1];
+                    std::fill_n(out, kCount + 1, 9.0f);
+                    form(w, d, mix, out, count);
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(bits(out[i]), bits(expected[i])) << mix << " " << rotation << " " << count << " " << i;
+                    ASSERT_EQ(out[count], 9.0f);
+                }
+            }
+        }
 }
 
 namespace
@@ -95,6 +197,21 @@ TEST(PhaseShifter, FractionalOrderBlendsBothSections)
     shifter.Update(3.0, 0.1);
     EXPECT_EQ(shifter.lastSectionWeight, 0.0);
     EXPECT_EQ(shifter.firstOrderWeight, 1.0);
+}
+
+// At order 0 the shifter's Process returns its input, and it says so.
+TEST(PhaseShifter, OrderZeroPassesTheInput)
+{
+    CPhaseShifter shifter;
+    shifter.SetChannels(1);
+    for (const double order : {0.0, 0.5, 1.0, 2.0})
+    {
+        shifter.Update(order, 0.3);
+        EXPECT_EQ(shifter.PassesInput(), order == 0.0) << order;
+    }
+    shifter.Update(0.0, 0.3);
+    for (const double x : {0.25, -0.0, 1e-310})
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shifter.Process(x, 0)), std::bit_cast<std::uint64_t>(x));
 }
 
 TEST(PhaseShifter, AnglePastNyquistStaysFinite)

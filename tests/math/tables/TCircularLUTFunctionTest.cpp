@@ -199,3 +199,23 @@ TEST(TCircularLUTFunctionTest, StoredIndexesOutsideTheRingAreResetAndFailTheRead
         ring.PushValue(1);
     }
 }
+
+// Runs that stop short of the end, reach it, wrap, and outrun the ring.
+TEST(TCircularLUTFunctionTest, PushValuesWritesLikeSinglePushes)
+{
+    const float values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (const int run : {0, 1, 2, 5, 12})
+    {
+        NearestRing single = MakeRing<NearestRing>(5, 3);
+        NearestRing bulk = MakeRing<NearestRing>(5, 3);
+        for (int i = 0; i < run; ++i)
+            single.PushValue(values[i]);
+        bulk.PushValues(values, run);
+        EXPECT_EQ(bulk.GetCurrentIndex(), single.GetCurrentIndex()) << run;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(bulk.GetTable().GetSamples()[i], single.GetTable().GetSamples()[i]) << run << " " << i;
+    }
+    NearestRing empty;
+    empty.PushValues(values, 3); // nothing to write into
+    EXPECT_EQ(empty.GetCurrentIndex(), 0);
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "effect/FlushDenormal.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+// Loops of the chunked core over unit-stride arrays, two doubles at a time
+// (SSE2, the baseline). Each lane computes exactly what the scalar tail
+// computes, so results do not depend on where a run starts or ends.
+namespace PluginsFilters::ChunkKernels
+{
+
+typedef double Double2 __attribute__((vector_size(16)));
+typedef long long Long2 __attribute__((vector_size(16)));
+typedef float Float2 __attribute__((vector_size(8)));
+typedef float Float4 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
+
+// FlushDenormal clears biased exponents 0 and 1, magnitudes below 2^-1021;
+// a NaN compares false and is kept, as there.
+inline constexpr double kDoubleFlushBelow = 0x1p-1021;
+// The output clears float zeros and subnormals: magnitudes below 2^-126.
+inline constexpr float kFloatFlushBelow = 0x1p-126f;
+
+inline Double2 Load(const double* p)
+{
+    Double2 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store(double* p, Double2 v) { __builtin_memcpy(p, &v, sizeof v); }
+
+inline Double2 LoadWidened(const float* p)
+{
+    Float2 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, Double2);
+}
+
+// fabs: the sign bit cleared, of -0 and NaN too.
+inline Double2 Abs(Double2 v) { return reinterpret_cast<Double2>(reinterpret_cast<Long2>(v) & 0x7FFFFFFFFFFFFFFFLL); }
+
+inline Double2 Flush(Double2 v)
+{
+    return v > -kDoubleFlushBelow && v < kDoubleFlushBelow ? Double2{} : v;
+}
+
+inline Float4 FlushOutput(Float4 v) { return v > -kFloatFlushBelow && v < kFloatFlushBelow ? Float4{} : v; }
+
+inline float FlushOutput(float sample)
+{
+    return (std::bit_cast<std::uint32_t>(sample) & 0x7F800000u) == 0 ? 0.0f : sample;
+}
+
+// out[s] = in[s] as double.
+inline void Widen(const float* in, double* out, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+        Store(out + s, LoadWidened(in + s));
+    for (; s < count; ++s)
+        out[s] = static_cast<double>(in[s]);
+}
+
+// sum[s] += |in[s]|, in double.
+inline void AddMagnitudes(const float* in, double* sum, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+        Store(sum + s, Load(sum + s) + Abs(LoadWidened(in + s)));
+    for (; s < count; ++s)
+        sum[s] += std::fabs(static_cast<double>(in[s]));
+}
+
+// v[s] = |v[s] × scale|.
+inline void ScaleMagnitudes(double* v, double scale, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+        Store(v + s, Abs(Load(v + s) * scale));
+    for (; s < count; ++s)
+        v[s] = std::fabs(v[s] * scale);
+}
+
+// sum[s] += x[s].
+inline void Add(const double* x, double* sum, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+        Store(sum + s, Load(sum + s) + Load(x + s));
+    for (; s < count; ++s)
+        sum[s] += x[s];
+}
+
+// out[s] = float(v[s] × scale).
+inline void ScaleToFloat(const double* v, double scale, float* out, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        const Float2 f = __builtin_convertvector(Load(v + s) * scale, Float2);
+        __builtin_memcpy(out + s, &f, sizeof f);
+    }
+    for (; s < count; ++s)
+        out[s] = static_cast<float>(v[s] * scale);
+}
+
+// pairs[s] = {first[s], second[s]}.
+inline void Interleave(const double* first, const double* second, Double2* pairs, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        const Double2 a = Load(first + s);
+        const Double2 b = Load(second + s);
+        pairs[s] = __builtin_shufflevector(a, b, 0, 2);
+        pairs[s + 1] = __builtin_shufflevector(a, b, 1, 3);
+    }
+    for (; s < count; ++s)
+        pairs[s] = Double2{first[s], second[s]};
+}
+
+// first[s] = pairs[s][0], second[s] = pairs[s][1].
+inline void Deinterleave(const Double2* pairs, double* first, double* second, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        Store(first + s, __builtin_shufflevector(pairs[s], pairs[s + 1], 0, 2));
+        Store(second + s, __builtin_shufflevector(pairs[s], pairs[s + 1], 1, 3));
+    }
+    for (; s < count; ++s)
+    {
+        first[s] = pairs[s][0];
+        second[s] = pairs[s][1];
+    }
+}
+
+// The flushed wet sample mixed with the dry one, stored as a flushed float.
+// Four at a time in one wide register: for callers built for AVX2.
+[[gnu::always_inline]] inline void MixToOutputWide(const double* wet, const double* dry, double mix, float* out,
+                                                   int count)
+{
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        Double4 w;
+        Double4 d;
+        __builtin_memcpy(&w, wet + s, sizeof w);
+        __builtin_memcpy(&d, dry + s, sizeof d);
+        w = w > -kDoubleFlushBelow && w < kDoubleFlushBelow ? Double4{} : w;
+        const Float4 flushed = FlushOutput(__builtin_convertvector(d + (w - d) * mix, Float4));
+        __builtin_memcpy(out + s, &flushed, sizeof flushed);
+    }
+    for (; s < count; ++s)
+    {
+        const double x = FlushDenormal(wet[s]);
+        out[s] = FlushOutput(static_cast<float>(dry[s] + (x - dry[s]) * mix));
+    }
+}
+
+// As MixToOutputWide, two lanes at a time.
+inline void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
+{
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        const Double2 d0 = Load(dry + s);
+        const Double2 d1 = Load(dry + s + 2);
+        const Double2 y0 = d0 + (Flush(Load(wet + s)) - d0) * mix;
+        const Double2 y1 = d1 + (Flush(Load(wet + s + 2)) - d1) * mix;
+        const Float4 y = __builtin_shufflevector(__builtin_convertvector(y0, Float2),
+                                                 __builtin_convertvector(y1, Float2), 0, 1, 2, 3);
+        const Float4 flushed = FlushOutput(y);
+        __builtin_memcpy(out + s, &flushed, sizeof flushed);
+    }
+    for (; s < count; ++s)
+    {
+        const double x = FlushDenormal(wet[s]);
+        out[s] = FlushOutput(static_cast<float>(dry[s] + (x - dry[s]) * mix));
+    }
+}
+
+} // namespace PluginsFilters::ChunkKernels

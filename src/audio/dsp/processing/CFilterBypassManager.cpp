@@ -39,7 +39,11 @@ void CopyFrames(const IAudioStream& input, float* target, int n)
 void SizeStreams(DynamicAudioStreams& streams, int frames)
 {
     for (int i = 0; i < streams.GetCount(); ++i)
-        streams.GetItem(i).samples.SetCount(frames, false);
+    {
+        CDynamicAudioStream::Samples& samples = streams.GetItem(i).samples;
+        if (samples.GetCount() != frames)
+            samples.SetCount(frames, false);
+    }
 }
 
 // Stands for absent inputs: a filter without inputs reads silence.
@@ -210,7 +214,8 @@ CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& in
 
 void CFilterBypassManagerBase::SizeScratch(int channels, int n)
 {
-    m_scratch.SetCount(channels);
+    if (m_scratch.GetCount() != channels)
+        m_scratch.SetCount(channels);
     SizeStreams(m_scratch, std::max(n, 0));
 }
 

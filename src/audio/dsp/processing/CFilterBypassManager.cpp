@@ -60,7 +60,8 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
                                                    DynamicAudioStreams& scratch)
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
-      m_dryLines(other.m_dryLines), m_latency(other.m_latency)
+      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_dryLines(other.m_dryLines),
+      m_latency(other.m_latency)
 {
 }
 
@@ -74,24 +75,29 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_step = other.m_step;
     m_enabled = other.m_enabled;
     m_filter = other.m_filter;
+    m_inputsCount = other.m_inputsCount;
+    m_outputsCount = other.m_outputsCount;
     m_dryLines = other.m_dryLines;
     m_latency = other.m_latency;
     return *this;
 }
 
-int CFilterBypassManagerBase::InputsCount() const
+void CFilterBypassManagerBase::TakeChannelCounts()
 {
-    return m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
+    m_inputsCount = m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
+    m_outputsCount = m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
 }
 
-int CFilterBypassManagerBase::OutputsCount() const
+void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 {
-    return m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
+    m_filter = filter;
+    TakeChannelCounts();
 }
 
 void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
 {
     m_filter = filter;
+    TakeChannelCounts();
     if (m_filter)
         m_filter->SetBypass(!m_enabled);
     m_sampleRate = sampleRate;

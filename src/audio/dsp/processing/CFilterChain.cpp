@@ -24,6 +24,13 @@ CFilterChain::CFilterChain(const CFilterChain& other)
     : IFilter(), CAggregateFilter(other), m_channelsCount(other.m_channelsCount),
       m_layoutInputs(other.m_layoutInputs), m_layoutOutputs(other.m_layoutOutputs), m_routes(other.m_routes)
 {
+    // The copy runs its own clones and their managers.
+    for (size_t i = 0; i < m_routes.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        m_routes[i].filter = FilterAt(index);
+        m_routes[i].manager = index < GetFiltersCount() ? GetFilterItem(index).GetBypassManager() : nullptr;
+    }
 }
 
 int CFilterChain::GetProcessedChannelsCount(int index) const
@@ -102,9 +109,11 @@ void CFilterChain::PrepareScratch(int n)
 CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
 {
     CRoute route;
-    const IFilter* filter = FilterAt(index);
+    IFilter* filter = FilterAt(index);
     if (!filter)
         return route;
+    route.filter = filter;
+    route.manager = GetFilterItem(index).GetBypassManager();
     const IIOConfiguration& configuration = filter->GetIOConfiguration();
     route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
     route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
@@ -141,26 +150,34 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
     return step;
 }
 
+void CFilterChain::RunRoute(const CRoute& route, const CProcessBlock& block)
+{
+    if (route.manager)
+        route.manager->Process(block);
+    else
+        route.filter->Process(block);
+}
+
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
-    if (!FilterAt(index))
+    const CRoute route = RouteAt(index);
+    if (!route.filter)
         return;
     CProcessBlock step = MemberBlock(block, index);
     if (m_channelsCount == 0)
     {
         step.inputs = block.outputs;
         step.outputs = block.outputs;
-        GetFilterItem(index).Process(step);
+        RunRoute(route, step);
         return;
     }
     if (index == 1)
         SetLayout(m_inputMap, block.outputs, m_layoutOutputs);
-    const CRoute route = RouteAt(index);
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
-    GetFilterItem(index).Process(step);
+    RunRoute(route, step);
     m_inputMap.SetCount(m_channelsCount);
     m_outputMap.SetCount(m_channelsCount);
 

@@ -51,9 +51,12 @@ public:
 private:
     using StreamMap = CAudioStreamsMap;
 
-    // What a sub-filter sees of the maps, fixed by the configurations.
+    // What a sub-filter sees of the maps, fixed by the configurations, and
+    // what runs it: its bypass manager when it has one.
     struct CRoute
     {
+        IFilter* filter = nullptr;
+        CFilterBypassManager* manager = nullptr;
         int inputs = 0;
         int outputs = 0;
         int processed = 0;
@@ -66,6 +69,8 @@ private:
         return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
                                                           : ComputeRoute(index);
     }
+    // CFilterItem::Process without going through the record.
+    static void RunRoute(const CRoute& route, const CProcessBlock& block);
     void PrepareScratch(int n);
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);

@@ -105,6 +105,7 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
 
     const int inputs = InputsCount();
     m_scratch.SetCount(std::max(inputs, OutputsCount()));
+    m_scratchFrames = -1;
     m_dryLines.SetCount(inputs);
     const int latency = std::max(m_latency, 0);
     if (maxBlockSize > 0)
@@ -220,9 +221,14 @@ CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& in
 
 void CFilterBypassManagerBase::SizeScratch(int channels, int n)
 {
+    n = std::max(n, 0);
+    // Only Initialize and this resize the scratch streams.
+    if (m_scratch.GetCount() == channels && m_scratchFrames == n)
+        return;
     if (m_scratch.GetCount() != channels)
         m_scratch.SetCount(channels);
-    SizeStreams(m_scratch, std::max(n, 0));
+    SizeStreams(m_scratch, n);
+    m_scratchFrames = n;
 }
 
 void CFilterBypassManagerBase::EndOutputCrossfade()

@@ -80,6 +80,9 @@ private:
     void TakeChannelCounts();
 
     DynamicAudioStreams& m_scratch;
+    // The frames every scratch stream has since the last SizeScratch; -1
+    // when unknown.
+    int m_scratchFrames = -1;
     double m_sampleRate = 0.0;
     int m_state = kSteady;
     float m_gain = 0.0f;

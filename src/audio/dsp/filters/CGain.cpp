@@ -48,23 +48,73 @@ float Flushed(float x)
     return (std::bit_cast<uint32_t>(x) & 0x7F800000u) == 0 ? 0.0f : x;
 }
 
-using FloatQuad = float __attribute__((vector_size(16)));
-using FloatQuadBits = uint32_t __attribute__((vector_size(16)));
+// Vector widths spelled out: a size that depends on a template parameter
+// is not honoured.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef uint32_t Bits4 __attribute__((vector_size(16)));
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef uint32_t Bits8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef uint32_t Bits16 __attribute__((vector_size(64)));
 
-// Flushed(x * gain) for n contiguous samples, four at a time.
+// Flushed(x * gain) for whole groups of contiguous samples, as many as a V
+// holds; returns how many samples it did. The same per-sample operations at
+// every width.
+template <class V, class B>
+struct TScale
+{
+    static constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+
+    [[gnu::always_inline]] static int Run(const float* in, float* out, int n, float gain)
+    {
+        int i = 0;
+        for (; i + W <= n; i += W)
+        {
+            V x;
+            std::memcpy(&x, in + i, sizeof x);
+            x *= gain;
+            // The builtin, as std::bit_cast would pass wide vectors by value.
+            const B bits = __builtin_bit_cast(B, x);
+            const B zero = (bits & 0x7F800000u) == 0u;
+            x = __builtin_bit_cast(V, bits & ~zero);
+            std::memcpy(out + i, &x, sizeof x);
+        }
+        return i;
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] int Scale512(const float* in, float* out, int n, float gain)
+{
+    return TScale<Floats16, Bits16>::Run(in, out, n, gain);
+}
+
+[[gnu::target("avx2")]] int Scale256(const float* in, float* out, int n, float gain)
+{
+    return TScale<Floats8, Bits8>::Run(in, out, n, gain);
+}
+
+int ScaleWide(const float* in, float* out, int n, float gain)
+{
+    if (__builtin_cpu_supports("avx512f"))
+        return Scale512(in, out, n, gain);
+    if (__builtin_cpu_supports("avx2"))
+        return Scale256(in, out, n, gain);
+    return 0;
+}
+#else
+int ScaleWide(const float*, float*, int, float)
+{
+    return 0;
+}
+#endif
+
+// Flushed(x * gain) for n contiguous samples, as wide as the processor
+// allows, then four at a time.
 void ScaleContiguous(const float* in, float* out, int n, float gain)
 {
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        FloatQuad x;
-        std::memcpy(&x, in + i, sizeof x);
-        x *= gain;
-        const FloatQuadBits bits = std::bit_cast<FloatQuadBits>(x);
-        const FloatQuadBits zero = (bits & 0x7F800000u) == 0u;
-        x = std::bit_cast<FloatQuad>(bits & ~zero);
-        std::memcpy(out + i, &x, sizeof x);
-    }
+    int i = ScaleWide(in, out, n, gain);
+    i += TScale<Floats4, Bits4>::Run(in + i, out + i, n - i, gain);
     for (; i < n; ++i)
         out[i] = Flushed(in[i] * gain);
 }

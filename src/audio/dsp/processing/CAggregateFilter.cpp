@@ -581,11 +581,6 @@ const IProcessInfo& CAggregateFilter::GetProcessInfo() const
     return *m_processInfo;
 }
 
-IFilter* CAggregateFilter::FilterAt(int index) const
-{
-    return index >= 0 && index < GetFiltersCount() ? GetFilterItem(index).GetFilter() : nullptr;
-}
-
 IFilter* CAggregateFilter::CurrentFilter() const
 {
     return m_items.empty() ? nullptr : m_items.back()->GetFilter();

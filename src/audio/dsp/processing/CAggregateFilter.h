@@ -263,7 +263,10 @@ protected:
     // The sub-filter of the current record, or null.
     IFilter* CurrentFilter() const;
     // Sub-filter i, or null.
-    IFilter* FilterAt(int index) const;
+    IFilter* FilterAt(int index) const
+    {
+        return index >= 0 && index < GetFiltersCount() ? GetFilterItem(index).GetFilter() : nullptr;
+    }
     // The value of an own output curve (origin -1); the aggregate does not
     // own the function.
     void SetOwnOutputCurve(int index, const Math::IFunction& function);

@@ -39,7 +39,11 @@ void CopyFrames(const IAudioStream& input, float* target, int n)
 void SizeStreams(DynamicAudioStreams& streams, int frames)
 {
     for (int i = 0; i < streams.GetCount(); ++i)
-        streams.GetItem(i).samples.SetCount(frames, false);
+    {
+        CDynamicAudioStream::Samples& samples = streams.GetItem(i).samples;
+        if (samples.GetCount() != frames)
+            samples.SetCount(frames, false);
+    }
 }
 
 // Stands for absent inputs: a filter without inputs reads silence.
@@ -56,7 +60,8 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
                                                    DynamicAudioStreams& scratch)
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
-      m_dryLines(other.m_dryLines), m_latency(other.m_latency)
+      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_dryLines(other.m_dryLines),
+      m_latency(other.m_latency)
 {
 }
 
@@ -70,24 +75,29 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_step = other.m_step;
     m_enabled = other.m_enabled;
     m_filter = other.m_filter;
+    m_inputsCount = other.m_inputsCount;
+    m_outputsCount = other.m_outputsCount;
     m_dryLines = other.m_dryLines;
     m_latency = other.m_latency;
     return *this;
 }
 
-int CFilterBypassManagerBase::InputsCount() const
+void CFilterBypassManagerBase::TakeChannelCounts()
 {
-    return m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
+    m_inputsCount = m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
+    m_outputsCount = m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
 }
 
-int CFilterBypassManagerBase::OutputsCount() const
+void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 {
-    return m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
+    m_filter = filter;
+    TakeChannelCounts();
 }
 
 void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
 {
     m_filter = filter;
+    TakeChannelCounts();
     if (m_filter)
         m_filter->SetBypass(!m_enabled);
     m_sampleRate = sampleRate;
@@ -95,6 +105,7 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
 
     const int inputs = InputsCount();
     m_scratch.SetCount(std::max(inputs, OutputsCount()));
+    m_scratchFrames = -1;
     m_dryLines.SetCount(inputs);
     const int latency = std::max(m_latency, 0);
     if (maxBlockSize > 0)
@@ -210,8 +221,14 @@ CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& in
 
 void CFilterBypassManagerBase::SizeScratch(int channels, int n)
 {
-    m_scratch.SetCount(channels);
-    SizeStreams(m_scratch, std::max(n, 0));
+    n = std::max(n, 0);
+    // Only Initialize and this resize the scratch streams.
+    if (m_scratch.GetCount() == channels && m_scratchFrames == n)
+        return;
+    if (m_scratch.GetCount() != channels)
+        m_scratch.SetCount(channels);
+    SizeStreams(m_scratch, n);
+    m_scratchFrames = n;
 }
 
 void CFilterBypassManagerBase::EndOutputCrossfade()

@@ -24,7 +24,9 @@ using DynamicAudioStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStrea
 // that handles bypass itself is only forwarded to.
 //
 // Everything runs on the audio thread, without locking. Storage is sized at
-// Initialize from the maximum block size; a larger block grows it.
+// Initialize from the maximum block size; a larger block grows it. The
+// filter's channel counts are taken when it is set or initialised: a filter
+// that is initialised again needs the manager initialised after it.
 class CFilterBypassManagerBase
 {
 public:
@@ -52,7 +54,7 @@ public:
     IFilter* GetFilter() const { return m_filter; }
     // Another filter of the same layout (a copy's own clone), nothing else
     // changed.
-    void SetFilter(IFilter* filter) { m_filter = filter; }
+    void SetFilter(IFilter* filter);
     int GetState() const { return m_state; }
     float GetGain() const { return m_gain; }
     float GetStep() const { return m_step; }
@@ -72,16 +74,23 @@ private:
                                                         int n);
     void SizeScratch(int channels, int n);
     void EndOutputCrossfade();
-    int InputsCount() const;
-    int OutputsCount() const;
+    int InputsCount() const { return m_inputsCount; }
+    int OutputsCount() const { return m_outputsCount; }
+    // The filter's channel counts, taken when it is set or initialised.
+    void TakeChannelCounts();
 
     DynamicAudioStreams& m_scratch;
+    // The frames every scratch stream has since the last SizeScratch; -1
+    // when unknown.
+    int m_scratchFrames = -1;
     double m_sampleRate = 0.0;
     int m_state = kSteady;
     float m_gain = 0.0f;
     float m_step = 0.0f;
     bool m_enabled = true;
     IFilter* m_filter = nullptr;
+    int m_inputsCount = 0;
+    int m_outputsCount = 0;
     DynamicAudioStreams m_dryLines;
     int m_latency = 0;
     // What a bypassed filter gets for MIDI.

@@ -21,8 +21,16 @@ constexpr int kDefaultScratchFrames = 256;
 CFilterChain::CFilterChain(int maxFilters) : CAggregateFilter(maxFilters) {}
 
 CFilterChain::CFilterChain(const CFilterChain& other)
-    : IFilter(), CAggregateFilter(other), m_channelsCount(other.m_channelsCount)
+    : IFilter(), CAggregateFilter(other), m_channelsCount(other.m_channelsCount),
+      m_layoutInputs(other.m_layoutInputs), m_layoutOutputs(other.m_layoutOutputs), m_routes(other.m_routes)
 {
+    // The copy runs its own clones and their managers.
+    for (size_t i = 0; i < m_routes.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        m_routes[i].filter = FilterAt(index);
+        m_routes[i].manager = index < GetFiltersCount() ? GetFilterItem(index).GetBypassManager() : nullptr;
+    }
 }
 
 int CFilterChain::GetProcessedChannelsCount(int index) const
@@ -47,8 +55,14 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
             channels = std::max({channels, own.GetInputs().GetCount(), own.GetOutputs().GetCount()});
         }
     m_channelsCount = channels;
+    m_layoutInputs = nIn;
+    m_layoutOutputs = nOut;
     m_inputMap.SetCount(channels);
     m_outputMap.SetCount(channels);
+    m_routes.clear();
+    m_routes.reserve(static_cast<size_t>(GetFiltersCount()));
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        m_routes.push_back(ComputeRoute(i));
     m_scratch.SetCount(std::max(channels - std::min(nIn, nOut), 0));
     const int frames = settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultScratchFrames;
     for (int k = 0; k < m_scratch.GetCount(); ++k)
@@ -84,11 +98,27 @@ void CFilterChain::PrepareScratch(int n)
     for (int k = 0; k < m_scratch.GetCount(); ++k)
     {
         CDynamicAudioStream& stream = m_scratch.GetItem(k);
-        stream.samples.SetCount(n, false);
+        if (stream.samples.GetCount() != n)
+            stream.samples.SetCount(n, false);
         ClearAudioStream(stream, n);
     }
     m_spare.SetFramesCount(n);
     m_spare.Get(0).SetSilent(true);
+}
+
+CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
+{
+    CRoute route;
+    IFilter* filter = FilterAt(index);
+    if (!filter)
+        return route;
+    route.filter = filter;
+    route.manager = GetFilterItem(index).GetBypassManager();
+    const IIOConfiguration& configuration = filter->GetIOConfiguration();
+    route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
+    route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
+    route.processed = std::max(GetProcessedChannelsCount(index), 0);
+    return route;
 }
 
 void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count)
@@ -99,11 +129,11 @@ void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* 
     {
         const int scratch = k - count;
         if (k < available)
-            map.SetItem(k, streams, k);
+            map.Set(k, &streams->Get(k));
         else if (scratch >= 0 && scratch < m_scratch.GetCount())
-            map.SetItem(k, &m_scratch, scratch);
+            map.Set(k, &m_scratch.Get(scratch));
         else
-            map.SetItem(k, &m_spare, 0);
+            map.Set(k, &m_spare.Get(0));
     }
 }
 
@@ -120,37 +150,46 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
     return step;
 }
 
+void CFilterChain::RunRoute(const CRoute& route, const CProcessBlock& block)
+{
+    if (route.manager)
+        route.manager->Process(block);
+    else
+        route.filter->Process(block);
+}
+
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
-    IFilter* filter = FilterAt(index);
-    if (!filter)
+    const CRoute route = RouteAt(index);
+    if (!route.filter)
         return;
     CProcessBlock step = MemberBlock(block, index);
-    const IIOConfiguration& configuration = filter->GetIOConfiguration();
     if (m_channelsCount == 0)
     {
         step.inputs = block.outputs;
         step.outputs = block.outputs;
-        GetFilterItem(index).Process(step);
+        RunRoute(route, step);
         return;
     }
     if (index == 1)
-        SetLayout(m_inputMap, block.outputs, GetIOConfiguration().GetOutputs().GetCount());
-    m_inputMap.SetCount(std::min(configuration.GetInputs().GetCount(), m_channelsCount));
-    m_outputMap.SetCount(std::min(configuration.GetOutputs().GetCount(), m_channelsCount));
+        SetLayout(m_inputMap, block.outputs, m_layoutOutputs);
+    m_inputMap.SetCount(route.inputs);
+    m_outputMap.SetCount(route.outputs);
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
-    GetFilterItem(index).Process(step);
+    RunRoute(route, step);
     m_inputMap.SetCount(m_channelsCount);
     m_outputMap.SetCount(m_channelsCount);
 
+    // From the second sub-filter on both maps name the same streams, so
+    // only the first one copies anything.
     const int n = block.samplesCount;
-    for (int k = std::max(GetProcessedChannelsCount(index), 0); k < m_outputMap.GetCount(); ++k)
+    for (int k = route.processed; k < m_channelsCount; ++k)
     {
-        if (k < m_inputMap.GetCount())
-            CopyAudioStream(m_inputMap.Get(k), m_outputMap.Get(k), n);
-        else
-            ClearAudioStream(m_outputMap.Get(k), n);
+        IAudioStream* input = m_inputMap.GetEntry(k);
+        IAudioStream* output = m_outputMap.GetEntry(k);
+        if (input != output)
+            CopyAudioStream(*input, *output, n);
     }
 }
 
@@ -161,9 +200,8 @@ void CFilterChain::Process(const CProcessBlock& block)
     PrepareScratch(block.samplesCount);
     if (m_channelsCount > 0)
     {
-        const IIOConfiguration& configuration = GetIOConfiguration();
-        SetLayout(m_inputMap, block.inputs, configuration.GetInputs().GetCount());
-        SetLayout(m_outputMap, block.outputs, configuration.GetOutputs().GetCount());
+        SetLayout(m_inputMap, block.inputs, m_layoutInputs);
+        SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
     }
     for (int i = 0; i < GetFiltersCount(); ++i)
         RunMember(block, i);
@@ -177,7 +215,7 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
         return false;
     const int n = block.samplesCount;
     PrepareScratch(n);
-    const int nOut = GetIOConfiguration().GetOutputs().GetCount();
+    const int nOut = m_layoutOutputs;
     if (m_channelsCount > 0)
     {
         // A silent block never reads the block's inputs through the maps.
@@ -189,21 +227,20 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     int i = 0;
     for (; i < GetFiltersCount() && !produced; ++i)
     {
-        IFilter* filter = FilterAt(i);
-        if (!filter)
+        if (!FilterAt(i))
             continue;
         CProcessBlock step = MemberBlock(block, i);
+        const CRoute route = m_channelsCount > 0 ? RouteAt(i) : CRoute();
         if (m_channelsCount > 0)
         {
-            m_outputMap.SetCount(
-                std::min(filter->GetIOConfiguration().GetOutputs().GetCount(), m_channelsCount));
+            m_outputMap.SetCount(route.outputs);
             step.outputs = &m_outputMap;
         }
         produced = GetFilterItem(i).ProcessSilence(step) || produced;
         if (i == 0 && m_channelsCount > 0)
         {
             m_outputMap.SetCount(m_channelsCount);
-            for (int k = std::max(GetProcessedChannelsCount(0), 0); k < m_outputMap.GetCount(); ++k)
+            for (int k = route.processed; k < m_outputMap.GetCount(); ++k)
                 ClearAudioStream(m_outputMap.Get(k), n);
         }
     }

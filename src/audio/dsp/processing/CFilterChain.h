@@ -1,9 +1,11 @@
 #pragma once
 
 #include "audio/dsp/processing/CAggregateFilter.h"
+#include "audio/dsp/streams/CAudioStreamsMap.h"
 #include "audio/dsp/streams/CDynamicAudioStream.h"
 #include "audio/dsp/streams/CEmptyStreams.h"
-#include "core/containers/TVectorMapper.h"
+
+#include <vector>
 
 namespace Morvo::Audio::DSP
 {
@@ -16,8 +18,9 @@ namespace Morvo::Audio::DSP
 // configuration. Channels a sub-filter does not write are passed through.
 //
 // Initialize sizes the maps and scratch streams and must precede
-// processing, also for a copy. Blocks within the maximum block size
-// allocate nothing.
+// processing, also for a copy. It also takes each sub-filter's channel
+// counts, which hold until the next Initialize. Blocks within the maximum
+// block size allocate nothing.
 class CFilterChain : public CAggregateFilter
 {
 public:
@@ -26,7 +29,8 @@ public:
     CFilterChain(const CFilterChain& other);
 
     // How many leading output channels sub-filter i writes itself; every
-    // channel from there on is passed through from its inputs.
+    // channel from there on is passed through from its inputs. Asked at
+    // Initialize.
     virtual int GetProcessedChannelsCount(int index) const;
 
     IFilter* Clone() const override { return new CFilterChain(*this); }
@@ -45,8 +49,28 @@ public:
     const IAudioStream& GetScratchStream(int index) const { return m_scratch.Get(index); }
 
 private:
-    using StreamMap = Containers::TVectorMapper<IAudioStream>;
+    using StreamMap = CAudioStreamsMap;
 
+    // What a sub-filter sees of the maps, fixed by the configurations, and
+    // what runs it: its bypass manager when it has one.
+    struct CRoute
+    {
+        IFilter* filter = nullptr;
+        CFilterBypassManager* manager = nullptr;
+        int inputs = 0;
+        int outputs = 0;
+        int processed = 0;
+    };
+
+    CRoute ComputeRoute(int index) const;
+    // Sub-filters added after Initialize are asked each time.
+    CRoute RouteAt(int index) const
+    {
+        return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
+                                                          : ComputeRoute(index);
+    }
+    // CFilterItem::Process without going through the record.
+    static void RunRoute(const CRoute& route, const CProcessBlock& block);
     void PrepareScratch(int n);
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
@@ -57,6 +81,11 @@ private:
     StreamMap m_inputMap;
     StreamMap m_outputMap;
     int m_channelsCount = 0;
+    // The chain's own configuration counts and the sub-filters' routes, as
+    // of Initialize.
+    int m_layoutInputs = 0;
+    int m_layoutOutputs = 0;
+    std::vector<CRoute> m_routes;
     // Stands for streams a short block list lacks: reads silence, writes
     // land on one discarded value.
     CEmptyStreams m_spare{1, 0};

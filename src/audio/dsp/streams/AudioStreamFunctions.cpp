@@ -96,8 +96,10 @@ float CrossfadeChannel(const IAudioStream* a, const IAudioStream* b, IAudioStrea
 
 void SilenceAudioStream(IAudioStream& stream)
 {
+    // Each stream class zeroes all its frames on entering silence; leaving
+    // silence first (GetData) makes that the one pass over the samples.
     if (stream.GetConstData())
-        Zero(stream.GetData(), stream.GetStride(), std::max(stream.GetSize(), 0));
+        stream.GetData();
     stream.SetSilent(true);
 }
 

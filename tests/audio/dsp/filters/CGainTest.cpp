@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using namespace Morvo::Audio::DSP;
 using Morvo::Audio::DSP::Filters::CGain;
@@ -164,6 +165,46 @@ TEST_F(GainTest, AnOutputSharingAnotherChannelsInputReadsItFirst)
     const float g = static_cast<float>(FromdB(6.0));
     EXPECT_EQ(shared[kFrames - 1], 0.5f * g);
     EXPECT_EQ(last[kFrames - 1], 0.25f * g);
+}
+
+// Without a ramp whole channels run in wide groups, then groups of four,
+// then single samples; a ramp of 0 dB per frame sends the same block
+// through the frame loop. Lengths cover every remainder, in place and out
+// of place, with products that underflow.
+TEST_F(GainTest, WholeChannelsMatchTheFrameLoopBitForBit)
+{
+    ChangeGain(-40.0);
+    Run();
+    const float pattern[] = {1.0f, -0.5f, 1e-37f, -2e-38f, -0.0f, 3.0e38f, 0.123f, -7.75f, 1e-40f, 0.0f};
+    for (int n : {1, 3, 4, 7, 8, 12, 15, 16, 17, 29, 31, 32, 45, 64})
+        for (bool inPlace : {false, true})
+        {
+            auto run = [&](bool ramp)
+            {
+                std::unique_ptr<CAudioStreams> in(CreateAudioStreams(2, n));
+                std::unique_ptr<CAudioStreams> out(CreateAudioStreams(2, n));
+                for (int c = 0; c < 2; ++c)
+                    for (int f = 0; f < n; ++f)
+                        in->Get(c).GetData()[f] = pattern[(f * 3 + c) % 10];
+                CProcessBlock b;
+                b.inputs = in.get();
+                b.outputs = inPlace ? in.get() : out.get();
+                b.samplesCount = n;
+                if (ramp)
+                {
+                    variations.SetVariationsCount(1);
+                    variations.GetVariations(kParamsKind).GetItem(0).SetValue(0, 0.0);
+                    b.propertiesVariations = &variations;
+                }
+                gain.Process(b);
+                std::vector<uint32_t> bits;
+                for (int c = 0; c < 2; ++c)
+                    for (int f = 0; f < n; ++f)
+                        bits.push_back(std::bit_cast<uint32_t>(b.outputs->Get(c).GetConstData()[f]));
+                return bits;
+            };
+            EXPECT_EQ(run(false), run(true)) << n << (inPlace ? " in place" : "");
+        }
 }
 
 TEST_F(GainTest, IgnoresUpdatesAtRateZeroAndNaNValues)

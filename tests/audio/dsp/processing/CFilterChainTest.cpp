@@ -159,6 +159,31 @@ TEST(CFilterChainTest, NarrowMemberPassesTheOtherChannelsThrough)
     EXPECT_EQ(s.Out(1), 2.0f);
 }
 
+// Routes are taken at Initialize; a member added afterwards is asked for
+// its own at each block and sees as many streams as one added before.
+TEST(CFilterChainTest, MemberAddedAfterInitializeIsRoutedByItsConfiguration)
+{
+    for (bool addedLate : {false, true})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter stereo(2, 2);
+        ScriptedFilter mono(1, 1);
+        mono.factor = 5.0f;
+        chain->AddFilter(&stereo, false);
+        if (!addedLate)
+            chain->AddFilter(&mono, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        if (addedLate)
+            chain->AddFilter(&mono, false);
+        Streams s(2, 2);
+        chain->Process(s.block);
+        EXPECT_EQ(mono.inputsSeen, 1) << addedLate;
+        EXPECT_EQ(mono.outputsSeen, 1) << addedLate;
+        EXPECT_EQ(s.Out(0), 5.0f) << addedLate;
+        EXPECT_EQ(s.Out(1), 2.0f) << addedLate;
+    }
+}
+
 TEST(CFilterChainTest, InitialisedCloneProcessesOnItsOwn)
 {
     auto chain = Chain(1, 1);

@@ -1,12 +1,14 @@
 #include "audio/dsp/streams/AudioStreamFunctions.h"
 #include "audio/dsp/streams/CAudioStream.h"
 #include "audio/dsp/streams/CAudioStreams.h"
+#include "audio/dsp/streams/CDynamicAudioStream.h"
 #include "audio/dsp/streams/CEmptyStreams.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +31,14 @@ struct TestStream
     std::vector<float> buffer;
     CAudioStream stream;
 };
+
+// What zeroing writes: no sign, no bits.
+bool IsPositiveZero(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == 0;
+}
 } // namespace
 
 TEST(AudioStreamFunctionsTest, CopyTakesTheSilentShortcutOnlyForAWholeDestination)
@@ -131,6 +141,46 @@ TEST(AudioStreamFunctionsTest, ClearAndSilence)
     EXPECT_TRUE(views[0].IsSilent());
     EXPECT_EQ(strided.At(2), 0.0f);
     EXPECT_EQ(strided.buffer[1], -9.0f);
+}
+
+// Silencing makes one pass over the samples, through each class's own
+// zeroing on entering silence: every kind of stream must end with all
+// frames +0 and flagged, also when it was flagged before with samples left
+// in it (a host buffer refilled under the flag, a stale scratch stream).
+TEST(AudioStreamFunctionsTest, SilencingZeroesEveryFrameOfEveryStreamKind)
+{
+    for (bool flagged : {false, true})
+    {
+        for (int stride : {1, 2, 0})
+        {
+            TestStream view(5, stride, -3.0f);
+            view.stream.silent = flagged;
+            SilenceAudioStream(view.stream);
+            EXPECT_TRUE(view.stream.IsSilent());
+            for (int i = 0; i < (stride == 0 ? 1 : 5); ++i)
+                EXPECT_TRUE(IsPositiveZero(view.At(i))) << stride << " " << i;
+            EXPECT_EQ(view.buffer.back(), -9.0f);
+        }
+
+        CDynamicAudioStream dynamic;
+        dynamic.samples.SetCount(7, false);
+        for (int i = 0; i < 7; ++i)
+            dynamic.samples[i] = i % 2 ? -0.0f : 1.5f;
+        dynamic.silent = flagged;
+        SilenceAudioStream(dynamic);
+        EXPECT_TRUE(dynamic.IsSilent());
+        for (int i = 0; i < 7; ++i)
+            EXPECT_TRUE(IsPositiveZero(dynamic.samples[i])) << i;
+
+        CEmptyStreams empty(1, 4);
+        empty.Get(0).GetData()[0] = 2.0f;
+        SilenceAudioStream(empty.Get(0));
+        EXPECT_TRUE(empty.Get(0).IsSilent());
+        EXPECT_EQ(empty.Get(0).GetConstData()[0], 0.0f);
+    }
+    CAudioStream bare;
+    SilenceAudioStream(bare);
+    EXPECT_TRUE(bare.IsSilent());
 }
 
 TEST(AudioStreamFunctionsTest, CrossfadeRampsAndRestartsPerChannel)

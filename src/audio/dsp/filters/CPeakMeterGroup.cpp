@@ -6,6 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__) || defined(__i386__)
+// For the builtins that test masks; the intrinsic wrappers cannot be
+// inlined into code without a target of its own.
+#include <immintrin.h>
+#endif
+
 namespace Morvo::Audio::DSP::Filters
 {
 
@@ -112,8 +118,43 @@ struct TLanes
         return reinterpret_cast<V>(reinterpret_cast<B>(v) & INT64_MAX);
     }
 
+    // The sign bit is set in lanes that flushing would change: nonzero and
+    // below the limit (biased exponent under 2). That is rare, and levels
+    // at rest are 0: testing for it behind a branch keeps the test off the
+    // chain from one frame to the next.
+    [[gnu::always_inline]] static B Tiny(V v)
+    {
+        const B magnitude = reinterpret_cast<B>(v) & INT64_MAX;
+        return (magnitude - 0x0020000000000000) & -magnitude;
+    }
+
+    // Whether any lane has its sign bit set. The instruction is chosen
+    // where the versions for wider instruction sets are compiled.
+    [[gnu::always_inline]] static bool AnySign(B bits)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+            return __builtin_ia32_ptestmq512(reinterpret_cast<__v8di>(bits), __v8di{} + INT64_MIN,
+                                             static_cast<unsigned char>(0xFF)) != 0;
+        else if constexpr (W == 4)
+            return __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>(bits)) != 0;
+        else
+            return __builtin_ia32_movmskpd(reinterpret_cast<__v2df>(bits)) != 0;
+#else
+        int64_t any = 0;
+        for (int i = 0; i < W; ++i)
+            any |= bits[i];
+        return any < 0;
+#endif
+    }
+
+    [[gnu::always_inline]] static V Flush(V v) { return Keep(~(Abs(v) < V{} + 0x1p-1021), v); }
+
+    // a > b ? a : b lane by lane, which is what the maximum instruction does.
+    [[gnu::always_inline]] static V Max(V a, V b) { return a > b ? a : b; }
+
     // One frame of magnitude m through a detector whose settings for these
-    // lanes start at `lane`.
+    // lanes start at `lane`; the new level is not flushed yet.
     [[gnu::always_inline]] static void Step(V m, V& v, V& n, const CFollower& settings, int lane)
     {
         const V one = V{} + 1.0;
@@ -122,9 +163,8 @@ struct TLanes
         const V d = v - m;
         const V attacked = d * Load(settings.attack + lane) + m;
         const V released = d * Load(settings.release + lane) + m;
-        const V next = Select(rise, attacked, Select(holding, v, released));
+        v = Select(rise, attacked, Select(holding, v, released));
         n = Keep(~rise, n + Keep(holding, one));
-        v = Keep(~(Abs(next) < V{} + 0x1p-1021), next);
     }
 
     // The passes' levels and peak-hold indicators over `frames` rows, all
@@ -147,16 +187,38 @@ struct TLanes
         }
         for (int f = 0; f < frames; ++f)
         {
+            B tiny = B{};
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
                 const CPassState& pass = passes[c / kParts];
                 const int lane = (c % kParts) * W;
                 const V m = Load(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
-                input[c] = Select(m > input[c], m, input[c]);
+                input[c] = Max(m, input[c]);
                 Step(m, v[c], n[c], pass.peak, lane);
-                top[c] = Select(v[c] > top[c], v[c], top[c]);
+                tiny |= Tiny(v[c]);
+            }
+            if (AnySign(tiny)) [[unlikely]]
+            {
+#pragma GCC unroll 16
+                for (int c = 0; c < kChains; ++c)
+                    v[c] = Flush(v[c]);
+            }
+            tiny = B{};
+#pragma GCC unroll 16
+            for (int c = 0; c < kChains; ++c)
+            {
+                const CPassState& pass = passes[c / kParts];
+                const int lane = (c % kParts) * W;
+                top[c] = Max(v[c], top[c]);
                 Step(Abs(v[c]), hv[c], hn[c], pass.hold, lane);
+                tiny |= Tiny(hv[c]);
+            }
+            if (AnySign(tiny)) [[unlikely]]
+            {
+#pragma GCC unroll 16
+                for (int c = 0; c < kChains; ++c)
+                    hv[c] = Flush(hv[c]);
             }
         }
 #pragma GCC unroll 16

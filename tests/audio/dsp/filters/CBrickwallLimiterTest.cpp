@@ -282,3 +282,28 @@ TEST(CBrickwallLimiterTest, WholeBlocksDeclineOtherLayouts)
     EXPECT_FALSE(mono.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, 1}));
     EXPECT_FALSE(stereo.ProcessFrames(Bound{inputs, strides, outputs, strides, 1, 2, 1}));
 }
+
+// Levels falling below the flush limit become 0 in whole blocks as frame by
+// frame, in either channel alone.
+TEST(CBrickwallLimiterTest, WholeBlocksFlushTinyLevels)
+{
+    Detector whole = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
+    Detector frames = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
+    whole.GetState(0).value = frames.GetState(0).value = 3e-306;
+    whole.GetState(1).value = frames.GetState(1).value = 1e-303;
+    float samples[16] = {};
+    const float* inputs[2] = {samples, samples + 4};
+    float* outputs[2] = {samples + 8, samples + 12};
+    const int32_t strides[2] = {1, 1};
+    for (int block = 0; block < 8; ++block)
+    {
+        ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, 4}));
+        for (int f = 0; f < 4; ++f)
+        {
+            double frame[2] = {0.0, 0.0};
+            frames.ProcessFrame(frame);
+        }
+        ExpectSameState(whole, frames, "block " + std::to_string(block));
+    }
+    EXPECT_EQ(whole.GetState(1).value, 0.0);
+}

@@ -118,33 +118,33 @@ struct TLanes
         return reinterpret_cast<V>(reinterpret_cast<B>(v) & INT64_MAX);
     }
 
-    // The sign bit is set in lanes that flushing would change: nonzero and
-    // below the limit (biased exponent under 2). That is rare, and levels
-    // at rest are 0: testing for it behind a branch keeps the test off the
-    // chain from one frame to the next.
-    [[gnu::always_inline]] static B Tiny(V v)
+    // A bit per lane that flushing may change: below the limit and not 0
+    // (levels are never negative). That is rare, and levels at rest are 0:
+    // testing for it behind a branch keeps the test off the chain from one
+    // frame to the next. The instructions are chosen where the versions
+    // for wider instruction sets are compiled.
+    [[gnu::always_inline]] static unsigned TinyLanes(V v)
     {
-        const B magnitude = reinterpret_cast<B>(v) & INT64_MAX;
-        return (magnitude - 0x0020000000000000) & -magnitude;
-    }
-
-    // Whether any lane has its sign bit set. The instruction is chosen
-    // where the versions for wider instruction sets are compiled.
-    [[gnu::always_inline]] static bool AnySign(B bits)
-    {
+        const V limit = V{} + 0x1p-1021;
 #if defined(__x86_64__) || defined(__i386__)
         if constexpr (W == 8)
-            return __builtin_ia32_ptestmq512(reinterpret_cast<__v8di>(bits), __v8di{} + INT64_MIN,
-                                             static_cast<unsigned char>(0xFF)) != 0;
+        {
+            // Ordered less-than, then not-equal within those lanes.
+            const unsigned char below = __builtin_ia32_cmppd512_mask(v, limit, 0x11, 0xFF, 4);
+            return __builtin_ia32_cmppd512_mask(v, V{}, 0x0C, below, 4);
+        }
         else if constexpr (W == 4)
-            return __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>(bits)) != 0;
+            return static_cast<unsigned>(
+                __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>((v < limit) & (v != V{}))));
         else
-            return __builtin_ia32_movmskpd(reinterpret_cast<__v2df>(bits)) != 0;
+            return static_cast<unsigned>(
+                __builtin_ia32_movmskpd(reinterpret_cast<__v2df>((v < limit) & (v != V{}))));
 #else
-        int64_t any = 0;
+        const B tiny = (v < limit) & (v != V{});
+        unsigned lanes = 0;
         for (int i = 0; i < W; ++i)
-            any |= bits[i];
-        return any < 0;
+            lanes |= tiny[i] != 0 ? 1u << i : 0u;
+        return lanes;
 #endif
     }
 
@@ -167,8 +167,21 @@ struct TLanes
         n = Keep(~rise, n + Keep(holding, one));
     }
 
+    // Step without hold: with hold lengths and counters 0 every counter
+    // stays 0 and the level never holds, so both are left out.
+    [[gnu::always_inline]] static void StepNoHold(V m, V& v, const CFollower& settings, int lane)
+    {
+        const B rise = m > v;
+        const V d = v - m;
+        const V attacked = d * Load(settings.attack + lane) + m;
+        const V released = d * Load(settings.release + lane) + m;
+        v = Select(rise, attacked, released);
+    }
+
     // The passes' levels and peak-hold indicators over `frames` rows, all
-    // lanes side by side as each waits on its own previous frame.
+    // lanes side by side as each waits on its own previous frame. Without
+    // `kPeakHolds` no level has a hold length or a running hold counter.
+    template <bool kPeakHolds>
     [[gnu::always_inline]] static void Follow(CPassState* passes, int frames)
     {
         constexpr int kChains = kPasses * kParts;
@@ -187,7 +200,7 @@ struct TLanes
         }
         for (int f = 0; f < frames; ++f)
         {
-            B tiny = B{};
+            unsigned tiny = 0;
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
@@ -195,16 +208,19 @@ struct TLanes
                 const int lane = (c % kParts) * W;
                 const V m = Load(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
                 input[c] = Max(m, input[c]);
-                Step(m, v[c], n[c], pass.peak, lane);
-                tiny |= Tiny(v[c]);
+                if constexpr (kPeakHolds)
+                    Step(m, v[c], n[c], pass.peak, lane);
+                else
+                    StepNoHold(m, v[c], pass.peak, lane);
+                tiny |= TinyLanes(v[c]);
             }
-            if (AnySign(tiny)) [[unlikely]]
+            if (tiny != 0) [[unlikely]]
             {
 #pragma GCC unroll 16
                 for (int c = 0; c < kChains; ++c)
                     v[c] = Flush(v[c]);
             }
-            tiny = B{};
+            tiny = 0;
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
@@ -212,9 +228,9 @@ struct TLanes
                 const int lane = (c % kParts) * W;
                 top[c] = Max(v[c], top[c]);
                 Step(Abs(v[c]), hv[c], hn[c], pass.hold, lane);
-                tiny |= Tiny(hv[c]);
+                tiny |= TinyLanes(hv[c]);
             }
-            if (AnySign(tiny)) [[unlikely]]
+            if (tiny != 0) [[unlikely]]
             {
 #pragma GCC unroll 16
                 for (int c = 0; c < kChains; ++c)
@@ -247,22 +263,25 @@ bool HasWideLanes()
     return __builtin_cpu_supports("avx2");
 }
 
+template <bool kPeakHolds>
 [[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames)
 {
-    TLanes<8>::Follow(passes, frames);
+    TLanes<8>::Follow<kPeakHolds>(passes, frames);
 }
 
+template <bool kPeakHolds>
 [[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames)
 {
-    TLanes<4>::Follow(passes, frames);
+    TLanes<4>::Follow<kPeakHolds>(passes, frames);
 }
 
-void Follow(CPassState* passes, int frames)
+void Follow(CPassState* passes, int frames, bool peakHolds)
 {
-    if (__builtin_cpu_supports("avx512f"))
-        Follow512(passes, frames);
+    const bool wide = __builtin_cpu_supports("avx512f");
+    if (peakHolds)
+        wide ? Follow512<true>(passes, frames) : Follow256<true>(passes, frames);
     else
-        Follow256(passes, frames);
+        wide ? Follow512<false>(passes, frames) : Follow256<false>(passes, frames);
 }
 #else
 bool HasWideLanes()
@@ -270,11 +289,24 @@ bool HasWideLanes()
     return false;
 }
 
-void Follow(CPassState* passes, int frames)
+void Follow(CPassState* passes, int frames, bool peakHolds)
 {
-    TLanes<2>::Follow(passes, frames);
+    if (peakHolds)
+        TLanes<2>::Follow<true>(passes, frames);
+    else
+        TLanes<2>::Follow<false>(passes, frames);
 }
 #endif
+
+// Whether any level of the passes may hold (lanes without a block are 0).
+bool PeakHolds(const CPassState* passes)
+{
+    for (int k = 0; k < kPasses; ++k)
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (passes[k].peak.hold[lane] != 0.0 || passes[k].peak.counter[lane] != 0.0)
+                return true;
+    return false;
+}
 } // namespace
 
 void CPeakMeterGroup::Join(CPeakMeter& meter)
@@ -310,14 +342,16 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
     m_lanes[static_cast<size_t>(lane)].frames = frames;
 }
 
-void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+namespace
+{
+// The magnitudes of two channels side by side in rows of kLanes, four
+// frames at a time; returns how many frames were stored. Widening is exact,
+// so the magnitude of the float is that of the double.
+[[gnu::always_inline]] inline int StoreFours(double* column, const float* first, const float* second, int frames)
 {
     typedef float Four __attribute__((vector_size(16)));
     typedef int32_t FourBits __attribute__((vector_size(16)));
     typedef double FourWide __attribute__((vector_size(32)));
-    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
-    // Four frames at a time; widening is exact, so the magnitude of the
-    // float is that of the double.
     int f = 0;
     for (; f + 4 <= frames; f += 4)
     {
@@ -335,7 +369,34 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(double));
         __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const double*>(&high) + 2, 2 * sizeof(double));
     }
-    for (; f < frames; ++f)
+    return f;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// With whole registers of four doubles nothing goes through the stack.
+[[gnu::target("avx2")]] int StoreFoursWide(double* column, const float* first, const float* second, int frames)
+{
+    return StoreFours(column, first, second, frames);
+}
+
+int StoreFoursAny(double* column, const float* first, const float* second, int frames)
+{
+    if (__builtin_cpu_supports("avx2"))
+        return StoreFoursWide(column, first, second, frames);
+    return StoreFours(column, first, second, frames);
+}
+#else
+int StoreFoursAny(double* column, const float* first, const float* second, int frames)
+{
+    return StoreFours(column, first, second, frames);
+}
+#endif
+} // namespace
+
+void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+{
+    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    for (int f = StoreFoursAny(column, first, second, frames); f < frames; ++f)
     {
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(first[f]));
         column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(static_cast<double>(second[f]));
@@ -389,7 +450,7 @@ void CPeakMeterGroup::RunPasses(int firstPass, int count)
         pass.peak.Load(lane % kLanes, meter.m_peak, meter.m_peak.GetState(info.channel));
         pass.hold.Load(lane % kLanes, meter.m_hold, meter.m_hold.GetState(info.channel));
     }
-    Follow(state, common);
+    Follow(state, common, PeakHolds(state));
 
     for (int lane = first; lane < last; ++lane)
     {

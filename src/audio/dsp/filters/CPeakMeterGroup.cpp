@@ -50,7 +50,7 @@ struct CPassState
 {
     CFollower peak;
     CFollower hold;
-    const double* rows = nullptr;
+    const float* rows = nullptr;
     // Per lane the largest level and the largest magnitude (both from 0).
     double top[kLanes] = {};
     double input[kLanes] = {};
@@ -206,7 +206,7 @@ struct TLanes
             {
                 const CPassState& pass = passes[c / kParts];
                 const int lane = (c % kParts) * W;
-                const V m = Load(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
+                const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
                 input[c] = Max(m, input[c]);
                 if constexpr (kPeakHolds)
                     Step(m, v[c], n[c], pass.peak, lane);
@@ -326,32 +326,29 @@ void CPeakMeterGroup::Prepare(int frames)
     Run();
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0);
+    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
 }
 
 void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
 {
-    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
     if (stride == 1)
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(data[f]));
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f]);
     else
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] =
-                std::fabs(static_cast<double>(data[f * stride]));
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
     m_lanes[static_cast<size_t>(lane)].frames = frames;
 }
 
 namespace
 {
 // The magnitudes of two channels side by side in rows of kLanes, four
-// frames at a time; returns how many frames were stored. Widening is exact,
-// so the magnitude of the float is that of the double.
-[[gnu::always_inline]] inline int StoreFours(double* column, const float* first, const float* second, int frames)
+// frames at a time; returns how many frames were stored.
+[[gnu::always_inline]] inline int StoreFours(float* column, const float* first, const float* second, int frames)
 {
     typedef float Four __attribute__((vector_size(16)));
     typedef int32_t FourBits __attribute__((vector_size(16)));
-    typedef double FourWide __attribute__((vector_size(32)));
     int f = 0;
     for (; f + 4 <= frames; f += 4)
     {
@@ -361,45 +358,25 @@ namespace
         __builtin_memcpy(&b, second + f, sizeof b);
         a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
         b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
-        const FourWide low = __builtin_convertvector(__builtin_shufflevector(a, b, 0, 4, 1, 5), FourWide);
-        const FourWide high = __builtin_convertvector(__builtin_shufflevector(a, b, 2, 6, 3, 7), FourWide);
-        double* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        __builtin_memcpy(row, &low, 2 * sizeof(double));
-        __builtin_memcpy(row + kLanes, reinterpret_cast<const double*>(&low) + 2, 2 * sizeof(double));
-        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(double));
-        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const double*>(&high) + 2, 2 * sizeof(double));
+        const Four low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+        const Four high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+        float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        __builtin_memcpy(row, &low, 2 * sizeof(float));
+        __builtin_memcpy(row + kLanes, reinterpret_cast<const float*>(&low) + 2, 2 * sizeof(float));
+        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(float));
+        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const float*>(&high) + 2, 2 * sizeof(float));
     }
     return f;
 }
-
-#if defined(__x86_64__) || defined(__i386__)
-// With whole registers of four doubles nothing goes through the stack.
-[[gnu::target("avx2")]] int StoreFoursWide(double* column, const float* first, const float* second, int frames)
-{
-    return StoreFours(column, first, second, frames);
-}
-
-int StoreFoursAny(double* column, const float* first, const float* second, int frames)
-{
-    if (__builtin_cpu_supports("avx2"))
-        return StoreFoursWide(column, first, second, frames);
-    return StoreFours(column, first, second, frames);
-}
-#else
-int StoreFoursAny(double* column, const float* first, const float* second, int frames)
-{
-    return StoreFours(column, first, second, frames);
-}
-#endif
 } // namespace
 
 void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
 {
-    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
-    for (int f = StoreFoursAny(column, first, second, frames); f < frames; ++f)
+    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    for (int f = StoreFours(column, first, second, frames); f < frames; ++f)
     {
-        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(first[f]));
-        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(static_cast<double>(second[f]));
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
     }
     m_lanes[static_cast<size_t>(lane)].frames = frames;
     m_lanes[static_cast<size_t>(lane) + 1].frames = frames;

@@ -119,10 +119,10 @@ struct TLanes
     }
 
     // A bit per lane that flushing may change: below the limit and not 0
-    // (levels are never negative). That is rare, and levels at rest are 0:
-    // testing for it behind a branch keeps the test off the chain from one
-    // frame to the next. The instructions are chosen where the versions
-    // for wider instruction sets are compiled.
+    // (levels are never negative, nor -0). That is rare, and levels at rest
+    // are 0: testing for it behind a branch keeps the test off the chain
+    // from one frame to the next. The instructions are chosen where the
+    // versions for wider instruction sets are compiled.
     [[gnu::always_inline]] static unsigned TinyLanes(V v)
     {
         const V limit = V{} + 0x1p-1021;

@@ -163,6 +163,29 @@ struct TGainLanes<4>
 #endif
 }
 
+// Helpers on vectors are always inlined: a call would pass the wider
+// vectors differently in the versions for wider instruction sets.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::V Select(typename TGainLanes<W>::B mask,
+                                                              typename TGainLanes<W>::V a,
+                                                              typename TGainLanes<W>::V b)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    return reinterpret_cast<V>((mask & reinterpret_cast<B>(a)) | (~mask & reinterpret_cast<B>(b)));
+}
+
+// As TFrameLoop::ToSample: samples without an exponent become +0.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::F ToSamples(typename TGainLanes<W>::V y)
+{
+    using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
+    const F sample = __builtin_convertvector(y, F);
+    const FBits bits = reinterpret_cast<FBits>(sample);
+    return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
+}
+
 // The envelopes of `frames` frames from `first` on, both channels side by
 // side as each waits on its own previous frame: the same operations as
 // ProcessFrame with no hold. The flush of tiny levels is tested behind a
@@ -211,7 +234,6 @@ template <int W>
     using V = typename TGainLanes<W>::V;
     using B = typename TGainLanes<W>::B;
     using F = typename TGainLanes<W>::F;
-    using FBits = typename TGainLanes<W>::FBits;
     const double t = run.threshold;
     const double high = 2.0 - t;
     const double width = 4.0 * (1.0 - t);
@@ -219,15 +241,6 @@ template <int W>
     const float* in1 = run.inputs[1] + first;
     float* out0 = run.outputs[0] + first;
     float* out1 = run.outputs[1] + first;
-    auto select = [](B mask, V a, V b)
-    { return reinterpret_cast<V>((mask & reinterpret_cast<B>(a)) | (~mask & reinterpret_cast<B>(b))); };
-    // As TFrameLoop::ToSample: samples without an exponent become +0.
-    auto toSamples = [](V y)
-    {
-        const F sample = __builtin_convertvector(y, F);
-        const FBits bits = reinterpret_cast<FBits>(sample);
-        return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
-    };
     int f = 0;
     for (; f + W <= frames; f += W)
     {
@@ -237,18 +250,18 @@ template <int W>
         const B over = e > high;
         const B knee = ~over & (e > t);
         if (AnySign(over))
-            g = select(over, 1.0 / e, g);
+            g = Select<W>(over, 1.0 / e, g);
         if (AnySign(knee))
         {
             const V o = e - t;
-            g = select(knee, (e - o * o / width) / e, g);
+            g = Select<W>(knee, (e - o * o / width) / e, g);
         }
         F a;
         F b;
         __builtin_memcpy(&a, in0 + f, sizeof a);
         __builtin_memcpy(&b, in1 + f, sizeof b);
-        const F y0 = toSamples(__builtin_convertvector(a, V) * g);
-        const F y1 = toSamples(__builtin_convertvector(b, V) * g);
+        const F y0 = ToSamples<W>(__builtin_convertvector(a, V) * g);
+        const F y1 = ToSamples<W>(__builtin_convertvector(b, V) * g);
         __builtin_memcpy(out0 + f, &y0, sizeof y0);
         __builtin_memcpy(out1 + f, &y1, sizeof y1);
         run.gain = g[W - 1];

@@ -277,8 +277,9 @@ template <int W>
     }
 }
 
-// Blocks of this many frames: envelopes first, then gains and outputs.
-constexpr int kRunFrames = 256;
+// Runs of this many frames: envelopes first, then gains and outputs. Short
+// runs let the gains of one run overlap the envelope chain of the next.
+constexpr int kRunFrames = 16;
 
 template <int W>
 [[gnu::always_inline]] inline void RunStereo(CStereoRun& run)

@@ -148,6 +148,33 @@ struct TLanes
 #endif
     }
 
+    // Whether flushing may change any of `count` registers: TinyLanes of
+    // them all. With eight lanes the registers' bits less one are merged by
+    // their unsigned minimum first, so that one comparison tests them all.
+    [[gnu::always_inline]] static bool AnyTiny(const V* v, int count)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+        {
+            typedef unsigned long long U __attribute__((vector_size(W * sizeof(double))));
+            U least = reinterpret_cast<U>(v[0]) - 1;
+            for (int c = 1; c < count; ++c)
+            {
+                const U bits = reinterpret_cast<U>(v[c]) - 1;
+                least = bits < least ? bits : least;
+            }
+            // 0 < level < limit: the bits less one are below the limit's
+            // bits less one.
+            return __builtin_ia32_ucmpq512_mask(reinterpret_cast<__v8di>(least),
+                                                __v8di{} + (0x0020000000000000 - 1), 1, 0xFF) != 0;
+        }
+#endif
+        unsigned tiny = 0;
+        for (int c = 0; c < count; ++c)
+            tiny |= TinyLanes(v[c]);
+        return tiny != 0;
+    }
+
     [[gnu::always_inline]] static V Flush(V v) { return Keep(~(Abs(v) < V{} + 0x1p-1021), v); }
 
     // a > b ? a : b lane by lane, which is what the maximum instruction does.
@@ -200,7 +227,6 @@ struct TLanes
         }
         for (int f = 0; f < frames; ++f)
         {
-            unsigned tiny = 0;
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
@@ -212,15 +238,13 @@ struct TLanes
                     Step(m, v[c], n[c], pass.peak, lane);
                 else
                     StepNoHold(m, v[c], pass.peak, lane);
-                tiny |= TinyLanes(v[c]);
             }
-            if (tiny != 0) [[unlikely]]
+            if (AnyTiny(v, kChains)) [[unlikely]]
             {
 #pragma GCC unroll 16
                 for (int c = 0; c < kChains; ++c)
                     v[c] = Flush(v[c]);
             }
-            tiny = 0;
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
@@ -228,9 +252,8 @@ struct TLanes
                 const int lane = (c % kParts) * W;
                 top[c] = Max(v[c], top[c]);
                 Step(Abs(v[c]), hv[c], hn[c], pass.hold, lane);
-                tiny |= TinyLanes(hv[c]);
             }
-            if (tiny != 0) [[unlikely]]
+            if (AnyTiny(hv, kChains)) [[unlikely]]
             {
 #pragma GCC unroll 16
                 for (int c = 0; c < kChains; ++c)

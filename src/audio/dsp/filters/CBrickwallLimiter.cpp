@@ -10,6 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+// For the mask builtins of the wider versions.
+#include <immintrin.h>
+#endif
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -73,6 +79,241 @@ void CBrickwallLimiter::CDetector::SetChannelsCount(int count)
     static_cast<TChannelStates<CEnvelopeState>&>(*this) = resized;
 }
 
+namespace
+{
+// The gain for a linked envelope: unity up to the threshold t, a quadratic
+// knee up to 2 - t, 1 / envelope above.
+double GainOf(double envelope, double t)
+{
+    if (envelope > 2.0 - t)
+        return 1.0 / envelope;
+    if (envelope > t)
+    {
+        const double over = envelope - t;
+        return (envelope - over * over / (4.0 * (1.0 - t))) / envelope;
+    }
+    return 1.0;
+}
+
+// Whether two runs of `frames` samples are the same run or do not touch:
+// then a block may be read before any of it is written.
+bool SameOrApart(const float* a, const float* b, int frames)
+{
+    const auto x = reinterpret_cast<uintptr_t>(a);
+    const auto y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(float);
+    return x == y || x + bytes <= y || y + bytes <= x;
+}
+
+// Both channels' envelope states of a block in registers.
+struct CStereoRun
+{
+    const float* inputs[2];
+    float* outputs[2];
+    int frames;
+    double value[2];
+    bool clipped[2];
+    double attack;
+    double release;
+    double threshold;
+    double gain;
+};
+
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+typedef int64_t PairBits __attribute__((vector_size(2 * sizeof(double))));
+
+template <int W>
+struct TGainLanes;
+
+template <>
+struct TGainLanes<2>
+{
+    typedef double V __attribute__((vector_size(2 * sizeof(double))));
+    typedef int64_t B __attribute__((vector_size(2 * sizeof(double))));
+    typedef float F __attribute__((vector_size(2 * sizeof(float))));
+    typedef int32_t FBits __attribute__((vector_size(2 * sizeof(float))));
+};
+
+template <>
+struct TGainLanes<4>
+{
+    typedef double V __attribute__((vector_size(4 * sizeof(double))));
+    typedef int64_t B __attribute__((vector_size(4 * sizeof(double))));
+    typedef float F __attribute__((vector_size(4 * sizeof(float))));
+    typedef int32_t FBits __attribute__((vector_size(4 * sizeof(float))));
+};
+
+// Whether any lane has its sign bit set; the instruction is chosen where
+// the versions for an instruction set are compiled.
+[[gnu::always_inline]] inline bool AnySign(TGainLanes<2>::B bits)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_movmskpd(reinterpret_cast<__v2df>(bits)) != 0;
+#else
+    return (bits[0] | bits[1]) < 0;
+#endif
+}
+
+[[gnu::always_inline]] inline bool AnySign(TGainLanes<4>::B bits)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>(bits)) != 0;
+#else
+    return (bits[0] | bits[1] | bits[2] | bits[3]) < 0;
+#endif
+}
+
+// Helpers on vectors are always inlined: a call would pass the wider
+// vectors differently in the versions for wider instruction sets.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::V Select(typename TGainLanes<W>::B mask,
+                                                              typename TGainLanes<W>::V a,
+                                                              typename TGainLanes<W>::V b)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    return reinterpret_cast<V>((mask & reinterpret_cast<B>(a)) | (~mask & reinterpret_cast<B>(b)));
+}
+
+// As TFrameLoop::ToSample: samples without an exponent become +0.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::F ToSamples(typename TGainLanes<W>::V y)
+{
+    using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
+    const F sample = __builtin_convertvector(y, F);
+    const FBits bits = reinterpret_cast<FBits>(sample);
+    return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
+}
+
+// The envelopes of `frames` frames from `first` on, both channels side by
+// side as each waits on its own previous frame: the same operations as
+// ProcessFrame with no hold. The flush of tiny levels is tested behind a
+// branch, off that chain.
+[[gnu::always_inline]] inline void FollowBlock(CStereoRun& run, int first, int frames, double* envelopes)
+{
+    const Pair attack = Pair{} + run.attack;
+    const Pair release = Pair{} + run.release;
+    Pair v = {run.value[0], run.value[1]};
+    PairBits clipped = {};
+    const float* in0 = run.inputs[0] + first;
+    const float* in1 = run.inputs[1] + first;
+    for (int f = 0; f < frames; ++f)
+    {
+        const Pair x = {static_cast<double>(in0[f]), static_cast<double>(in1[f])};
+        const Pair m = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & INT64_MAX);
+        const PairBits rise = m > v;
+        const Pair k = reinterpret_cast<Pair>((rise & reinterpret_cast<PairBits>(attack)) |
+                                              (~rise & reinterpret_cast<PairBits>(release)));
+        v = (v - m) * k + m;
+        clipped |= m > 1.0;
+        // Sign bit set where flushing changes the level: below the limit
+        // and not +0.
+        const PairBits bits = reinterpret_cast<PairBits>(v);
+        if (AnySign(((bits & INT64_MAX) - 0x0020000000000000) & (bits | -bits))) [[unlikely]]
+            v = Pair{FlushTinyState(v[0]), FlushTinyState(v[1])};
+        double envelope = 0.0;
+        if (v[0] > envelope)
+            envelope = v[0];
+        if (v[1] > envelope)
+            envelope = v[1];
+        envelopes[f] = envelope;
+    }
+    run.value[0] = v[0];
+    run.value[1] = v[1];
+    run.clipped[0] = run.clipped[0] || clipped[0] != 0;
+    run.clipped[1] = run.clipped[1] || clipped[1] != 0;
+}
+
+// The gains of `frames` frames from `first` on, W frames at a time, applied
+// to both channels; each frame's inputs are read before its outputs are
+// written.
+template <int W>
+[[gnu::always_inline]] inline void ApplyGains(CStereoRun& run, int first, int frames, const double* envelopes)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    using F = typename TGainLanes<W>::F;
+    const double t = run.threshold;
+    const double high = 2.0 - t;
+    const double width = 4.0 * (1.0 - t);
+    const float* in0 = run.inputs[0] + first;
+    const float* in1 = run.inputs[1] + first;
+    float* out0 = run.outputs[0] + first;
+    float* out1 = run.outputs[1] + first;
+    int f = 0;
+    for (; f + W <= frames; f += W)
+    {
+        V e;
+        __builtin_memcpy(&e, envelopes + f, sizeof e);
+        V g = V{} + 1.0;
+        const B over = e > high;
+        const B knee = ~over & (e > t);
+        if (AnySign(over))
+            g = Select<W>(over, 1.0 / e, g);
+        if (AnySign(knee))
+        {
+            const V o = e - t;
+            g = Select<W>(knee, (e - o * o / width) / e, g);
+        }
+        F a;
+        F b;
+        __builtin_memcpy(&a, in0 + f, sizeof a);
+        __builtin_memcpy(&b, in1 + f, sizeof b);
+        const F y0 = ToSamples<W>(__builtin_convertvector(a, V) * g);
+        const F y1 = ToSamples<W>(__builtin_convertvector(b, V) * g);
+        __builtin_memcpy(out0 + f, &y0, sizeof y0);
+        __builtin_memcpy(out1 + f, &y1, sizeof y1);
+        run.gain = g[W - 1];
+    }
+    for (; f < frames; ++f)
+    {
+        const double g = GainOf(envelopes[f], t);
+        const double x0 = in0[f];
+        const double x1 = in1[f];
+        out0[f] = TFrameLoop<double>::ToSample(x0 * g);
+        out1[f] = TFrameLoop<double>::ToSample(x1 * g);
+        run.gain = g;
+    }
+}
+
+// Runs of this many frames: envelopes first, then gains and outputs. Short
+// runs let the gains of one run overlap the envelope chain of the next.
+constexpr int kRunFrames = 16;
+
+template <int W>
+[[gnu::always_inline]] inline void RunStereo(CStereoRun& run)
+{
+    double envelopes[kRunFrames];
+    for (int first = 0; first < run.frames; first += kRunFrames)
+    {
+        const int frames = std::min(kRunFrames, run.frames - first);
+        FollowBlock(run, first, frames, envelopes);
+        ApplyGains<W>(run, first, frames, envelopes);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void RunStereoWide(CStereoRun& run)
+{
+    RunStereo<4>(run);
+}
+
+void RunStereoAny(CStereoRun& run)
+{
+    if (__builtin_cpu_supports("avx2"))
+        RunStereoWide(run);
+    else
+        RunStereo<2>(run);
+}
+#else
+void RunStereoAny(CStereoRun& run)
+{
+    RunStereo<2>(run);
+}
+#endif
+} // namespace
+
 void CBrickwallLimiter::CDetector::ProcessFrame(double* frame)
 {
     const int channels = GetChannelsCount();
@@ -87,15 +328,7 @@ void CBrickwallLimiter::CDetector::ProcessFrame(double* frame)
         if (state.value > envelope)
             envelope = state.value;
     }
-    const double t = threshold;
-    double g = 1.0;
-    if (envelope > 2.0 - t)
-        g = 1.0 / envelope;
-    else if (envelope > t)
-    {
-        const double over = envelope - t;
-        g = (envelope - over * over / (4.0 * (1.0 - t))) / envelope;
-    }
+    const double g = GainOf(envelope, threshold);
     gain = g;
     for (int c = 0; c < channels; ++c)
         frame[c] = FlushTinyState(frame[c] * g);
@@ -105,6 +338,40 @@ bool CBrickwallLimiter::CDetector::ProcessFrames(const TFrameLoop<double>::CBoun
 {
     if (GetChannelsCount() != 2 || streams.inputsCount != 2 || streams.outputsCount != 2)
         return false;
+    const int frames = streams.frames;
+    bool runs = GetHoldLength() == 0 && GetState(0).holdCounter == 0 && GetState(1).holdCounter == 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        runs = runs && streams.inputStrides[c] == 1 && streams.outputStrides[c] == 1;
+        for (int i = 0; i < 2; ++i)
+            runs = runs && SameOrApart(streams.outputs[c], streams.inputs[i], frames);
+    }
+    if (runs && SameOrApart(streams.outputs[0], streams.outputs[1], frames))
+    {
+        CStereoRun run{{streams.inputs[0], streams.inputs[1]},
+                       {streams.outputs[0], streams.outputs[1]},
+                       frames,
+                       {GetState(0).value, GetState(1).value},
+                       {GetState(0).clipped, GetState(1).clipped},
+                       GetAttackCoefficient(),
+                       GetReleaseCoefficient(),
+                       threshold,
+                       gain};
+        RunStereoAny(run);
+        for (int c = 0; c < 2; ++c)
+        {
+            GetState(c).value = run.value[c];
+            GetState(c).clipped = run.clipped[c];
+        }
+        gain = run.gain;
+        return true;
+    }
+    ProcessFramesInOrder(streams);
+    return true;
+}
+
+void CBrickwallLimiter::CDetector::ProcessFramesInOrder(const TFrameLoop<double>::CBoundStreams& streams)
+{
     // The states live in locals: through the references every store would
     // be read back on the next frame.
     CEnvelopeState state[2] = {GetState(0), GetState(1)};
@@ -126,14 +393,7 @@ bool CBrickwallLimiter::CDetector::ProcessFrames(const TFrameLoop<double>::CBoun
             if (state[c].value > envelope)
                 envelope = state[c].value;
         }
-        g = 1.0;
-        if (envelope > 2.0 - t)
-            g = 1.0 / envelope;
-        else if (envelope > t)
-        {
-            const double over = envelope - t;
-            g = (envelope - over * over / (4.0 * (1.0 - t))) / envelope;
-        }
+        g = GainOf(envelope, t);
         for (int c = 0; c < 2; ++c)
             streams.outputs[c][f * streams.outputStrides[c]] =
                 TFrameLoop<double>::ToSample(FlushTinyState(frame[c] * g));
@@ -141,7 +401,6 @@ bool CBrickwallLimiter::CDetector::ProcessFrames(const TFrameLoop<double>::CBoun
     GetState(0) = state[0];
     GetState(1) = state[1];
     gain = g;
-    return true;
 }
 
 CBrickwallLimiter::CBrickwallLimiter() : CBrickwallLimiter(CSettings()) {}

@@ -6,6 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__) || defined(__i386__)
+// For the builtins that test masks; the intrinsic wrappers cannot be
+// inlined into code without a target of its own.
+#include <immintrin.h>
+#endif
+
 namespace Morvo::Audio::DSP::Filters
 {
 
@@ -44,7 +50,7 @@ struct CPassState
 {
     CFollower peak;
     CFollower hold;
-    const double* rows = nullptr;
+    const float* rows = nullptr;
     // Per lane the largest level and the largest magnitude (both from 0).
     double top[kLanes] = {};
     double input[kLanes] = {};
@@ -112,8 +118,70 @@ struct TLanes
         return reinterpret_cast<V>(reinterpret_cast<B>(v) & INT64_MAX);
     }
 
+    // A bit per lane that flushing may change: below the limit and not 0
+    // (levels are never negative, nor -0). That is rare, and levels at rest
+    // are 0: testing for it behind a branch keeps the test off the chain
+    // from one frame to the next. The instructions are chosen where the
+    // versions for wider instruction sets are compiled.
+    [[gnu::always_inline]] static unsigned TinyLanes(V v)
+    {
+        const V limit = V{} + 0x1p-1021;
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+        {
+            // Ordered less-than, then not-equal within those lanes.
+            const unsigned char below = __builtin_ia32_cmppd512_mask(v, limit, 0x11, 0xFF, 4);
+            return __builtin_ia32_cmppd512_mask(v, V{}, 0x0C, below, 4);
+        }
+        else if constexpr (W == 4)
+            return static_cast<unsigned>(
+                __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>((v < limit) & (v != V{}))));
+        else
+            return static_cast<unsigned>(
+                __builtin_ia32_movmskpd(reinterpret_cast<__v2df>((v < limit) & (v != V{}))));
+#else
+        const B tiny = (v < limit) & (v != V{});
+        unsigned lanes = 0;
+        for (int i = 0; i < W; ++i)
+            lanes |= tiny[i] != 0 ? 1u << i : 0u;
+        return lanes;
+#endif
+    }
+
+    // Whether flushing may change any of `count` registers: TinyLanes of
+    // them all. With eight lanes the registers' bits less one are merged by
+    // their unsigned minimum first, so that one comparison tests them all.
+    [[gnu::always_inline]] static bool AnyTiny(const V* v, int count)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+        {
+            typedef unsigned long long U __attribute__((vector_size(W * sizeof(double))));
+            U least = reinterpret_cast<U>(v[0]) - 1;
+            for (int c = 1; c < count; ++c)
+            {
+                const U bits = reinterpret_cast<U>(v[c]) - 1;
+                least = bits < least ? bits : least;
+            }
+            // 0 < level < limit: the bits less one are below the limit's
+            // bits less one.
+            return __builtin_ia32_ucmpq512_mask(reinterpret_cast<__v8di>(least),
+                                                __v8di{} + (0x0020000000000000 - 1), 1, 0xFF) != 0;
+        }
+#endif
+        unsigned tiny = 0;
+        for (int c = 0; c < count; ++c)
+            tiny |= TinyLanes(v[c]);
+        return tiny != 0;
+    }
+
+    [[gnu::always_inline]] static V Flush(V v) { return Keep(~(Abs(v) < V{} + 0x1p-1021), v); }
+
+    // a > b ? a : b lane by lane, which is what the maximum instruction does.
+    [[gnu::always_inline]] static V Max(V a, V b) { return a > b ? a : b; }
+
     // One frame of magnitude m through a detector whose settings for these
-    // lanes start at `lane`.
+    // lanes start at `lane`; the new level is not flushed yet.
     [[gnu::always_inline]] static void Step(V m, V& v, V& n, const CFollower& settings, int lane)
     {
         const V one = V{} + 1.0;
@@ -122,13 +190,25 @@ struct TLanes
         const V d = v - m;
         const V attacked = d * Load(settings.attack + lane) + m;
         const V released = d * Load(settings.release + lane) + m;
-        const V next = Select(rise, attacked, Select(holding, v, released));
+        v = Select(rise, attacked, Select(holding, v, released));
         n = Keep(~rise, n + Keep(holding, one));
-        v = Keep(~(Abs(next) < V{} + 0x1p-1021), next);
+    }
+
+    // Step without hold: with hold lengths and counters 0 every counter
+    // stays 0 and the level never holds, so both are left out.
+    [[gnu::always_inline]] static void StepNoHold(V m, V& v, const CFollower& settings, int lane)
+    {
+        const B rise = m > v;
+        const V d = v - m;
+        const V attacked = d * Load(settings.attack + lane) + m;
+        const V released = d * Load(settings.release + lane) + m;
+        v = Select(rise, attacked, released);
     }
 
     // The passes' levels and peak-hold indicators over `frames` rows, all
-    // lanes side by side as each waits on its own previous frame.
+    // lanes side by side as each waits on its own previous frame. Without
+    // `kPeakHolds` no level has a hold length or a running hold counter.
+    template <bool kPeakHolds>
     [[gnu::always_inline]] static void Follow(CPassState* passes, int frames)
     {
         constexpr int kChains = kPasses * kParts;
@@ -152,11 +232,32 @@ struct TLanes
             {
                 const CPassState& pass = passes[c / kParts];
                 const int lane = (c % kParts) * W;
-                const V m = Load(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
-                input[c] = Select(m > input[c], m, input[c]);
-                Step(m, v[c], n[c], pass.peak, lane);
-                top[c] = Select(v[c] > top[c], v[c], top[c]);
+                const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
+                input[c] = Max(m, input[c]);
+                if constexpr (kPeakHolds)
+                    Step(m, v[c], n[c], pass.peak, lane);
+                else
+                    StepNoHold(m, v[c], pass.peak, lane);
+            }
+            if (AnyTiny(v, kChains)) [[unlikely]]
+            {
+#pragma GCC unroll 16
+                for (int c = 0; c < kChains; ++c)
+                    v[c] = Flush(v[c]);
+            }
+#pragma GCC unroll 16
+            for (int c = 0; c < kChains; ++c)
+            {
+                const CPassState& pass = passes[c / kParts];
+                const int lane = (c % kParts) * W;
+                top[c] = Max(v[c], top[c]);
                 Step(Abs(v[c]), hv[c], hn[c], pass.hold, lane);
+            }
+            if (AnyTiny(hv, kChains)) [[unlikely]]
+            {
+#pragma GCC unroll 16
+                for (int c = 0; c < kChains; ++c)
+                    hv[c] = Flush(hv[c]);
             }
         }
 #pragma GCC unroll 16
@@ -185,22 +286,25 @@ bool HasWideLanes()
     return __builtin_cpu_supports("avx2");
 }
 
+template <bool kPeakHolds>
 [[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames)
 {
-    TLanes<8>::Follow(passes, frames);
+    TLanes<8>::Follow<kPeakHolds>(passes, frames);
 }
 
+template <bool kPeakHolds>
 [[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames)
 {
-    TLanes<4>::Follow(passes, frames);
+    TLanes<4>::Follow<kPeakHolds>(passes, frames);
 }
 
-void Follow(CPassState* passes, int frames)
+void Follow(CPassState* passes, int frames, bool peakHolds)
 {
-    if (__builtin_cpu_supports("avx512f"))
-        Follow512(passes, frames);
+    const bool wide = __builtin_cpu_supports("avx512f");
+    if (peakHolds)
+        wide ? Follow512<true>(passes, frames) : Follow256<true>(passes, frames);
     else
-        Follow256(passes, frames);
+        wide ? Follow512<false>(passes, frames) : Follow256<false>(passes, frames);
 }
 #else
 bool HasWideLanes()
@@ -208,11 +312,24 @@ bool HasWideLanes()
     return false;
 }
 
-void Follow(CPassState* passes, int frames)
+void Follow(CPassState* passes, int frames, bool peakHolds)
 {
-    TLanes<2>::Follow(passes, frames);
+    if (peakHolds)
+        TLanes<2>::Follow<true>(passes, frames);
+    else
+        TLanes<2>::Follow<false>(passes, frames);
 }
 #endif
+
+// Whether any level of the passes may hold (lanes without a block are 0).
+bool PeakHolds(const CPassState* passes)
+{
+    for (int k = 0; k < kPasses; ++k)
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (passes[k].peak.hold[lane] != 0.0 || passes[k].peak.counter[lane] != 0.0)
+                return true;
+    return false;
+}
 } // namespace
 
 void CPeakMeterGroup::Join(CPeakMeter& meter)
@@ -232,30 +349,29 @@ void CPeakMeterGroup::Prepare(int frames)
     Run();
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0);
+    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
 }
 
 void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
 {
-    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
     if (stride == 1)
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(data[f]));
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f]);
     else
         for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] =
-                std::fabs(static_cast<double>(data[f * stride]));
+            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
     m_lanes[static_cast<size_t>(lane)].frames = frames;
 }
 
-void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+namespace
+{
+// The magnitudes of two channels side by side in rows of kLanes, four
+// frames at a time; returns how many frames were stored.
+[[gnu::always_inline]] inline int StoreFours(float* column, const float* first, const float* second, int frames)
 {
     typedef float Four __attribute__((vector_size(16)));
     typedef int32_t FourBits __attribute__((vector_size(16)));
-    typedef double FourWide __attribute__((vector_size(32)));
-    double* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
-    // Four frames at a time; widening is exact, so the magnitude of the
-    // float is that of the double.
     int f = 0;
     for (; f + 4 <= frames; f += 4)
     {
@@ -265,18 +381,25 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         __builtin_memcpy(&b, second + f, sizeof b);
         a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
         b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
-        const FourWide low = __builtin_convertvector(__builtin_shufflevector(a, b, 0, 4, 1, 5), FourWide);
-        const FourWide high = __builtin_convertvector(__builtin_shufflevector(a, b, 2, 6, 3, 7), FourWide);
-        double* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        __builtin_memcpy(row, &low, 2 * sizeof(double));
-        __builtin_memcpy(row + kLanes, reinterpret_cast<const double*>(&low) + 2, 2 * sizeof(double));
-        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(double));
-        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const double*>(&high) + 2, 2 * sizeof(double));
+        const Four low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+        const Four high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+        float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        __builtin_memcpy(row, &low, 2 * sizeof(float));
+        __builtin_memcpy(row + kLanes, reinterpret_cast<const float*>(&low) + 2, 2 * sizeof(float));
+        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(float));
+        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const float*>(&high) + 2, 2 * sizeof(float));
     }
-    for (; f < frames; ++f)
+    return f;
+}
+} // namespace
+
+void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+{
+    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    for (int f = StoreFours(column, first, second, frames); f < frames; ++f)
     {
-        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(static_cast<double>(first[f]));
-        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(static_cast<double>(second[f]));
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
     }
     m_lanes[static_cast<size_t>(lane)].frames = frames;
     m_lanes[static_cast<size_t>(lane) + 1].frames = frames;
@@ -327,7 +450,7 @@ void CPeakMeterGroup::RunPasses(int firstPass, int count)
         pass.peak.Load(lane % kLanes, meter.m_peak, meter.m_peak.GetState(info.channel));
         pass.hold.Load(lane % kLanes, meter.m_hold, meter.m_hold.GetState(info.channel));
     }
-    Follow(state, common);
+    Follow(state, common, PeakHolds(state));
 
     for (int lane = first; lane < last; ++lane)
     {

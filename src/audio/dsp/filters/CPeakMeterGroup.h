@@ -55,7 +55,7 @@ private:
     void StorePair(int lane, const float* first, const float* second, int frames);
     double Magnitude(int lane, int frame) const
     {
-        return m_magnitudes[Offset(lane / kLanesPerPass, frame) + lane % kLanesPerPass];
+        return static_cast<double>(m_magnitudes[Offset(lane / kLanesPerPass, frame) + lane % kLanesPerPass]);
     }
     size_t Offset(int pass, int frame) const
     {
@@ -68,7 +68,9 @@ private:
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
     // Per pass, per frame, the lanes' magnitudes next to each other.
-    std::vector<double> m_magnitudes;
+    // Floats: their magnitudes widen exactly, and the rows of a block stay
+    // in the first-level cache.
+    std::vector<float> m_magnitudes;
     int m_capacity = 0;
 };
 

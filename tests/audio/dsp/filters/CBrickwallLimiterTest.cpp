@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Morvo::Audio::DSP;
 using Filters::CBrickwallLimiter;
@@ -143,4 +149,161 @@ TEST(CBrickwallLimiterTest, NoOutputExceedsFullScale)
             }
             EXPECT_LE(largest, 1.0f) << knee << " " << decay;
         }
+}
+
+namespace
+{
+using Detector = CBrickwallLimiter::CDetector;
+using Bound = Filters::TFrameLoop<double>::CBoundStreams;
+
+struct DetectorCase
+{
+    const char* name;
+    double threshold;
+    double attack;
+    double release;
+    int hold;
+};
+
+// Where the streams of a block lie in one buffer: start and stride of the
+// two inputs, then the two outputs.
+struct Layout
+{
+    const char* name;
+    int start[4];
+    int stride[4];
+};
+
+Detector MakeDetector(const DetectorCase& c)
+{
+    Detector detector(2);
+    detector.threshold = c.threshold;
+    detector.SetAttackCoefficient(c.attack);
+    detector.SetReleaseCoefficient(c.release);
+    detector.SetHoldLength(c.hold);
+    return detector;
+}
+
+void ExpectSameState(const Detector& a, const Detector& b, const std::string& where)
+{
+    EXPECT_EQ(std::bit_cast<uint64_t>(a.gain), std::bit_cast<uint64_t>(b.gain)) << where;
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(std::bit_cast<uint64_t>(a.GetState(c).value), std::bit_cast<uint64_t>(b.GetState(c).value))
+            << where << " channel " << c;
+        EXPECT_EQ(a.GetState(c).clipped, b.GetState(c).clipped) << where;
+        EXPECT_EQ(a.GetState(c).holdCounter, b.GetState(c).holdCounter) << where;
+    }
+}
+} // namespace
+
+// A whole block at once against ProcessFrame frame by frame, bit for bit,
+// on separate, shared, swapped, strided and overlapping streams. Signals
+// clip, fall silent long enough for levels to flush, and end in NaN and
+// infinity.
+TEST(CBrickwallLimiterTest, WholeBlocksMatchFrameByFrame)
+{
+    const DetectorCase cases[] = {
+        {"no knee", 1.0, 0.0, 0.99, 0},
+        {"knee", std::pow(10.0, -6.0 / 20.0), 0.0, 0.999, 0},
+        {"no decay", 0.5, 0.0, 0.0, 0},
+        {"fast decay and attack", 0.25, 0.3, 0.1, 0},
+        {"hold", 0.5, 0.0, 0.5, 3},
+    };
+    constexpr int kMax = 600;
+    const Layout layouts[] = {
+        {"apart", {0, kMax, 2 * kMax, 3 * kMax}, {1, 1, 1, 1}},
+        {"in place", {0, kMax, 0, kMax}, {1, 1, 1, 1}},
+        {"swapped", {0, kMax, kMax, 0}, {1, 1, 1, 1}},
+        {"strided", {0, 1, 2 * kMax, 2 * kMax + 1}, {2, 2, 2, 2}},
+        {"overlapping", {0, kMax, 1, kMax + 1}, {1, 1, 1, 1}},
+    };
+    const int blockSizes[] = {512, 300, 7, 1, 512, 513};
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    for (const DetectorCase& c : cases)
+        for (const Layout& layout : layouts)
+        {
+            Detector whole = MakeDetector(c);
+            Detector frames = MakeDetector(c);
+            if (c.hold > 0)
+                whole.GetState(1).holdCounter = frames.GetState(1).holdCounter = 2;
+            std::vector<float> a(4 * kMax + 2);
+            std::vector<float> b(a.size());
+            for (size_t block = 0; block < std::size(blockSizes); ++block)
+            {
+                const int n = blockSizes[block];
+                const bool last = block + 1 == std::size(blockSizes);
+                for (size_t i = 0; i < a.size(); ++i)
+                {
+                    const auto f = static_cast<int>(i % kMax);
+                    const double loud = (f / 50) % 3 == 0 ? 2.5 : 0.6;
+                    // Silence from the second block's frame 100 to the
+                    // fifth block's frame 400 lets the fast decay flush.
+                    const bool silent = (block == 1 && f >= 100) || block == 2 || block == 3 ||
+                                        (block == 4 && f < 400);
+                    a[i] = silent ? 0.0f : static_cast<float>(loud * noise(random));
+                    if (last && f == n - 3)
+                        a[i] = i < kMax ? NAN : INFINITY;
+                }
+                b = a;
+                const std::string where = std::string(c.name) + ", " + layout.name + ", block " +
+                                          std::to_string(block);
+
+                const float* inputs[2] = {a.data() + layout.start[0], a.data() + layout.start[1]};
+                float* outputs[2] = {a.data() + layout.start[2], a.data() + layout.start[3]};
+                const int32_t strides[4] = {layout.stride[0], layout.stride[1], layout.stride[2],
+                                            layout.stride[3]};
+                ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides + 2, 2, 2, n})) << where;
+
+                for (int f = 0; f < n; ++f)
+                {
+                    double frame[2] = {b[static_cast<size_t>(layout.start[0] + f * layout.stride[0])],
+                                       b[static_cast<size_t>(layout.start[1] + f * layout.stride[1])]};
+                    frames.ProcessFrame(frame);
+                    for (int o = 0; o < 2; ++o)
+                        b[static_cast<size_t>(layout.start[2 + o] + f * layout.stride[2 + o])] =
+                            Filters::TFrameLoop<double>::ToSample(frame[o]);
+                }
+                EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float))) << where;
+                ExpectSameState(whole, frames, where);
+            }
+        }
+}
+
+TEST(CBrickwallLimiterTest, WholeBlocksDeclineOtherLayouts)
+{
+    Detector mono(1);
+    Detector stereo(2);
+    float samples[4] = {};
+    const float* inputs[2] = {samples, samples + 1};
+    float* outputs[2] = {samples + 2, samples + 3};
+    const int32_t strides[2] = {1, 1};
+    EXPECT_FALSE(mono.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, 1}));
+    EXPECT_FALSE(stereo.ProcessFrames(Bound{inputs, strides, outputs, strides, 1, 2, 1}));
+}
+
+// Levels falling below the flush limit become 0 in whole blocks as frame by
+// frame, in either channel alone.
+TEST(CBrickwallLimiterTest, WholeBlocksFlushTinyLevels)
+{
+    Detector whole = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
+    Detector frames = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
+    whole.GetState(0).value = frames.GetState(0).value = 3e-306;
+    whole.GetState(1).value = frames.GetState(1).value = 1e-303;
+    float samples[16] = {};
+    const float* inputs[2] = {samples, samples + 4};
+    float* outputs[2] = {samples + 8, samples + 12};
+    const int32_t strides[2] = {1, 1};
+    for (int block = 0; block < 8; ++block)
+    {
+        ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, 4}));
+        for (int f = 0; f < 4; ++f)
+        {
+            double frame[2] = {0.0, 0.0};
+            frames.ProcessFrame(frame);
+        }
+        ExpectSameState(whole, frames, "block " + std::to_string(block));
+    }
+    EXPECT_EQ(whole.GetState(1).value, 0.0);
 }

@@ -60,15 +60,52 @@ protected:
             group.Join(*grouped.back());
         }
         group.Prepare(kCapacity);
-        // Attack, hold, a release that decays to the smallest values, a
-        // steady indicator, and a peak hold that falls one decade a sample.
-        const Params params[] = {{0, 0, 400, 1500, 15, 0, 0},
-                                 {3, 2, 50, 10, 60, 0, 0},
-                                 {0, 0, 1, 0, 0, 0, 0},
-                                 {10, 5, 2, 3, 20000, 0, 0},
-                                 {0, 1, 0, 2, 30, 0, 0}};
         for (size_t i = 0; i < grouped.size(); ++i)
             SetBoth(static_cast<int>(i), params[i]);
+    }
+
+    // Blocks of every kind, each metered and compared: full blocks, blocks
+    // of unequal lengths, one frame, silent blocks, a block larger than the
+    // group holds, and zeros long enough for the levels to decay to the
+    // smallest values; then frame by frame through the shortest release.
+    void MeterBlocks()
+    {
+        struct Block
+        {
+            int frames;
+            bool ragged;
+            bool zeros;
+            bool silent;
+        };
+        const Block blocks[] = {{kCapacity, false, false, false},
+                                {100, true, false, false},
+                                {1, false, false, false},
+                                {kCapacity, false, false, true},
+                                {kCapacity + 9, false, false, false},
+                                {64, false, false, false},
+                                {kCapacity, false, false, true},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, true, false, false}};
+        int step = 0;
+        for (int round = 0; round < 3; ++round)
+            for (const Block& block : blocks)
+            {
+                Feed(block.frames, block.ragged, block.zeros, block.silent);
+                group.Run();
+                ExpectSame(step++);
+            }
+        Feed(kCapacity, false);
+        for (int f = 0; f < 400; ++f)
+        {
+            Feed(1, false, true);
+            group.Run();
+            ExpectSame(step++);
+        }
     }
 
     void SetBoth(int meter, const Params& values)
@@ -127,6 +164,13 @@ protected:
             }
     }
 
+    // Attack, hold, a release that decays to the smallest values, a steady
+    // indicator, and a peak hold that falls one decade a sample.
+    const Params params[5] = {{0, 0, 400, 1500, 15, 0, 0},
+                              {3, 2, 50, 10, 60, 0, 0},
+                              {0, 0, 1, 0, 0, 0, 0},
+                              {10, 5, 2, 3, 20000, 0, 0},
+                              {0, 1, 0, 2, 30, 0, 0}};
     CPeakMeterGroup group;
     std::vector<std::unique_ptr<CPeakMeter>> grouped;
     std::vector<std::unique_ptr<CPeakMeter>> alone;
@@ -137,46 +181,22 @@ protected:
 
 TEST_F(PeakMeterGroupTest, GroupedMetersMatchMeteringEachBlockAtOnce)
 {
-    struct Block
-    {
-        int frames;
-        bool ragged;
-        bool zeros;
-        bool silent;
-    };
-    // Full blocks, blocks of unequal lengths, one frame, silent blocks, a
-    // block larger than the group holds, and zeros long enough for the
-    // levels to decay to the smallest values.
-    const Block blocks[] = {{kCapacity, false, false, false},
-                            {100, true, false, false},
-                            {1, false, false, false},
-                            {kCapacity, false, false, true},
-                            {kCapacity + 9, false, false, false},
-                            {64, false, false, false},
-                            {kCapacity, false, false, true},
-                            {kCapacity, false, true, false},
-                            {kCapacity, false, true, false},
-                            {kCapacity, false, true, false},
-                            {kCapacity, false, true, false},
-                            {kCapacity, false, true, false},
-                            {kCapacity, false, true, false},
-                            {kCapacity, true, false, false}};
-    int step = 0;
-    for (int round = 0; round < 3; ++round)
-        for (const Block& block : blocks)
-        {
-            Feed(block.frames, block.ragged, block.zeros, block.silent);
-            group.Run();
-            ExpectSame(step++);
-        }
-    // Frame by frame through the decay of the shortest release.
+    MeterBlocks();
+}
+
+// Levels without hold skip their counters; counters left running by an
+// earlier hold length still count down first.
+TEST_F(PeakMeterGroupTest, GroupedLevelsWithoutHoldMatchMeteringEachBlockAtOnce)
+{
     Feed(kCapacity, false);
-    for (int f = 0; f < 400; ++f)
+    group.Run();
+    for (size_t i = 0; i < grouped.size(); ++i)
     {
-        Feed(1, false, true);
-        group.Run();
-        ExpectSame(step++);
+        Params noHold = params[i];
+        noHold[1] = 0.0;
+        SetBoth(static_cast<int>(i), noHold);
     }
+    MeterBlocks();
 }
 
 TEST_F(PeakMeterGroupTest, ParameterChangesResetsAndReadsMeterWhatWaitsFirst)

@@ -76,8 +76,7 @@ CVandrelCore::CVandrelCore(int channels)
     for (int i = 0; i < outputs.GetCount(); ++i)
         m_privateOutputParamsInfo.GetItem(i).Copy(outputs.Get(i));
     constexpr int kBins = 151;
-    m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
-    m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
+    m_histograms.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
     SizeChunks(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount());
 }
@@ -92,8 +91,7 @@ CVandrelCore::CVandrelCore(const CVandrelCore& other)
         if (other.m_curveFlags.Get(i).IsDirty())
             m_curveFlags.Get(i).SetDirty();
     constexpr int kBins = 151;
-    m_inputHistogram.SetBins(kBins, -1.0f, 1.0f);
-    m_outputHistogram.SetBins(kBins, -1.0f, 1.0f);
+    m_histograms.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
     SizeChunks(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount());
 }
@@ -102,7 +100,7 @@ void CVandrelCore::WireCurves()
 {
     for (HistogramCurve* curve : {&m_publishedInput, &m_publishedOutput})
     {
-        curve->GetTable().SetCount(m_inputHistogram.GetBinCount());
+        curve->GetTable().SetCount(m_histograms.GetInput().GetBinCount());
         curve->GetTable().SetMin(-1.0f);
         curve->GetTable().SetMax(1.0f);
     }
@@ -229,8 +227,7 @@ void CVandrelCore::OnInitialize(const CProcessSettings&)
     }
     const int window = std::max(SaturatingToInt(0.2 * m_sampleRate, 0), 0);
     const int histogramWindow = window <= INT32_MAX / std::max(outputs, 1) ? window * outputs : INT32_MAX;
-    m_inputHistogram.SetWindow(histogramWindow);
-    m_outputHistogram.SetWindow(histogramWindow);
+    m_histograms.SetWindow(histogramWindow);
     m_waveform.SetCount(window);
     m_waveform.GetTable().SetMin(-0.2f);
     m_waveform.GetTable().SetMax(0.0f);
@@ -244,8 +241,7 @@ void CVandrelCore::OnReset()
         decimator.Reset();
     m_envelope.envelope = 0.0;
     m_oversampler.Reset();
-    m_inputHistogram.Clear();
-    m_outputHistogram.Clear();
+    m_histograms.Clear();
 }
 
 void CVandrelCore::DoProcess(const CProcessBlock& block)
@@ -262,7 +258,7 @@ void CVandrelCore::SizeChunks(int inputs, int outputs)
     m_chunkDry.assign(channels * ChunkFrames, 0.0);
     m_chunkWet.assign(channels * ChunkFrames, 0.0);
     m_chunkAmount.assign(ChunkFrames, 0.0);
-    m_chunkHistogram.assign(channels * ChunkFrames, 0.0f);
+    m_chunkHistogram.assign(2 * channels * ChunkFrames, 0.0f);
     m_chunkPairs.assign(ChunkFrames, DoublePair{});
     m_chunkStages[0].assign(2 * ChunkFrames, DoublePair{});
     m_chunkStages[1].assign(4 * ChunkFrames, DoublePair{});
@@ -325,7 +321,8 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         FollowChunk(first, frames);
         GatherChunk(first, frames);
     }
-    PushChunkHistogram(m_inputHistogram, frames);
+    float* inputValues = m_chunkHistogram.data();
+    ConvertChunk(inputValues, frames);
     m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
 
     const int channels = m_phaseShifter.GetChannelCount();
@@ -352,7 +349,11 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         }
     }
 
-    PushChunkHistogram(m_outputHistogram, frames);
+    // Pushed together: at the plain curve the output is the input, which
+    // the pair counts once.
+    float* outputValues = inputValues + m_chunkHistogram.size() / 2;
+    ConvertChunk(outputValues, frames);
+    m_histograms.PushAll(inputValues, outputValues, frames * channels);
     StoreChunk(first, frames);
 }
 
@@ -531,7 +532,7 @@ inline double CVandrelCore::ShiftChannel(double dry, int channel, double& accumu
 {
     const double x = Shift(dry, channel);
     accumulator += x;
-    m_inputHistogram.Push(static_cast<float>(x));
+    m_histograms.PushInput(static_cast<float>(x));
     return x;
 }
 
@@ -549,16 +550,15 @@ inline double CVandrelCore::Finish(double x, double dry, int channel, double mix
 // The output histogram, the decimator and the dry/wet mix.
 inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
 {
-    m_outputHistogram.Push(static_cast<float>(x));
+    m_histograms.PushOutput(static_cast<float>(x));
     return Finish(x, dry, channel, mix);
 }
 
-// The chunk's wet samples into `histogram`, frame by frame and channel by
-// channel as the frame loop pushes them, in one run.
-void CVandrelCore::PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames)
+// The chunk's wet samples as floats, frame by frame and channel by channel
+// as the frame loop pushes them.
+void CVandrelCore::ConvertChunk(float* values, int frames) const
 {
     const int channels = m_phaseShifter.GetChannelCount();
-    float* values = m_chunkHistogram.data();
     int s = 0;
     if (channels == 2)
     {
@@ -582,7 +582,6 @@ void CVandrelCore::PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histo
     for (; s < frames; ++s)
         for (int c = 0; c < channels; ++c)
             values[s * channels + c] = static_cast<float>(m_chunkWet[static_cast<std::size_t>(c * ChunkFrames + s)]);
-    histogram.PushAll(values, frames * channels);
 }
 
 void CVandrelCore::ProcessSample(double* frame)
@@ -639,8 +638,7 @@ void CVandrelCore::UpdateOutputParams()
 
 void CVandrelCore::UpdateOutputObjects()
 {
-    m_inputHistogram.Normalise();
-    m_outputHistogram.Normalise();
+    m_histograms.Normalise();
     m_waveform.ResetWindow();
     if (m_unprocessed)
     {
@@ -651,8 +649,7 @@ void CVandrelCore::UpdateOutputObjects()
 
 void CVandrelCore::SyncOutputs()
 {
-    m_inputHistogram.CopyTo(m_publishedInput);
-    m_outputHistogram.CopyTo(m_publishedOutput);
+    m_histograms.CopyTo(m_publishedInput, m_publishedOutput);
     m_publishedWaveform = m_waveform;
     for (int i = 0; i < CurvesCount; ++i)
         m_curveFlags.Get(i).SetDirty();

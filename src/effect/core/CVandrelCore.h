@@ -13,7 +13,7 @@
 #include "effect/shaping/CAsymWaveShapingFunction.h"
 #include "effect/shaping/CTransferFunction.h"
 #include "math/tables/TCircularLUTFunction.h"
-#include "math/tables/THistogram.h"
+#include "math/tables/THistogramPair.h"
 #include "math/tables/TLUTFunction.h"
 #include "math/tables/TNearestInterpolator.h"
 
@@ -121,7 +121,7 @@ private:
     void GatherChunk(int first, int frames);
     bool FollowAndGatherStereo(int first, int frames);
     void StoreChunk(int first, int frames);
-    void PushChunkHistogram(Morvo::Math::THistogram<FloatTable>& histogram, int frames);
+    void ConvertChunk(float* values, int frames) const;
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
     void SizeChunks(int inputs, int outputs);
 
@@ -139,8 +139,7 @@ private:
     CPhaseShifter m_phaseShifter;
     Morvo::Audio::DSP::CParamsValues m_outputValues{2};
     CAsymWaveShapingFunction m_responseCurve;
-    Morvo::Math::THistogram<FloatTable> m_inputHistogram;
-    Morvo::Math::THistogram<FloatTable> m_outputHistogram;
+    Morvo::Math::THistogramPair<FloatTable> m_histograms;
     WaveformCurve m_waveform;
     WaveformCurve m_publishedWaveform;
     HistogramCurve m_publishedInput;
@@ -151,6 +150,7 @@ private:
     std::vector<double> m_chunkDry;
     std::vector<double> m_chunkWet;
     std::vector<double> m_chunkAmount;
+    // The chunk's input values, then its output values, as floats.
     std::vector<float> m_chunkHistogram;
     std::vector<DoublePair> m_chunkPairs;
     std::vector<DoublePair> m_chunkStages[2];

@@ -79,6 +79,18 @@ public:
         m_normaliser = 0.0f;
     }
 
+    // Takes the counts, ring and position of `source`, which has the same
+    // bins and window, as if it had been pushed what `source` was; keeps its
+    // own normaliser. Allocates nothing.
+    void CopyCountsFrom(const THistogram& source)
+    {
+        if (source.m_counts.size() != m_counts.size() || source.m_ring.GetCount() != m_ring.GetCount())
+            return;
+        std::copy(source.m_counts.begin(), source.m_counts.end(), m_counts.begin());
+        std::copy_n(source.m_ring.GetData(), m_ring.GetCount(), m_ring.GetData());
+        m_ring.SetWriteIndex(source.m_ring.GetWriteIndex());
+    }
+
     float GetCount(int bin) const { return static_cast<float>(Sum(bin)); }
     float GetMaxCount() const
     {
@@ -88,21 +100,26 @@ public:
         return static_cast<float>(top);
     }
     // 1 / largest count, 0 while every bin is empty.
-    void Normalise()
-    {
-        const float top = GetMaxCount();
-        m_normaliser = top > 0.0f ? 1.0f / top : 0.0f;
-    }
+    void Normalise() { Normalise(*this); }
     float GetNormaliser() const { return m_normaliser; }
 
     // Fills `curve` (same bin count) with count × normaliser.
-    void CopyTo(TLUTFunction<Table>& curve) const
+    void CopyTo(TLUTFunction<Table>& curve) const { CopyTo(curve, *this); }
+
+    // Normalise and CopyTo with the counts of `counts` (same bins), for a
+    // histogram known to hold the same counts without having counted them.
+    void Normalise(const THistogram& counts)
+    {
+        const float top = counts.GetMaxCount();
+        m_normaliser = top > 0.0f ? 1.0f / top : 0.0f;
+    }
+    void CopyTo(TLUTFunction<Table>& curve, const THistogram& counts) const
     {
         auto& target = curve.GetTable();
         float* values = target.GetSamples();
-        const int bins = std::min(m_bins, target.GetCount());
+        const int bins = std::min({m_bins, counts.m_bins, target.GetCount()});
         for (int i = 0; i < bins; ++i)
-            values[i] = GetCount(i) * m_normaliser;
+            values[i] = counts.GetCount(i) * m_normaliser;
         target.UpdateGuards();
     }
 

@@ -443,6 +443,53 @@ TEST(VandrelCoreOutputs, HistogramsAndReset)
         ASSERT_EQ(curves.GetValue(CVandrelCore::kInputValues).Evaluate(x), 0.0) << x;
 }
 
+// The output histogram counts what the curve gave: the plain curve gives
+// its input, a lower knee does not; a whole window after switching back, or
+// after a reset, both read the same again.
+TEST(VandrelCoreOutputs, OutputValuesFollowTheCurveAcrossSwitches)
+{
+    CoreFixture f;
+    const auto& curves = f.core.GetOutputCurvesValues();
+    const auto inputIsOutput = [&]
+    {
+        f.core.UpdateOutputs();
+        f.core.SyncOutputs();
+        for (int bin = 0; bin <= 150; ++bin)
+        {
+            const double x = bin / 75.0 - 1.0;
+            if (curves.GetValue(CVandrelCore::kInputValues).Evaluate(x) !=
+                curves.GetValue(CVandrelCore::kOutputValues).Evaluate(x))
+                return false;
+        }
+        return true;
+    };
+    unsigned seed = 0;
+    const auto run = [&](int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            f.FillNoise(++seed);
+            f.harness.Run();
+        }
+    };
+    run(3);
+    EXPECT_TRUE(inputIsOutput());
+    f.harness.Set(CVandrelCore::kYPosUp, 0.5);
+    run(4);
+    EXPECT_FALSE(inputIsOutput());
+    f.harness.Set(CVandrelCore::kYPosUp, 1);
+    run(4);
+    EXPECT_FALSE(inputIsOutput()); // the window still holds shaped values
+    run(18);                       // 0.2 s of the plain curve
+    EXPECT_TRUE(inputIsOutput());
+    f.harness.Set(CVandrelCore::kYPosUp, 0.5);
+    run(2);
+    f.core.Reset();
+    EXPECT_TRUE(inputIsOutput());
+    run(1);
+    EXPECT_FALSE(inputIsOutput());
+}
+
 TEST(VandrelCoreOutputs, CloneProcessesIndependently)
 {
     CoreFixture f;

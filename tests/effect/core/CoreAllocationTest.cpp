@@ -55,3 +55,26 @@ TEST(VandrelCoreAllocation, CloneRaisesTheShiftOrderWithoutAllocating)
     EXPECT_EQ(TestSupport::AllocationCount(), before);
     EXPECT_EQ(dynamic_cast<CVandrelCore&>(*clone).GetPhaseShifter().sections.GetCount(), 50);
 }
+
+// While the curve passes its input the output histogram reads the input
+// one; it takes its counts over in the render path, at a chunk and at a
+// ramp, without allocating.
+TEST(VandrelCoreAllocation, OutputHistogramTakesItsCountsWithoutAllocating)
+{
+    EffectTests::CoreFixture f(2, 44100.0, 512);
+    f.FillNoise(2);
+    f.harness.Run();
+    Morvo::Audio::DSP::CFilterProperties properties;
+    properties.SetDefaults(f.core);
+    properties.GetParamsValues().SetValue(CVandrelCore::kYPosUp, 0.5);
+    properties.GetDirtyFlags(Morvo::Audio::DSP::kParamsKind).Get(CVandrelCore::kYPosUp).SetDirty();
+    const long before = TestSupport::AllocationCount();
+    f.core.UpdateProperties(properties);
+    f.harness.Run(); // a chunk that differs
+    f.core.Reset();
+    f.harness.Set(CVandrelCore::kMix, 50);
+    f.harness.Run(); // a ramp
+    f.core.UpdateOutputs();
+    f.core.SyncOutputs();
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+}

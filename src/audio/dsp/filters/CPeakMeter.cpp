@@ -155,9 +155,9 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
     const CPeakMeterGroup& group = *other.m_group;
     for (int c = 0; c < m_peak.GetChannelsCount(); ++c)
     {
-        const int lane = other.m_firstLane + c;
-        for (int f = 0; f < group.m_lanes[static_cast<size_t>(lane)].frames; ++f)
-            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane, f));
+        const auto& lane = group.m_lanes[static_cast<size_t>(other.m_firstLane + c)];
+        for (int f = 0; f < lane.frames; ++f)
+            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, f));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "audio/dsp/filters/CPeakMeter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -205,13 +206,14 @@ struct TLanes
         v = Select(rise, attacked, released);
     }
 
-    // The passes' levels and peak-hold indicators over `frames` rows, all
-    // lanes side by side as each waits on its own previous frame. Without
-    // `kPeakHolds` no level has a hold length or a running hold counter.
-    template <bool kPeakHolds>
+    // The levels and peak-hold indicators of `kCount` passes over `frames`
+    // rows, all lanes side by side as each waits on its own previous frame.
+    // Without `kPeakHolds` no level has a hold length or a running hold
+    // counter.
+    template <bool kPeakHolds, int kCount>
     [[gnu::always_inline]] static void Follow(CPassState* passes, int frames)
     {
-        constexpr int kChains = kPasses * kParts;
+        constexpr int kChains = kCount * kParts;
         V v[kChains], n[kChains], hv[kChains], hn[kChains], top[kChains], input[kChains];
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
@@ -286,25 +288,25 @@ bool HasWideLanes()
     return __builtin_cpu_supports("avx2");
 }
 
-template <bool kPeakHolds>
+template <bool kPeakHolds, int kCount>
 [[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames)
 {
-    TLanes<8>::Follow<kPeakHolds>(passes, frames);
+    TLanes<8>::Follow<kPeakHolds, kCount>(passes, frames);
 }
 
-template <bool kPeakHolds>
+template <bool kPeakHolds, int kCount>
 [[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames)
 {
-    TLanes<4>::Follow<kPeakHolds>(passes, frames);
+    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames);
 }
 
-void Follow(CPassState* passes, int frames, bool peakHolds)
+template <bool kPeakHolds, int kCount>
+void FollowPasses(CPassState* passes, int frames)
 {
-    const bool wide = __builtin_cpu_supports("avx512f");
-    if (peakHolds)
-        wide ? Follow512<true>(passes, frames) : Follow256<true>(passes, frames);
+    if (__builtin_cpu_supports("avx512f"))
+        Follow512<kPeakHolds, kCount>(passes, frames);
     else
-        wide ? Follow512<false>(passes, frames) : Follow256<false>(passes, frames);
+        Follow256<kPeakHolds, kCount>(passes, frames);
 }
 #else
 bool HasWideLanes()
@@ -312,14 +314,21 @@ bool HasWideLanes()
     return false;
 }
 
-void Follow(CPassState* passes, int frames, bool peakHolds)
+template <bool kPeakHolds, int kCount>
+void FollowPasses(CPassState* passes, int frames)
 {
-    if (peakHolds)
-        TLanes<2>::Follow<true>(passes, frames);
-    else
-        TLanes<2>::Follow<false>(passes, frames);
+    TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames);
 }
 #endif
+
+// `count` (1 or 2) passes; a single pass runs alone.
+void Follow(CPassState* passes, int count, int frames, bool peakHolds)
+{
+    if (count == 1)
+        peakHolds ? FollowPasses<true, 1>(passes, frames) : FollowPasses<false, 1>(passes, frames);
+    else
+        peakHolds ? FollowPasses<true, 2>(passes, frames) : FollowPasses<false, 2>(passes, frames);
+}
 
 // Whether any level of the passes may hold (lanes without a block are 0).
 bool PeakHolds(const CPassState* passes)
@@ -339,8 +348,9 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
-        m_lanes.push_back(CLane{&meter, c, 0});
+        m_lanes.push_back(CLane{&meter, c, 0, 0});
     m_meters.push_back(&meter);
+    m_columns.resize(m_lanes.size());
     Prepare(m_capacity);
 }
 
@@ -352,37 +362,45 @@ void CPeakMeterGroup::Prepare(int frames)
     m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
 }
 
-void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
-{
-    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
-    if (stride == 1)
-        for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f]);
-    else
-        for (int f = 0; f < frames; ++f)
-            column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
-    m_lanes[static_cast<size_t>(lane)].frames = frames;
-}
-
 namespace
 {
+typedef float Four __attribute__((vector_size(16)));
+typedef int32_t FourBits __attribute__((vector_size(16)));
+typedef int64_t TwoBits __attribute__((vector_size(16)));
+
+// The bits of two adjacent floats.
+[[gnu::always_inline]] inline int64_t Pair(const float* p)
+{
+    int64_t bits;
+    __builtin_memcpy(&bits, p, sizeof bits);
+    return bits;
+}
+
+// The magnitudes of four frames of two channels as two rows' pairs: frames
+// 0 and 1, then 2 and 3.
+[[gnu::always_inline]] inline void PairRows(const float* first, const float* second, Four& low, Four& high)
+{
+    Four a;
+    Four b;
+    __builtin_memcpy(&a, first, sizeof a);
+    __builtin_memcpy(&b, second, sizeof b);
+    a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
+    b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
+    low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+}
+
 // The magnitudes of two channels side by side in rows of kLanes, four
-// frames at a time; returns how many frames were stored.
+// frames at a time; returns how many frames were stored. The column must
+// not be the last of its row.
 [[gnu::always_inline]] inline int StoreFours(float* column, const float* first, const float* second, int frames)
 {
-    typedef float Four __attribute__((vector_size(16)));
-    typedef int32_t FourBits __attribute__((vector_size(16)));
     int f = 0;
     for (; f + 4 <= frames; f += 4)
     {
-        Four a;
-        Four b;
-        __builtin_memcpy(&a, first + f, sizeof a);
-        __builtin_memcpy(&b, second + f, sizeof b);
-        a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
-        b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
-        const Four low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
-        const Four high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+        Four low;
+        Four high;
+        PairRows(first + f, second + f, low, high);
         float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
         __builtin_memcpy(row, &low, 2 * sizeof(float));
         __builtin_memcpy(row + kLanes, reinterpret_cast<const float*>(&low) + 2, 2 * sizeof(float));
@@ -391,18 +409,179 @@ namespace
     }
     return f;
 }
+
+bool SameMagnitude(float stored, float x)
+{
+    return std::bit_cast<uint32_t>(stored) == (std::bit_cast<uint32_t>(x) & INT32_MAX);
+}
+
+// Whether two adjacent columns hold the magnitudes of two channels, bit for
+// bit; stops at the first difference. The first column must not be the
+// last of its row.
+bool PairEquals(const float* column, const float* first, const float* second, int frames)
+{
+    int f = 0;
+    for (; f + 4 <= frames; f += 4)
+    {
+        Four low;
+        Four high;
+        PairRows(first + f, second + f, low, high);
+        const float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        const TwoBits storedLow = {Pair(row), Pair(row + kLanes)};
+        const TwoBits storedHigh = {Pair(row + 2 * kLanes), Pair(row + 3 * kLanes)};
+        const TwoBits differ = (reinterpret_cast<TwoBits>(low) ^ storedLow) |
+                               (reinterpret_cast<TwoBits>(high) ^ storedHigh);
+        if ((differ[0] | differ[1]) != 0)
+            return false;
+    }
+    for (; f < frames; ++f)
+    {
+        const float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        if (!SameMagnitude(row[0], first[f]) || !SameMagnitude(row[1], second[f]))
+            return false;
+    }
+    return true;
+}
+
+// Whether a column holds |data|, bit for bit; stops at the first difference.
+bool ColumnEquals(const float* column, const float* data, std::ptrdiff_t stride, int frames)
+{
+    for (int f = 0; f < frames; ++f)
+        if (!SameMagnitude(column[static_cast<std::ptrdiff_t>(f) * kLanes], data[f * stride]))
+            return false;
+    return true;
+}
+
+// Whether magnitudes of two channels are equal, bit for bit.
+bool MagnitudesEqual(const float* first, const float* second, int frames)
+{
+    for (int f = 0; f < frames; ++f)
+        if ((std::bit_cast<uint32_t>(first[f]) & INT32_MAX) != (std::bit_cast<uint32_t>(second[f]) & INT32_MAX))
+            return false;
+    return true;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+template <class TState>
+bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChannelStates<TState>& b,
+                  const TState& y)
+{
+    return SameBits(x.value, y.value) && x.holdCounter == y.holdCounter &&
+           a.GetHoldLength() == b.GetHoldLength() &&
+           SameBits(a.GetAttackCoefficient(), b.GetAttackCoefficient()) &&
+           SameBits(a.GetReleaseCoefficient(), b.GetReleaseCoefficient());
+}
 } // namespace
+
+int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
+{
+    for (int c = 0; c < m_columnsCount; ++c)
+        if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(ColumnData(c), data, stride, frames))
+            return c;
+    return -1;
+}
+
+int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int frames)
+{
+    const int c = m_columnsCount++;
+    m_columns[static_cast<size_t>(c)] = CColumn{frames, c, -1};
+    float* column = ColumnData(c);
+    for (int f = 0; f < frames; ++f)
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
+    return c;
+}
+
+void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
+{
+    const int found = FindColumn(data, stride, frames);
+    CLane& info = m_lanes[static_cast<size_t>(lane)];
+    info.column = found >= 0 ? found : AddColumn(data, stride, frames);
+    info.frames = frames;
+}
 
 void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
 {
-    float* column = m_magnitudes.data() + Offset(lane / kLanes, 0) + lane % kLanes;
+    CLane& a = m_lanes[static_cast<size_t>(lane)];
+    CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
+    a.frames = frames;
+    b.frames = frames;
+    // Most often both channels equal those of a meter before.
+    for (int c = 0; c + 1 < m_columnsCount; ++c)
+        if (c % kLanes != kLanes - 1 && m_columns[static_cast<size_t>(c)].frames == frames &&
+            m_columns[static_cast<size_t>(c) + 1].frames == frames &&
+            PairEquals(ColumnData(c), first, second, frames))
+        {
+            a.column = c;
+            b.column = c + 1;
+            return;
+        }
+    const int c = m_columnsCount;
+    if (c % kLanes == kLanes - 1 || FindColumn(first, 1, frames) >= 0 || FindColumn(second, 1, frames) >= 0 ||
+        MagnitudesEqual(first, second, frames))
+    {
+        Store(lane, first, 1, frames);
+        Store(lane + 1, second, 1, frames);
+        return;
+    }
+    m_columnsCount += 2;
+    m_columns[static_cast<size_t>(c)] = CColumn{frames, c, -1};
+    m_columns[static_cast<size_t>(c) + 1] = CColumn{frames, c + 1, -1};
+    float* column = ColumnData(c);
     for (int f = StoreFours(column, first, second, frames); f < frames; ++f)
     {
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
         column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
     }
-    m_lanes[static_cast<size_t>(lane)].frames = frames;
-    m_lanes[static_cast<size_t>(lane) + 1].frames = frames;
+    a.column = c;
+    b.column = c + 1;
+}
+
+bool CPeakMeterGroup::StartEqual(const CLane& a, const CLane& b) const
+{
+    const CPeakMeter& x = *a.meter;
+    const CPeakMeter& y = *b.meter;
+    return SameDetector(x.m_peak, x.m_peak.GetState(a.channel), y.m_peak, y.m_peak.GetState(b.channel)) &&
+           SameDetector(x.m_hold, x.m_hold.GetState(a.channel), y.m_hold, y.m_hold.GetState(b.channel));
+}
+
+void CPeakMeterGroup::AssignLeaders()
+{
+    for (int lane = 0; lane < static_cast<int>(m_lanes.size()); ++lane)
+    {
+        CLane& info = m_lanes[static_cast<size_t>(lane)];
+        if (info.frames == 0)
+            continue;
+        CColumn& own = m_columns[static_cast<size_t>(info.column)];
+        if (own.leader < 0)
+        {
+            own.leader = lane;
+            continue;
+        }
+        // Equal magnitudes from another start: a column of the same
+        // magnitudes led by a lane that starts alike, or a copy.
+        int match = -1;
+        for (int c = 0; c < m_columnsCount && match < 0; ++c)
+        {
+            const CColumn& other = m_columns[static_cast<size_t>(c)];
+            if (other.origin == info.column && other.leader >= 0 &&
+                StartEqual(m_lanes[static_cast<size_t>(other.leader)], info))
+                match = c;
+        }
+        if (match < 0)
+        {
+            match = m_columnsCount++;
+            m_columns[static_cast<size_t>(match)] = CColumn{info.frames, info.column, lane};
+            const float* from = ColumnData(info.column);
+            float* to = ColumnData(match);
+            for (int f = 0; f < info.frames; ++f)
+                to[static_cast<std::ptrdiff_t>(f) * kLanes] = from[static_cast<std::ptrdiff_t>(f) * kLanes];
+        }
+        info.column = match;
+    }
 }
 
 void CPeakMeterGroup::Run()
@@ -415,61 +594,72 @@ void CPeakMeterGroup::Run()
     }
     if (!any)
         return;
-    const int passes = static_cast<int>((m_lanes.size() + kLanes - 1) / kLanes);
+    AssignLeaders();
+    const int passes = (m_columnsCount + kLanes - 1) / kLanes;
     for (int pass = 0; pass < passes; pass += kPasses)
         RunPasses(pass, std::min(passes - pass, kPasses));
+    m_columnsCount = 0;
 }
 
 void CPeakMeterGroup::RunPasses(int firstPass, int count)
 {
     const int first = firstPass * kLanes;
-    const int last = std::min(first + count * kLanes, static_cast<int>(m_lanes.size()));
+    const int last = std::min(first + count * kLanes, m_columnsCount);
     int common = m_capacity;
-    bool any = false;
-    for (int lane = first; lane < last; ++lane)
-        if (m_lanes[static_cast<size_t>(lane)].frames > 0)
-        {
-            any = true;
-            common = std::min(common, m_lanes[static_cast<size_t>(lane)].frames);
-        }
-    if (!any)
-        return;
+    for (int c = first; c < last; ++c)
+        common = std::min(common, m_columns[static_cast<size_t>(c)].frames);
 
-    // Lanes without a block (a missing second pass included) run on what
+    // Lanes without a column (a missing second pass included) run on what
     // their rows hold and are not saved.
     CPassState state[kPasses];
-    for (int k = 0; k < kPasses; ++k)
-        state[k].rows = m_magnitudes.data() + Offset(firstPass + std::min(k, count - 1), 0);
-    for (int lane = first; lane < last; ++lane)
+    for (int k = 0; k < count; ++k)
+        state[k].rows = m_magnitudes.data() + Offset(firstPass + k, 0);
+    for (int c = first; c < last; ++c)
     {
-        const CLane& info = m_lanes[static_cast<size_t>(lane)];
-        if (info.frames == 0)
-            continue;
-        const CPeakMeter& meter = *info.meter;
-        CPassState& pass = state[(lane - first) / kLanes];
-        pass.peak.Load(lane % kLanes, meter.m_peak, meter.m_peak.GetState(info.channel));
-        pass.hold.Load(lane % kLanes, meter.m_hold, meter.m_hold.GetState(info.channel));
+        const CLane& leader = m_lanes[static_cast<size_t>(m_columns[static_cast<size_t>(c)].leader)];
+        const CPeakMeter& meter = *leader.meter;
+        CPassState& pass = state[(c - first) / kLanes];
+        pass.peak.Load(c % kLanes, meter.m_peak, meter.m_peak.GetState(leader.channel));
+        pass.hold.Load(c % kLanes, meter.m_hold, meter.m_hold.GetState(leader.channel));
     }
-    Follow(state, common, PeakHolds(state));
+    Follow(state, count, common, PeakHolds(state));
 
-    for (int lane = first; lane < last; ++lane)
+    // Each column's block from 0: its maximum and clips, then shared by its
+    // lanes. The first of equal values stays, as frame by frame.
+    CPeakState peaks[kPasses * kLanes];
+    CEnvelopeState holds[kPasses * kLanes];
+    for (int c = first; c < last; ++c)
     {
-        CLane& info = m_lanes[static_cast<size_t>(lane)];
-        if (info.frames == 0)
-            continue;
-        CPeakState& p = info.meter->m_peak.GetState(info.channel);
-        CEnvelopeState& h = info.meter->m_hold.GetState(info.channel);
-        const CPassState& pass = state[(lane - first) / kLanes];
-        const int k = lane % kLanes;
+        const CColumn& column = m_columns[static_cast<size_t>(c)];
+        const CLane& leader = m_lanes[static_cast<size_t>(column.leader)];
+        const CPassState& pass = state[(c - first) / kLanes];
+        const int k = c % kLanes;
+        CPeakState& p = peaks[c - first];
+        CEnvelopeState& h = holds[c - first];
         pass.peak.Save(k, p);
         pass.hold.Save(k, h);
-        // The first of equal values stays, as frame by frame.
-        if (pass.top[k] > p.maximum)
-            p.maximum = pass.top[k];
-        p.clipped = p.clipped || pass.input[k] > 1.0;
-        h.clipped = h.clipped || pass.top[k] > 1.0;
-        for (int f = common; f < info.frames; ++f)
-            info.meter->Step(p, h, Magnitude(lane, f));
+        p.maximum = pass.top[k];
+        p.clipped = pass.input[k] > 1.0;
+        h.clipped = pass.top[k] > 1.0;
+        for (int f = common; f < column.frames; ++f)
+            leader.meter->Step(p, h, Magnitude(c, f));
+    }
+    for (CLane& info : m_lanes)
+    {
+        if (info.frames == 0 || info.column < first || info.column >= last)
+            continue;
+        const CPeakState& from = peaks[info.column - first];
+        const CEnvelopeState& fromHold = holds[info.column - first];
+        CPeakState& p = info.meter->m_peak.GetState(info.channel);
+        CEnvelopeState& h = info.meter->m_hold.GetState(info.channel);
+        p.value = from.value;
+        p.holdCounter = from.holdCounter;
+        if (from.maximum > p.maximum)
+            p.maximum = from.maximum;
+        p.clipped = p.clipped || from.clipped;
+        h.value = fromHold.value;
+        h.holdCounter = fromHold.holdCounter;
+        h.clipped = h.clipped || fromHold.clipped;
         info.frames = 0;
     }
 }

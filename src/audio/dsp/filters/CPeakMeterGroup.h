@@ -12,8 +12,11 @@ class CPeakMeter;
 // input magnitudes here when it processes and is metered at the next Run.
 // Each channel's level waits on its own previous sample, so one meter keeps
 // the core idle for most of each step; eight channels at once overlap.
-// Results are those of metering every block at once: a meter also runs the
-// group before anything reads or changes its levels.
+// Meters along a chain often see equal magnitudes (the blocks between them
+// bypassed): such blocks are kept once, and channels that also start alike
+// are metered once and share the result. Results are those of metering
+// every block at once: a meter also runs the group before anything reads or
+// changes its levels.
 class CPeakMeterGroup
 {
 public:
@@ -46,28 +49,63 @@ private:
         int channel = 0;
         // Copied frames waiting; 0 for none.
         int frames = 0;
+        // The column holding them.
+        int column = 0;
     };
 
-    // Copies |data| of `frames` frames into `lane`; frames <= capacity.
-    void Store(int lane, const float* data, std::ptrdiff_t stride, int frames);
-    // Two channels of unit stride and equal length into `lane` (even) and
-    // the lane after it.
-    void StorePair(int lane, const float* first, const float* second, int frames);
-    double Magnitude(int lane, int frame) const
+    // Magnitudes of one block, shared by the lanes whose blocks are equal.
+    struct CColumn
     {
-        return static_cast<double>(m_magnitudes[Offset(lane / kLanesPerPass, frame) + lane % kLanesPerPass]);
+        int frames = 0;
+        // The column first stored with these magnitudes.
+        int origin = 0;
+        // The lane metered here for all lanes of this column; -1 for none
+        // yet.
+        int leader = -1;
+    };
+
+    // |data| of `frames` frames for `lane`, frames <= capacity: kept once
+    // for all lanes with equal magnitudes.
+    void Store(int lane, const float* data, std::ptrdiff_t stride, int frames);
+    // Two channels of unit stride and equal length for `lane` and the lane
+    // after it.
+    void StorePair(int lane, const float* first, const float* second, int frames);
+    // A new column with |data|.
+    int AddColumn(const float* data, std::ptrdiff_t stride, int frames);
+    // A column stored this block whose magnitudes are |data|; -1 for none.
+    int FindColumn(const float* data, std::ptrdiff_t stride, int frames) const;
+    double Magnitude(int column, int frame) const
+    {
+        return static_cast<double>(m_magnitudes[Offset(column / kLanesPerPass, frame) + column % kLanesPerPass]);
+    }
+    float* ColumnData(int column)
+    {
+        return m_magnitudes.data() + Offset(column / kLanesPerPass, 0) + column % kLanesPerPass;
+    }
+    const float* ColumnData(int column) const
+    {
+        return m_magnitudes.data() + Offset(column / kLanesPerPass, 0) + column % kLanesPerPass;
     }
     size_t Offset(int pass, int frame) const
     {
         return (static_cast<size_t>(pass) * static_cast<size_t>(m_capacity) + static_cast<size_t>(frame)) *
                kLanesPerPass;
     }
-    // Up to two passes side by side.
+    // Whether two lanes' detectors have equal settings and states, so that
+    // equal magnitudes take them to equal states.
+    bool StartEqual(const CLane& a, const CLane& b) const;
+    // Gives every waiting lane a column of its own magnitudes whose leader
+    // starts as it does; copies a column where lanes part.
+    void AssignLeaders();
+    // Up to two passes of columns side by side.
     void RunPasses(int firstPass, int count);
 
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
-    // Per pass, per frame, the lanes' magnitudes next to each other.
+    // One for each lane at most; the first m_columnsCount are in use.
+    std::vector<CColumn> m_columns;
+    int m_columnsCount = 0;
+    // Per pass, per frame, the columns' magnitudes next to each other.
     // Floats: their magnitudes widen exactly, and the rows of a block stay
     // in the first-level cache.
     std::vector<float> m_magnitudes;

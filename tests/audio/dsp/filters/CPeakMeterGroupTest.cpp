@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ namespace
 using Params = std::vector<double>;
 
 constexpr int kCapacity = 128;
+// Frames shared for a whole block.
+constexpr int kWhole = 1 << 20;
 
 CPeakMeter::CSettings Channels(int count)
 {
@@ -47,10 +50,9 @@ class PeakMeterGroupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const int channels[] = {2, 1, 2, 2, 2};
         CProcessSettings settings;
         settings.maxBlockSize = kCapacity;
-        for (int count : channels)
+        for (int count : Layout())
         {
             grouped.push_back(std::make_unique<CPeakMeter>(Channels(count)));
             alone.push_back(std::make_unique<CPeakMeter>(Channels(count)));
@@ -68,6 +70,8 @@ protected:
     // of unequal lengths, one frame, silent blocks, a block larger than the
     // group holds, and zeros long enough for the levels to decay to the
     // smallest values; then frame by frame through the shortest release.
+    virtual std::vector<int> Layout() const { return {2, 1, 2, 2, 2}; }
+
     void MeterBlocks()
     {
         struct Block
@@ -116,21 +120,32 @@ protected:
 
     // Every meter gets its own block of `frames` frames (fewer for some
     // when `ragged`) of noise with bursts above 1 and stretches of zeros,
-    // or only zeros, flagged silent or not.
+    // or only zeros, flagged silent or not. A meter with a source takes
+    // that meter's block (its first channel for all when folded), negated
+    // for every other meter: equal magnitudes.
     void Feed(int frames, bool ragged, bool zeros = false, bool silent = false)
     {
+        std::vector<std::unique_ptr<CAudioStreams>> made;
         for (size_t i = 0; i < grouped.size(); ++i)
         {
             const int channels = grouped[i]->GetPeakStates().GetChannelsCount();
             const int n = ragged ? frames - static_cast<int>(i) * 7 : frames;
             std::unique_ptr<CAudioStreams> in(CreateAudioStreams(channels, n));
+            const int source = sources[i];
             for (int c = 0; c < channels; ++c)
             {
                 for (int f = 0; f < n; ++f)
                 {
                     const double burst = (f / 16 + static_cast<int>(i)) % 5 == 0 ? 1.5 : 0.5;
                     const bool zero = zeros || silent || (f / 40) % 3 == 2;
-                    in->Get(c).GetData()[f] = zero ? 0.0f : static_cast<float>(burst * noise(random));
+                    float& x = in->Get(c).GetData()[f];
+                    x = zero ? 0.0f : static_cast<float>(burst * noise(random));
+                    if (source >= 0 && f < sharedFrames[i])
+                    {
+                        const CAudioStreams& from = *made[static_cast<size_t>(source)];
+                        const int channel = folded[i] ? 0 : std::min(c, from.GetCount() - 1);
+                        x = from.Get(channel).GetConstData()[f] * (i % 2 == 0 ? 1.0f : -1.0f);
+                    }
                 }
                 in->Get(c).SetSilent(silent);
             }
@@ -141,6 +156,7 @@ protected:
             block.samplesCount = n;
             grouped[i]->Process(block);
             alone[i]->Process(block);
+            made.push_back(std::move(in));
         }
     }
 
@@ -171,6 +187,11 @@ protected:
                               {0, 0, 1, 0, 0, 0, 0},
                               {10, 5, 2, 3, 20000, 0, 0},
                               {0, 1, 0, 2, 30, 0, 0}};
+    // Per meter an earlier meter whose blocks it takes (up to a frame);
+    // -1 for its own.
+    int sources[5] = {-1, -1, -1, -1, -1};
+    int sharedFrames[5] = {kWhole, kWhole, kWhole, kWhole, kWhole};
+    bool folded[5] = {};
     CPeakMeterGroup group;
     std::vector<std::unique_ptr<CPeakMeter>> grouped;
     std::vector<std::unique_ptr<CPeakMeter>> alone;
@@ -232,4 +253,69 @@ TEST_F(PeakMeterGroupTest, CopyCatchesUpWithWhatWaitsInTheGroup)
         EXPECT_EQ(copy.GetHoldStates().GetState(c).holdCounter,
                   alone[4]->GetHoldStates().GetState(c).holdCounter);
     }
+}
+
+// Stereo meters on pairs of lanes, the mono one last, in a pass of its own.
+class StereoPeakMeterGroupTest : public PeakMeterGroupTest
+{
+protected:
+    std::vector<int> Layout() const override { return {2, 2, 2, 2, 1}; }
+};
+
+// Meters along a chain see equal magnitudes when what lies between them is
+// bypassed: blocks kept once and lanes metered once must give each meter
+// what it gets alone, also where the lanes part (own blocks, a reset, other
+// settings, other lengths, a channel pair of one signal) and meet again.
+TEST_F(StereoPeakMeterGroupTest, MetersOfEqualMagnitudesMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    folded[3] = true;
+    MeterBlocks();
+
+    sources[3] = -1;
+    Feed(kCapacity, false);
+    sources[3] = 0;
+    Feed(kCapacity, false);
+    group.Run();
+    ExpectSame(0);
+    grouped[2]->Reset();
+    alone[2]->Reset();
+    Feed(kCapacity, false);
+    // Blocks that part late.
+    const int parting[] = {kCapacity - 3, 4, kCapacity - 1, 64};
+    for (int i = 1; i < 5; ++i)
+        sharedFrames[i] = parting[i - 1];
+    Feed(kCapacity, false);
+    Feed(kCapacity, false);
+    group.Run();
+    ExpectSame(0);
+    for (int& frames : sharedFrames)
+        frames = kWhole;
+
+    // What waits in the group, read by a copy and mid-way.
+    const CPeakMeter copy(*grouped[3]);
+    EXPECT_EQ(copy.GetPeakStates().GetState(1).value, alone[3]->GetPeakStates().GetState(1).value);
+    EXPECT_EQ(copy.GetHoldStates().GetState(1).value, alone[3]->GetHoldStates().GetState(1).value);
+    grouped[1]->UpdateOutputs();
+    Feed(kCapacity, false);
+    group.Run();
+    ExpectSame(1);
+
+    SetBoth(4, params[1]);
+    MeterBlocks();
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, {0, 0, 50, 200, 30, 0, 0});
+    MeterBlocks();
+}
+
+// Equal blocks with other settings: every lane is metered on its own, the
+// kept blocks copied into a second pass.
+TEST_F(PeakMeterGroupTest, EqualBlocksOfOtherSettingsMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 1; i < 5; ++i)
+        sources[i] = i - 1;
+    MeterBlocks();
 }

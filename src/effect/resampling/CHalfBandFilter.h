@@ -93,6 +93,17 @@ public:
         DoublePair z{};
     };
 
+    // A pair's coefficients, gain and memories, for a wide loop that runs
+    // the filters of several stages at once (HalfBandLanes.h).
+    struct PairLanes
+    {
+        const double (*coefficients)[Lanes];
+        double gain;
+        PairMemory* memory;
+        int sections;
+    };
+    PairLanes GetPairLanes(int pair);
+
 private:
     // Low-rate pairs a piece where the two stages run a block each.
     static constexpr int TwicePiece = 32;

@@ -89,12 +89,10 @@ void BM_HalfBandBlock(benchmark::State& state)
 BENCHMARK(BM_HalfBandBlock)->ArgsProduct({{1, 0}, {3, 6}});
 
 // A chunk of 64 low-rate frames of one stereo pair up through two stages
-// or down through them, as the core runs 4x: (up 1 / down 0, fused 1 / a
-// block each 0).
+// or down through them, a block each: (up 1 / down 0).
 void BM_HalfBandTwoStages(benchmark::State& state)
 {
     const bool up = state.range(0) != 0;
-    const bool fused = state.range(1) != 0;
     constexpr int count = 64;
     COversampler oversampler;
     oversampler.SetChannelCount(kChannels, 2);
@@ -114,15 +112,11 @@ void BM_HalfBandTwoStages(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        if (up && fused)
-            CHalfBandFilter::UpsampleTwice(outer, inner, low.data(), count, 0, high.data());
-        else if (up)
+        if (up)
         {
             outer.UpsampleBlock(low.data(), count, 0, middle.data());
             inner.UpsampleBlock(middle.data(), 2 * count, 0, high.data());
         }
-        else if (fused)
-            CHalfBandFilter::DownsampleTwice(inner, outer, high.data(), count, 0, low.data());
         else
         {
             inner.DownsampleBlock(high.data(), 2 * count, 0, middle.data());
@@ -134,7 +128,7 @@ void BM_HalfBandTwoStages(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_HalfBandTwoStages)->ArgsProduct({{1, 0}, {0, 1}});
+BENCHMARK(BM_HalfBandTwoStages)->Arg(1)->Arg(0);
 
 // One channel's decimator: (levels, anti-alias strength).
 void BM_Decimator(benchmark::State& state)

@@ -7,9 +7,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace PluginsFilters
 {
@@ -174,152 +171,9 @@ template <bool Up>
 
 #pragma GCC pop_options
 
-// Two stages in one loop, where both filters' memories fit the registers.
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl")
-
-// Clears the lanes of `clear` where y is tiny (biased exponent 0 or 1):
-// one instruction, where a flush would take a compare and a branch.
-[[gnu::always_inline]] inline void Watch(__mmask8& clear, Quad y)
-{
-    clear = _mm256_mask_test_epi64_mask(clear, __builtin_bit_cast(__m256i, y), _mm256_set1_epi64x(0x7FE0000000000000));
-}
-
-constexpr __mmask8 AllClear = 0x0F;
-
-// The chain's pass without flushes, watched. Flushing changes nothing in a
-// pass without a tiny value, so only such a pass is run again, from the
-// memories it started with, the way TQuadChain::Process runs it.
-template <int N>
-[[gnu::always_inline]] inline Quad ProcessWatched(TQuadChain<N>& chain, Quad x, __mmask8& clear)
-{
-#pragma GCC unroll 6
-    for (int i = 0; i < N; ++i)
-    {
-        const Quad y = chain.c[i] * x + (chain.x1[i] - chain.c[i] * chain.y1[i]);
-        Watch(clear, y);
-        chain.x1[i] = x;
-        chain.y1[i] = y;
-        x = y;
-    }
-    return x;
-}
-
-// FlushDenormalQuad(chain.Process(x) * gain).
-template <int N>
-[[gnu::always_inline]] inline Quad UpPass(TQuadChain<N>& chain, Quad x, Quad gain)
-{
-    const TQuadChain<N> before = chain;
-    __mmask8 clear = AllClear;
-    const Quad y = ProcessWatched(chain, x, clear) * gain;
-    Watch(clear, y);
-    if (__builtin_expect(clear == AllClear, 1))
-        return y;
-    chain = before;
-    return FlushDenormalQuad(chain.Process(x) * gain);
-}
-
-// chain.Process(x).
-template <int N>
-[[gnu::always_inline]] inline Quad DownPass(TQuadChain<N>& chain, Quad x)
-{
-    const TQuadChain<N> before = chain;
-    __mmask8 clear = AllClear;
-    const Quad y = ProcessWatched(chain, x, clear);
-    if (__builtin_expect(clear == AllClear, 1))
-        return y;
-    chain = before;
-    return chain.Process(x);
-}
-
-// The outer filter's two samples go straight into the inner one. Each
-// filter does what its own block would, in the same order; only their
-// recursions overlap, which a block each cannot.
-template <int N>
-[[gnu::always_inline]] inline void UpsampleTwiceLanes(const CBlockArgs& outerArgs, const CBlockArgs& innerArgs,
-                                                      const DoublePair* x, int count, DoublePair* u)
-{
-    TQuadChain<N> outer(outerArgs.coefficients, *outerArgs.memory);
-    TQuadChain<N> inner(innerArgs.coefficients, *innerArgs.memory);
-    const Quad outerGain = Quad{} + outerArgs.gain;
-    const Quad innerGain = Quad{} + innerArgs.gain;
-    for (int j = 0; j < count; ++j)
-    {
-        const Quad m = UpPass(outer, __builtin_shufflevector(x[j], x[j], 0, 1, 0, 1), outerGain);
-        const Quad a = UpPass(inner, __builtin_shufflevector(m, m, 0, 1, 0, 1), innerGain);
-        const Quad b = UpPass(inner, __builtin_shufflevector(m, m, 2, 3, 2, 3), innerGain);
-        std::memcpy(u + 4 * j, &a, sizeof(Quad));
-        std::memcpy(u + 4 * j + 2, &b, sizeof(Quad));
-    }
-    outer.Store(*outerArgs.memory);
-    inner.Store(*innerArgs.memory);
-}
-
-template <int N>
-[[gnu::always_inline]] inline void DownsampleTwiceLanes(const CBlockArgs& innerArgs, const CBlockArgs& outerArgs,
-                                                        const DoublePair* u, int count, DoublePair* x)
-{
-    TQuadChain<N> inner(innerArgs.coefficients, *innerArgs.memory);
-    TQuadChain<N> outer(outerArgs.coefficients, *outerArgs.memory);
-    const DoublePair innerGain = DoublePair{} + innerArgs.gain;
-    const DoublePair outerGain = DoublePair{} + outerArgs.gain;
-    DoublePair innerZ = innerArgs.memory->z;
-    DoublePair outerZ = outerArgs.memory->z;
-    for (int j = 0; j < count; ++j)
-    {
-        Quad s0;
-        Quad s1;
-        std::memcpy(&s0, u + 4 * j, sizeof(Quad));
-        std::memcpy(&s1, u + 4 * j + 2, sizeof(Quad));
-        const Quad y0 = DownPass(inner, s0);
-        const DoublePair m0 = FlushDenormalPair((innerZ + __builtin_shufflevector(y0, y0, 0, 1)) * innerGain);
-        innerZ = __builtin_shufflevector(y0, y0, 2, 3);
-        const Quad y1 = DownPass(inner, s1);
-        const DoublePair m1 = FlushDenormalPair((innerZ + __builtin_shufflevector(y1, y1, 0, 1)) * innerGain);
-        innerZ = __builtin_shufflevector(y1, y1, 2, 3);
-        const Quad y = DownPass(outer, __builtin_shufflevector(m0, m1, 0, 1, 2, 3));
-        x[j] = FlushDenormalPair((outerZ + __builtin_shufflevector(y, y, 0, 1)) * outerGain);
-        outerZ = __builtin_shufflevector(y, y, 2, 3);
-    }
-    innerArgs.memory->z = innerZ;
-    outerArgs.memory->z = outerZ;
-    inner.Store(*innerArgs.memory);
-    outer.Store(*outerArgs.memory);
-}
-
-template <bool Up, int N>
-[[gnu::always_inline]] inline void RunTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
-                                                 const DoublePair* in, int count, DoublePair* out)
-{
-    if constexpr (Up)
-        UpsampleTwiceLanes<N>(first, second, in, count, out);
-    else
-        DownsampleTwiceLanes<N>(first, second, in, count, out);
-}
-
-// `first` is the filter the samples meet first: the outer one going up,
-// the inner one going down.
-template <bool Up>
-void RunTwiceWide512(int sections, const CBlockArgs& first, const CBlockArgs& second, const DoublePair* in, int count,
-                     DoublePair* out)
-{
-    switch (sections)
-    {
-    case 0: RunTwiceLanes<Up, 0>(first, second, in, count, out); break;
-    case 1: RunTwiceLanes<Up, 1>(first, second, in, count, out); break;
-    case 2: RunTwiceLanes<Up, 2>(first, second, in, count, out); break;
-    case 3: RunTwiceLanes<Up, 3>(first, second, in, count, out); break;
-    case 4: RunTwiceLanes<Up, 4>(first, second, in, count, out); break;
-    case 5: RunTwiceLanes<Up, 5>(first, second, in, count, out); break;
-    default: RunTwiceLanes<Up, 6>(first, second, in, count, out); break;
-    }
-}
-#pragma GCC pop_options
-
 // One version per instruction set; where four lanes fit one register the
 // results are the same, in half the operations. The 512-bit set adds no
-// width here; it brings registers enough for two filters' memories and a
-// one-instruction watch for tiny values.
+// width here, only registers.
 enum class EWidth : unsigned char
 {
     Plain,
@@ -369,29 +223,11 @@ void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, 
     case EWidth::Plain: RunPlain<Up>(sections, args, in, count, out); break;
     }
 }
-
-// False without the 512-bit set: the caller then takes a block each, as
-// fast there.
-template <bool Up>
-bool RunTwice(int sections, const CBlockArgs& first, const CBlockArgs& second, const DoublePair* in, int count,
-              DoublePair* out)
-{
-    if (WidestSet() != EWidth::Avx512)
-        return false;
-    RunTwiceWide512<Up>(sections, first, second, in, count, out);
-    return true;
-}
 #else
 template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
     RunPairs<Up>(sections, args, in, count, out);
-}
-
-template <bool Up>
-bool RunTwice(int, const CBlockArgs&, const CBlockArgs&, const DoublePair*, int, DoublePair*)
-{
-    return false;
 }
 #endif
 } // namespace
@@ -501,49 +337,6 @@ void CHalfBandFilter::DownsampleBlock(const DoublePair* u, int count, int pair, 
     assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
     const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)]};
     Run<false>(m_count, args, u, count, x);
-}
-
-void CHalfBandFilter::UpsampleTwice(CHalfBandFilter& outer, CHalfBandFilter& inner, const DoublePair* x, int count,
-                                    int pair, DoublePair* u)
-{
-    assert(pair >= 0 && 2 * pair < outer.GetChannelCount() && 2 * pair < inner.GetChannelCount() &&
-           "pair without memory");
-    if (outer.m_count == inner.m_count)
-    {
-        const CBlockArgs first{outer.m_coefficients, outer.m_gain, &outer.m_memories[static_cast<std::size_t>(pair)]};
-        const CBlockArgs second{inner.m_coefficients, inner.m_gain, &inner.m_memories[static_cast<std::size_t>(pair)]};
-        if (RunTwice<true>(outer.m_count, first, second, x, count, u))
-            return;
-    }
-    // Piece by piece through a buffer of the outer filter's samples.
-    DoublePair middle[2 * TwicePiece];
-    for (int start = 0; start < count; start += TwicePiece)
-    {
-        const int length = std::min(TwicePiece, count - start);
-        outer.UpsampleBlock(x + start, length, pair, middle);
-        inner.UpsampleBlock(middle, 2 * length, pair, u + 4 * start);
-    }
-}
-
-void CHalfBandFilter::DownsampleTwice(CHalfBandFilter& inner, CHalfBandFilter& outer, const DoublePair* u, int count,
-                                      int pair, DoublePair* x)
-{
-    assert(pair >= 0 && 2 * pair < outer.GetChannelCount() && 2 * pair < inner.GetChannelCount() &&
-           "pair without memory");
-    if (outer.m_count == inner.m_count)
-    {
-        const CBlockArgs first{inner.m_coefficients, inner.m_gain, &inner.m_memories[static_cast<std::size_t>(pair)]};
-        const CBlockArgs second{outer.m_coefficients, outer.m_gain, &outer.m_memories[static_cast<std::size_t>(pair)]};
-        if (RunTwice<false>(inner.m_count, first, second, u, count, x))
-            return;
-    }
-    DoublePair middle[2 * TwicePiece];
-    for (int start = 0; start < count; start += TwicePiece)
-    {
-        const int length = std::min(TwicePiece, count - start);
-        inner.DownsampleBlock(u + 4 * start, 2 * length, pair, middle);
-        outer.DownsampleBlock(middle, length, pair, x + start);
-    }
 }
 
 CHalfBandFilter::PairLanes CHalfBandFilter::GetPairLanes(int pair)

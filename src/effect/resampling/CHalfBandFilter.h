@@ -68,15 +68,6 @@ public:
     // DownsamplePair for u[2 j], u[2 j + 1] into x[j], j < count.
     void DownsampleBlock(const DoublePair* u, int count, int pair, DoublePair* x);
 
-    // Two stages at once: `outer` doubles x and `inner` doubles that again
-    // into u, 4 count pairs. The same results as outer's UpsampleBlock into
-    // a buffer and inner's from it, faster where the designs match.
-    static void UpsampleTwice(CHalfBandFilter& outer, CHalfBandFilter& inner, const DoublePair* x, int count, int pair,
-                              DoublePair* u);
-    // inner's DownsampleBlock of 4 count pairs of u, then outer's into x.
-    static void DownsampleTwice(CHalfBandFilter& inner, CHalfBandFilter& outer, const DoublePair* u, int count,
-                                int pair, DoublePair* x);
-
     // Memories of channels 2k and 2k + 1. Chain A's lanes come first, chain
     // B's follow, so both chains of both channels share one wide register.
     static constexpr int Lanes = 4;
@@ -105,9 +96,6 @@ public:
     PairLanes GetPairLanes(int pair);
 
 private:
-    // Low-rate pairs a piece where the two stages run a block each.
-    static constexpr int TwicePiece = 32;
-
     // One lane of a pair's memories through the sections.
     [[gnu::always_inline]] inline double ProcessLane(double x, PairMemory& memory, int lane) const;
 

@@ -317,17 +317,23 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
 // decimator, mix and output. Unit strides take the array loops.
 void CVandrelCore::ProcessChunk(int first, int frames)
 {
-    if (!FollowAndGatherStereo(first, frames))
+    float* inputValues = m_chunkHistogram.data();
+    float* outputValues = inputValues + m_chunkHistogram.size() / 2;
+    // The stereo loop leaves the wet samples as pairs already.
+    const bool paired = FollowAndGatherStereo(first, frames, inputValues);
+    if (!paired)
     {
         FollowChunk(first, frames);
         GatherChunk(first, frames);
+        ConvertChunk(inputValues, frames);
     }
-    float* inputValues = m_chunkHistogram.data();
-    ConvertChunk(inputValues, frames);
     m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
 
     const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
+    // Stereo converts and compares the output values as it deinterleaves.
+    bool converted = false;
+    bool same = false;
     for (int c = 0; c < channels; c += 2)
     {
         const bool secondLane = c + 1 < channels;
@@ -336,9 +342,16 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         if (secondLane)
         {
             double* wet1 = wet0 + ChunkFrames;
-            ChunkKernels::Interleave(wet0, wet1, pairs, frames);
+            if (!paired)
+                ChunkKernels::Interleave(wet0, wet1, pairs, frames);
             TransferChunk(pairs, frames, c / 2, true, stages, 0);
-            ChunkKernels::Deinterleave(pairs, wet0, wet1, frames);
+            if (channels == 2)
+            {
+                same = ChunkKernels::DeinterleaveToFloats(pairs, wet0, wet1, outputValues, inputValues, frames);
+                converted = true;
+            }
+            else
+                ChunkKernels::Deinterleave(pairs, wet0, wet1, frames);
         }
         else
         {
@@ -352,9 +365,13 @@ void CVandrelCore::ProcessChunk(int first, int frames)
 
     // Pushed together: at the plain curve the output is the input, which
     // the pair counts once.
-    float* outputValues = inputValues + m_chunkHistogram.size() / 2;
-    ConvertChunk(outputValues, frames);
-    m_histograms.PushAll(inputValues, outputValues, frames * channels);
+    if (converted)
+        m_histograms.PushAll(inputValues, outputValues, frames * channels, same);
+    else
+    {
+        ConvertChunk(outputValues, frames);
+        m_histograms.PushAll(inputValues, outputValues, frames * channels);
+    }
     StoreChunk(first, frames);
 }
 
@@ -380,10 +397,12 @@ void CVandrelCore::FollowChunk(int first, int frames)
     m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
 }
 
-// FollowChunk and GatherChunk in one loop for stereo with unit strides and
-// a phase shifter that passes its input: the frames' reads, copies and
-// waveform fill the time each envelope step waits for the previous one.
-bool CVandrelCore::FollowAndGatherStereo(int first, int frames)
+// FollowChunk, GatherChunk and ConvertChunk of the input values in one loop
+// for stereo with unit strides and a phase shifter that passes its input,
+// the wet samples stored as the pairs the curve takes: the frames' reads,
+// copies and waveform fill the time each envelope step waits for the
+// previous one.
+bool CVandrelCore::FollowAndGatherStereo(int first, int frames, float* inputValues)
 {
     if (m_frameLoop.GetInputsCount() != 4 || m_firstSideChainInput != 2 || m_phaseShifter.GetChannelCount() != 2 ||
         !m_phaseShifter.PassesInput())
@@ -397,8 +416,7 @@ bool CVandrelCore::FollowAndGatherStereo(int first, int frames)
     const float* sideRight = m_inputData[3] + first;
     double* dryLeft = m_chunkDry.data();
     double* dryRight = dryLeft + ChunkFrames;
-    double* wetLeft = m_chunkWet.data();
-    double* wetRight = wetLeft + ChunkFrames;
+    DoublePair* wet = m_chunkPairs.data();
     const double scale = m_detectorScale;
     float waveform[ChunkFrames];
     const auto frame = [&](int s) __attribute__((always_inline))
@@ -407,8 +425,9 @@ bool CVandrelCore::FollowAndGatherStereo(int first, int frames)
         const double r = static_cast<double>(right[s]);
         dryLeft[s] = l;
         dryRight[s] = r;
-        wetLeft[s] = l;
-        wetRight[s] = r;
+        wet[s] = DoublePair{l, r};
+        inputValues[2 * s] = static_cast<float>(l);
+        inputValues[2 * s + 1] = static_cast<float>(r);
         waveform[s] = static_cast<float>((0.0 + l + r) * scale);
         double sum = 0.0;
         sum += std::fabs(static_cast<double>(sideLeft[s]));

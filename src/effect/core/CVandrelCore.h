@@ -119,7 +119,7 @@ private:
     void ProcessChunk(int first, int frames);
     void FollowChunk(int first, int frames);
     void GatherChunk(int first, int frames);
-    bool FollowAndGatherStereo(int first, int frames);
+    bool FollowAndGatherStereo(int first, int frames, float* inputValues);
     void StoreChunk(int first, int frames);
     void ConvertChunk(float* values, int frames) const;
     void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);

@@ -139,6 +139,43 @@ inline void Deinterleave(const Double2* pairs, double* first, double* second, in
     }
 }
 
+// Deinterleave, with the pairs also stored as floats, frame by frame, in
+// `values`; true when those are bit for bit the floats of `compared`.
+inline bool DeinterleaveToFloats(const Double2* pairs, double* first, double* second, float* values,
+                                 const float* compared, int count)
+{
+    typedef int Int4 __attribute__((vector_size(16)));
+    Int4 differ{};
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        Store(first + s, __builtin_shufflevector(pairs[s], pairs[s + 1], 0, 2));
+        Store(second + s, __builtin_shufflevector(pairs[s], pairs[s + 1], 1, 3));
+        const Float4 converted =
+            __builtin_shufflevector(__builtin_convertvector(pairs[s], Float2),
+                                    __builtin_convertvector(pairs[s + 1], Float2), 0, 1, 2, 3);
+        __builtin_memcpy(values + 2 * s, &converted, sizeof converted);
+        Int4 now;
+        Int4 before;
+        __builtin_memcpy(&now, &converted, sizeof now);
+        __builtin_memcpy(&before, compared + 2 * s, sizeof before);
+        differ |= now ^ before;
+    }
+    std::uint32_t tail = 0;
+    for (; s < count; ++s)
+    {
+        first[s] = pairs[s][0];
+        second[s] = pairs[s][1];
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const float value = static_cast<float>(pairs[s][lane]);
+            values[2 * s + lane] = value;
+            tail |= std::bit_cast<std::uint32_t>(value) ^ std::bit_cast<std::uint32_t>(compared[2 * s + lane]);
+        }
+    }
+    return (static_cast<std::uint32_t>(differ[0] | differ[1] | differ[2] | differ[3]) | tail) == 0;
+}
+
 // The flushed wet sample mixed with the dry one, stored as a flushed float.
 // Four at a time in one wide register: for callers built for AVX2.
 [[gnu::always_inline]] inline void MixToOutputWide(const double* wet, const double* dry, double mix, float* out,

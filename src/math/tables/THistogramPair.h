@@ -44,7 +44,15 @@ public:
     {
         if (count <= 0)
             return;
-        const bool same = std::memcmp(input, output, sizeof(float) * static_cast<std::size_t>(count)) == 0;
+        PushAll(input, output, count,
+                std::memcmp(input, output, sizeof(float) * static_cast<std::size_t>(count)) == 0);
+    }
+    // PushAll for a caller that compared the values already: `same` is
+    // whether they are equal bit for bit.
+    void PushAll(const float* input, const float* output, int count, bool same)
+    {
+        if (count <= 0)
+            return;
         if (m_mirrored && same)
         {
             m_input.PushAll(input, count);

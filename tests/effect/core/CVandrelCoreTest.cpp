@@ -296,8 +296,9 @@ struct InterleavedStreams
 } // namespace
 
 // Unit strides take the array loops of a chunk, other strides the indexed
-// ones: interleaved streams must give the same samples and meters. Mono and
-// stereo, plain, with the decimator, the phase shifter or oversampling.
+// ones: interleaved streams must give the same samples, meters and
+// histograms. Mono and stereo, plain, with the decimator, the phase shifter
+// or oversampling.
 TEST(VandrelCoreProcessing, InterleavedStreamsMatchSeparateOnes)
 {
     const std::pair<int, double> rows[] = {{CVandrelCore::kDrive, 4},
@@ -342,6 +343,16 @@ TEST(VandrelCoreProcessing, InterleavedStreamsMatchSeparateOnes)
             for (int k = 0; k < 2; ++k)
                 EXPECT_EQ(strided.core.GetPrivateOutputParamsValues().GetValue(k),
                           separate.core.GetPrivateOutputParamsValues().GetValue(k));
+            separate.core.SyncOutputs();
+            strided.core.SyncOutputs();
+            for (const int curve : {CVandrelCore::kInputValues, CVandrelCore::kOutputValues})
+                for (int bin = 0; bin <= 150; ++bin)
+                {
+                    const double x = bin / 75.0 - 1.0;
+                    ASSERT_EQ(strided.core.GetOutputCurvesValues().GetValue(curve).Evaluate(x),
+                              separate.core.GetOutputCurvesValues().GetValue(curve).Evaluate(x))
+                        << curve << " " << bin;
+                }
         }
 }
 

@@ -119,74 +119,6 @@ void ScaleContiguous(const float* in, float* out, int n, float gain)
         out[i] = Flushed(in[i] * gain);
 }
 
-// Whether any of n contiguous samples is zero, subnormal, infinite or NaN:
-// the only values that Flushed(x * 1) changes (a signalling NaN comes out
-// quiet). Every other value times 1 is itself, and the flush keeps it.
-template <class B>
-struct TSpecials
-{
-    static constexpr int W = static_cast<int>(sizeof(B) / sizeof(uint32_t));
-
-    [[gnu::always_inline]] static int Run(const float* x, int n, bool& found)
-    {
-        B any{};
-        int i = 0;
-        for (; i + W <= n; i += W)
-        {
-            B bits;
-            std::memcpy(&bits, x + i, sizeof bits);
-            // Exponent 0 or all ones wraps to at least 0x7F000000.
-            any |= __builtin_bit_cast(B, ((bits & 0x7F800000u) - 0x00800000u) >= 0x7F000000u);
-        }
-        for (int k = 0; k < W; ++k)
-            found = found || any[k] != 0u;
-        return i;
-    }
-};
-
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx512f")]] int Specials512(const float* x, int n, bool& found)
-{
-    return TSpecials<Bits16>::Run(x, n, found);
-}
-
-[[gnu::target("avx2")]] int Specials256(const float* x, int n, bool& found)
-{
-    return TSpecials<Bits8>::Run(x, n, found);
-}
-
-int SpecialsWide(const float* x, int n, bool& found)
-{
-    if (__builtin_cpu_supports("avx512f"))
-        return Specials512(x, n, found);
-    if (__builtin_cpu_supports("avx2"))
-        return Specials256(x, n, found);
-    return 0;
-}
-#else
-int SpecialsWide(const float*, int, bool&)
-{
-    return 0;
-}
-#endif
-
-bool HasSpecials(const float* x, int n)
-{
-    bool found = false;
-    int i = SpecialsWide(x, n, found);
-    i += TSpecials<Bits4>::Run(x + i, n - i, found);
-    for (; i < n && !found; ++i)
-        found = ((std::bit_cast<uint32_t>(x[i]) & 0x7F800000u) - 0x00800000u) >= 0x7F000000u;
-    return found;
-}
-
-// ScaleContiguous in place by exactly 1: stores only when a value changes.
-void ScaleUnityInPlace(float* x, int n)
-{
-    if (HasSpecials(x, n))
-        ScaleContiguous(x, x, n, 1.0f);
-}
-
 // Whether n samples from a and n from b (strides apart, not negative)
 // share storage.
 bool Overlap(const float* a, int aStride, const float* b, int bStride, int n)
@@ -322,8 +254,6 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
             for (int f = 0; f < frames; ++f)
                 out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] = silent;
         }
-        else if (inStride[c] == 1 && outStride[c] == 1 && gain == 1.0f && in[c] == out[c])
-            ScaleUnityInPlace(out[c], frames);
         else if (inStride[c] == 1 && outStride[c] == 1)
             ScaleContiguous(in[c], out[c], frames, gain);
         else

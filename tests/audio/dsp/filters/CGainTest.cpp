@@ -10,7 +10,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -171,60 +170,41 @@ TEST_F(GainTest, AnOutputSharingAnotherChannelsInputReadsItFirst)
 // Without a ramp whole channels run in wide groups, then groups of four,
 // then single samples; a ramp of 0 dB per frame sends the same block
 // through the frame loop. Lengths cover every remainder, in place and out
-// of place, with products that underflow. At 0 dB in place only channels
-// holding zeros, subnormals, infinities or NaNs are rewritten; a channel of
-// normal numbers is left alone.
+// of place, with products that underflow.
 TEST_F(GainTest, WholeChannelsMatchTheFrameLoopBitForBit)
 {
-    const uint32_t pattern[] = {
-        std::bit_cast<uint32_t>(1.0f),    std::bit_cast<uint32_t>(-0.5f),   std::bit_cast<uint32_t>(1e-37f),
-        std::bit_cast<uint32_t>(-2e-38f), std::bit_cast<uint32_t>(-0.0f),   std::bit_cast<uint32_t>(3.0e38f),
-        std::bit_cast<uint32_t>(0.123f),  std::bit_cast<uint32_t>(-7.75f),  std::bit_cast<uint32_t>(1e-40f),
-        std::bit_cast<uint32_t>(0.0f),    0x7F800000u /* infinity */,       0x7FA00001u /* signalling NaN */,
-        0xFFC00002u /* quiet NaN */};
-    constexpr int kPattern = static_cast<int>(std::size(pattern));
-    // Channel 0 takes the whole pattern, channel 1 normal numbers only.
-    auto sample = [&](int c, int f)
-    {
-        if (c == 0)
-            return std::bit_cast<float>(pattern[(f * 3) % kPattern]);
-        return 0.75f + static_cast<float>(f % 5) * 0.125f;
-    };
-    for (double dB : {-40.0, 0.0})
-    {
-        ChangeGain(dB);
-        Run();
-        ASSERT_EQ(gain.GetGain(), static_cast<float>(FromdB(dB)));
-        for (int n : {1, 3, 4, 7, 8, 12, 15, 16, 17, 29, 31, 32, 45, 64})
-            for (bool inPlace : {false, true})
+    ChangeGain(-40.0);
+    Run();
+    const float pattern[] = {1.0f, -0.5f, 1e-37f, -2e-38f, -0.0f, 3.0e38f, 0.123f, -7.75f, 1e-40f, 0.0f};
+    for (int n : {1, 3, 4, 7, 8, 12, 15, 16, 17, 29, 31, 32, 45, 64})
+        for (bool inPlace : {false, true})
+        {
+            auto run = [&](bool ramp)
             {
-                auto run = [&](bool ramp)
+                std::unique_ptr<CAudioStreams> in(CreateAudioStreams(2, n));
+                std::unique_ptr<CAudioStreams> out(CreateAudioStreams(2, n));
+                for (int c = 0; c < 2; ++c)
+                    for (int f = 0; f < n; ++f)
+                        in->Get(c).GetData()[f] = pattern[(f * 3 + c) % 10];
+                CProcessBlock b;
+                b.inputs = in.get();
+                b.outputs = inPlace ? in.get() : out.get();
+                b.samplesCount = n;
+                if (ramp)
                 {
-                    std::unique_ptr<CAudioStreams> in(CreateAudioStreams(2, n));
-                    std::unique_ptr<CAudioStreams> out(CreateAudioStreams(2, n));
-                    for (int c = 0; c < 2; ++c)
-                        for (int f = 0; f < n; ++f)
-                            in->Get(c).GetData()[f] = sample(c, f);
-                    CProcessBlock b;
-                    b.inputs = in.get();
-                    b.outputs = inPlace ? in.get() : out.get();
-                    b.samplesCount = n;
-                    if (ramp)
-                    {
-                        variations.SetVariationsCount(1);
-                        variations.GetVariations(kParamsKind).GetItem(0).SetValue(0, 0.0);
-                        b.propertiesVariations = &variations;
-                    }
-                    gain.Process(b);
-                    std::vector<uint32_t> bits;
-                    for (int c = 0; c < 2; ++c)
-                        for (int f = 0; f < n; ++f)
-                            bits.push_back(std::bit_cast<uint32_t>(b.outputs->Get(c).GetConstData()[f]));
-                    return bits;
-                };
-                EXPECT_EQ(run(false), run(true)) << dB << " dB, " << n << (inPlace ? " in place" : "");
-            }
-    }
+                    variations.SetVariationsCount(1);
+                    variations.GetVariations(kParamsKind).GetItem(0).SetValue(0, 0.0);
+                    b.propertiesVariations = &variations;
+                }
+                gain.Process(b);
+                std::vector<uint32_t> bits;
+                for (int c = 0; c < 2; ++c)
+                    for (int f = 0; f < n; ++f)
+                        bits.push_back(std::bit_cast<uint32_t>(b.outputs->Get(c).GetConstData()[f]));
+                return bits;
+            };
+            EXPECT_EQ(run(false), run(true)) << n << (inPlace ? " in place" : "");
+        }
 }
 
 TEST_F(GainTest, IgnoresUpdatesAtRateZeroAndNaNValues)

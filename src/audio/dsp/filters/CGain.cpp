@@ -190,10 +190,17 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
         outputs > kMaxWholeChannels)
         return false;
 
-    const float* in[kMaxWholeChannels] = {};
-    int inStride[kMaxWholeChannels] = {};
-    float* out[kMaxWholeChannels] = {};
-    int outStride[kMaxWholeChannels] = {};
+    // Only the first `outputs` entries are used; clearing all of them each
+    // block showed in profiles.
+    const float* in[kMaxWholeChannels];
+    int inStride[kMaxWholeChannels];
+    float* out[kMaxWholeChannels];
+    int outStride[kMaxWholeChannels];
+    for (int c = 0; c < outputs; ++c)
+    {
+        in[c] = nullptr;
+        inStride[c] = 0;
+    }
     int frames = block.samplesCount;
     const auto bound = [&frames](const IAudioStream& stream, bool hasData)
     {

@@ -36,6 +36,12 @@ void CopyFrames(const IAudioStream& input, float* target, int n)
     std::fill(target + available, target + n, 0.0f);
 }
 
+void SizeStreams(ScratchAudioStreams& streams, int frames)
+{
+    for (int i = 0; i < streams.GetCount(); ++i)
+        streams.GetItem(i).Resize(frames);
+}
+
 void SizeStreams(DynamicAudioStreams& streams, int frames)
 {
     for (int i = 0; i < streams.GetCount(); ++i)
@@ -54,10 +60,10 @@ CEmptyStreams& NoStreams()
 }
 } // namespace
 
-CFilterBypassManagerBase::CFilterBypassManagerBase(DynamicAudioStreams& scratch) : m_scratch(scratch) {}
+CFilterBypassManagerBase::CFilterBypassManagerBase(ScratchAudioStreams& scratch) : m_scratch(scratch) {}
 
 CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBase& other,
-                                                   DynamicAudioStreams& scratch)
+                                                   ScratchAudioStreams& scratch)
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
       m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_dryLines(other.m_dryLines),

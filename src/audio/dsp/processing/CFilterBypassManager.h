@@ -2,6 +2,7 @@
 
 #include "audio/dsp/midi/CDummyMidiTarget.h"
 #include "audio/dsp/streams/CDynamicAudioStream.h"
+#include "audio/dsp/streams/CScratchAudioStream.h"
 #include "core/containers/TCollection.h"
 #include "core/containers/TDynamicCollection.h"
 #include "core/containers/THolder.h"
@@ -14,6 +15,7 @@ class IFilter;
 struct CProcessBlock;
 
 using DynamicAudioStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream>;
+using ScratchAudioStreams = CoreUtilities::TDynamicCollection<CScratchAudioStream, IAudioStream>;
 
 // Runs a filter with a click-free bypass. Bypassed, the output is the input
 // delayed by the filter's latency, so dry and processed signals stay
@@ -61,9 +63,9 @@ public:
     bool IsEnabled() const { return m_enabled; }
 
 protected:
-    explicit CFilterBypassManagerBase(DynamicAudioStreams& scratch);
+    explicit CFilterBypassManagerBase(ScratchAudioStreams& scratch);
     // Every field but the scratch streams, which stay the new object's own.
-    CFilterBypassManagerBase(const CFilterBypassManagerBase& other, DynamicAudioStreams& scratch);
+    CFilterBypassManagerBase(const CFilterBypassManagerBase& other, ScratchAudioStreams& scratch);
     CFilterBypassManagerBase& operator=(const CFilterBypassManagerBase& other);
 
 private:
@@ -79,7 +81,9 @@ private:
     // The filter's channel counts, taken when it is set or initialised.
     void TakeChannelCounts();
 
-    DynamicAudioStreams& m_scratch;
+    // Handed to the filter only; a bypassed filter past its tail clears it
+    // every block, which costs nothing while it stays zero.
+    ScratchAudioStreams& m_scratch;
     // The frames every scratch stream has since the last SizeScratch; -1
     // when unknown.
     int m_scratchFrames = -1;
@@ -101,12 +105,12 @@ private:
 // The bypass manager with its own scratch streams. A copy shares the filter
 // (not cloned), copies the delay lines with their samples and starts with
 // empty scratch streams of its own.
-class CFilterBypassManager : private Core::THolder<DynamicAudioStreams>, public CFilterBypassManagerBase
+class CFilterBypassManager : private Core::THolder<ScratchAudioStreams>, public CFilterBypassManagerBase
 {
 public:
     CFilterBypassManager() : CFilterBypassManagerBase(held) {}
     CFilterBypassManager(const CFilterBypassManager& other)
-        : Core::THolder<DynamicAudioStreams>(), CFilterBypassManagerBase(other, held)
+        : Core::THolder<ScratchAudioStreams>(), CFilterBypassManagerBase(other, held)
     {
     }
     CFilterBypassManager& operator=(const CFilterBypassManager& other)

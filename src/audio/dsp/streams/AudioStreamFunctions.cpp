@@ -96,11 +96,7 @@ float CrossfadeChannel(const IAudioStream* a, const IAudioStream* b, IAudioStrea
 
 void SilenceAudioStream(IAudioStream& stream)
 {
-    // Each stream class zeroes all its frames on entering silence; leaving
-    // silence first (GetData) makes that the one pass over the samples.
-    if (stream.GetConstData())
-        stream.GetData();
-    stream.SetSilent(true);
+    stream.Silence();
 }
 
 void ClearAudioStreams(AudioStreams& streams)

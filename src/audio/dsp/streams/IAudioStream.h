@@ -20,6 +20,15 @@ public:
     virtual bool IsSilent() const = 0;
     // What happens to the samples depends on the class.
     virtual void SetSilent(bool silent) = 0;
+    // Zeroes every frame, then flags the stream silent. Leaving silence
+    // first makes SetSilent(true) the one pass over the samples for every
+    // class; a class that knows its samples are zero may skip it.
+    virtual void Silence()
+    {
+        if (GetConstData())
+            GetData();
+        SetSilent(true);
+    }
     virtual ~IAudioStream() = default;
 };
 

@@ -1,11 +1,14 @@
+#include "audio/dsp/streams/AudioStreamFunctions.h"
 #include "audio/dsp/streams/CAudioStream.h"
 #include "audio/dsp/streams/CAudioStreamToStreams.h"
 #include "audio/dsp/streams/CAudioStreams.h"
 #include "audio/dsp/streams/CDynamicAudioStream.h"
 #include "audio/dsp/streams/CEmptyStreams.h"
+#include "audio/dsp/streams/CScratchAudioStream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Morvo::Audio::DSP;
@@ -102,6 +105,50 @@ TEST(CDynamicAudioStreamTest, ChangingTheFlagEitherWayZeroes)
     EXPECT_EQ(copy.GetSize(), 3);
     EXPECT_EQ(copy.GetConstData()[0], 1.0f);
     EXPECT_EQ(copy.GetStride(), 1);
+}
+
+// Silencing twice must give what a plain dynamic stream gives, whatever was
+// written in between through the stream's interface.
+TEST(CScratchAudioStreamTest, SilencesLikeADynamicStreamAndSkipsOnlyKnownZeros)
+{
+    CScratchAudioStream scratch;
+    CDynamicAudioStream plain;
+    IAudioStream* const streams[] = {&scratch, &plain};
+    auto same = [&](const char* step)
+    {
+        ASSERT_EQ(scratch.GetSize(), plain.GetSize()) << step;
+        EXPECT_EQ(scratch.IsSilent(), plain.IsSilent()) << step;
+        for (int i = 0; i < plain.GetSize(); ++i)
+            EXPECT_EQ(scratch.GetConstData()[i], plain.GetConstData()[i]) << step << " frame " << i;
+    };
+    scratch.Resize(4);
+    plain.samples.SetCount(4, false);
+    for (IAudioStream* stream : streams)
+    {
+        std::fill(stream->GetData(), stream->GetData() + 4, 5.0f);
+        SilenceAudioStream(*stream);
+    }
+    same("first silence");
+    EXPECT_TRUE(scratch.IsKnownZero());
+    for (IAudioStream* stream : streams)
+        SilenceAudioStream(*stream);
+    same("silence again");
+    for (IAudioStream* stream : streams)
+    {
+        stream->GetData()[2] = 3.0f;
+        SilenceAudioStream(*stream);
+    }
+    same("written, then silenced");
+    for (IAudioStream* stream : streams)
+    {
+        stream->SetSilent(false);
+        stream->GetData()[1] = -1.0f;
+        stream->SetSilent(true);
+        SilenceAudioStream(*stream);
+    }
+    same("flag changed both ways");
+    scratch.Resize(6);
+    EXPECT_FALSE(scratch.IsKnownZero()) << "grown frames are not known";
 }
 
 TEST(CEmptyStreamsTest, OneConstantStreamForEveryChannel)

@@ -176,34 +176,86 @@ struct TLanes
         return tiny != 0;
     }
 
+    // a > b ? x : y lane by lane. GCC turns the generic form into one
+    // comparison per lane where the choice feeds a product, so the wider
+    // versions use the blend instructions.
+    [[gnu::always_inline]] static V Choose(V a, V b, V x, V y)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+            return __builtin_ia32_blendmpd_512_mask(y, x, __builtin_ia32_cmppd512_mask(a, b, 0x1E, 0xFF, 4));
+        else if constexpr (W == 4)
+            return __builtin_ia32_blendvpd256(y, x, __builtin_ia32_cmppd256(a, b, 0x1E));
+#endif
+        return Select(a > b, x, y);
+    }
+
+    // Hides a value's origin from the compiler, so that a choice between two
+    // products stays a blend: merged into the second multiplication it
+    // would wait for the first.
+    [[gnu::always_inline]] static V Opaque(V v)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __asm__("" : "+v"(v));
+#endif
+        return v;
+    }
+
     [[gnu::always_inline]] static V Flush(V v) { return Keep(~(Abs(v) < V{} + 0x1p-1021), v); }
 
     // a > b ? a : b lane by lane, which is what the maximum instruction does.
     [[gnu::always_inline]] static V Max(V a, V b) { return a > b ? a : b; }
 
-    // One frame of magnitude m through a detector whose settings for these
-    // lanes start at `lane`; the new level is not flushed yet.
-    [[gnu::always_inline]] static void Step(V m, V& v, V& n, const CFollower& settings, int lane)
+    // A detector's settings for W lanes, loaded once per run.
+    struct CSettings
+    {
+        V hold;
+        V attack;
+        V release;
+
+        [[gnu::always_inline]] static CSettings Load(const CFollower& follower, int lane)
+        {
+            return CSettings{TLanes::Load(follower.hold + lane), TLanes::Load(follower.attack + lane),
+                             TLanes::Load(follower.release + lane)};
+        }
+    };
+
+    // One frame of magnitude m through a detector; the new level is not
+    // flushed yet. Rising, falling and holding are chosen among the products
+    // and the level, and the sum comes last: the same values as choosing
+    // among the finished sums, one choice less on the chain from frame to
+    // frame. Written with the mask instructions where GCC would otherwise
+    // compare lane by lane.
+    [[gnu::always_inline]] static void Step(V m, V& v, V& n, const CSettings& settings)
     {
         const V one = V{} + 1.0;
-        const B rise = m > v;
-        const B holding = n < Load(settings.hold + lane);
         const V d = v - m;
-        const V attacked = d * Load(settings.attack + lane) + m;
-        const V released = d * Load(settings.release + lane) + m;
-        v = Select(rise, attacked, Select(holding, v, released));
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+        {
+            const unsigned char rise = __builtin_ia32_cmppd512_mask(m, v, 0x1E, 0xFF, 4);
+            const unsigned char holding = __builtin_ia32_cmppd512_mask(n, settings.hold, 0x11, 0xFF, 4);
+            const V product =
+                __builtin_ia32_blendmpd_512_mask(Opaque(d * settings.release), Opaque(d * settings.attack), rise);
+            const unsigned char moves = static_cast<unsigned char>(rise | ~holding);
+            v = __builtin_ia32_addpd512_mask(product, m, v, moves, 4);
+            n = __builtin_ia32_blendmpd_512_mask(__builtin_ia32_addpd512_mask(n, one, n, holding, 4), V{}, rise);
+            return;
+        }
+#endif
+        const B rise = m > v;
+        const B holding = n < settings.hold;
+        const V product = Select(rise, d * settings.attack, d * settings.release);
+        v = Select(~rise & holding, v, product + m);
         n = Keep(~rise, n + Keep(holding, one));
     }
 
     // Step without hold: with hold lengths and counters 0 every counter
     // stays 0 and the level never holds, so both are left out.
-    [[gnu::always_inline]] static void StepNoHold(V m, V& v, const CFollower& settings, int lane)
+    [[gnu::always_inline]] static void StepNoHold(V m, V& v, const CSettings& settings)
     {
-        const B rise = m > v;
         const V d = v - m;
-        const V attacked = d * Load(settings.attack + lane) + m;
-        const V released = d * Load(settings.release + lane) + m;
-        v = Select(rise, attacked, released);
+        v = Choose(m, v, Opaque(d * settings.attack), Opaque(d * settings.release)) + m;
     }
 
     // The levels and peak-hold indicators of `kCount` passes over `frames`
@@ -215,6 +267,7 @@ struct TLanes
     {
         constexpr int kChains = kCount * kParts;
         V v[kChains], n[kChains], hv[kChains], hn[kChains], top[kChains], input[kChains];
+        CSettings peak[kChains], hold[kChains];
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
         {
@@ -224,6 +277,8 @@ struct TLanes
             n[c] = Load(pass.peak.counter + lane);
             hv[c] = Load(pass.hold.value + lane);
             hn[c] = Load(pass.hold.counter + lane);
+            peak[c] = CSettings::Load(pass.peak, lane);
+            hold[c] = CSettings::Load(pass.hold, lane);
             top[c] = V{};
             input[c] = V{};
         }
@@ -237,9 +292,9 @@ struct TLanes
                 const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
                 input[c] = Max(m, input[c]);
                 if constexpr (kPeakHolds)
-                    Step(m, v[c], n[c], pass.peak, lane);
+                    Step(m, v[c], n[c], peak[c]);
                 else
-                    StepNoHold(m, v[c], pass.peak, lane);
+                    StepNoHold(m, v[c], peak[c]);
             }
             if (AnyTiny(v, kChains)) [[unlikely]]
             {
@@ -250,10 +305,8 @@ struct TLanes
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
-                const CPassState& pass = passes[c / kParts];
-                const int lane = (c % kParts) * W;
                 top[c] = Max(v[c], top[c]);
-                Step(Abs(v[c]), hv[c], hn[c], pass.hold, lane);
+                Step(Abs(v[c]), hv[c], hn[c], hold[c]);
             }
             if (AnyTiny(hv, kChains)) [[unlikely]]
             {

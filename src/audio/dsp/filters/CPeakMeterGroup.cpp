@@ -413,21 +413,13 @@ void CPeakMeterGroup::Prepare(int frames)
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
     m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
+    m_copies.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
 }
 
 namespace
 {
 typedef float Four __attribute__((vector_size(16)));
 typedef int32_t FourBits __attribute__((vector_size(16)));
-typedef int64_t TwoBits __attribute__((vector_size(16)));
-
-// The bits of two adjacent floats.
-[[gnu::always_inline]] inline int64_t Pair(const float* p)
-{
-    int64_t bits;
-    __builtin_memcpy(&bits, p, sizeof bits);
-    return bits;
-}
 
 // The magnitudes of four frames of two channels as two rows' pairs: frames
 // 0 and 1, then 2 and 3.
@@ -468,41 +460,47 @@ bool SameMagnitude(float stored, float x)
     return std::bit_cast<uint32_t>(stored) == (std::bit_cast<uint32_t>(x) & INT32_MAX);
 }
 
-// Whether two adjacent columns hold the magnitudes of two channels, bit for
-// bit; stops at the first difference. The first column must not be the
-// last of its row.
-bool PairEquals(const float* column, const float* first, const float* second, int frames)
+// Whether a column's magnitudes in a row are those of |data| of unit
+// stride, bit for bit; stops soon after the first difference.
+bool CopyEquals(const float* copy, const float* data, int frames)
 {
     int f = 0;
-    for (; f + 4 <= frames; f += 4)
+    for (; f + 16 <= frames; f += 16)
     {
-        Four low;
-        Four high;
-        PairRows(first + f, second + f, low, high);
-        const float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        const TwoBits storedLow = {Pair(row), Pair(row + kLanes)};
-        const TwoBits storedHigh = {Pair(row + 2 * kLanes), Pair(row + 3 * kLanes)};
-        const TwoBits differ = (reinterpret_cast<TwoBits>(low) ^ storedLow) |
-                               (reinterpret_cast<TwoBits>(high) ^ storedHigh);
-        if ((differ[0] | differ[1]) != 0)
+        FourBits differ = {};
+        for (int k = 0; k < 16; k += 4)
+        {
+            FourBits x;
+            FourBits stored;
+            __builtin_memcpy(&x, data + f + k, sizeof x);
+            __builtin_memcpy(&stored, copy + f + k, sizeof stored);
+            differ |= (x & INT32_MAX) ^ stored;
+        }
+        if ((differ[0] | differ[1] | differ[2] | differ[3]) != 0)
             return false;
     }
     for (; f < frames; ++f)
-    {
-        const float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        if (!SameMagnitude(row[0], first[f]) || !SameMagnitude(row[1], second[f]))
+        if (!SameMagnitude(copy[f], data[f]))
             return false;
-    }
     return true;
 }
 
-// Whether a column holds |data|, bit for bit; stops at the first difference.
-bool ColumnEquals(const float* column, const float* data, std::ptrdiff_t stride, int frames)
+// Whether a column's magnitudes in a row are those of |data|, bit for bit.
+bool CopyEquals(const float* copy, const float* data, std::ptrdiff_t stride, int frames)
 {
+    if (stride == 1)
+        return CopyEquals(copy, data, frames);
     for (int f = 0; f < frames; ++f)
-        if (!SameMagnitude(column[static_cast<std::ptrdiff_t>(f) * kLanes], data[f * stride]))
+        if (!SameMagnitude(copy[f], data[f * stride]))
             return false;
     return true;
+}
+
+// |data| in a row.
+void CopyMagnitudes(float* copy, const float* data, std::ptrdiff_t stride, int frames)
+{
+    for (int f = 0; f < frames; ++f)
+        copy[f] = std::fabs(data[f * stride]);
 }
 
 // Whether magnitudes of two channels are equal, bit for bit.
@@ -533,7 +531,7 @@ bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChann
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
     for (int c = 0; c < m_columnsCount; ++c)
-        if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(ColumnData(c), data, stride, frames))
+        if (m_columns[static_cast<size_t>(c)].frames == frames && CopyEquals(CopyData(c), data, stride, frames))
             return c;
     return -1;
 }
@@ -545,6 +543,7 @@ int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int fra
     float* column = ColumnData(c);
     for (int f = 0; f < frames; ++f)
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
+    CopyMagnitudes(CopyData(c), data, stride, frames);
     return c;
 }
 
@@ -566,7 +565,7 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     for (int c = 0; c + 1 < m_columnsCount; ++c)
         if (c % kLanes != kLanes - 1 && m_columns[static_cast<size_t>(c)].frames == frames &&
             m_columns[static_cast<size_t>(c) + 1].frames == frames &&
-            PairEquals(ColumnData(c), first, second, frames))
+            CopyEquals(CopyData(c), first, frames) && CopyEquals(CopyData(c + 1), second, frames))
         {
             a.column = c;
             b.column = c + 1;
@@ -589,6 +588,8 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
         column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
     }
+    CopyMagnitudes(CopyData(c), first, 1, frames);
+    CopyMagnitudes(CopyData(c + 1), second, 1, frames);
     a.column = c;
     b.column = c + 1;
 }

@@ -1,345 +1,17 @@
 #include "audio/dsp/filters/CPeakMeterGroup.h"
 
 #include "audio/dsp/filters/CPeakMeter.h"
+#include "audio/dsp/filters/PeakMeterLanes.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
-// For the builtins that test masks; the intrinsic wrappers cannot be
-// inlined into code without a target of its own.
-#include <immintrin.h>
-#endif
-
 namespace Morvo::Audio::DSP::Filters
 {
 
-namespace
-{
-constexpr int kLanes = CPeakMeterGroup::kLanesPerPass;
-
-// One detector for kLanes channels (values, hold counters, settings).
-struct CFollower
-{
-    double value[kLanes] = {};
-    double counter[kLanes] = {};
-    double hold[kLanes] = {};
-    double attack[kLanes] = {};
-    double release[kLanes] = {};
-
-    template <class TState>
-    void Load(int lane, const TChannelStates<TState>& states, const TState& state)
-    {
-        value[lane] = state.value;
-        counter[lane] = state.holdCounter;
-        hold[lane] = states.GetHoldLength();
-        attack[lane] = states.GetAttackCoefficient();
-        release[lane] = states.GetReleaseCoefficient();
-    }
-
-    void Save(int lane, CEnvelopeState& state) const
-    {
-        state.value = value[lane];
-        state.holdCounter = static_cast<int32_t>(counter[lane]);
-    }
-};
-
-// The state of one pass: the level and the peak-hold indicator.
-struct CPassState
-{
-    CFollower peak;
-    CFollower hold;
-    const float* rows = nullptr;
-    // Per lane the largest level and the largest magnitude (both from 0).
-    double top[kLanes] = {};
-    double input[kLanes] = {};
-};
-
-constexpr int kPasses = 2;
-
-// Registers of W lanes: the same operations as the one-channel step, lane
-// by lane. Both sides of every choice are computed and the choice is a bit
-// mask, so a lane gives the value the branches would.
-template <int W>
-struct TVector;
-
-// Spelled out per width: GCC drops a vector size that depends on a
-// template argument.
-#define VANDREL_LANE_TYPES(width)                                                                            \
-    template <>                                                                                              \
-    struct TVector<width>                                                                                    \
-    {                                                                                                        \
-        typedef double V __attribute__((vector_size(width * sizeof(double))));                               \
-        typedef float F __attribute__((vector_size(width * sizeof(float))));                                 \
-        typedef int64_t B __attribute__((vector_size(width * sizeof(double))));                              \
-    };
-VANDREL_LANE_TYPES(2)
-VANDREL_LANE_TYPES(4)
-VANDREL_LANE_TYPES(8)
-#undef VANDREL_LANE_TYPES
-
-template <int W>
-struct TLanes
-{
-    using V = typename TVector<W>::V;
-    using B = typename TVector<W>::B;
-    using F = typename TVector<W>::F;
-    static constexpr int kParts = kLanes / W;
-
-    [[gnu::always_inline]] static V Load(const double* p)
-    {
-        V v;
-        __builtin_memcpy(&v, p, sizeof v);
-        return v;
-    }
-
-    [[gnu::always_inline]] static void Store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
-
-    [[gnu::always_inline]] static V Widen(const float* p)
-    {
-        F f;
-        __builtin_memcpy(&f, p, sizeof f);
-        return __builtin_convertvector(f, V);
-    }
-
-    [[gnu::always_inline]] static V Select(B mask, V a, V b)
-    {
-        return reinterpret_cast<V>((mask & reinterpret_cast<B>(a)) | (~mask & reinterpret_cast<B>(b)));
-    }
-
-    [[gnu::always_inline]] static V Keep(B mask, V a)
-    {
-        return reinterpret_cast<V>(mask & reinterpret_cast<B>(a));
-    }
-
-    [[gnu::always_inline]] static V Abs(V v)
-    {
-        return reinterpret_cast<V>(reinterpret_cast<B>(v) & INT64_MAX);
-    }
-
-    // A bit per lane that flushing may change: below the limit and not 0
-    // (levels are never negative, nor -0). That is rare, and levels at rest
-    // are 0: testing for it behind a branch keeps the test off the chain
-    // from one frame to the next. The instructions are chosen where the
-    // versions for wider instruction sets are compiled.
-    [[gnu::always_inline]] static unsigned TinyLanes(V v)
-    {
-        const V limit = V{} + 0x1p-1021;
-#if defined(__x86_64__) || defined(__i386__)
-        if constexpr (W == 8)
-        {
-            // Ordered less-than, then not-equal within those lanes.
-            const unsigned char below = __builtin_ia32_cmppd512_mask(v, limit, 0x11, 0xFF, 4);
-            return __builtin_ia32_cmppd512_mask(v, V{}, 0x0C, below, 4);
-        }
-        else if constexpr (W == 4)
-            return static_cast<unsigned>(
-                __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>((v < limit) & (v != V{}))));
-        else
-            return static_cast<unsigned>(
-                __builtin_ia32_movmskpd(reinterpret_cast<__v2df>((v < limit) & (v != V{}))));
-#else
-        const B tiny = (v < limit) & (v != V{});
-        unsigned lanes = 0;
-        for (int i = 0; i < W; ++i)
-            lanes |= tiny[i] != 0 ? 1u << i : 0u;
-        return lanes;
-#endif
-    }
-
-    // Whether flushing may change any of `count` registers: TinyLanes of
-    // them all. With eight lanes the registers' bits less one are merged by
-    // their unsigned minimum first, so that one comparison tests them all.
-    [[gnu::always_inline]] static bool AnyTiny(const V* v, int count)
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        if constexpr (W == 8)
-        {
-            typedef unsigned long long U __attribute__((vector_size(W * sizeof(double))));
-            U least = reinterpret_cast<U>(v[0]) - 1;
-            for (int c = 1; c < count; ++c)
-            {
-                const U bits = reinterpret_cast<U>(v[c]) - 1;
-                least = bits < least ? bits : least;
-            }
-            // 0 < level < limit: the bits less one are below the limit's
-            // bits less one.
-            return __builtin_ia32_ucmpq512_mask(reinterpret_cast<__v8di>(least),
-                                                __v8di{} + (0x0020000000000000 - 1), 1, 0xFF) != 0;
-        }
-#endif
-        unsigned tiny = 0;
-        for (int c = 0; c < count; ++c)
-            tiny |= TinyLanes(v[c]);
-        return tiny != 0;
-    }
-
-    [[gnu::always_inline]] static V Flush(V v) { return Keep(~(Abs(v) < V{} + 0x1p-1021), v); }
-
-    // a > b ? a : b lane by lane, which is what the maximum instruction does.
-    [[gnu::always_inline]] static V Max(V a, V b) { return a > b ? a : b; }
-
-    // One frame of magnitude m through a detector whose settings for these
-    // lanes start at `lane`; the new level is not flushed yet.
-    [[gnu::always_inline]] static void Step(V m, V& v, V& n, const CFollower& settings, int lane)
-    {
-        const V one = V{} + 1.0;
-        const B rise = m > v;
-        const B holding = n < Load(settings.hold + lane);
-        const V d = v - m;
-        const V attacked = d * Load(settings.attack + lane) + m;
-        const V released = d * Load(settings.release + lane) + m;
-        v = Select(rise, attacked, Select(holding, v, released));
-        n = Keep(~rise, n + Keep(holding, one));
-    }
-
-    // Step without hold: with hold lengths and counters 0 every counter
-    // stays 0 and the level never holds, so both are left out.
-    [[gnu::always_inline]] static void StepNoHold(V m, V& v, const CFollower& settings, int lane)
-    {
-        const B rise = m > v;
-        const V d = v - m;
-        const V attacked = d * Load(settings.attack + lane) + m;
-        const V released = d * Load(settings.release + lane) + m;
-        v = Select(rise, attacked, released);
-    }
-
-    // The levels and peak-hold indicators of `kCount` passes over `frames`
-    // rows, all lanes side by side as each waits on its own previous frame.
-    // Without `kPeakHolds` no level has a hold length or a running hold
-    // counter.
-    template <bool kPeakHolds, int kCount>
-    [[gnu::always_inline]] static void Follow(CPassState* passes, int frames)
-    {
-        constexpr int kChains = kCount * kParts;
-        V v[kChains], n[kChains], hv[kChains], hn[kChains], top[kChains], input[kChains];
-#pragma GCC unroll 16
-        for (int c = 0; c < kChains; ++c)
-        {
-            const CPassState& pass = passes[c / kParts];
-            const int lane = (c % kParts) * W;
-            v[c] = Load(pass.peak.value + lane);
-            n[c] = Load(pass.peak.counter + lane);
-            hv[c] = Load(pass.hold.value + lane);
-            hn[c] = Load(pass.hold.counter + lane);
-            top[c] = V{};
-            input[c] = V{};
-        }
-        for (int f = 0; f < frames; ++f)
-        {
-#pragma GCC unroll 16
-            for (int c = 0; c < kChains; ++c)
-            {
-                const CPassState& pass = passes[c / kParts];
-                const int lane = (c % kParts) * W;
-                const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
-                input[c] = Max(m, input[c]);
-                if constexpr (kPeakHolds)
-                    Step(m, v[c], n[c], pass.peak, lane);
-                else
-                    StepNoHold(m, v[c], pass.peak, lane);
-            }
-            if (AnyTiny(v, kChains)) [[unlikely]]
-            {
-#pragma GCC unroll 16
-                for (int c = 0; c < kChains; ++c)
-                    v[c] = Flush(v[c]);
-            }
-#pragma GCC unroll 16
-            for (int c = 0; c < kChains; ++c)
-            {
-                const CPassState& pass = passes[c / kParts];
-                const int lane = (c % kParts) * W;
-                top[c] = Max(v[c], top[c]);
-                Step(Abs(v[c]), hv[c], hn[c], pass.hold, lane);
-            }
-            if (AnyTiny(hv, kChains)) [[unlikely]]
-            {
-#pragma GCC unroll 16
-                for (int c = 0; c < kChains; ++c)
-                    hv[c] = Flush(hv[c]);
-            }
-        }
-#pragma GCC unroll 16
-        for (int c = 0; c < kChains; ++c)
-        {
-            CPassState& pass = passes[c / kParts];
-            const int lane = (c % kParts) * W;
-            Store(pass.peak.value + lane, v[c]);
-            Store(pass.peak.counter + lane, n[c]);
-            Store(pass.hold.value + lane, hv[c]);
-            Store(pass.hold.counter + lane, hn[c]);
-            Store(pass.top + lane, top[c]);
-            Store(pass.input + lane, input[c]);
-        }
-    }
-};
-
-// One version per instruction set: wider registers take more lanes per
-// operation, with the same results. With two lanes per register the group
-// is slower than metering each block at once, so it is left unused there.
-#if defined(__x86_64__) || defined(__i386__)
-bool HasWideLanes()
-{
-    // Also right when called from a static constructor.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-template <bool kPeakHolds, int kCount>
-[[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames)
-{
-    TLanes<8>::Follow<kPeakHolds, kCount>(passes, frames);
-}
-
-template <bool kPeakHolds, int kCount>
-[[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames)
-{
-    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames);
-}
-
-template <bool kPeakHolds, int kCount>
-void FollowPasses(CPassState* passes, int frames)
-{
-    if (__builtin_cpu_supports("avx512f"))
-        Follow512<kPeakHolds, kCount>(passes, frames);
-    else
-        Follow256<kPeakHolds, kCount>(passes, frames);
-}
-#else
-bool HasWideLanes()
-{
-    return false;
-}
-
-template <bool kPeakHolds, int kCount>
-void FollowPasses(CPassState* passes, int frames)
-{
-    TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames);
-}
-#endif
-
-// `count` (1 or 2) passes; a single pass runs alone.
-void Follow(CPassState* passes, int count, int frames, bool peakHolds)
-{
-    if (count == 1)
-        peakHolds ? FollowPasses<true, 1>(passes, frames) : FollowPasses<false, 1>(passes, frames);
-    else
-        peakHolds ? FollowPasses<true, 2>(passes, frames) : FollowPasses<false, 2>(passes, frames);
-}
-
-// Whether any level of the passes may hold (lanes without a block are 0).
-bool PeakHolds(const CPassState* passes)
-{
-    for (int k = 0; k < kPasses; ++k)
-        for (int lane = 0; lane < kLanes; ++lane)
-            if (passes[k].peak.hold[lane] != 0.0 || passes[k].peak.counter[lane] != 0.0)
-                return true;
-    return false;
-}
-} // namespace
+using namespace PeakMeterLanes;
 
 void CPeakMeterGroup::Join(CPeakMeter& meter)
 {
@@ -360,21 +32,13 @@ void CPeakMeterGroup::Prepare(int frames)
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
     m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
+    m_copies.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
 }
 
 namespace
 {
 typedef float Four __attribute__((vector_size(16)));
 typedef int32_t FourBits __attribute__((vector_size(16)));
-typedef int64_t TwoBits __attribute__((vector_size(16)));
-
-// The bits of two adjacent floats.
-[[gnu::always_inline]] inline int64_t Pair(const float* p)
-{
-    int64_t bits;
-    __builtin_memcpy(&bits, p, sizeof bits);
-    return bits;
-}
 
 // The magnitudes of four frames of two channels as two rows' pairs: frames
 // 0 and 1, then 2 and 3.
@@ -415,41 +79,47 @@ bool SameMagnitude(float stored, float x)
     return std::bit_cast<uint32_t>(stored) == (std::bit_cast<uint32_t>(x) & INT32_MAX);
 }
 
-// Whether two adjacent columns hold the magnitudes of two channels, bit for
-// bit; stops at the first difference. The first column must not be the
-// last of its row.
-bool PairEquals(const float* column, const float* first, const float* second, int frames)
+// Whether a column's magnitudes in a row are those of |data| of unit
+// stride, bit for bit; stops soon after the first difference.
+bool CopyEquals(const float* copy, const float* data, int frames)
 {
     int f = 0;
-    for (; f + 4 <= frames; f += 4)
+    for (; f + 16 <= frames; f += 16)
     {
-        Four low;
-        Four high;
-        PairRows(first + f, second + f, low, high);
-        const float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        const TwoBits storedLow = {Pair(row), Pair(row + kLanes)};
-        const TwoBits storedHigh = {Pair(row + 2 * kLanes), Pair(row + 3 * kLanes)};
-        const TwoBits differ = (reinterpret_cast<TwoBits>(low) ^ storedLow) |
-                               (reinterpret_cast<TwoBits>(high) ^ storedHigh);
-        if ((differ[0] | differ[1]) != 0)
+        FourBits differ = {};
+        for (int k = 0; k < 16; k += 4)
+        {
+            FourBits x;
+            FourBits stored;
+            __builtin_memcpy(&x, data + f + k, sizeof x);
+            __builtin_memcpy(&stored, copy + f + k, sizeof stored);
+            differ |= (x & INT32_MAX) ^ stored;
+        }
+        if ((differ[0] | differ[1] | differ[2] | differ[3]) != 0)
             return false;
     }
     for (; f < frames; ++f)
-    {
-        const float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
-        if (!SameMagnitude(row[0], first[f]) || !SameMagnitude(row[1], second[f]))
+        if (!SameMagnitude(copy[f], data[f]))
             return false;
-    }
     return true;
 }
 
-// Whether a column holds |data|, bit for bit; stops at the first difference.
-bool ColumnEquals(const float* column, const float* data, std::ptrdiff_t stride, int frames)
+// Whether a column's magnitudes in a row are those of |data|, bit for bit.
+bool CopyEquals(const float* copy, const float* data, std::ptrdiff_t stride, int frames)
 {
+    if (stride == 1)
+        return CopyEquals(copy, data, frames);
     for (int f = 0; f < frames; ++f)
-        if (!SameMagnitude(column[static_cast<std::ptrdiff_t>(f) * kLanes], data[f * stride]))
+        if (!SameMagnitude(copy[f], data[f * stride]))
             return false;
     return true;
+}
+
+// |data| in a row.
+void CopyMagnitudes(float* copy, const float* data, std::ptrdiff_t stride, int frames)
+{
+    for (int f = 0; f < frames; ++f)
+        copy[f] = std::fabs(data[f * stride]);
 }
 
 // Whether magnitudes of two channels are equal, bit for bit.
@@ -480,7 +150,7 @@ bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChann
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
     for (int c = 0; c < m_columnsCount; ++c)
-        if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(ColumnData(c), data, stride, frames))
+        if (m_columns[static_cast<size_t>(c)].frames == frames && CopyEquals(CopyData(c), data, stride, frames))
             return c;
     return -1;
 }
@@ -492,6 +162,7 @@ int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int fra
     float* column = ColumnData(c);
     for (int f = 0; f < frames; ++f)
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
+    CopyMagnitudes(CopyData(c), data, stride, frames);
     return c;
 }
 
@@ -513,7 +184,7 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     for (int c = 0; c + 1 < m_columnsCount; ++c)
         if (c % kLanes != kLanes - 1 && m_columns[static_cast<size_t>(c)].frames == frames &&
             m_columns[static_cast<size_t>(c) + 1].frames == frames &&
-            PairEquals(ColumnData(c), first, second, frames))
+            CopyEquals(CopyData(c), first, frames) && CopyEquals(CopyData(c + 1), second, frames))
         {
             a.column = c;
             b.column = c + 1;
@@ -536,6 +207,8 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
         column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
     }
+    CopyMagnitudes(CopyData(c), first, 1, frames);
+    CopyMagnitudes(CopyData(c + 1), second, 1, frames);
     a.column = c;
     b.column = c + 1;
 }

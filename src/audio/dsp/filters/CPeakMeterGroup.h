@@ -91,6 +91,16 @@ private:
         return (static_cast<size_t>(pass) * static_cast<size_t>(m_capacity) + static_cast<size_t>(frame)) *
                kLanesPerPass;
     }
+    // The magnitudes of a column stored this block, frame after frame:
+    // blocks are compared here, where they lie next to each other.
+    float* CopyData(int column)
+    {
+        return m_copies.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
+    }
+    const float* CopyData(int column) const
+    {
+        return m_copies.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
+    }
     // Whether two lanes' detectors have equal settings and states, so that
     // equal magnitudes take them to equal states.
     bool StartEqual(const CLane& a, const CLane& b) const;
@@ -109,6 +119,8 @@ private:
     // Floats: their magnitudes widen exactly, and the rows of a block stay
     // in the first-level cache.
     std::vector<float> m_magnitudes;
+    // Per lane, room for one column's magnitudes in a row.
+    std::vector<float> m_copies;
     int m_capacity = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -33,6 +34,7 @@ void CPeakMeterGroup::Prepare(int frames)
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
     m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
     m_copies.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
+    m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
 }
 
 namespace
@@ -150,9 +152,24 @@ bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChann
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
     for (int c = 0; c < m_columnsCount; ++c)
-        if (m_columns[static_cast<size_t>(c)].frames == frames && CopyEquals(CopyData(c), data, stride, frames))
+        if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(c, data, stride, frames))
             return c;
     return -1;
+}
+
+bool CPeakMeterGroup::ColumnEquals(int column, const float* data, std::ptrdiff_t stride, int frames) const
+{
+    if (stride == 1 && std::memcmp(SampleData(column), data, static_cast<size_t>(frames) * sizeof(float)) == 0)
+        return true;
+    return CopyEquals(CopyData(column), data, stride, frames);
+}
+
+void CPeakMeterGroup::KeepRow(int column, const float* data, std::ptrdiff_t stride, int frames)
+{
+    float* samples = SampleData(column);
+    for (int f = 0; f < frames; ++f)
+        samples[f] = data[f * stride];
+    CopyMagnitudes(CopyData(column), data, stride, frames);
 }
 
 int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int frames)
@@ -162,7 +179,7 @@ int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int fra
     float* column = ColumnData(c);
     for (int f = 0; f < frames; ++f)
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
-    CopyMagnitudes(CopyData(c), data, stride, frames);
+    KeepRow(c, data, stride, frames);
     return c;
 }
 
@@ -184,7 +201,7 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     for (int c = 0; c + 1 < m_columnsCount; ++c)
         if (c % kLanes != kLanes - 1 && m_columns[static_cast<size_t>(c)].frames == frames &&
             m_columns[static_cast<size_t>(c) + 1].frames == frames &&
-            CopyEquals(CopyData(c), first, frames) && CopyEquals(CopyData(c + 1), second, frames))
+            ColumnEquals(c, first, 1, frames) && ColumnEquals(c + 1, second, 1, frames))
         {
             a.column = c;
             b.column = c + 1;
@@ -207,8 +224,8 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
         column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
     }
-    CopyMagnitudes(CopyData(c), first, 1, frames);
-    CopyMagnitudes(CopyData(c + 1), second, 1, frames);
+    KeepRow(c, first, 1, frames);
+    KeepRow(c + 1, second, 1, frames);
     a.column = c;
     b.column = c + 1;
 }

@@ -101,6 +101,20 @@ private:
     {
         return m_copies.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
     }
+    // The samples a column was stored from, in a row: equal samples, the
+    // usual case, are found by one plain comparison.
+    float* SampleData(int column)
+    {
+        return m_samples.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
+    }
+    const float* SampleData(int column) const
+    {
+        return m_samples.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
+    }
+    // Whether `column` holds the magnitudes of `data`, bit for bit.
+    bool ColumnEquals(int column, const float* data, std::ptrdiff_t stride, int frames) const;
+    // Keeps `data` and its magnitudes in a row for later comparisons.
+    void KeepRow(int column, const float* data, std::ptrdiff_t stride, int frames);
     // Whether two lanes' detectors have equal settings and states, so that
     // equal magnitudes take them to equal states.
     bool StartEqual(const CLane& a, const CLane& b) const;
@@ -121,6 +135,8 @@ private:
     std::vector<float> m_magnitudes;
     // Per lane, room for one column's magnitudes in a row.
     std::vector<float> m_copies;
+    // Per lane, room for the samples of one column in a row.
+    std::vector<float> m_samples;
     int m_capacity = 0;
 };
 

@@ -188,7 +188,8 @@ bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChann
 
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
-    for (int c = 0; c < m_columnsCount; ++c)
+    // Along a chain a block most often equals the one stored last.
+    for (int c = m_columnsCount - 1; c >= 0; --c)
         if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(c, data, stride, frames))
             return c;
     return -1;
@@ -242,22 +243,25 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
     a.frames = frames;
     b.frames = frames;
+    // Columns of one length hold unequal magnitudes: a channel matches one
+    // column at most and is compared once.
+    const int firstAt = FindColumn(first, 1, frames);
     // Most often both channels equal those of a meter before.
-    for (int c = 0; c + 1 < m_columnsCount; ++c)
-        if (c % kLanes != kLanes - 1 && m_columns[static_cast<size_t>(c)].frames == frames &&
-            m_columns[static_cast<size_t>(c) + 1].frames == frames &&
-            ColumnEquals(c, first, 1, frames) && ColumnEquals(c + 1, second, 1, frames))
-        {
-            a.column = c;
-            b.column = c + 1;
-            return;
-        }
-    const int c = m_columnsCount;
-    if (c % kLanes == kLanes - 1 || FindColumn(first, 1, frames) >= 0 || FindColumn(second, 1, frames) >= 0 ||
-        SameMagnitudes(first, second, frames))
+    if (firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
+        m_columns[static_cast<size_t>(firstAt) + 1].frames == frames &&
+        ColumnEquals(firstAt + 1, second, 1, frames))
     {
-        Store(lane, first, 1, frames);
-        Store(lane + 1, second, 1, frames);
+        a.column = firstAt;
+        b.column = firstAt + 1;
+        return;
+    }
+    const int secondAt = FindColumn(second, 1, frames);
+    const bool mirrored = firstAt < 0 && secondAt < 0 && SameMagnitudes(first, second, frames);
+    const int c = m_columnsCount;
+    if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
+    {
+        a.column = firstAt >= 0 ? firstAt : AddColumn(first, 1, frames);
+        b.column = secondAt >= 0 ? secondAt : mirrored ? a.column : AddColumn(second, 1, frames);
         return;
     }
     m_columnsCount += 2;

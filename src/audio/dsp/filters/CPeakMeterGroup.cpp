@@ -120,26 +120,29 @@ struct TRow<16>
 };
 #endif
 
+// The bits in which |a| and |b| differ, W frames from `f` on.
+template <int W>
+[[gnu::always_inline]] inline typename TRow<W>::V Differ(const float* a, const float* b, int f)
+{
+    typename TRow<W>::V x;
+    typename TRow<W>::V y;
+    __builtin_memcpy(&x, a + f, sizeof x);
+    __builtin_memcpy(&y, b + f, sizeof y);
+    return (x ^ y) & INT32_MAX;
+}
+
 // Whether |a| and |b| of unit stride are equal, bit for bit; stops soon
 // after the first difference.
 template <int W>
 [[gnu::always_inline]] inline bool SameMagnitudesIn(const float* a, const float* b, int frames)
 {
-    using V = typename TRow<W>::V;
-    auto differ = [&](int f)
-    {
-        V x;
-        V y;
-        __builtin_memcpy(&x, a + f, sizeof x);
-        __builtin_memcpy(&y, b + f, sizeof y);
-        return (x ^ y) & INT32_MAX;
-    };
     int f = 0;
     for (; f + 4 * W <= frames; f += 4 * W)
-        if (TRow<W>::Any(differ(f) | differ(f + W) | differ(f + 2 * W) | differ(f + 3 * W)))
+        if (TRow<W>::Any(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
+                         Differ<W>(a, b, f + 3 * W)))
             return false;
     for (; f + W <= frames; f += W)
-        if (TRow<W>::Any(differ(f)))
+        if (TRow<W>::Any(Differ<W>(a, b, f)))
             return false;
     for (; f < frames; ++f)
         if (!SameMagnitude(a[f], b[f]))

@@ -287,11 +287,12 @@ bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshol
         const CPeakState& peak = m_peak.GetState(c);
         if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
             return CChannel();
+        const float* data = stream.GetConstData();
         const int stride = stream.GetStride();
         const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
-        if (!stream.GetConstData() || frames <= 0)
+        if (!data || frames <= 0)
             return CChannel();
-        return CChannel{stream.GetConstData(), stride, frames};
+        return CChannel{data, stride, frames};
     };
     for (int c = 0; c < channels; ++c)
     {

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+// For the vector types the mask builtins take.
+#include <immintrin.h>
+#endif
+
 namespace Morvo::Audio::DSP::Filters
 {
 
@@ -33,7 +38,6 @@ void CPeakMeterGroup::Prepare(int frames)
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
     m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
-    m_copies.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
     m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
 }
 
@@ -76,61 +80,97 @@ typedef int32_t FourBits __attribute__((vector_size(16)));
     return f;
 }
 
-bool SameMagnitude(float stored, float x)
+bool SameMagnitude(float a, float b)
 {
-    return std::bit_cast<uint32_t>(stored) == (std::bit_cast<uint32_t>(x) & INT32_MAX);
+    return ((std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b)) & INT32_MAX) == 0;
 }
 
-// Whether a column's magnitudes in a row are those of |data| of unit
-// stride, bit for bit; stops soon after the first difference.
-bool CopyEquals(const float* copy, const float* data, int frames)
+// Rows of W floats' bits, and whether any bit of one is set.
+template <int W>
+struct TRow;
+
+template <>
+struct TRow<4>
+{
+    typedef int32_t V __attribute__((vector_size(16)));
+    static bool Any(V v)
+    {
+        typedef int64_t Halves __attribute__((vector_size(16)));
+        const Halves h = reinterpret_cast<Halves>(v);
+        return (h[0] | h[1]) != 0;
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+template <>
+struct TRow<8>
+{
+    typedef int32_t V __attribute__((vector_size(32)));
+    [[gnu::always_inline]] static bool Any(V v)
+    {
+        return !__builtin_ia32_ptestz256(reinterpret_cast<__v4di>(v), reinterpret_cast<__v4di>(v));
+    }
+};
+
+template <>
+struct TRow<16>
+{
+    typedef int32_t V __attribute__((vector_size(64)));
+    [[gnu::always_inline]] static bool Any(V v) { return __builtin_ia32_ptestmd512(v, v, 0xFFFF) != 0; }
+};
+#endif
+
+// The bits in which |a| and |b| differ, W frames from `f` on.
+template <int W>
+[[gnu::always_inline]] inline typename TRow<W>::V Differ(const float* a, const float* b, int f)
+{
+    typename TRow<W>::V x;
+    typename TRow<W>::V y;
+    __builtin_memcpy(&x, a + f, sizeof x);
+    __builtin_memcpy(&y, b + f, sizeof y);
+    return (x ^ y) & INT32_MAX;
+}
+
+// Whether |a| and |b| of unit stride are equal, bit for bit; stops soon
+// after the first difference.
+template <int W>
+[[gnu::always_inline]] inline bool SameMagnitudesIn(const float* a, const float* b, int frames)
 {
     int f = 0;
-    for (; f + 16 <= frames; f += 16)
-    {
-        FourBits differ = {};
-        for (int k = 0; k < 16; k += 4)
-        {
-            FourBits x;
-            FourBits stored;
-            __builtin_memcpy(&x, data + f + k, sizeof x);
-            __builtin_memcpy(&stored, copy + f + k, sizeof stored);
-            differ |= (x & INT32_MAX) ^ stored;
-        }
-        if ((differ[0] | differ[1] | differ[2] | differ[3]) != 0)
+    for (; f + 4 * W <= frames; f += 4 * W)
+        if (TRow<W>::Any(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
+                         Differ<W>(a, b, f + 3 * W)))
             return false;
-    }
+    for (; f + W <= frames; f += W)
+        if (TRow<W>::Any(Differ<W>(a, b, f)))
+            return false;
     for (; f < frames; ++f)
-        if (!SameMagnitude(copy[f], data[f]))
+        if (!SameMagnitude(a[f], b[f]))
             return false;
     return true;
 }
 
-// Whether a column's magnitudes in a row are those of |data|, bit for bit.
-bool CopyEquals(const float* copy, const float* data, std::ptrdiff_t stride, int frames)
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] bool SameMagnitudes512(const float* a, const float* b, int frames)
 {
-    if (stride == 1)
-        return CopyEquals(copy, data, frames);
-    for (int f = 0; f < frames; ++f)
-        if (!SameMagnitude(copy[f], data[f * stride]))
-            return false;
-    return true;
+    return SameMagnitudesIn<16>(a, b, frames);
 }
 
-// |data| in a row.
-void CopyMagnitudes(float* copy, const float* data, std::ptrdiff_t stride, int frames)
+[[gnu::target("avx2")]] bool SameMagnitudes256(const float* a, const float* b, int frames)
 {
-    for (int f = 0; f < frames; ++f)
-        copy[f] = std::fabs(data[f * stride]);
+    return SameMagnitudesIn<8>(a, b, frames);
 }
+#endif
 
-// Whether magnitudes of two channels are equal, bit for bit.
-bool MagnitudesEqual(const float* first, const float* second, int frames)
+bool SameMagnitudes(const float* a, const float* b, int frames)
 {
-    for (int f = 0; f < frames; ++f)
-        if ((std::bit_cast<uint32_t>(first[f]) & INT32_MAX) != (std::bit_cast<uint32_t>(second[f]) & INT32_MAX))
-            return false;
-    return true;
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f"))
+        return SameMagnitudes512(a, b, frames);
+    if (__builtin_cpu_supports("avx2"))
+        return SameMagnitudes256(a, b, frames);
+#endif
+    return SameMagnitudesIn<4>(a, b, frames);
 }
 
 bool SameBits(double a, double b)
@@ -151,7 +191,8 @@ bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChann
 
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
-    for (int c = 0; c < m_columnsCount; ++c)
+    // Along a chain a block most often equals the one stored last.
+    for (int c = m_columnsCount - 1; c >= 0; --c)
         if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(c, data, stride, frames))
             return c;
     return -1;
@@ -159,17 +200,25 @@ int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int fr
 
 bool CPeakMeterGroup::ColumnEquals(int column, const float* data, std::ptrdiff_t stride, int frames) const
 {
-    if (stride == 1 && std::memcmp(SampleData(column), data, static_cast<size_t>(frames) * sizeof(float)) == 0)
-        return true;
-    return CopyEquals(CopyData(column), data, stride, frames);
+    const float* samples = SampleData(column);
+    if (stride == 1)
+        return SameMagnitudes(samples, data, frames);
+    for (int f = 0; f < frames; ++f)
+        if (!SameMagnitude(samples[f], data[f * stride]))
+            return false;
+    return true;
 }
 
 void CPeakMeterGroup::KeepRow(int column, const float* data, std::ptrdiff_t stride, int frames)
 {
     float* samples = SampleData(column);
+    if (stride == 1)
+    {
+        std::memcpy(samples, data, static_cast<size_t>(frames) * sizeof(float));
+        return;
+    }
     for (int f = 0; f < frames; ++f)
         samples[f] = data[f * stride];
-    CopyMagnitudes(CopyData(column), data, stride, frames);
 }
 
 int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int frames)
@@ -197,22 +246,25 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
     a.frames = frames;
     b.frames = frames;
+    // Columns of one length hold unequal magnitudes: a channel matches one
+    // column at most and is compared once.
+    const int firstAt = FindColumn(first, 1, frames);
     // Most often both channels equal those of a meter before.
-    for (int c = 0; c + 1 < m_columnsCount; ++c)
-        if (c % kLanes != kLanes - 1 && m_columns[static_cast<size_t>(c)].frames == frames &&
-            m_columns[static_cast<size_t>(c) + 1].frames == frames &&
-            ColumnEquals(c, first, 1, frames) && ColumnEquals(c + 1, second, 1, frames))
-        {
-            a.column = c;
-            b.column = c + 1;
-            return;
-        }
-    const int c = m_columnsCount;
-    if (c % kLanes == kLanes - 1 || FindColumn(first, 1, frames) >= 0 || FindColumn(second, 1, frames) >= 0 ||
-        MagnitudesEqual(first, second, frames))
+    if (firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
+        m_columns[static_cast<size_t>(firstAt) + 1].frames == frames &&
+        ColumnEquals(firstAt + 1, second, 1, frames))
     {
-        Store(lane, first, 1, frames);
-        Store(lane + 1, second, 1, frames);
+        a.column = firstAt;
+        b.column = firstAt + 1;
+        return;
+    }
+    const int secondAt = FindColumn(second, 1, frames);
+    const bool mirrored = firstAt < 0 && secondAt < 0 && SameMagnitudes(first, second, frames);
+    const int c = m_columnsCount;
+    if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
+    {
+        a.column = firstAt >= 0 ? firstAt : AddColumn(first, 1, frames);
+        b.column = secondAt >= 0 ? secondAt : mirrored ? a.column : AddColumn(second, 1, frames);
         return;
     }
     m_columnsCount += 2;

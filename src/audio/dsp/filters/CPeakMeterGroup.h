@@ -91,18 +91,8 @@ private:
         return (static_cast<size_t>(pass) * static_cast<size_t>(m_capacity) + static_cast<size_t>(frame)) *
                kLanesPerPass;
     }
-    // The magnitudes of a column stored this block, frame after frame:
-    // blocks are compared here, where they lie next to each other.
-    float* CopyData(int column)
-    {
-        return m_copies.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
-    }
-    const float* CopyData(int column) const
-    {
-        return m_copies.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
-    }
-    // The samples a column was stored from, in a row: equal samples, the
-    // usual case, are found by one plain comparison.
+    // The samples a column was stored from, in a row: blocks are compared
+    // here, where they lie next to each other.
     float* SampleData(int column)
     {
         return m_samples.data() + static_cast<size_t>(column) * static_cast<size_t>(m_capacity);
@@ -113,7 +103,7 @@ private:
     }
     // Whether `column` holds the magnitudes of `data`, bit for bit.
     bool ColumnEquals(int column, const float* data, std::ptrdiff_t stride, int frames) const;
-    // Keeps `data` and its magnitudes in a row for later comparisons.
+    // Keeps `data` in a row for later comparisons.
     void KeepRow(int column, const float* data, std::ptrdiff_t stride, int frames);
     // Whether two lanes' detectors have equal settings and states, so that
     // equal magnitudes take them to equal states.
@@ -133,8 +123,6 @@ private:
     // Floats: their magnitudes widen exactly, and the rows of a block stay
     // in the first-level cache.
     std::vector<float> m_magnitudes;
-    // Per lane, room for one column's magnitudes in a row.
-    std::vector<float> m_copies;
     // Per lane, room for the samples of one column in a row.
     std::vector<float> m_samples;
     int m_capacity = 0;

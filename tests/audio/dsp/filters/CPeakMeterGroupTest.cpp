@@ -122,15 +122,19 @@ protected:
     // when `ragged`) of noise with bursts above 1 and stretches of zeros,
     // or only zeros, flagged silent or not. A meter with a source takes
     // that meter's block (its first channel for all when folded), negated
-    // for every other meter: equal magnitudes.
+    // for every other meter: equal magnitudes (not in a second channel of
+    // its own). Interleaved meters read every other float of one buffer.
     void Feed(int frames, bool ragged, bool zeros = false, bool silent = false)
     {
         std::vector<std::unique_ptr<CAudioStreams>> made;
+        std::vector<std::vector<float>> buffers;
+        auto at = [](IAudioStream& stream, int f) -> float& { return stream.GetData()[f * stream.GetStride()]; };
         for (size_t i = 0; i < grouped.size(); ++i)
         {
             const int channels = grouped[i]->GetPeakStates().GetChannelsCount();
             const int n = ragged ? frames - static_cast<int>(i) * 7 : frames;
-            std::unique_ptr<CAudioStreams> in(CreateAudioStreams(channels, n));
+            std::unique_ptr<CAudioStreams> in(interleaved[i] ? Interleaved(channels, n, buffers)
+                                                             : CreateAudioStreams(channels, n));
             const int source = sources[i];
             for (int c = 0; c < channels; ++c)
             {
@@ -138,13 +142,13 @@ protected:
                 {
                     const double burst = (f / 16 + static_cast<int>(i)) % 5 == 0 ? 1.5 : 0.5;
                     const bool zero = zeros || silent || (f / 40) % 3 == 2;
-                    float& x = in->Get(c).GetData()[f];
+                    float& x = at(in->Get(c), f);
                     x = zero ? 0.0f : static_cast<float>(burst * noise(random));
-                    if (source >= 0 && f < sharedFrames[i])
+                    if (source >= 0 && f < sharedFrames[i] && !(c == 1 && ownSecond[i]))
                     {
-                        const CAudioStreams& from = *made[static_cast<size_t>(source)];
+                        CAudioStreams& from = *made[static_cast<size_t>(source)];
                         const int channel = folded[i] ? 0 : std::min(c, from.GetCount() - 1);
-                        x = from.Get(channel).GetConstData()[f] * (i % 2 == 0 ? 1.0f : -1.0f);
+                        x = at(from.Get(channel), f) * (i % 2 == 0 ? 1.0f : -1.0f);
                     }
                 }
                 in->Get(c).SetSilent(silent);
@@ -158,6 +162,17 @@ protected:
             alone[i]->Process(block);
             made.push_back(std::move(in));
         }
+    }
+
+    // Up to two channels of `frames` frames, two floats apart in a buffer
+    // kept in `buffers`.
+    static CAudioStreams* Interleaved(int channels, int frames, std::vector<std::vector<float>>& buffers)
+    {
+        std::vector<float>& buffer = buffers.emplace_back(static_cast<size_t>(std::max(frames, 0)) * 2, 0.0f);
+        auto* streams = new CAudioStream[static_cast<size_t>(channels)];
+        for (int c = 0; c < channels; ++c)
+            streams[c].Set(buffer.data(), frames * 2, c, 2);
+        return new CAudioStreams(channels, streams, true);
     }
 
     void ExpectSame(int step)
@@ -192,6 +207,8 @@ protected:
     int sources[5] = {-1, -1, -1, -1, -1};
     int sharedFrames[5] = {kWhole, kWhole, kWhole, kWhole, kWhole};
     bool folded[5] = {};
+    bool interleaved[5] = {};
+    bool ownSecond[5] = {};
     CPeakMeterGroup group;
     std::vector<std::unique_ptr<CPeakMeter>> grouped;
     std::vector<std::unique_ptr<CPeakMeter>> alone;
@@ -318,4 +335,47 @@ TEST_F(PeakMeterGroupTest, EqualBlocksOfOtherSettingsMatchMeteringEachBlockAtOnc
     for (int i = 1; i < 5; ++i)
         sources[i] = i - 1;
     MeterBlocks();
+}
+
+// Blocks are compared by their magnitudes in wide steps where they lie in a
+// row and one by one where they are interleaved: a block equal to another
+// up to a frame in a full step, in a single vector or among the frames
+// after it (up to its very last frame) must not be taken for it; a meter
+// pair whose first channel equals a kept block and whose second does not
+// keeps the second on its own.
+TEST_F(StereoPeakMeterGroupTest, InterleavedAndPartingBlocksMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    interleaved[1] = true;
+    interleaved[4] = true;
+    ownSecond[3] = true;
+    MeterBlocks();
+
+    // Frames 80 to 119 are zeros in every block: a block parting before
+    // them differs only up to frame 79.
+    struct Parting
+    {
+        int frames;
+        int shared;
+    };
+    const Parting partings[] = {{kCapacity, kCapacity - 1}, {kCapacity, 64}, {64, 63}, {64, 17}, {90, 70}, {90, 79},
+                                {79, 78},                   {77, 76},        {20, 16}, {5, 4},   {1, 0}};
+    int step = 0;
+    for (bool swap : {false, true})
+    {
+        interleaved[0] = swap;
+        interleaved[1] = !swap;
+        interleaved[2] = swap;
+        for (const Parting& parting : partings)
+        {
+            for (int i = 1; i < 5; ++i)
+                sharedFrames[i] = i == 2 ? kWhole : parting.shared;
+            Feed(parting.frames, false);
+            group.Run();
+            ExpectSame(step++);
+        }
+    }
 }

@@ -44,6 +44,8 @@ struct CPassState
     CFollower peak;
     CFollower hold;
     const float* rows = nullptr;
+    // Lanes [0, lanes) are saved; the others may end anywhere.
+    int lanes = kLanes;
     // Per lane the largest level and the largest magnitude (both from 0).
     double top[kLanes] = {};
     double input[kLanes] = {};

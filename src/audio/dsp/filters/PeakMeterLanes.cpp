@@ -441,14 +441,15 @@ struct TLanes
 
     // The levels and peak-hold indicators of `kCount` passes over `frames`
     // rows, all lanes side by side as each waits on its own previous frame.
+    // Without `shortcuts` every frame takes the full step.
     template <bool kPeakHolds, int kCount>
-    [[gnu::always_inline]] static void Follow(CPassState* passes, int frames)
+    [[gnu::always_inline]] static void Follow(CPassState* passes, int frames, bool shortcuts)
     {
         constexpr int kChains = kCount * kParts;
         TChains<kChains> s;
         s.Load(passes);
-        if constexpr (kPeakHolds)
-            Frames<true>(s, passes, 0, frames);
+        if (kPeakHolds || !shortcuts)
+            Frames<kPeakHolds>(s, passes, 0, frames);
         else
             for (int f = 0; f < frames;)
             {
@@ -484,44 +485,58 @@ bool HasWideLanes()
 }
 
 template <bool kPeakHolds, int kCount>
-[[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames)
+[[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames, bool shortcuts)
 {
-    TLanes<8>::Follow<kPeakHolds, kCount>(passes, frames);
+    TLanes<8>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
 }
 
 template <bool kPeakHolds, int kCount>
-[[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames)
+[[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames, bool shortcuts)
 {
-    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames);
-}
-
-template <bool kPeakHolds, int kCount>
-void FollowPasses(CPassState* passes, int frames)
-{
-    if (__builtin_cpu_supports("avx512f"))
-        Follow512<kPeakHolds, kCount>(passes, frames);
-    else
-        Follow256<kPeakHolds, kCount>(passes, frames);
+    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
 }
 #else
 bool HasWideLanes()
 {
     return false;
 }
-
-template <bool kPeakHolds, int kCount>
-void FollowPasses(CPassState* passes, int frames)
-{
-    TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames);
-}
 #endif
+
+// Width 0 for the widest registers there are.
+template <bool kPeakHolds, int kCount>
+bool FollowPasses(CPassState* passes, int frames, int width, bool shortcuts)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const bool has512 = __builtin_cpu_supports("avx512f");
+    const bool has256 = __builtin_cpu_supports("avx2");
+    if (width == 0)
+        width = has512 ? 8 : has256 ? 4 : 2;
+    if (width == 8 && has512)
+        Follow512<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else if (width == 4 && has256)
+        Follow256<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else if (width == 2)
+#else
+    if (width == 0 || width == 2)
+#endif
+        TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else
+        return false;
+    return true;
+}
+
+bool FollowWith(CPassState* passes, int count, int frames, bool peakHolds, int width, bool shortcuts)
+{
+    if (count == 1)
+        return peakHolds ? FollowPasses<true, 1>(passes, frames, width, shortcuts)
+                         : FollowPasses<false, 1>(passes, frames, width, shortcuts);
+    return peakHolds ? FollowPasses<true, 2>(passes, frames, width, shortcuts)
+                     : FollowPasses<false, 2>(passes, frames, width, shortcuts);
+}
 
 void Follow(CPassState* passes, int count, int frames, bool peakHolds)
 {
-    if (count == 1)
-        peakHolds ? FollowPasses<true, 1>(passes, frames) : FollowPasses<false, 1>(passes, frames);
-    else
-        peakHolds ? FollowPasses<true, 2>(passes, frames) : FollowPasses<false, 2>(passes, frames);
+    FollowWith(passes, count, frames, peakHolds, 0, true);
 }
 
 bool PeakHolds(const CPassState* passes)

@@ -217,10 +217,10 @@ struct TLanes
         v = Choose(m, v, Opaque(d * settings.attack), Opaque(d * settings.release)) + m;
     }
 
-    // Whether any lane is +inf (values here are never below 0).
-    [[gnu::always_inline]] static bool AnyInfinite(V v)
+    // Whether any lane of `lanes` is +inf (values here are never below 0).
+    [[gnu::always_inline]] static bool AnyInfinite(V v, B lanes)
     {
-        const B infinite = v > V{} + __DBL_MAX__;
+        const B infinite = (v > V{} + __DBL_MAX__) & lanes;
         for (int i = 0; i < W; ++i)
             if (infinite[i] != 0)
                 return true;
@@ -433,7 +433,7 @@ struct TLanes
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
         {
-            finite = finite && !AnyInfinite(input[c]);
+            finite = finite && !AnyInfinite(input[c], s.saved[c]);
             s.input[c] = Max(input[c], s.input[c]);
         }
         return finite;

@@ -342,9 +342,8 @@ struct TLanes
     // with the same values as long as the differences stay finite, and no
     // level nor indicator can come near the flushing limit: a level falls
     // by at most half a frame, from at least 2^-200 or from a magnitude,
-    // which as a float is at least 2^-149. The level's choice waits only
-    // for its last sum (the comparison runs beside the arithmetic) and the
-    // indicator is no chain of arithmetic at all.
+    // which as a float is at least 2^-149. The indicator then is no chain
+    // of arithmetic at all, and neither chain needs the flushing tests.
     static constexpr int kQuickFrames = 512;
 
     // A level or indicator far from the flushing limit and from overflow.
@@ -373,6 +372,9 @@ struct TLanes
     }
 
     // A level without hold and attack 0: m where it rises, else the fall.
+    // Rises are rare: on the widest registers a branch takes them, so that
+    // the next frame waits for the fall's sum only, not for the comparison
+    // (a comparison into a mask takes longer than the sum).
     [[gnu::always_inline]] static V Settle(V m, V v, V release)
     {
         const V fall = (v - m) * release + m;

@@ -355,7 +355,10 @@ void CPeakMeterGroup::RunPasses(int firstPass, int count)
     // their rows hold and are not saved.
     CPassState state[kPasses];
     for (int k = 0; k < count; ++k)
+    {
         state[k].rows = m_magnitudes.data() + Offset(firstPass + k, 0);
+        state[k].lanes = std::clamp(last - first - k * kLanes, 0, kLanes);
+    }
     for (int c = first; c < last; ++c)
     {
         const CLane& leader = m_lanes[static_cast<size_t>(m_columns[static_cast<size_t>(c)].leader)];

@@ -1,5 +1,7 @@
 #include "audio/dsp/filters/PeakMeterLanes.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 // For the builtins that test masks; the intrinsic wrappers cannot be
 // inlined into code without a target of its own.
@@ -49,10 +51,15 @@ struct TLanes
 
     [[gnu::always_inline]] static void Store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
 
+    // GCC splits the conversion of eight floats into halves.
     [[gnu::always_inline]] static V Widen(const float* p)
     {
         F f;
         __builtin_memcpy(&f, p, sizeof f);
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+            return __builtin_ia32_cvtps2pd512_mask(f, V{}, 0xFF, 4);
+#endif
         return __builtin_convertvector(f, V);
     }
 
@@ -210,75 +217,259 @@ struct TLanes
         v = Choose(m, v, Opaque(d * settings.attack), Opaque(d * settings.release)) + m;
     }
 
-    // The levels and peak-hold indicators of `kCount` passes over `frames`
-    // rows, all lanes side by side as each waits on its own previous frame.
-    // Without `kPeakHolds` no level has a hold length or a running hold
-    // counter.
-    template <bool kPeakHolds, int kCount>
-    [[gnu::always_inline]] static void Follow(CPassState* passes, int frames)
+    // Whether any lane of `lanes` is +inf (values here are never below 0).
+    [[gnu::always_inline]] static bool AnyInfinite(V v, B lanes)
     {
-        constexpr int kChains = kCount * kParts;
-        V v[kChains], n[kChains], hv[kChains], hn[kChains], top[kChains], input[kChains];
-        CSettings peak[kChains], hold[kChains];
-#pragma GCC unroll 16
-        for (int c = 0; c < kChains; ++c)
-        {
-            const CPassState& pass = passes[c / kParts];
-            const int lane = (c % kParts) * W;
-            v[c] = Load(pass.peak.value + lane);
-            n[c] = Load(pass.peak.counter + lane);
-            hv[c] = Load(pass.hold.value + lane);
-            hn[c] = Load(pass.hold.counter + lane);
-            peak[c] = CSettings::Load(pass.peak, lane);
-            hold[c] = CSettings::Load(pass.hold, lane);
-            top[c] = V{};
-            input[c] = V{};
-        }
-        for (int f = 0; f < frames; ++f)
+        const B infinite = (v > V{} + __DBL_MAX__) & lanes;
+        for (int i = 0; i < W; ++i)
+            if (infinite[i] != 0)
+                return true;
+        return false;
+    }
+
+    [[gnu::always_inline]] static bool All(B b)
+    {
+        for (int i = 0; i < W; ++i)
+            if (b[i] == 0)
+                return false;
+        return true;
+    }
+
+    // The state of `kChains` registers of lanes, kept in registers from one
+    // frame to the next.
+    template <int kChains>
+    struct TChains
+    {
+        V v[kChains];
+        V n[kChains];
+        V hv[kChains];
+        V hn[kChains];
+        V top[kChains];
+        V input[kChains];
+        CSettings peak[kChains];
+        CSettings hold[kChains];
+        // All ones in the lanes that are saved.
+        B saved[kChains];
+
+        [[gnu::always_inline]] void Load(const CPassState* passes)
         {
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
                 const CPassState& pass = passes[c / kParts];
                 const int lane = (c % kParts) * W;
-                const V m = Widen(pass.rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane);
-                input[c] = Max(m, input[c]);
-                if constexpr (kPeakHolds)
-                    Step(m, v[c], n[c], peak[c]);
-                else
-                    StepNoHold(m, v[c], peak[c]);
+                v[c] = TLanes::Load(pass.peak.value + lane);
+                n[c] = TLanes::Load(pass.peak.counter + lane);
+                hv[c] = TLanes::Load(pass.hold.value + lane);
+                hn[c] = TLanes::Load(pass.hold.counter + lane);
+                peak[c] = CSettings::Load(pass.peak, lane);
+                hold[c] = CSettings::Load(pass.hold, lane);
+                top[c] = V{};
+                input[c] = V{};
+                for (int i = 0; i < W; ++i)
+                    saved[c][i] = lane + i < pass.lanes ? -1 : 0;
             }
-            if (AnyTiny(v, kChains)) [[unlikely]]
+        }
+
+        [[gnu::always_inline]] void Store(CPassState* passes) const
+        {
+#pragma GCC unroll 16
+            for (int c = 0; c < kChains; ++c)
+            {
+                CPassState& pass = passes[c / kParts];
+                const int lane = (c % kParts) * W;
+                TLanes::Store(pass.peak.value + lane, v[c]);
+                TLanes::Store(pass.peak.counter + lane, n[c]);
+                TLanes::Store(pass.hold.value + lane, hv[c]);
+                TLanes::Store(pass.hold.counter + lane, hn[c]);
+                TLanes::Store(pass.top + lane, top[c]);
+                TLanes::Store(pass.input + lane, input[c]);
+            }
+        }
+    };
+
+    // The magnitudes of frame `f` for register `c`.
+    [[gnu::always_inline]] static V Magnitudes(const CPassState* passes, int c, int f)
+    {
+        return Widen(passes[c / kParts].rows + static_cast<std::ptrdiff_t>(f) * kLanes + (c % kParts) * W);
+    }
+
+    // Frames [from, to) with the full step: every lane waits on its own
+    // previous frame. Without `kPeakHolds` no level has a hold length or a
+    // running hold counter.
+    template <bool kPeakHolds, int kChains>
+    [[gnu::always_inline]] static void Frames(TChains<kChains>& s, const CPassState* passes, int from, int to)
+    {
+        for (int f = from; f < to; ++f)
+        {
+#pragma GCC unroll 16
+            for (int c = 0; c < kChains; ++c)
+            {
+                const V m = Magnitudes(passes, c, f);
+                s.input[c] = Max(m, s.input[c]);
+                if constexpr (kPeakHolds)
+                    Step(m, s.v[c], s.n[c], s.peak[c]);
+                else
+                    StepNoHold(m, s.v[c], s.peak[c]);
+            }
+            if (AnyTiny(s.v, kChains)) [[unlikely]]
             {
 #pragma GCC unroll 16
                 for (int c = 0; c < kChains; ++c)
-                    v[c] = Flush(v[c]);
+                    s.v[c] = Flush(s.v[c]);
             }
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
             {
-                top[c] = Max(v[c], top[c]);
-                Step(Abs(v[c]), hv[c], hn[c], hold[c]);
+                s.top[c] = Max(s.v[c], s.top[c]);
+                Step(Abs(s.v[c]), s.hv[c], s.hn[c], s.hold[c]);
             }
-            if (AnyTiny(hv, kChains)) [[unlikely]]
+            if (AnyTiny(s.hv, kChains)) [[unlikely]]
             {
 #pragma GCC unroll 16
                 for (int c = 0; c < kChains; ++c)
-                    hv[c] = Flush(hv[c]);
+                    s.hv[c] = Flush(s.hv[c]);
             }
         }
+    }
+
+    // The common case, taken a stretch of frames at a time: levels without
+    // hold that rise at once (attack 0) and fall slowly, indicators that
+    // rise at once and stay within their hold for the whole stretch. Then
+    // the full step reduces to
+    //   level:     m > v ? m : (v - m) * release + m
+    //   indicator: max(|level|, indicator), counter 0 on a rise, else + 1,
+    // with the same values as long as the differences stay finite, and no
+    // level nor indicator can come near the flushing limit: a level falls
+    // by at most half a frame, from at least 2^-200 or from a magnitude,
+    // which as a float is at least 2^-149. The indicator then is no chain
+    // of arithmetic at all, and neither chain needs the flushing tests.
+    static constexpr int kQuickFrames = 512;
+
+    // A level or indicator far from the flushing limit and from overflow.
+    [[gnu::always_inline]] static B Plain(V v)
+    {
+        return (v == V{}) | ((v >= V{} + 0x1p-200) & (v <= V{} + 0x1p200));
+    }
+
+    // Whether the next `frames` frames may take the short steps in every
+    // saved lane.
+    template <int kChains>
+    [[gnu::always_inline]] static bool Quick(const TChains<kChains>& s, int frames)
+    {
+        const V count = V{} + static_cast<double>(frames);
+        bool quick = true;
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
         {
-            CPassState& pass = passes[c / kParts];
-            const int lane = (c % kParts) * W;
-            Store(pass.peak.value + lane, v[c]);
-            Store(pass.peak.counter + lane, n[c]);
-            Store(pass.hold.value + lane, hv[c]);
-            Store(pass.hold.counter + lane, hn[c]);
-            Store(pass.top + lane, top[c]);
-            Store(pass.input + lane, input[c]);
+            const CSettings& peak = s.peak[c];
+            const B ok = (peak.attack == V{}) & (peak.release >= V{} + 0.5) & (peak.release <= V{} + 1.0) &
+                         (s.hold[c].attack == V{}) & Plain(s.v[c]) & Plain(s.hv[c]) &
+                         (s.hn[c] + count <= s.hold[c].hold);
+            quick = quick && All(ok | ~s.saved[c]);
         }
+        return quick;
+    }
+
+    // A level without hold and attack 0: m where it rises, else the fall.
+    // Rises are rare: on the widest registers a branch takes them, so that
+    // the next frame waits for the fall's sum only, not for the comparison
+    // (a comparison into a mask takes longer than the sum).
+    [[gnu::always_inline]] static V Settle(V m, V v, V release)
+    {
+        const V fall = (v - m) * release + m;
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+        {
+            const unsigned char rise = __builtin_ia32_cmppd512_mask(m, v, 0x1E, 0xFF, 4);
+            if (rise != 0) [[unlikely]]
+                return __builtin_ia32_blendmpd_512_mask(fall, m, rise);
+            return fall;
+        }
+#endif
+        return Select(m > v, m, fall);
+    }
+
+    // An indicator within its hold with attack 0, fed with y.
+    [[gnu::always_inline]] static void Hold(V y, V& v, V& n)
+    {
+        const V one = V{} + 1.0;
+#if defined(__x86_64__) || defined(__i386__)
+        if constexpr (W == 8)
+        {
+            const unsigned char stays = __builtin_ia32_cmppd512_mask(y, v, 0x1A, 0xFF, 4);
+            n = __builtin_ia32_addpd512_mask(n, one, V{}, stays, 4);
+            v = Max(y, v);
+            return;
+        }
+#endif
+        const B rise = y > v;
+        n = Keep(~rise, n + one);
+        v = Max(y, v);
+    }
+
+    // Frames [from, to) with the short steps, into `s`; false (and `s` part
+    // way) where a magnitude was infinite: there the full step gives NaN.
+    template <int kChains>
+    [[gnu::always_inline]] static bool QuickFrames(TChains<kChains>& s, const CPassState* passes, int from,
+                                                   int to)
+    {
+        V input[kChains];
+#pragma GCC unroll 16
+        for (int c = 0; c < kChains; ++c)
+            input[c] = V{};
+        for (int f = from; f < to; ++f)
+        {
+#pragma GCC unroll 16
+            for (int c = 0; c < kChains; ++c)
+            {
+                const V m = Magnitudes(passes, c, f);
+                input[c] = Max(m, input[c]);
+                s.v[c] = Settle(m, s.v[c], s.peak[c].release);
+                s.top[c] = Max(s.v[c], s.top[c]);
+                // Levels here are never below 0: no need for |level|.
+                Hold(s.v[c], s.hv[c], s.hn[c]);
+            }
+        }
+        bool finite = true;
+#pragma GCC unroll 16
+        for (int c = 0; c < kChains; ++c)
+        {
+            finite = finite && !AnyInfinite(input[c], s.saved[c]);
+            s.input[c] = Max(input[c], s.input[c]);
+        }
+        return finite;
+    }
+
+    // The levels and peak-hold indicators of `kCount` passes over `frames`
+    // rows, all lanes side by side as each waits on its own previous frame.
+    // Without `shortcuts` every frame takes the full step.
+    template <bool kPeakHolds, int kCount>
+    [[gnu::always_inline]] static void Follow(CPassState* passes, int frames, bool shortcuts)
+    {
+        constexpr int kChains = kCount * kParts;
+        TChains<kChains> s;
+        s.Load(passes);
+        if (kPeakHolds || !shortcuts)
+            Frames<kPeakHolds>(s, passes, 0, frames);
+        else
+            for (int f = 0; f < frames;)
+            {
+                const int to = f + std::min(frames - f, kQuickFrames);
+                if (Quick(s, to - f))
+                {
+                    TChains<kChains> quick = s;
+                    if (QuickFrames(quick, passes, f, to)) [[likely]]
+                    {
+                        s = quick;
+                        f = to;
+                        continue;
+                    }
+                }
+                Frames<false>(s, passes, f, to);
+                f = to;
+            }
+        s.Store(passes);
     }
 };
 
@@ -296,44 +487,58 @@ bool HasWideLanes()
 }
 
 template <bool kPeakHolds, int kCount>
-[[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames)
+[[gnu::target("avx512f")]] void Follow512(CPassState* passes, int frames, bool shortcuts)
 {
-    TLanes<8>::Follow<kPeakHolds, kCount>(passes, frames);
+    TLanes<8>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
 }
 
 template <bool kPeakHolds, int kCount>
-[[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames)
+[[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames, bool shortcuts)
 {
-    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames);
-}
-
-template <bool kPeakHolds, int kCount>
-void FollowPasses(CPassState* passes, int frames)
-{
-    if (__builtin_cpu_supports("avx512f"))
-        Follow512<kPeakHolds, kCount>(passes, frames);
-    else
-        Follow256<kPeakHolds, kCount>(passes, frames);
+    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
 }
 #else
 bool HasWideLanes()
 {
     return false;
 }
-
-template <bool kPeakHolds, int kCount>
-void FollowPasses(CPassState* passes, int frames)
-{
-    TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames);
-}
 #endif
+
+// Width 0 for the widest registers there are.
+template <bool kPeakHolds, int kCount>
+bool FollowPasses(CPassState* passes, int frames, int width, bool shortcuts)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const bool has512 = __builtin_cpu_supports("avx512f");
+    const bool has256 = __builtin_cpu_supports("avx2");
+    if (width == 0)
+        width = has512 ? 8 : has256 ? 4 : 2;
+    if (width == 8 && has512)
+        Follow512<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else if (width == 4 && has256)
+        Follow256<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else if (width == 2)
+#else
+    if (width == 0 || width == 2)
+#endif
+        TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else
+        return false;
+    return true;
+}
+
+bool FollowWith(CPassState* passes, int count, int frames, bool peakHolds, int width, bool shortcuts)
+{
+    if (count == 1)
+        return peakHolds ? FollowPasses<true, 1>(passes, frames, width, shortcuts)
+                         : FollowPasses<false, 1>(passes, frames, width, shortcuts);
+    return peakHolds ? FollowPasses<true, 2>(passes, frames, width, shortcuts)
+                     : FollowPasses<false, 2>(passes, frames, width, shortcuts);
+}
 
 void Follow(CPassState* passes, int count, int frames, bool peakHolds)
 {
-    if (count == 1)
-        peakHolds ? FollowPasses<true, 1>(passes, frames) : FollowPasses<false, 1>(passes, frames);
-    else
-        peakHolds ? FollowPasses<true, 2>(passes, frames) : FollowPasses<false, 2>(passes, frames);
+    FollowWith(passes, count, frames, peakHolds, 0, true);
 }
 
 bool PeakHolds(const CPassState* passes)

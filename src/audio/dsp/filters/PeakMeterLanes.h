@@ -44,6 +44,8 @@ struct CPassState
     CFollower peak;
     CFollower hold;
     const float* rows = nullptr;
+    // Lanes [0, lanes) are saved; the others may end anywhere.
+    int lanes = kLanes;
     // Per lane the largest level and the largest magnitude (both from 0).
     double top[kLanes] = {};
     double input[kLanes] = {};
@@ -57,6 +59,10 @@ bool HasWideLanes();
 // `count` (1 or 2) passes over `frames` rows; a single pass runs alone.
 // Without `peakHolds` no level has a hold length or a running hold counter.
 void Follow(CPassState* passes, int count, int frames, bool peakHolds);
+// For tests: Follow in registers of `width` doubles (8 and 4 where the
+// processor has them, 2 everywhere) and, without `shortcuts`, with the full
+// step on every frame. False where the width is missing.
+bool FollowWith(CPassState* passes, int count, int frames, bool peakHolds, int width, bool shortcuts);
 // Whether any level of the passes may hold (lanes without a block are 0).
 bool PeakHolds(const CPassState* passes);
 

@@ -1,0 +1,110 @@
+#include "math/tables/HistogramSlots.h"
+
+#include <cstring>
+
+// Built with -ffp-contract=off: a fused multiply-add would round the bin
+// positions differently at different widths.
+
+namespace Morvo::Math::HistogramSlots
+{
+namespace
+{
+static_assert(16 % kLanes == 0 && (kLanes & (kLanes - 1)) == 0, "a vector of slots starts each lane afresh");
+
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef int Ints8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef int Ints16 __attribute__((vector_size(64)));
+
+int LaneOffset(int lane, int index, int stride)
+{
+    return ((lane + index) & (kLanes - 1)) * stride;
+}
+
+// Clamping the position rather than the value gives the same bins in fewer
+// steps; a NaN fails the first comparison and lands in 0.
+int Bin(float value, const CScale& s)
+{
+    float position = (value - s.min) * s.scale + 0.5f;
+    position = position > 0.0f ? position : 0.0f;
+    position = position < s.last ? position : s.last;
+    return static_cast<int>(position);
+}
+
+// The slots of whole vectors of values with the operations of Bin; returns
+// how many values it did. A vector holds whole lane cycles, so every vector
+// adds the same lane offsets.
+template <class Floats, class Ints>
+[[gnu::always_inline]] inline int Run(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    constexpr int W = static_cast<int>(sizeof(Floats) / sizeof(float));
+    static_assert(W % kLanes == 0);
+    Ints lanes;
+    for (int k = 0; k < W; ++k)
+        lanes[k] = LaneOffset(lane, k, s.stride);
+    const Floats min = Floats{} + s.min;
+    const Floats scale = Floats{} + s.scale;
+    const Floats half = Floats{} + 0.5f;
+    const Floats zero = Floats{};
+    const Floats last = Floats{} + s.last;
+    int i = 0;
+    for (; i + W <= count; i += W)
+    {
+        Floats position;
+        std::memcpy(&position, values + i, sizeof position);
+        position = (position - min) * scale + half;
+        position = position > zero ? position : zero;
+        position = position < last ? position : last;
+        const Ints slot = __builtin_convertvector(position, Ints) + lanes;
+        std::memcpy(slots + i, &slot, sizeof slot);
+    }
+    return i;
+}
+
+void Tail(const float* values, int from, int count, const CScale& s, int lane, int* slots)
+{
+    for (int i = from; i < count; ++i)
+        slots[i] = LaneOffset(lane, i, s.stride) + Bin(values[i], s);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] int Run512(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    return Run<Floats16, Ints16>(values, count, s, lane, slots);
+}
+
+[[gnu::target("avx2")]] int Run256(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    return Run<Floats8, Ints8>(values, count, s, lane, slots);
+}
+
+int RunWide(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    if (__builtin_cpu_supports("avx512f"))
+        return Run512(values, count, s, lane, slots);
+    if (__builtin_cpu_supports("avx2"))
+        return Run256(values, count, s, lane, slots);
+    return 0;
+}
+#else
+int RunWide(const float*, int, const CScale&, int, int*)
+{
+    return 0;
+}
+#endif
+} // namespace
+
+void ComputePortable(const float* values, int count, const CScale& scale, int lane, int* slots)
+{
+    Tail(values, Run<Floats8, Ints8>(values, count, scale, lane, slots), count, scale, lane, slots);
+}
+
+void Compute(const float* values, int count, const CScale& scale, int lane, int* slots)
+{
+    int done = RunWide(values, count, scale, lane, slots);
+    // The rest, fewer than a wide vector, starts a new lane cycle.
+    done += Run<Floats8, Ints8>(values + done, count - done, scale, lane, slots + done);
+    Tail(values, done, count, scale, lane, slots);
+}
+
+} // namespace Morvo::Math::HistogramSlots

@@ -16,9 +16,9 @@ typedef int Ints8 __attribute__((vector_size(32)));
 typedef float Floats16 __attribute__((vector_size(64)));
 typedef int Ints16 __attribute__((vector_size(64)));
 
-int LaneOffset(int lane, int index, int stride)
+int Lane(int lane, int index)
 {
-    return ((lane + index) & (kLanes - 1)) * stride;
+    return (lane + index) & (kLanes - 1);
 }
 
 // Clamping the position rather than the value gives the same bins in fewer
@@ -41,7 +41,7 @@ template <class Floats, class Ints>
     static_assert(W % kLanes == 0);
     Ints lanes;
     for (int k = 0; k < W; ++k)
-        lanes[k] = LaneOffset(lane, k, s.stride);
+        lanes[k] = Lane(lane, k);
     const Floats min = Floats{} + s.min;
     const Floats scale = Floats{} + s.scale;
     const Floats half = Floats{} + 0.5f;
@@ -55,7 +55,7 @@ template <class Floats, class Ints>
         position = (position - min) * scale + half;
         position = position > zero ? position : zero;
         position = position < last ? position : last;
-        const Ints slot = __builtin_convertvector(position, Ints) + lanes;
+        const Ints slot = __builtin_convertvector(position, Ints) * kLanes + lanes;
         std::memcpy(slots + i, &slot, sizeof slot);
     }
     return i;
@@ -64,7 +64,7 @@ template <class Floats, class Ints>
 void Tail(const float* values, int from, int count, const CScale& s, int lane, int* slots)
 {
     for (int i = from; i < count; ++i)
-        slots[i] = LaneOffset(lane, i, s.stride) + Bin(values[i], s);
+        slots[i] = Bin(values[i], s) * kLanes + Lane(lane, i);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

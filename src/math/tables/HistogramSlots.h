@@ -3,9 +3,9 @@
 namespace Morvo::Math::HistogramSlots
 {
 
-// The counts of a histogram are split over kLanes lanes of `stride` slots
-// each: the value at index i of a run counts in lane (lane + i) % kLanes, at
-// slot lane × stride + bin.
+// The counts of a histogram are split over kLanes lanes: the value at index
+// i of a run counts in lane (lane + i) % kLanes, at slot bin × kLanes + lane.
+// The lanes of a bin share a cache line.
 constexpr int kLanes = 8;
 
 // How values map to bins: bin = the position (value - min) × scale + 0.5,
@@ -15,7 +15,6 @@ struct CScale
     float min = 0.0f;
     float scale = 0.0f;
     float last = 0.0f;
-    int stride = 1;
 };
 
 // The slots of `count` values, the first in lane `lane`, with the widest

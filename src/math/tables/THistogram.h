@@ -39,8 +39,7 @@ public:
     void SetBins(int bins, float min, float max)
     {
         m_bins = std::max(bins, 1);
-        m_scale.stride = m_bins + 1;
-        m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_scale.stride), 0u);
+        m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_bins + 1), 0u);
         m_scale.scale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
         m_scale.min = min;
         m_scale.last = static_cast<float>(m_bins - 1);
@@ -101,7 +100,7 @@ public:
         std::fill(m_counts.begin(), m_counts.end(), 0u);
         int* ring = m_ring.GetData();
         for (int i = 0; i < m_ring.GetCount(); ++i)
-            ring[i] = (i % kLanes) * m_scale.stride + m_bins;
+            ring[i] = m_bins * kLanes + i % kLanes;
         m_ring.SetWriteIndex(0);
         m_normaliser = 0.0f;
     }
@@ -160,7 +159,7 @@ private:
     {
         std::uint32_t sum = 0;
         for (int lane = 0; lane < kLanes; ++lane)
-            sum += m_counts[static_cast<std::size_t>(lane * m_scale.stride + bin)];
+            sum += m_counts[static_cast<std::size_t>(bin * kLanes + lane)];
         return sum;
     }
 

@@ -9,12 +9,12 @@ namespace Morvo::Math::HistogramSlots
 {
 namespace
 {
-static_assert(16 % kLanes == 0 && (kLanes & (kLanes - 1)) == 0, "a vector of slots starts each lane afresh");
-
-typedef float Floats8 __attribute__((vector_size(32)));
-typedef int Ints8 __attribute__((vector_size(32)));
-typedef float Floats16 __attribute__((vector_size(64)));
-typedef int Ints16 __attribute__((vector_size(64)));
+// Sixteen values a step at every width (narrower instructions take two or
+// four registers a vector), so that every step starts the lanes afresh.
+typedef float Floats __attribute__((vector_size(64)));
+typedef int Ints __attribute__((vector_size(64)));
+constexpr int W = 16;
+static_assert(W % kLanes == 0 && (kLanes & (kLanes - 1)) == 0);
 
 int Lane(int lane, int index)
 {
@@ -32,13 +32,9 @@ int Bin(float value, const CScale& s)
 }
 
 // The slots of whole vectors of values with the operations of Bin; returns
-// how many values it did. A vector holds whole lane cycles, so every vector
-// adds the same lane offsets.
-template <class Floats, class Ints>
+// how many values it did.
 [[gnu::always_inline]] inline int Run(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    constexpr int W = static_cast<int>(sizeof(Floats) / sizeof(float));
-    static_assert(W % kLanes == 0);
     Ints lanes;
     for (int k = 0; k < W; ++k)
         lanes[k] = Lane(lane, k);
@@ -70,41 +66,38 @@ void Tail(const float* values, int from, int count, const CScale& s, int lane, i
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx512f")]] int Run512(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    return Run<Floats16, Ints16>(values, count, s, lane, slots);
+    return Run(values, count, s, lane, slots);
 }
 
 [[gnu::target("avx2")]] int Run256(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    return Run<Floats8, Ints8>(values, count, s, lane, slots);
+    return Run(values, count, s, lane, slots);
 }
 
-int RunWide(const float* values, int count, const CScale& s, int lane, int* slots)
+int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
 {
     if (__builtin_cpu_supports("avx512f"))
         return Run512(values, count, s, lane, slots);
     if (__builtin_cpu_supports("avx2"))
         return Run256(values, count, s, lane, slots);
-    return 0;
+    return Run(values, count, s, lane, slots);
 }
 #else
-int RunWide(const float*, int, const CScale&, int, int*)
+int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    return 0;
+    return Run(values, count, s, lane, slots);
 }
 #endif
 } // namespace
 
 void ComputePortable(const float* values, int count, const CScale& scale, int lane, int* slots)
 {
-    Tail(values, Run<Floats8, Ints8>(values, count, scale, lane, slots), count, scale, lane, slots);
+    Tail(values, Run(values, count, scale, lane, slots), count, scale, lane, slots);
 }
 
 void Compute(const float* values, int count, const CScale& scale, int lane, int* slots)
 {
-    int done = RunWide(values, count, scale, lane, slots);
-    // The rest, fewer than a wide vector, starts a new lane cycle.
-    done += Run<Floats8, Ints8>(values + done, count - done, scale, lane, slots + done);
-    Tail(values, done, count, scale, lane, slots);
+    Tail(values, RunWidest(values, count, scale, lane, slots), count, scale, lane, slots);
 }
 
 } // namespace Morvo::Math::HistogramSlots

@@ -6,7 +6,7 @@ namespace Morvo::Math::HistogramSlots
 // The counts of a histogram are split over kLanes lanes: the value at index
 // i of a run counts in lane (lane + i) % kLanes, at slot bin × kLanes + lane.
 // The lanes of a bin share a cache line.
-constexpr int kLanes = 8;
+constexpr int kLanes = 16;
 
 // How values map to bins: bin = the position (value - min) × scale + 0.5,
 // clamped to [0, last] and truncated; a NaN lands in bin 0.

@@ -24,9 +24,9 @@ namespace Morvo::Math
 // i % kLanes, so that a quiet signal, whose values crowd into a few bins,
 // does not make each count wait for the one before; a bin's count is the
 // sum of its lanes. The ring holds the lane slot each value counted in, so
-// forgetting takes it out of the same lane; an empty entry names a spare
-// slot past the last bin of a lane, which nothing reads, so that forgetting
-// needs no test. The slots of a batch go into the ring at once, before
+// forgetting takes it out of the same lane; an empty entry names a lane of
+// a spare bin past the last, which nothing reads, so that forgetting needs
+// no test. The slots of a batch go into the ring at once, before
 // the batch is counted: the ring has room for a batch past the window and
 // no batch is longer than the window, so they never cover an entry the
 // batch has yet to forget.
@@ -231,7 +231,7 @@ private:
         b.m_ring.SetWriteIndex(in - 1);
     }
 
-    // Per lane, bins 0 to m_bins - 1 and the spare one.
+    // Bins 0 to m_bins - 1 and the spare one, their lanes side by side.
     std::vector<std::uint32_t> m_counts;
     Core::TCircularBuffer<int> m_ring;
     HistogramSlots::CScale m_scale;

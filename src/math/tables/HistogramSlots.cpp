@@ -97,7 +97,9 @@ void ComputePortable(const float* values, int count, const CScale& scale, int la
 
 void Compute(const float* values, int count, const CScale& scale, int lane, int* slots)
 {
-    Tail(values, RunWidest(values, count, scale, lane, slots), count, scale, lane, slots);
+    // Single pushes skip the set-up of the vectors.
+    const int done = count < W ? 0 : RunWidest(values, count, scale, lane, slots);
+    Tail(values, done, count, scale, lane, slots);
 }
 
 } // namespace Morvo::Math::HistogramSlots

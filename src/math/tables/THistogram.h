@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/TCircularBuffer.h"
+#include "math/tables/HistogramSlots.h"
 #include "math/tables/TLUTFunction.h"
 
 #include <algorithm>
@@ -19,12 +20,16 @@ namespace Morvo::Math
 //
 // The counts are integers: an integer count is one add away from its next
 // value where a float one waits for the float adder. They are split over
-// kLanes lanes, the i-th value of a batch counting in lane i % kLanes, so
-// that a quiet signal, whose values crowd into a few bins, does not make
-// each count wait for the one before; a bin's count is the sum of its
-// lanes. The ring holds the lane slot each value counted in, so forgetting
-// takes it out of the same lane; an empty entry names a spare slot past the
-// last bin of a lane, which nothing reads, so that forgetting needs no test.
+// lanes (see HistogramSlots), the i-th value of a batch counting in lane
+// i % kLanes, so that a quiet signal, whose values crowd into a few bins,
+// does not make each count wait for the one before; a bin's count is the
+// sum of its lanes. The ring holds the lane slot each value counted in, so
+// forgetting takes it out of the same lane; an empty entry names a lane of
+// a spare bin past the last, which nothing reads, so that forgetting needs
+// no test. The slots of a batch go into the ring at once, before
+// the batch is counted: the ring has room for a batch past the window and
+// no batch is longer than the window, so they never cover an entry the
+// batch has yet to forget.
 template <class Table>
 class THistogram
 {
@@ -34,11 +39,10 @@ public:
     void SetBins(int bins, float min, float max)
     {
         m_bins = std::max(bins, 1);
-        m_stride = m_bins + 1;
-        m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_stride), 0u);
-        m_binScale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
-        m_min = min;
-        m_lastBin = static_cast<float>(m_bins - 1);
+        m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_bins + 1), 0u);
+        m_scale.scale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
+        m_scale.min = min;
+        m_scale.last = static_cast<float>(m_bins - 1);
         Clear();
     }
 
@@ -46,7 +50,7 @@ public:
     void SetWindow(int window)
     {
         m_window = std::max(window, 0);
-        m_ring.SetCount(m_window);
+        m_ring.SetCount(m_window > 0 ? std::min(m_window, kLongestWindow) + kBatch : 0);
         Clear();
     }
     int GetWindow() const { return m_window; }
@@ -54,18 +58,40 @@ public:
 
     void Push(float value) { PushAll(&value, 1); }
 
-    // Push for `count` values in order. The bins of a batch are found
-    // first, in a loop without dependencies between values, then counted.
+    // Push for `count` values in order.
     void PushAll(const float* values, int count)
     {
         if (m_window <= 0 || count <= 0)
             return;
-        int slots[kBatch];
-        for (int start = 0; start < count; start += kBatch)
+        const int batch = std::min(kBatch, m_window);
+        for (int start = 0; start < count; start += batch)
         {
-            const int n = std::min(kBatch, count - start);
-            Slots(values + start, n, slots);
-            Count(slots, n);
+            const int n = std::min(batch, count - start);
+            Count(WriteSlots(values + start, n), n);
+        }
+    }
+
+    // a.PushAll(aValues, count) and b.PushAll(bValues, count) in one pass,
+    // for histograms with the same window that were pushed as often since
+    // both were cleared; others are pushed one after the other.
+    static void PushAllTogether(THistogram& a, const float* aValues, THistogram& b, const float* bValues, int count)
+    {
+        if (a.m_window != b.m_window || a.m_ring.GetCount() != b.m_ring.GetCount() ||
+            a.m_ring.GetWriteIndex() != b.m_ring.GetWriteIndex())
+        {
+            a.PushAll(aValues, count);
+            b.PushAll(bValues, count);
+            return;
+        }
+        if (a.m_window <= 0 || count <= 0)
+            return;
+        const int batch = std::min(kBatch, a.m_window);
+        for (int start = 0; start < count; start += batch)
+        {
+            const int n = std::min(batch, count - start);
+            const int in = a.WriteSlots(aValues + start, n);
+            b.WriteSlots(bValues + start, n);
+            CountTogether(a, b, in, n);
         }
     }
 
@@ -74,7 +100,7 @@ public:
         std::fill(m_counts.begin(), m_counts.end(), 0u);
         int* ring = m_ring.GetData();
         for (int i = 0; i < m_ring.GetCount(); ++i)
-            ring[i] = (i % kLanes) * m_stride + m_bins;
+            ring[i] = m_bins * kLanes + i % kLanes;
         m_ring.SetWriteIndex(0);
         m_normaliser = 0.0f;
     }
@@ -125,39 +151,50 @@ public:
 
 private:
     static constexpr int kBatch = 256;
-    static constexpr int kLanes = 4;
+    static constexpr int kLanes = HistogramSlots::kLanes;
+    // The ring's size stops at 2^30 entries.
+    static constexpr int kLongestWindow = (1 << 30) - kBatch;
 
     std::uint32_t Sum(int bin) const
     {
         std::uint32_t sum = 0;
         for (int lane = 0; lane < kLanes; ++lane)
-            sum += m_counts[static_cast<std::size_t>(lane * m_stride + bin)];
+            sum += m_counts[static_cast<std::size_t>(bin * kLanes + lane)];
         return sum;
     }
 
-    // Counts `count` slots in and as many of the oldest out, in stretches
-    // where neither ring position wraps, so that the loop steps plain
-    // pointers. Within a stretch a short window may forget an entry written
-    // in it: the loop runs in order, so it reads what was written.
-    void Count(const int* slots, int count)
+    // Puts the slots of `count` values (at most a batch and the window) in
+    // the ring after its write index; returns where they start.
+    int WriteSlots(const float* values, int count)
+    {
+        int* ring = m_ring.GetData();
+        const int in = (m_ring.GetWriteIndex() + 1) & m_ring.GetMask();
+        const int first = std::min(count, m_ring.GetCount() - in);
+        HistogramSlots::Compute(values, first, m_scale, 0, ring + in);
+        if (first < count)
+            HistogramSlots::Compute(values + first, count - first, m_scale, first % kLanes, ring);
+        return in;
+    }
+
+    // Counts the `count` slots written from `in` in and as many of the
+    // oldest out, in stretches where neither ring position wraps, so that
+    // the loop steps plain pointers.
+    void Count(int in, int count)
     {
         std::uint32_t* counts = m_counts.data();
-        int* ring = m_ring.GetData();
+        const int* ring = m_ring.GetData();
         const int size = m_ring.GetCount();
         const int mask = m_ring.GetMask();
-        int in = (m_ring.GetWriteIndex() + 1) & mask;
         int out = (in - m_window) & mask;
         for (int done = 0; done < count;)
         {
             const int run = std::min({count - done, size - in, size - out});
-            int* written = ring + in;
+            const int* added = ring + in;
             const int* forgotten = ring + out;
-            const int* added = slots + done;
             for (int i = 0; i < run; ++i)
             {
                 --counts[forgotten[i]];
                 ++counts[added[i]];
-                written[i] = added[i];
             }
             done += run;
             in = (in + run) & mask;
@@ -166,53 +203,40 @@ private:
         m_ring.SetWriteIndex(in - 1);
     }
 
-    // Clamping the position rather than the value gives the same bins in
-    // fewer steps; a NaN fails the first comparison and lands in 0.
-    int Bin(float value) const
+    // Count for two histograms whose rings are in step.
+    static void CountTogether(THistogram& a, THistogram& b, int in, int count)
     {
-        float position = (value - m_min) * m_binScale + 0.5f;
-        position = position > 0.0f ? position : 0.0f;
-        position = position < m_lastBin ? position : m_lastBin;
-        return static_cast<int>(position);
-    }
-
-    // The lane slot for `count` values, four at a time with the same
-    // operations as Bin.
-    void Slots(const float* values, int count, int* slots) const
-    {
-        static_assert(kLanes == 4);
-        typedef float Floats __attribute__((vector_size(16)));
-        typedef int Ints __attribute__((vector_size(16)));
-        const Floats min = Floats{} + m_min;
-        const Floats scale = Floats{} + m_binScale;
-        const Floats half = Floats{} + 0.5f;
-        const Floats zero = Floats{};
-        const Floats last = Floats{} + m_lastBin;
-        const Ints lanes = Ints{0, 1, 2, 3} * m_stride;
-        int i = 0;
-        for (; i + 4 <= count; i += 4)
+        std::uint32_t* aCounts = a.m_counts.data();
+        std::uint32_t* bCounts = b.m_counts.data();
+        const int* aRing = a.m_ring.GetData();
+        const int* bRing = b.m_ring.GetData();
+        const int size = a.m_ring.GetCount();
+        const int mask = a.m_ring.GetMask();
+        int out = (in - a.m_window) & mask;
+        for (int done = 0; done < count;)
         {
-            Floats position;
-            __builtin_memcpy(&position, values + i, sizeof position);
-            position = (position - min) * scale + half;
-            position = position > zero ? position : zero;
-            position = position < last ? position : last;
-            const Ints slot = __builtin_convertvector(position, Ints) + lanes;
-            __builtin_memcpy(slots + i, &slot, sizeof slot);
+            const int run = std::min({count - done, size - in, size - out});
+            for (int i = 0; i < run; ++i)
+            {
+                --aCounts[aRing[out + i]];
+                ++aCounts[aRing[in + i]];
+                --bCounts[bRing[out + i]];
+                ++bCounts[bRing[in + i]];
+            }
+            done += run;
+            in = (in + run) & mask;
+            out = (out + run) & mask;
         }
-        for (; i < count; ++i)
-            slots[i] = (i % kLanes) * m_stride + Bin(values[i]);
+        a.m_ring.SetWriteIndex(in - 1);
+        b.m_ring.SetWriteIndex(in - 1);
     }
 
-    // Per lane, bins 0 to m_bins - 1 and the spare one.
+    // Bins 0 to m_bins - 1 and the spare one, their lanes side by side.
     std::vector<std::uint32_t> m_counts;
     Core::TCircularBuffer<int> m_ring;
+    HistogramSlots::CScale m_scale;
     int m_bins = 1;
-    int m_stride = 2;
     int m_window = 0;
-    float m_binScale = 0.0f;
-    float m_min = 0.0f;
-    float m_lastBin = 0.0f;
     float m_normaliser = 0.0f;
 };
 

@@ -59,8 +59,7 @@ public:
             return;
         }
         Split();
-        m_input.PushAll(input, count);
-        m_output.PushAll(output, count);
+        THistogram<Table>::PushAllTogether(m_input, input, m_output, output, count);
         // A whole window of the same values in the same lanes and ring
         // positions leaves the same counts, whatever came before.
         m_matching = same ? m_matching + count : 0;

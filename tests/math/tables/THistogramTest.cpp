@@ -179,3 +179,52 @@ TEST(Histogram, CountsMatchARecountOfTheWindow)
         }
     }
 }
+
+// Two histograms pushed together count as each pushed alone: windows
+// shorter than a batch and past the ring's edge, runs longer than a batch,
+// NaN and values out of range. Histograms out of step are pushed apart.
+TEST(Histogram, PushAllTogetherCountsLikeSeparatePushes)
+{
+    using Histogram = Morvo::Math::THistogram<Table>;
+    const struct
+    {
+        int window;
+        int inputLead; // single pushes the first histogram gets ahead
+    } cases[] = {{1, 0}, {5, 0}, {255, 0}, {256, 0}, {300, 0}, {1024, 0}, {1025, 0}, {300, 1}};
+    for (const auto& c : cases)
+    {
+        Histogram together[2];
+        Histogram apart[2];
+        for (Histogram* histogram : {&together[0], &together[1], &apart[0], &apart[1]})
+        {
+            histogram->SetBins(151, -1.0f, 1.0f);
+            histogram->SetWindow(c.window);
+        }
+        int step = 0;
+        for (int i = 0; i < c.inputLead; ++i)
+        {
+            int bin = 0;
+            const float value = ValueAt(step++, bin);
+            together[0].Push(value);
+            apart[0].Push(value);
+        }
+        for (const int run : {1, 3, 600, 255, 257, 2500, 64, 1030})
+        {
+            std::vector<float> values[2];
+            for (int i = 0; i < run; ++i)
+            {
+                int bin = 0;
+                values[0].push_back(ValueAt(step, bin));
+                values[1].push_back(ValueAt(3 * step + 11, bin));
+                ++step;
+            }
+            Histogram::PushAllTogether(together[0], values[0].data(), together[1], values[1].data(), run);
+            apart[0].PushAll(values[0].data(), run);
+            apart[1].PushAll(values[1].data(), run);
+            for (int h = 0; h < 2; ++h)
+                for (int bin = 0; bin < 151; ++bin)
+                    ASSERT_EQ(together[h].GetCount(bin), apart[h].GetCount(bin))
+                        << c.window << " " << c.inputLead << " " << run << " " << h << " " << bin;
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#include "math/tables/HistogramSlots.h"
+
+#include <cstring>
+
+// Built with -ffp-contract=off: a fused multiply-add would round the bin
+// positions differently at different widths.
+
+namespace Morvo::Math::HistogramSlots
+{
+namespace
+{
+// Sixteen values a step at every width (narrower instructions take two or
+// four registers a vector), so that every step starts the lanes afresh.
+typedef float Floats __attribute__((vector_size(64)));
+typedef int Ints __attribute__((vector_size(64)));
+constexpr int W = 16;
+static_assert(W % kLanes == 0 && (kLanes & (kLanes - 1)) == 0);
+
+int Lane(int lane, int index)
+{
+    return (lane + index) & (kLanes - 1);
+}
+
+// Clamping the position rather than the value gives the same bins in fewer
+// steps; a NaN fails the first comparison and lands in 0.
+int Bin(float value, const CScale& s)
+{
+    float position = (value - s.min) * s.scale + 0.5f;
+    position = position > 0.0f ? position : 0.0f;
+    position = position < s.last ? position : s.last;
+    return static_cast<int>(position);
+}
+
+// The slots of whole vectors of values with the operations of Bin; returns
+// how many values it did.
+[[gnu::always_inline]] inline int Run(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    Ints lanes;
+    for (int k = 0; k < W; ++k)
+        lanes[k] = Lane(lane, k);
+    const Floats min = Floats{} + s.min;
+    const Floats scale = Floats{} + s.scale;
+    const Floats half = Floats{} + 0.5f;
+    const Floats zero = Floats{};
+    const Floats last = Floats{} + s.last;
+    int i = 0;
+    for (; i + W <= count; i += W)
+    {
+        Floats position;
+        std::memcpy(&position, values + i, sizeof position);
+        position = (position - min) * scale + half;
+        position = position > zero ? position : zero;
+        position = position < last ? position : last;
+        const Ints slot = __builtin_convertvector(position, Ints) * kLanes + lanes;
+        std::memcpy(slots + i, &slot, sizeof slot);
+    }
+    return i;
+}
+
+void Tail(const float* values, int from, int count, const CScale& s, int lane, int* slots)
+{
+    for (int i = from; i < count; ++i)
+        slots[i] = Bin(values[i], s) * kLanes + Lane(lane, i);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] int Run512(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    return Run(values, count, s, lane, slots);
+}
+
+[[gnu::target("avx2")]] int Run256(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    return Run(values, count, s, lane, slots);
+}
+
+int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    if (__builtin_cpu_supports("avx512f"))
+        return Run512(values, count, s, lane, slots);
+    if (__builtin_cpu_supports("avx2"))
+        return Run256(values, count, s, lane, slots);
+    return Run(values, count, s, lane, slots);
+}
+#else
+int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
+{
+    return Run(values, count, s, lane, slots);
+}
+#endif
+} // namespace
+
+void ComputePortable(const float* values, int count, const CScale& scale, int lane, int* slots)
+{
+    Tail(values, Run(values, count, scale, lane, slots), count, scale, lane, slots);
+}
+
+void Compute(const float* values, int count, const CScale& scale, int lane, int* slots)
+{
+    // Single pushes skip the set-up of the vectors.
+    const int done = count < W ? 0 : RunWidest(values, count, scale, lane, slots);
+    Tail(values, done, count, scale, lane, slots);
+}
+
+} // namespace Morvo::Math::HistogramSlots

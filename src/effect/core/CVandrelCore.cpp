@@ -49,10 +49,30 @@ void MixToOutput(const double* wet, const double* dry, double mix, float* out, i
     else
         ChunkKernels::MixToOutput(wet, dry, mix, out, count);
 }
+
+[[gnu::target("avx2")]] bool DeinterleaveToFloatsWide(const DoublePair* pairs, double* first, double* second,
+                                                      float* values, const float* compared, int count)
+{
+    return ChunkKernels::DeinterleaveToFloatsWide(pairs, first, second, values, compared, count);
+}
+
+bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second, float* values,
+                          const float* compared, int count)
+{
+    if (__builtin_cpu_supports("avx2"))
+        return DeinterleaveToFloatsWide(pairs, first, second, values, compared, count);
+    return ChunkKernels::DeinterleaveToFloats(pairs, first, second, values, compared, count);
+}
 #else
 void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {
     ChunkKernels::MixToOutput(wet, dry, mix, out, count);
+}
+
+bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second, float* values,
+                          const float* compared, int count)
+{
+    return ChunkKernels::DeinterleaveToFloats(pairs, first, second, values, compared, count);
 }
 #endif
 
@@ -347,7 +367,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
             TransferChunk(pairs, frames, c / 2, true, stages, 0);
             if (channels == 2)
             {
-                same = ChunkKernels::DeinterleaveToFloats(pairs, wet0, wet1, outputValues, inputValues, frames);
+                same = DeinterleaveToFloats(pairs, wet0, wet1, outputValues, inputValues, frames);
                 converted = true;
             }
             else

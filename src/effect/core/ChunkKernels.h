@@ -176,6 +176,43 @@ inline bool DeinterleaveToFloats(const Double2* pairs, double* first, double* se
     return (static_cast<std::uint32_t>(differ[0] | differ[1] | differ[2] | differ[3]) | tail) == 0;
 }
 
+// DeinterleaveToFloats four pairs at a time in wide registers, the rest as
+// there: for callers built for AVX2.
+[[gnu::always_inline]] inline bool DeinterleaveToFloatsWide(const Double2* pairs, double* first, double* second,
+                                                            float* values, const float* compared, int count)
+{
+    typedef float Float8 __attribute__((vector_size(32)));
+    typedef int Int8 __attribute__((vector_size(32)));
+    Int8 differ{};
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        Double4 low;
+        Double4 high;
+        __builtin_memcpy(&low, pairs + s, sizeof low);
+        __builtin_memcpy(&high, pairs + s + 2, sizeof high);
+        const Double4 firsts = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        const Double4 seconds = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+        __builtin_memcpy(first + s, &firsts, sizeof firsts);
+        __builtin_memcpy(second + s, &seconds, sizeof seconds);
+        const Float8 converted = __builtin_shufflevector(__builtin_convertvector(low, Float4),
+                                                         __builtin_convertvector(high, Float4), 0, 1, 2, 3, 4, 5,
+                                                         6, 7);
+        __builtin_memcpy(values + 2 * s, &converted, sizeof converted);
+        Int8 now;
+        Int8 before;
+        __builtin_memcpy(&now, &converted, sizeof now);
+        __builtin_memcpy(&before, compared + 2 * s, sizeof before);
+        differ |= now ^ before;
+    }
+    const bool restSame =
+        DeinterleaveToFloats(pairs + s, first + s, second + s, values + 2 * s, compared + 2 * s, count - s);
+    int any = 0;
+    for (int lane = 0; lane < 8; ++lane)
+        any |= differ[lane];
+    return any == 0 && restSame;
+}
+
 // The flushed wet sample mixed with the dry one, stored as a flushed float.
 // Four at a time in one wide register: for callers built for AVX2.
 [[gnu::always_inline]] inline void MixToOutputWide(const double* wet, const double* dry, double mix, float* out,

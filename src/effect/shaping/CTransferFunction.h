@@ -79,7 +79,7 @@ public:
         // pairs[2 j + k] = Apply(pairs[2 j + k], mixes[j >> shift]) for
         // k = 0, and for k = 1 when `secondLane`, else 0.
         void ApplyPairs(double* pairs, int count, const double* mixes, int shift, bool secondLane) const;
-        // The same with `lanes` samples per step (2 or 4); false, leaving
+        // The same with `lanes` samples per step (2, 4 or 8); false, leaving
         // the pairs alone, where the processor cannot.
         bool ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes, int shift,
                             bool secondLane) const;

@@ -32,6 +32,14 @@ template <int W, bool Symmetric, bool Plain>
         return;
     }
     const bool shaped = Wide::All(mixes, frames, 1.0);
+    if constexpr (W == 8)
+        if (!shaped)
+        {
+            // The blends call the library lane by lane, which is slower
+            // from eight lanes than from four.
+            Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+            return;
+        }
     const typename Wide::template TTransfer<Symmetric, Plain> wide(shape);
     const typename Wide::B active = Wide::Active(secondLane);
     int j = 0;
@@ -66,10 +74,21 @@ template <bool Symmetric, bool Plain>
     Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
 }
 
+// Eight lanes in one 512-bit register: half the steps of four where the
+// processor runs the full width natively.
+template <bool Symmetric, bool Plain>
+[[gnu::target("avx512f,avx512vl")]] void Run8(const CTransferFunction::Shape& shape, double* pairs, int count,
+                                              const double* mixes, int shift, bool secondLane)
+{
+    Run<8, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+}
+
 int WidestLanes()
 {
     // Also right when called from a static constructor.
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return 8;
     return __builtin_cpu_supports("avx2") ? 4 : 2;
 }
 #else
@@ -86,6 +105,11 @@ void RunWith(int lanes, const CTransferFunction::Shape& shape, double* pairs, in
              int shift, bool secondLane)
 {
 #if defined(__x86_64__) || defined(__i386__)
+    if (lanes == 8)
+    {
+        Run8<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+        return;
+    }
     if (lanes == 4)
     {
         Run4<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
@@ -100,7 +124,7 @@ void RunWith(int lanes, const CTransferFunction::Shape& shape, double* pairs, in
 bool CTransferFunction::Shape::ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes,
                                               int shift, bool secondLane) const
 {
-    if ((lanes != 2 && lanes != 4) || lanes > kWidestLanes)
+    if ((lanes != 2 && lanes != 4 && lanes != 8) || lanes > kWidestLanes)
         return false;
     if (count <= 0)
         return true;

@@ -150,41 +150,61 @@ TEST(ChunkKernels, MixToOutputMatchesTheFrameFormInEveryLane)
         }
 }
 
+namespace
+{
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] bool DeinterleaveToFloatsAvx2(const ChunkKernels::Double2* pairs, double* first,
+                                                      double* second, float* values, const float* compared,
+                                                      int count)
+{
+    return ChunkKernels::DeinterleaveToFloatsWide(pairs, first, second, values, compared, count);
+}
+#endif
+} // namespace
+
 // The stereo deinterleave also gives the output values as floats and says
-// whether they are bit for bit the input's: a change in the paired lanes
-// or in the tail is seen, a -0 for a +0 too.
+// whether they are bit for bit the input's: a change in the paired or wide
+// lanes or in the tail is seen, a -0 for a +0 too.
 TEST(ChunkKernels, DeinterleaveToFloatsMatchesConvertAndCompare)
 {
-    constexpr int kCount = 7;
+    constexpr int kCount = 11;
     ChunkKernels::Double2 pairs[kCount];
     for (int s = 0; s < kCount; ++s)
         pairs[s] = ChunkKernels::Double2{0.1 * s - 0.3, s == 3 ? 0.0 : 1e-40 * s};
-    for (int count = 0; count <= kCount; ++count)
-        for (int changed = -1; changed < 2 * count; ++changed)
-        {
-            float expected[2 * kCount] = {};
-            for (int s = 0; s < count; ++s)
-                for (int lane = 0; lane < 2; ++lane)
-                    expected[2 * s + lane] = static_cast<float>(pairs[s][lane]);
-            float compared[2 * kCount] = {};
-            std::copy_n(expected, 2 * count, compared);
-            if (changed >= 0)
-                compared[changed] = changed == 7 ? -0.0f : std::nextafter(compared[changed], 2.0f);
-            double first[kCount];
-            double second[kCount];
-            float values[2 * kCount + 1];
-            values[2 * count] = 9.0f;
-            const bool same = ChunkKernels::DeinterleaveToFloats(pairs, first, second, values, compared, count);
-            EXPECT_EQ(same, changed < 0) << count << " " << changed;
-            for (int s = 0; s < count; ++s)
+    std::vector<bool (*)(const ChunkKernels::Double2*, double*, double*, float*, const float*, int)> forms = {
+        &ChunkKernels::DeinterleaveToFloats};
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        forms.push_back(&DeinterleaveToFloatsAvx2);
+#endif
+    for (const auto form : forms)
+        for (int count = 0; count <= kCount; ++count)
+            for (int changed = -1; changed < 2 * count; ++changed)
             {
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(first[s]), std::bit_cast<std::uint64_t>(pairs[s][0]));
-                ASSERT_EQ(std::bit_cast<std::uint64_t>(second[s]), std::bit_cast<std::uint64_t>(pairs[s][1]));
+                float expected[2 * kCount] = {};
+                for (int s = 0; s < count; ++s)
+                    for (int lane = 0; lane < 2; ++lane)
+                        expected[2 * s + lane] = static_cast<float>(pairs[s][lane]);
+                float compared[2 * kCount] = {};
+                std::copy_n(expected, 2 * count, compared);
+                if (changed >= 0)
+                    compared[changed] = changed == 7 ? -0.0f : std::nextafter(compared[changed], 2.0f);
+                double first[kCount];
+                double second[kCount];
+                float values[2 * kCount + 1];
+                values[2 * count] = 9.0f;
+                const bool same = form(pairs, first, second, values, compared, count);
+                EXPECT_EQ(same, changed < 0) << count << " " << changed;
+                for (int s = 0; s < count; ++s)
+                {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(first[s]), std::bit_cast<std::uint64_t>(pairs[s][0]));
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(second[s]), std::bit_cast<std::uint64_t>(pairs[s][1]));
+                }
+                for (int i = 0; i < 2 * count; ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>(expected[i]))
+                        << i;
+                ASSERT_EQ(values[2 * count], 9.0f);
             }
-            for (int i = 0; i < 2 * count; ++i)
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>(expected[i])) << i;
-            ASSERT_EQ(values[2 * count], 9.0f);
-        }
 }
 
 namespace

@@ -128,7 +128,7 @@ TEST(TransferPairsTest, EveryWidthMatchesApplyBitForBit)
                 f.SetRectify(rectify);
                 f.SetMaxValue(maxValue);
                 const CTransferFunction::Shape shape = f.GetShape();
-                for (const int lanes : {2, 4})
+                for (const int lanes : {2, 4, 8})
                     for (const int count : {64, 13})
                         for (const int shift : {0, 1, 2})
                             for (int pattern = 0; pattern < 4; ++pattern)
@@ -166,7 +166,7 @@ TEST(TransferPairsTest, DeclinesWidthsItDoesNotHaveAndLeavesThePairs)
 {
     const CTransferFunction::Shape shape = CTransferFunction().GetShape();
     const double mixes[] = {0.5, 0.5};
-    for (const int lanes : {0, 1, 3, 8})
+    for (const int lanes : {0, 1, 3, 16})
     {
         double pairs[] = {0.25, -0.5, 0.75, 1.0};
         EXPECT_FALSE(shape.ApplyPairsWith(lanes, pairs, 2, mixes, 0, true)) << lanes;

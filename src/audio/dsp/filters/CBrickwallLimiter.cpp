@@ -132,6 +132,13 @@ struct TGainLanes<2>
     typedef int64_t B __attribute__((vector_size(2 * sizeof(double))));
     typedef float F __attribute__((vector_size(2 * sizeof(float))));
     typedef int32_t FBits __attribute__((vector_size(2 * sizeof(float))));
+
+    // Channel 0's and channel 1's levels of two frames stored as pairs.
+    [[gnu::always_inline]] static void Split(const Pair* levels, V& first, V& second)
+    {
+        first = __builtin_shufflevector(levels[0], levels[1], 0, 2);
+        second = __builtin_shufflevector(levels[0], levels[1], 1, 3);
+    }
 };
 
 template <>
@@ -141,6 +148,16 @@ struct TGainLanes<4>
     typedef int64_t B __attribute__((vector_size(4 * sizeof(double))));
     typedef float F __attribute__((vector_size(4 * sizeof(float))));
     typedef int32_t FBits __attribute__((vector_size(4 * sizeof(float))));
+
+    [[gnu::always_inline]] static void Split(const Pair* levels, V& first, V& second)
+    {
+        V low;
+        V high;
+        __builtin_memcpy(&low, levels, sizeof low);
+        __builtin_memcpy(&high, levels + 2, sizeof high);
+        first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    }
 };
 
 // Whether any lane has its sign bit set; the instruction is chosen where
@@ -186,16 +203,28 @@ template <int W>
     return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
 }
 
-// The envelopes of `frames` frames from `first` on, both channels side by
-// side as each waits on its own previous frame: the same operations as
-// ProcessFrame with no hold. The flush of tiny levels is tested behind a
-// branch, off that chain.
-[[gnu::always_inline]] inline void FollowBlock(CStereoRun& run, int first, int frames, double* envelopes)
+// Lanes whose sample lies above full scale, as |x| > 1 in double would say.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::FBits AboveFullScale(typename TGainLanes<W>::F x)
+{
+    using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
+    return reinterpret_cast<F>(reinterpret_cast<FBits>(x) & INT32_MAX) > 1.0f;
+}
+
+// The levels of `frames` frames from `first` on, both channels side by side
+// as each waits on its own previous frame: the same operations as
+// ProcessFrame with no hold. Only the level waits for the previous frame;
+// the envelope (the larger level) and the clip flags are taken with the
+// gains. With a falling level the release coefficient needs no select, so
+// the rare rise and the flush of tiny levels are tested behind branches,
+// off that chain.
+[[gnu::always_inline]] inline void FollowBlock(const CStereoRun& run, Pair& level, int first, int frames,
+                                               Pair* levels)
 {
     const Pair attack = Pair{} + run.attack;
     const Pair release = Pair{} + run.release;
-    Pair v = {run.value[0], run.value[1]};
-    PairBits clipped = {};
+    Pair v = level;
     const float* in0 = run.inputs[0] + first;
     const float* in1 = run.inputs[1] + first;
     for (int f = 0; f < frames; ++f)
@@ -203,37 +232,42 @@ template <int W>
         const Pair x = {static_cast<double>(in0[f]), static_cast<double>(in1[f])};
         const Pair m = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & INT64_MAX);
         const PairBits rise = m > v;
-        const Pair k = reinterpret_cast<Pair>((rise & reinterpret_cast<PairBits>(attack)) |
-                                              (~rise & reinterpret_cast<PairBits>(release)));
-        v = (v - m) * k + m;
-        clipped |= m > 1.0;
+        const Pair distance = v - m;
+        if (AnySign(rise)) [[unlikely]]
+            v = distance * Select<2>(rise, attack, release) + m;
+        else
+            v = distance * release + m;
         // Sign bit set where flushing changes the level: below the limit
         // and not +0.
         const PairBits bits = reinterpret_cast<PairBits>(v);
         if (AnySign(((bits & INT64_MAX) - 0x0020000000000000) & (bits | -bits))) [[unlikely]]
             v = Pair{FlushTinyState(v[0]), FlushTinyState(v[1])};
-        double envelope = 0.0;
-        if (v[0] > envelope)
-            envelope = v[0];
-        if (v[1] > envelope)
-            envelope = v[1];
-        envelopes[f] = envelope;
+        levels[f] = v;
     }
-    run.value[0] = v[0];
-    run.value[1] = v[1];
-    run.clipped[0] = run.clipped[0] || clipped[0] != 0;
-    run.clipped[1] = run.clipped[1] || clipped[1] != 0;
+    level = v;
 }
 
-// The gains of `frames` frames from `first` on, W frames at a time, applied
-// to both channels; each frame's inputs are read before its outputs are
-// written.
+// The larger of a frame's levels, 0 if neither is above it.
+[[gnu::always_inline]] inline double EnvelopeOf(Pair levels)
+{
+    double envelope = 0.0;
+    if (levels[0] > envelope)
+        envelope = levels[0];
+    if (levels[1] > envelope)
+        envelope = levels[1];
+    return envelope;
+}
+
+// The envelopes and gains of `frames` frames from `first` on, W frames at a
+// time, applied to both channels; each frame's inputs are read before its
+// outputs are written.
 template <int W>
-[[gnu::always_inline]] inline void ApplyGains(CStereoRun& run, int first, int frames, const double* envelopes)
+[[gnu::always_inline]] inline void ApplyGains(CStereoRun& run, int first, int frames, const Pair* levels)
 {
     using V = typename TGainLanes<W>::V;
     using B = typename TGainLanes<W>::B;
     using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
     const double t = run.threshold;
     const double high = 2.0 - t;
     const double width = 4.0 * (1.0 - t);
@@ -241,11 +275,16 @@ template <int W>
     const float* in1 = run.inputs[1] + first;
     float* out0 = run.outputs[0] + first;
     float* out1 = run.outputs[1] + first;
+    FBits clipped0 = {};
+    FBits clipped1 = {};
     int f = 0;
     for (; f + W <= frames; f += W)
     {
-        V e;
-        __builtin_memcpy(&e, envelopes + f, sizeof e);
+        V level0;
+        V level1;
+        TGainLanes<W>::Split(levels + f, level0, level1);
+        const V e0 = Select<W>(level0 > 0.0, level0, V{});
+        const V e = Select<W>(level1 > e0, level1, e0);
         V g = V{} + 1.0;
         const B over = e > high;
         const B knee = ~over & (e > t);
@@ -260,17 +299,26 @@ template <int W>
         F b;
         __builtin_memcpy(&a, in0 + f, sizeof a);
         __builtin_memcpy(&b, in1 + f, sizeof b);
+        clipped0 |= AboveFullScale<W>(a);
+        clipped1 |= AboveFullScale<W>(b);
         const F y0 = ToSamples<W>(__builtin_convertvector(a, V) * g);
         const F y1 = ToSamples<W>(__builtin_convertvector(b, V) * g);
         __builtin_memcpy(out0 + f, &y0, sizeof y0);
         __builtin_memcpy(out1 + f, &y1, sizeof y1);
         run.gain = g[W - 1];
     }
+    for (int lane = 0; lane < W; ++lane)
+    {
+        run.clipped[0] = run.clipped[0] || clipped0[lane] != 0;
+        run.clipped[1] = run.clipped[1] || clipped1[lane] != 0;
+    }
     for (; f < frames; ++f)
     {
-        const double g = GainOf(envelopes[f], t);
+        const double g = GainOf(EnvelopeOf(levels[f]), t);
         const double x0 = in0[f];
         const double x1 = in1[f];
+        run.clipped[0] = run.clipped[0] || std::fabs(x0) > 1.0;
+        run.clipped[1] = run.clipped[1] || std::fabs(x1) > 1.0;
         out0[f] = TFrameLoop<double>::ToSample(x0 * g);
         out1[f] = TFrameLoop<double>::ToSample(x1 * g);
         run.gain = g;
@@ -284,13 +332,18 @@ constexpr int kRunFrames = 16;
 template <int W>
 [[gnu::always_inline]] inline void RunStereo(CStereoRun& run)
 {
-    double envelopes[kRunFrames];
+    Pair levels[kRunFrames];
+    // In a register across the runs: through `run` every run would store
+    // and reload it on the chain.
+    Pair level = {run.value[0], run.value[1]};
     for (int first = 0; first < run.frames; first += kRunFrames)
     {
         const int frames = std::min(kRunFrames, run.frames - first);
-        FollowBlock(run, first, frames, envelopes);
-        ApplyGains<W>(run, first, frames, envelopes);
+        FollowBlock(run, level, first, frames, levels);
+        ApplyGains<W>(run, first, frames, levels);
     }
+    run.value[0] = level[0];
+    run.value[1] = level[1];
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -307,3 +307,52 @@ TEST(CBrickwallLimiterTest, WholeBlocksFlushTinyLevels)
     }
     EXPECT_EQ(whole.GetState(1).value, 0.0);
 }
+
+// Whole blocks keep each channel's own rises and clip flags: one channel
+// falls while the other rises above full scale, or clips only in a block's
+// last frames, which whole blocks take one at a time.
+TEST(CBrickwallLimiterTest, WholeBlocksKeepEachChannelsRisesAndClips)
+{
+    struct ClipCase
+    {
+        const char* name;
+        int frames;
+        int loudChannel;
+        int loudFrom;
+    };
+    const ClipCase cases[] = {
+        {"second channel, whole runs", 32, 1, 8},
+        {"first channel, last frames", 19, 0, 17},
+        {"second channel, last frame", 7, 1, 6},
+    };
+    for (const ClipCase& c : cases)
+    {
+        Detector whole = MakeDetector({"clip", 0.5, 0.0, 0.9, 0});
+        Detector frames = MakeDetector({"clip", 0.5, 0.0, 0.9, 0});
+        whole.GetState(0).value = frames.GetState(0).value = 0.8;
+        whole.GetState(1).value = frames.GetState(1).value = 0.8;
+        std::vector<float> samples(4 * 32);
+        for (int f = 0; f < c.frames; ++f)
+        {
+            const bool loud = f >= c.loudFrom;
+            samples[static_cast<size_t>(c.loudChannel * 32 + f)] = loud ? 1.5f + 0.25f * f : 0.1f;
+            samples[static_cast<size_t>((1 - c.loudChannel) * 32 + f)] = 0.05f * (f % 3);
+        }
+        const float* inputs[2] = {samples.data(), samples.data() + 32};
+        float* outputs[2] = {samples.data() + 64, samples.data() + 96};
+        const int32_t strides[2] = {1, 1};
+        ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, c.frames})) << c.name;
+        for (int f = 0; f < c.frames; ++f)
+        {
+            double frame[2] = {inputs[0][f], inputs[1][f]};
+            frames.ProcessFrame(frame);
+            for (int o = 0; o < 2; ++o)
+                EXPECT_EQ(std::bit_cast<uint32_t>(outputs[o][f]),
+                          std::bit_cast<uint32_t>(Filters::TFrameLoop<double>::ToSample(frame[o])))
+                    << c.name << " frame " << f << " channel " << o;
+        }
+        ExpectSameState(whole, frames, c.name);
+        EXPECT_TRUE(whole.GetState(c.loudChannel).clipped) << c.name;
+        EXPECT_FALSE(whole.GetState(1 - c.loudChannel).clipped) << c.name;
+    }
+}

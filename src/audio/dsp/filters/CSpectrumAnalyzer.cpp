@@ -291,7 +291,6 @@ void CSpectrumAnalyzer::PreProcess(Containers::IVector<IAudioStream>& inputs, Co
 
 void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int samplesCount)
 {
-    static const float silence = 0.0f;
     const int analyzers = m_analyzers.GetCount();
     if (m_merging)
     {
@@ -307,6 +306,15 @@ void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int s
             m_readPositions[c] = 0;
         }
         Analyzer& analyzer = m_analyzers[0];
+        // Without any data the sum is +0 throughout.
+        bool silent = true;
+        for (int c = 0; c < channels; ++c)
+            silent = silent && !inputs.Get(c).GetConstData();
+        if (silent)
+        {
+            analyzer.AddSilence(frames);
+            return;
+        }
         for (int f = 0; f < frames; ++f)
         {
             float sum = 0.0f;
@@ -327,11 +335,14 @@ void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int s
     {
         const IAudioStream& stream = inputs.Get(i);
         const float* data = stream.GetConstData();
-        const int stride = data ? stream.GetStride() : 0;
-        if (!data)
-            data = &silence;
-        const int frames = stride != 0 ? std::min(samplesCount, stream.GetSize()) : samplesCount;
         Analyzer& analyzer = m_analyzers[i];
+        if (!data)
+        {
+            analyzer.AddSilence(samplesCount);
+            continue;
+        }
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(samplesCount, stream.GetSize()) : samplesCount;
         for (int f = 0, position = 0; f < frames; ++f, position += stride)
             analyzer.AddSample(data[position]);
     }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -191,6 +193,63 @@ TEST(CSpectrumAnalyzerTest, SkipZeroesStartedFramesAndWrapsLikeSampleBySample)
             for (int i = 0; i < kSize; ++i)
                 ASSERT_EQ(analyzer.frames[j].buffer[i], buffers[j][i]) << count << " " << j << " " << i;
         }
+    }
+}
+
+// Silence added in runs must leave the analyser as sample by sample zeros
+// would: the same powers after every transform (left out for frames that
+// held nothing but zeros, run for the others), positions, counters and
+// flags, and the same spectrum from what follows. Frames start part-way,
+// late, filled with a tone, or after a skip that zeroed them.
+TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
+{
+    constexpr int kSize = 64;
+    struct Case
+    {
+        int framesCount;
+        int skipped;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {1, 0, {1, 10, 63, 64, 65}}, {1, 0, {300, 1000}}, {1, 100, {5, 200}},
+        {3, 0, {20, 7, 150, 1}},     {4, 30, {64, 300}},  {4, 0, {1000}},
+    };
+    for (const Case& c : cases)
+    {
+        CSpectrumAnalyzer::Analyzer bySample;
+        bySample.Setup(44100.0, kSize, 100.0, 500.0, c.framesCount, 22000.0);
+        ASSERT_EQ(bySample.frames.GetCount(), c.framesCount);
+        for (int i = 0; i < 150; ++i)
+            bySample.AddSample(static_cast<float>(0.5 * std::sin(0.3 * i)));
+        bySample.Skip(c.skipped);
+        bySample.newData = false;
+        CSpectrumAnalyzer::Analyzer inRuns = bySample;
+        auto expectSame = [&](const char* when)
+        {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(inRuns.power.GetCount(), bySample.power.GetCount());
+            for (int k = 0; k < bySample.power.GetCount(); ++k)
+                ASSERT_EQ(std::bit_cast<uint32_t>(inRuns.power[k]), std::bit_cast<uint32_t>(bySample.power[k]))
+                    << c.framesCount << " " << k;
+            for (int j = 0; j < c.framesCount; ++j)
+                EXPECT_EQ(inRuns.frames[j].position, bySample.frames[j].position) << j;
+            EXPECT_EQ(inRuns.newData, bySample.newData);
+            EXPECT_EQ(inRuns.samplesSinceUpdate, bySample.samplesSinceUpdate);
+        };
+        for (int count : c.counts)
+        {
+            for (int i = 0; i < count; ++i)
+                bySample.AddSample(0.0f);
+            inRuns.AddSilence(count);
+            expectSame("silence");
+        }
+        for (int i = 0; i < 200; ++i)
+        {
+            const float x = static_cast<float>(0.25 * std::sin(0.7 * i));
+            bySample.AddSample(x);
+            inRuns.AddSample(x);
+        }
+        expectSame("tone after");
     }
 }
 

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Morvo::Audio::DSP::Filters
 {
 
@@ -56,8 +60,6 @@ typedef float Floats8 __attribute__((vector_size(32)));
 typedef uint32_t Bits8 __attribute__((vector_size(32)));
 typedef float Floats16 __attribute__((vector_size(64)));
 typedef uint32_t Bits16 __attribute__((vector_size(64)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
-typedef int32_t Ints16 __attribute__((vector_size(64)));
 
 // Flushed(x * gain) for whole groups of contiguous samples, as many as a V
 // holds; returns how many samples it did. The same per-sample operations at
@@ -85,34 +87,6 @@ struct TScale
     }
 };
 
-// Whether scaling by exactly 1 leaves samples as they are: it does not for
-// -0 and subnormals (stored as +0) nor for infinities and NaNs (a NaN may
-// come back quieted). Whole groups of 4; returns how many samples it looked
-// at, `changes` collects what it found. Signed lanes and compares: they
-// exist at every width.
-int CheckUnity4(const float* data, int n, bool& changes)
-{
-    Ints4 found = {};
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        Ints4 bits;
-        std::memcpy(&bits, data + i, sizeof bits);
-        const Ints4 magnitude = bits & 0x7FFFFFFF;
-        found |= ((magnitude < 0x00800000) | (magnitude >= 0x7F800000)) & (bits != 0);
-    }
-    changes = changes || found[0] || found[1] || found[2] || found[3];
-    return i;
-}
-
-// The same test for one sample.
-bool ChangesAtUnity(float x)
-{
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
-    const uint32_t magnitude = bits & 0x7FFFFFFFu;
-    return bits != 0u && (magnitude < 0x00800000u || magnitude >= 0x7F800000u);
-}
-
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx512f")]] int Scale512(const float* in, float* out, int n, float gain)
 {
@@ -133,30 +107,43 @@ int ScaleWide(const float* in, float* out, int n, float gain)
     return 0;
 }
 
-// CheckUnity4 sixteen wide. Written out rather than shared through a
-// template: wide compares inlined from code built for the baseline came
-// out lane by lane.
-[[gnu::target("avx512f")]] int CheckUnity16(const float* data, int n, bool& changes)
+// Whether scaling by exactly 1 changes a sample: it does for -0 and
+// subnormals (stored as +0) and may for infinities and NaNs (a NaN may
+// come back quieted).
+bool ChangesAtUnity(float x)
 {
-    Ints16 found = {};
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    return bits != 0u && (magnitude < 0x00800000u || magnitude >= 0x7F800000u);
+}
+
+// The same classes for the classifying instruction: QNaN, -0, +inf, -inf,
+// subnormal, SNaN.
+constexpr int kChangingAtUnity = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x80;
+
+// ChangesAtUnity over groups of 16; returns how many samples it looked at.
+[[gnu::target("avx512f,avx512dq")]] int FindChangesAtUnity16(const float* data, int n, bool& changes)
+{
+    __mmask16 found = 0;
     int i = 0;
     for (; i + 16 <= n; i += 16)
-    {
-        Ints16 bits;
-        std::memcpy(&bits, data + i, sizeof bits);
-        const Ints16 magnitude = bits & 0x7FFFFFFF;
-        found |= ((magnitude < 0x00800000) | (magnitude >= 0x7F800000)) & (bits != 0);
-    }
-    const Ints16 none = {};
-    changes = changes || std::memcmp(&found, &none, sizeof found) != 0;
+        found |= _mm512_fpclass_ps_mask(_mm512_loadu_ps(data + i), kChangingAtUnity);
+    changes = found != 0;
     return i;
 }
 
-int CheckUnityWide(const float* data, int n, bool& changes)
+// Whether n contiguous samples are known to stay as they are when scaled
+// by exactly 1. Only with the classifying instruction: without it a check
+// costs about what the pass it would save does.
+bool UnchangedAtUnity(const float* data, int n)
 {
-    if (__builtin_cpu_supports("avx512f"))
-        return CheckUnity16(data, n, changes);
-    return 0;
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq"))
+        return false;
+    bool changes = false;
+    int i = FindChangesAtUnity16(data, n, changes);
+    for (; i < n && !changes; ++i)
+        changes = ChangesAtUnity(data[i]);
+    return !changes;
 }
 #else
 int ScaleWide(const float*, float*, int, float)
@@ -164,23 +151,11 @@ int ScaleWide(const float*, float*, int, float)
     return 0;
 }
 
-int CheckUnityWide(const float*, int, bool&)
+bool UnchangedAtUnity(const float*, int)
 {
-    return 0;
+    return false;
 }
 #endif
-
-// Whether scaling n contiguous samples by exactly 1 in place would change
-// any of them; if not, the pass can be left out.
-bool ChangesAtUnity(const float* data, int n)
-{
-    bool changes = false;
-    int i = CheckUnityWide(data, n, changes);
-    i += CheckUnity4(data + i, n - i, changes);
-    for (; i < n && !changes; ++i)
-        changes = ChangesAtUnity(data[i]);
-    return changes;
-}
 
 // Flushed(x * gain) for n contiguous samples, as wide as the processor
 // allows, then four at a time.
@@ -331,7 +306,7 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
         {
             // At unity in place only the samples the flush would change need
             // a store; mostly there are none.
-            if (gain == 1.0f && in[c] == out[c] && !ChangesAtUnity(in[c], frames))
+            if (gain == 1.0f && in[c] == out[c] && UnchangedAtUnity(in[c], frames))
                 continue;
             ScaleContiguous(in[c], out[c], frames, gain);
         }

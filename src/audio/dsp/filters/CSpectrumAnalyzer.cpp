@@ -9,7 +9,9 @@
 #include "math/random/CRandomGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,13 @@ int FrameSizeFor(int t)
         p = t <= 0 ? 1 : 2;
     const int64_t size = t > (p + p / 2) / 2 ? p : p / 2;
     return static_cast<int>(std::clamp<int64_t>(size, 4, kMaxFrameSize));
+}
+
+// Every frame of the stream reads +0: no storage, or one +0 for all frames.
+bool ReadsPositiveZeros(const IAudioStream& stream)
+{
+    const float* data = stream.GetConstData();
+    return !data || (stream.GetStride() == 0 && std::bit_cast<uint32_t>(data[0]) == 0u);
 }
 } // namespace
 
@@ -306,10 +315,10 @@ void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int s
             m_readPositions[c] = 0;
         }
         Analyzer& analyzer = m_analyzers[0];
-        // Without any data the sum is +0 throughout.
+        // The sum of +0s is +0 throughout.
         bool silent = true;
         for (int c = 0; c < channels; ++c)
-            silent = silent && !inputs.Get(c).GetConstData();
+            silent = silent && ReadsPositiveZeros(inputs.Get(c));
         if (silent)
         {
             analyzer.AddSilence(frames);
@@ -334,13 +343,13 @@ void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int s
     for (int i = 0; i < analyzers; ++i)
     {
         const IAudioStream& stream = inputs.Get(i);
-        const float* data = stream.GetConstData();
         Analyzer& analyzer = m_analyzers[i];
-        if (!data)
+        if (ReadsPositiveZeros(stream))
         {
             analyzer.AddSilence(samplesCount);
             continue;
         }
+        const float* data = stream.GetConstData();
         const int stride = stream.GetStride();
         const int frames = stride != 0 ? std::min(samplesCount, stream.GetSize()) : samplesCount;
         for (int f = 0, position = 0; f < frames; ++f, position += stride)

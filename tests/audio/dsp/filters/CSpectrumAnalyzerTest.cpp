@@ -1,5 +1,6 @@
 #include "audio/dsp/filters/CSpectrumAnalyzer.h"
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
+#include "audio/dsp/streams/CEmptyStreams.h"
 #include "filters/BlockHarness.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,51 @@ TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
         }
         expectSame("tone after");
     }
+}
+
+// Silence reaches the analyser as no storage or as one constant +0 and is
+// added in runs; a constant -0 or any other value goes sample by sample.
+// Either way the analyser must end as if the same values came in buffers.
+TEST(CSpectrumAnalyzerTest, ConstantOrAbsentInputsAnalyseLikeBuffersOfTheirValues)
+{
+    constexpr int kFrames = 512;
+    for (bool merge : {false, true})
+        for (float value : {0.0f, -0.0f, 0.25f})
+            for (bool silentCall : {false, true})
+            {
+                if (silentCall && std::bit_cast<uint32_t>(value) != 0u)
+                    continue;
+                CSpectrumAnalyzer constant(Settings(2, merge));
+                CSpectrumAnalyzer buffered(Settings(2, merge));
+                DspTests::CBlockHarness constantHost(constant, 2, 44100.0, kFrames);
+                DspTests::CBlockHarness bufferedHost(buffered, 2, 44100.0, kFrames);
+                for (int b = 0; b < 3; ++b)
+                    for (auto* host : {&constantHost, &bufferedHost})
+                    {
+                        host->Fill([&](int c, int f) { return 0.5 * std::sin(0.05 * (b * kFrames + f) + c); });
+                        host->Run();
+                    }
+                CEmptyStreams steady(2, kFrames);
+                steady.Get(0).GetData()[0] = value;
+                constantHost.block.inputs = &steady;
+                bufferedHost.Fill([&](int, int) { return value; });
+                for (int b = 0; b < 9; ++b)
+                {
+                    if (silentCall)
+                        constant.ProcessSilence(constantHost.block);
+                    else
+                        constantHost.Run();
+                    bufferedHost.Run();
+                }
+                const auto& a = constant.GetAnalyzer(0);
+                const auto& e = buffered.GetAnalyzer(0);
+                ASSERT_EQ(a.power.GetCount(), e.power.GetCount());
+                for (int k = 0; k < e.power.GetCount(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(a.power[k]), std::bit_cast<uint32_t>(e.power[k]))
+                        << merge << " " << value << " " << silentCall << " " << k;
+                EXPECT_EQ(a.frames[0].position, e.frames[0].position);
+                EXPECT_EQ(a.samplesSinceUpdate, e.samplesSinceUpdate);
+            }
 }
 
 TEST(CSpectrumAnalyzerTest, MergingShowsTheAverageOnEveryChannel)

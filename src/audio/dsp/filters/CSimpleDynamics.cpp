@@ -12,7 +12,9 @@
 #include "math/functions/TFunction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -121,6 +123,50 @@ void CDynamicsDetector::ProcessFrame(double* frame)
     gain = g;
     for (int c = 0; c < channels; ++c)
         frame[c] = FlushTinyState(frame[c] * g);
+}
+
+bool CDynamicsDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams)
+{
+    constexpr int kMaxChannels = 16;
+    const int channels = GetChannelsCount();
+    if (streams.frames <= 0 || channels > kMaxChannels ||
+        channels != std::max(streams.inputsCount, streams.outputsCount) ||
+        !std::isfinite(GetReleaseCoefficient()))
+        return false;
+    for (int i = 0; i < streams.inputsCount; ++i)
+        if (streams.inputStrides[i] != 0 || std::bit_cast<uint32_t>(streams.inputs[i][0]) != 0u)
+            return false;
+    for (int c = 0; c < channels; ++c)
+    {
+        const CEnvelopeState& state = GetState(c);
+        if (std::bit_cast<uint64_t>(state.value) != 0u || state.holdCounter < GetHoldLength())
+            return false;
+    }
+
+    // One frame; the states come out as they went in.
+    double frame[kMaxChannels] = {};
+    ProcessFrame(frame);
+    float samples[kMaxChannels];
+    for (int i = 0; i < streams.outputsCount; ++i)
+    {
+        samples[i] = TFrameLoop<double>::ToSample(frame[i]);
+        // Only +0 everywhere makes the order of stores (and any storage
+        // shared with the inputs) irrelevant; the frame loop then repeats
+        // that frame, which is what it would have done first.
+        if (std::bit_cast<uint32_t>(samples[i]) != 0u)
+            return false;
+    }
+    for (int i = 0; i < streams.outputsCount; ++i)
+    {
+        float* out = streams.outputs[i];
+        const int stride = streams.outputStrides[i];
+        if (stride == 1)
+            std::fill_n(out, streams.frames, samples[i]);
+        else
+            for (int f = 0; f < streams.frames; ++f)
+                out[static_cast<std::ptrdiff_t>(f) * stride] = samples[i];
+    }
+    return true;
 }
 
 CSimpleDynamics::CSimpleDynamics(const CSettings& settings, bool gate)

@@ -22,6 +22,11 @@ public:
     // Kept states stay, new ones are zero; storage is exactly `count`.
     void SetChannelsCount(int count);
     void ProcessFrame(double* frame);
+    // A block of +0 inputs on settled envelopes (all at +0, nothing held)
+    // in one go: every frame would leave the states as they are and give
+    // the same gain and the same outputs. False leaves the block to the
+    // frame loop.
+    bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
 
     // ratio - 1
     double exponent = 1.0;

@@ -22,10 +22,9 @@ public:
     // Kept states stay, new ones are zero; storage is exactly `count`.
     void SetChannelsCount(int count);
     void ProcessFrame(double* frame);
-    // A block of +0 inputs on settled envelopes (all at +0, nothing held)
-    // in one go: every frame would leave the states as they are and give
-    // the same gain and the same outputs. False leaves the block to the
-    // frame loop.
+    // A block of +0 inputs without the frame loop: at exponent 0 (the gain
+    // is then 1) or on settled envelopes (all at +0, nothing held). False
+    // leaves the block to the frame loop.
     bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
 
     // ratio - 1
@@ -36,6 +35,9 @@ public:
     double gain = 1.0;
 
 private:
+    // Follows one frame on every channel; the largest envelope.
+    double FollowFrame(const double* frame);
+
     bool m_gate;
 };
 

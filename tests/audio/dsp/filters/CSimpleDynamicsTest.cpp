@@ -184,10 +184,11 @@ TEST(CSimpleDynamicsTest, ResetReopensAndACloneCarriesTheEnvelopes)
     EXPECT_EQ(gate.GetDetector().gain, 1.0);
 }
 
-// Silence on settled envelopes is done in one go: it must leave outputs,
-// envelopes, gain and attenuation as the frame loop over the same values
-// in buffers would. Cases it must decline: -0 or another constant, and
-// envelopes still releasing (a long release after a tone).
+// Silence goes without the frame loop at ratio 1 (gain 1, envelopes still
+// following) or on settled envelopes: it must leave outputs, envelopes,
+// gain and attenuation as the frame loop over the same values in buffers
+// would. Cases it must decline: -0 or another constant, and envelopes still
+// releasing (a long release after a tone) at another ratio.
 TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
 {
     constexpr int kFrames = 64;
@@ -199,21 +200,24 @@ TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
     struct Case
     {
         bool gate;
+        double ratio;
         double releaseMs;
         bool toneFirst;
         Feed feed;
         float value;
     };
     const Case cases[] = {
-        {true, 50.0, false, kSilenceCall, 0.0f}, {false, 50.0, false, kSilenceCall, 0.0f},
-        {true, 0.0, true, kConstant, 0.0f},      {false, 0.0, true, kConstant, 0.0f},
-        {true, 50.0, true, kSilenceCall, 0.0f},  {true, 50.0, false, kConstant, -0.0f},
-        {false, 50.0, false, kConstant, 1e-3f},  {true, 0.0, false, kConstant, 0.5f},
+        {true, 3.0, 50.0, false, kSilenceCall, 0.0f}, {false, 0.5, 50.0, false, kSilenceCall, 0.0f},
+        {true, 3.0, 0.0, true, kConstant, 0.0f},      {false, 0.5, 0.0, true, kConstant, 0.0f},
+        {true, 3.0, 50.0, true, kSilenceCall, 0.0f},  {true, 1.0, 50.0, true, kSilenceCall, 0.0f},
+        {false, 1.0, 50.0, true, kConstant, 0.0f},    {true, 1.0, 50.0, false, kConstant, -0.0f},
+        {true, 3.0, 50.0, false, kConstant, -0.0f},   {false, 0.5, 50.0, false, kConstant, 1e-3f},
+        {true, 3.0, 0.0, false, kConstant, 0.5f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << c.gate << " " << c.releaseMs << " " << c.toneFirst << " " << c.feed
-                                          << " " << c.value);
+        SCOPED_TRACE(::testing::Message() << c.gate << " " << c.ratio << " " << c.releaseMs << " " << c.toneFirst
+                                          << " " << c.feed << " " << c.value);
         auto make = [&]() -> std::unique_ptr<CSimpleDynamics>
         {
             if (c.gate)
@@ -227,7 +231,7 @@ TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
         for (auto* host : {&onceHost, &loopedHost})
         {
             host->Set(kThreshold, -20.0);
-            host->Set(kRatio, c.gate ? 3.0 : 0.5);
+            host->Set(kRatio, c.ratio);
             host->Set(kRelease, c.releaseMs);
             host->Fill([&](int ch, int f) { return c.toneFirst ? 0.8 * std::sin(0.2 * f + ch) : 0.0; });
             host->Run();

@@ -238,39 +238,44 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
         outputs > kMaxWholeChannels)
         return false;
 
-    // Only the first `outputs` entries are used; clearing all of them each
-    // block showed in profiles.
+    // Only the first `outputs` entries are used and each is set once below:
+    // clearing them first became string stores, which showed in profiles.
     const float* in[kMaxWholeChannels];
     int inStride[kMaxWholeChannels];
     float* out[kMaxWholeChannels];
     int outStride[kMaxWholeChannels];
-    for (int c = 0; c < outputs; ++c)
-    {
-        in[c] = nullptr;
-        inStride[c] = 0;
-    }
+    // Each stream is asked once for each of its properties: with six gains
+    // in a chain the calls showed in profiles.
     int frames = block.samplesCount;
-    const auto bound = [&frames](const IAudioStream& stream, bool hasData)
+    const auto bound = [&frames](const IAudioStream& stream, const float* data, int stride)
     {
-        if (hasData && stream.GetStride() != 0)
+        if (data && stride != 0)
             frames = std::min(frames, stream.GetSize());
     };
     for (int i = 0; i < inputs; ++i)
     {
         const IAudioStream& stream = block.inputs->Get(i);
-        bound(stream, stream.GetConstData() != nullptr);
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        bound(stream, data, stride);
         if (i < outputs)
         {
-            in[i] = stream.GetConstData();
-            inStride[i] = stream.GetStride();
+            in[i] = data;
+            inStride[i] = stride;
         }
     }
     for (int i = 0; i < outputs; ++i)
     {
+        // Outputs without an input of their own get silence.
+        if (i >= inputs)
+        {
+            in[i] = nullptr;
+            inStride[i] = 0;
+        }
         IAudioStream& stream = block.outputs->Get(i);
         out[i] = stream.GetData();
         outStride[i] = stream.GetStride();
-        bound(stream, out[i] != nullptr);
+        bound(stream, out[i], outStride[i]);
     }
     if (frames <= 0)
         return false;

@@ -18,8 +18,8 @@ namespace Morvo::Audio::DSP::Algorithm
 // of N_f samples, staggered so that one completes every N_f / F samples; each
 // completed frame updates a smoothed power per bin, which UpdateTables turns
 // into an instant and a falling maximum table in dB. Setup allocates when the
-// frame size, frame count or bin count changes; AddSample, Skip and
-// UpdateTables never allocate. TSample is the fed sample type, TValue the
+// frame size, frame count or bin count changes; AddSample, AddSilence, Skip
+// and UpdateTables never allocate. TSample is the fed sample type, TValue the
 // transform's, TTable a lookup table of dB over frequency.
 template <class TSample, class TValue, class TTable>
 class TFFTAnalyzer
@@ -30,6 +30,10 @@ public:
         Core::TDynamicVector<TValue> buffer;
         // Negative: the frame starts after that many samples.
         int32_t position = -1;
+        // Zeros written in a row, at most a frame: a whole frame of them
+        // means the buffer holds nothing else. Whoever writes the buffer
+        // directly sets this to 0.
+        int32_t zerosInRow = 0;
     };
 
     TFFTAnalyzer() : instant(0, nullptr, 0, 0), maximum(0, nullptr, 0, 0) {}
@@ -53,6 +57,7 @@ public:
             {
                 frames[j].buffer.SetCount(frameSize, true);
                 frames[j].position = -static_cast<int32_t>(static_cast<int64_t>(frameSize) * j / framesCount);
+                frames[j].zerosInRow = 0;
             }
             m_fft.SetCount(frameSize);
             if (m_window.GetCount() != frameSize)
@@ -100,7 +105,10 @@ public:
         {
             CFFTLocalData& frame = frames[j];
             if (frame.position >= 0)
+            {
                 frame.buffer[frame.position] = static_cast<TValue>(x) * m_window[frame.position];
+                frame.zerosInRow = 0;
+            }
             if (++frame.position >= m_frameSize)
             {
                 frame.position = 0;
@@ -132,13 +140,69 @@ public:
                     continue;
                 }
                 const int run = std::clamp(m_frameSize - position, 1, left);
-                std::fill_n(frame.buffer.GetData() + position, run, TValue(0));
+                WriteZeros(frame, position, run);
                 position += run;
                 left -= run;
                 if (position >= m_frameSize)
                     position = 0;
             }
             frame.position = position;
+        }
+    }
+
+    // The same as `count` calls of AddSample(0), in runs: a frame that has
+    // seen only zeros for a whole frame transforms to no power at all, so
+    // its transform is left out.
+    void AddSilence(int count)
+    {
+        if (count <= 0)
+            return;
+        if (!m_windowKeepsZeros)
+        {
+            for (int i = 0; i < count; ++i)
+                AddSample(TSample(0));
+            return;
+        }
+        samplesSinceUpdate = samplesSinceUpdate > INT_MAX - count ? INT_MAX : samplesSinceUpdate + count;
+        const int framesCount = frames.GetCount();
+        for (int left = count; left > 0;)
+        {
+            // Up to the next frame to complete: transforms keep the order
+            // in which sample by sample would run them.
+            int run = left;
+            for (int j = 0; j < framesCount; ++j)
+            {
+                const int position = frames[j].position;
+                const int64_t toEnd = static_cast<int64_t>(m_frameSize) - position;
+                run = static_cast<int>(std::min<int64_t>(run, toEnd));
+            }
+            for (int j = 0; j < framesCount; ++j)
+            {
+                CFFTLocalData& frame = frames[j];
+                int step = run;
+                if (frame.position < 0)
+                {
+                    const int wait = std::min(step, -frame.position);
+                    frame.position += wait;
+                    step -= wait;
+                }
+                if (step <= 0)
+                    continue;
+                WriteZeros(frame, frame.position, step);
+                frame.position += step;
+                if (frame.position < m_frameSize)
+                    continue;
+                frame.position = 0;
+                newData = true;
+                if (frame.zerosInRow >= m_frameSize)
+                {
+                    SmoothPowers(nullptr);
+                    continue;
+                }
+                Transform(frame.buffer.GetData());
+                frame.zerosInRow = 0;
+            }
+            left -= run;
         }
     }
 
@@ -150,8 +214,13 @@ public:
         const int framesCount = frames.GetCount();
         const int64_t offset = static_cast<int64_t>(m_frameSize * startOffset);
         for (int j = 0; j < framesCount; ++j)
+        {
             frames[j].position =
                 -static_cast<int32_t>(offset + static_cast<int64_t>(m_frameSize) * j / framesCount);
+            // The zeros in a row no longer end where the next one goes.
+            if (frames[j].zerosInRow < m_frameSize)
+                frames[j].zerosInRow = 0;
+        }
         samplesSinceUpdate = 0;
         newData = true;
     }
@@ -233,28 +302,47 @@ private:
     {
         m_window.SetCount(size, true);
         m_windowNormaliser = 0.0;
+        m_windowKeepsZeros = true;
         for (int i = 0; i < size; ++i)
         {
             m_window[i] = 0.5 - 0.5 * std::cos(6.283185307179586 * i / (size - 1));
             m_windowNormaliser += 1.0;
+            // A zero sample is then stored as +0 whatever the window says.
+            if (std::isnan(m_window[i]) || std::signbit(m_window[i]))
+                m_windowKeepsZeros = false;
         }
+    }
+
+    // `run` zeros from `position` on, within the frame; a buffer known to be
+    // all zeros is left as it is.
+    void WriteZeros(CFFTLocalData& frame, int position, int run)
+    {
+        if (frame.zerosInRow >= m_frameSize)
+            return;
+        std::fill_n(frame.buffer.GetData() + position, run, TValue(0));
+        frame.zerosInRow = static_cast<int32_t>(std::min<int64_t>(m_frameSize, int64_t{frame.zerosInRow} + run));
     }
 
     void Transform(TValue* a)
     {
         m_fft.Forward(a);
+        SmoothPowers(a);
+    }
+
+    // The transformed frame `a` into the smoothed powers; without a frame,
+    // the powers of a silent one: the transform of zeros squares to +0 in
+    // every bin.
+    void SmoothPowers(const TValue* a)
+    {
         const int half = m_frameSize / 2;
         const int bins = std::min(half + 1, power.GetCount());
         const double scale = 4.0 / (m_windowNormaliser * m_windowNormaliser);
         for (int k = 0; k < bins; ++k)
         {
-            double e;
-            if (k == 0)
-                e = Squared(a[0]);
-            else if (k == half)
-                e = Squared(a[1]);
-            else
-                e = Squared(a[2 * k]) + Squared(a[2 * k + 1]);
+            const double e = !a        ? 0.0
+                             : k == 0    ? Squared(a[0])
+                             : k == half ? Squared(a[1])
+                                         : Squared(a[2 * k]) + Squared(a[2 * k + 1]);
             const double p = e * scale;
             const float previous = power[k];
             const float c = previous > p ? releaseCoefficient : attackCoefficient;
@@ -294,6 +382,8 @@ private:
     TFFT<TValue> m_fft;
     Core::TDynamicVector<TValue> m_window;
     double m_windowNormaliser = 0.0;
+    // Every window value is +0 or above: a zero sample stays +0.
+    bool m_windowKeepsZeros = true;
 };
 
 } // namespace Morvo::Audio::DSP::Algorithm

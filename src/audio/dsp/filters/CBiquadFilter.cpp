@@ -72,8 +72,11 @@ void CBiquadFilter::LinkCurves()
 
 void CBiquadFilter::OnSilence(int samplesCount)
 {
-    if (samplesCount > 0)
+    if (samplesCount > 0 && !m_statesCleared)
+    {
         OnReset();
+        m_statesCleared = true;
+    }
 }
 
 void CBiquadFilter::OnInitialize(const CProcessSettings&)
@@ -83,6 +86,7 @@ void CBiquadFilter::OnInitialize(const CProcessSettings&)
     const int channels = std::min(m_inputsCount, m_outputsCount);
     m_states.SetCount(channels);
     m_states.SetCapacity(channels);
+    m_statesCleared = false;
 }
 
 void CBiquadFilter::OnReset()
@@ -93,6 +97,7 @@ void CBiquadFilter::OnReset()
 
 void CBiquadFilter::ProcessFrame(double* frame)
 {
+    m_statesCleared = false;
     const Algorithm::TSectionCoefficients<double> k = m_section;
     for (int c = 0; c < m_states.GetCount(); ++c)
     {

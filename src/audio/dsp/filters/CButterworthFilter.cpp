@@ -104,8 +104,11 @@ void CButterworthFilter::LinkCurves()
 
 void CButterworthFilter::OnSilence(int samplesCount)
 {
-    if (samplesCount > 0)
+    if (samplesCount > 0 && !m_stateCleared)
+    {
         m_processor.Reset();
+        m_stateCleared = true;
+    }
 }
 
 void CButterworthFilter::OnInitialize(const CProcessSettings&)
@@ -117,6 +120,7 @@ void CButterworthFilter::OnInitialize(const CProcessSettings&)
     m_processor.channels.SetCount(channels);
     m_processor.channels.SetCapacity(channels);
     m_processor.SetOrder(m_maxOrder);
+    m_stateCleared = false;
 }
 
 void CButterworthFilter::UpdateParameters(const Containers::IConstValueVector<double>& values)
@@ -130,6 +134,7 @@ void CButterworthFilter::UpdateParameters(const Containers::IConstValueVector<do
 
 void CButterworthFilter::DoProcess(const CProcessBlock& block)
 {
+    m_stateCleared = false;
     m_frameLoop.Process(*this, *this, block);
 }
 
@@ -161,6 +166,7 @@ void CButterworthFilter::RefreshCoefficients()
 {
     // Beyond the maximum the arrays would have to grow on the audio thread.
     const double order = std::clamp(m_records[0].order, 0.0, static_cast<double>(m_maxOrder));
+    m_stateCleared = false;
     m_processor.SetFractionalOrder(order);
     // Past Nyquist (a cut-off above half a low sample rate) the sections
     // would be unstable.

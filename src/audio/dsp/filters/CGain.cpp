@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Morvo::Audio::DSP::Filters
 {
 
@@ -102,10 +106,54 @@ int ScaleWide(const float* in, float* out, int n, float gain)
         return Scale256(in, out, n, gain);
     return 0;
 }
+
+// Whether scaling by exactly 1 changes a sample: it does for -0 and
+// subnormals (stored as +0) and may for infinities and NaNs (a NaN may
+// come back quieted).
+bool ChangesAtUnity(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    return bits != 0u && (magnitude < 0x00800000u || magnitude >= 0x7F800000u);
+}
+
+// The same classes for the classifying instruction: QNaN, -0, +inf, -inf,
+// subnormal, SNaN.
+constexpr int kChangingAtUnity = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x80;
+
+// ChangesAtUnity over groups of 16; returns how many samples it looked at.
+[[gnu::target("avx512f,avx512dq")]] int FindChangesAtUnity16(const float* data, int n, bool& changes)
+{
+    __mmask16 found = 0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        found |= _mm512_fpclass_ps_mask(_mm512_loadu_ps(data + i), kChangingAtUnity);
+    changes = found != 0;
+    return i;
+}
+
+// Whether n contiguous samples are known to stay as they are when scaled
+// by exactly 1. Only with the classifying instruction: without it a check
+// costs about what the pass it would save does.
+bool UnchangedAtUnity(const float* data, int n)
+{
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq"))
+        return false;
+    bool changes = false;
+    int i = FindChangesAtUnity16(data, n, changes);
+    for (; i < n && !changes; ++i)
+        changes = ChangesAtUnity(data[i]);
+    return !changes;
+}
 #else
 int ScaleWide(const float*, float*, int, float)
 {
     return 0;
+}
+
+bool UnchangedAtUnity(const float*, int)
+{
+    return false;
 }
 #endif
 
@@ -190,39 +238,44 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
         outputs > kMaxWholeChannels)
         return false;
 
-    // Only the first `outputs` entries are used; clearing all of them each
-    // block showed in profiles.
+    // Only the first `outputs` entries are used and each is set once below:
+    // clearing them first became string stores, which showed in profiles.
     const float* in[kMaxWholeChannels];
     int inStride[kMaxWholeChannels];
     float* out[kMaxWholeChannels];
     int outStride[kMaxWholeChannels];
-    for (int c = 0; c < outputs; ++c)
-    {
-        in[c] = nullptr;
-        inStride[c] = 0;
-    }
+    // Each stream is asked once for each of its properties: with six gains
+    // in a chain the calls showed in profiles.
     int frames = block.samplesCount;
-    const auto bound = [&frames](const IAudioStream& stream, bool hasData)
+    const auto bound = [&frames](const IAudioStream& stream, const float* data, int stride)
     {
-        if (hasData && stream.GetStride() != 0)
+        if (data && stride != 0)
             frames = std::min(frames, stream.GetSize());
     };
     for (int i = 0; i < inputs; ++i)
     {
         const IAudioStream& stream = block.inputs->Get(i);
-        bound(stream, stream.GetConstData() != nullptr);
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        bound(stream, data, stride);
         if (i < outputs)
         {
-            in[i] = stream.GetConstData();
-            inStride[i] = stream.GetStride();
+            in[i] = data;
+            inStride[i] = stride;
         }
     }
     for (int i = 0; i < outputs; ++i)
     {
+        // Outputs without an input of their own get silence.
+        if (i >= inputs)
+        {
+            in[i] = nullptr;
+            inStride[i] = 0;
+        }
         IAudioStream& stream = block.outputs->Get(i);
         out[i] = stream.GetData();
         outStride[i] = stream.GetStride();
-        bound(stream, out[i] != nullptr);
+        bound(stream, out[i], outStride[i]);
     }
     if (frames <= 0)
         return false;
@@ -255,7 +308,13 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
                 out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] = silent;
         }
         else if (inStride[c] == 1 && outStride[c] == 1)
+        {
+            // At unity in place only the samples the flush would change need
+            // a store; mostly there are none.
+            if (gain == 1.0f && in[c] == out[c] && UnchangedAtUnity(in[c], frames))
+                continue;
             ScaleContiguous(in[c], out[c], frames, gain);
+        }
         else
             for (int f = 0; f < frames; ++f)
                 out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] =

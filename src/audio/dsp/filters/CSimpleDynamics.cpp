@@ -12,7 +12,9 @@
 #include "math/functions/TFunction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -102,7 +104,7 @@ void CDynamicsDetector::SetChannelsCount(int count)
     static_cast<TChannelStates<CEnvelopeState>&>(*this) = resized;
 }
 
-void CDynamicsDetector::ProcessFrame(double* frame)
+double CDynamicsDetector::FollowFrame(const double* frame)
 {
     const int channels = GetChannelsCount();
     double envelope = 0.0;
@@ -116,11 +118,75 @@ void CDynamicsDetector::ProcessFrame(double* frame)
         if (state.value > envelope)
             envelope = state.value;
     }
+    return envelope;
+}
+
+void CDynamicsDetector::ProcessFrame(double* frame)
+{
+    const int channels = GetChannelsCount();
+    const double envelope = FollowFrame(frame);
     const bool acts = m_gate ? threshold > envelope : envelope > threshold;
     const double g = acts ? std::pow(envelope / threshold, exponent) : 1.0;
     gain = g;
     for (int c = 0; c < channels; ++c)
         frame[c] = FlushTinyState(frame[c] * g);
+}
+
+bool CDynamicsDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams)
+{
+    constexpr int kMaxChannels = 16;
+    const int channels = GetChannelsCount();
+    if (streams.frames <= 0 || channels > kMaxChannels ||
+        channels != std::max(streams.inputsCount, streams.outputsCount))
+        return false;
+    for (int i = 0; i < streams.inputsCount; ++i)
+        if (streams.inputStrides[i] != 0 || std::bit_cast<uint32_t>(streams.inputs[i][0]) != 0u)
+            return false;
+
+    const double zeros[kMaxChannels] = {};
+    float sample = 0.0f;
+    if (exponent == 0.0)
+    {
+        // x^0 is 1 for every x: the gain is 1 whatever the envelopes do, and
+        // silence stays +0; the envelopes still follow frame by frame.
+        for (int f = 0; f < streams.frames; ++f)
+            FollowFrame(zeros);
+        gain = 1.0;
+        sample = TFrameLoop<double>::ToSample(FlushTinyState(0.0 * gain));
+    }
+    else
+    {
+        // Settled envelopes (all at +0, nothing held) come out of a silent
+        // frame as they went in: one frame stands for all.
+        if (!std::isfinite(GetReleaseCoefficient()))
+            return false;
+        for (int c = 0; c < channels; ++c)
+        {
+            const CEnvelopeState& state = GetState(c);
+            if (std::bit_cast<uint64_t>(state.value) != 0u || state.holdCounter < GetHoldLength())
+                return false;
+        }
+        double frame[kMaxChannels] = {};
+        ProcessFrame(frame);
+        for (int i = 0; i < streams.outputsCount; ++i)
+            // Not +0: the frame loop repeats that frame, as it would have
+            // done first.
+            if (std::bit_cast<uint32_t>(TFrameLoop<double>::ToSample(frame[i])) != 0u)
+                return false;
+    }
+    // +0 everywhere: neither the order of stores nor storage shared with
+    // the inputs matters.
+    for (int i = 0; i < streams.outputsCount; ++i)
+    {
+        float* out = streams.outputs[i];
+        const int stride = streams.outputStrides[i];
+        if (stride == 1)
+            std::fill_n(out, streams.frames, sample);
+        else
+            for (int f = 0; f < streams.frames; ++f)
+                out[static_cast<std::ptrdiff_t>(f) * stride] = sample;
+    }
+    return true;
 }
 
 CSimpleDynamics::CSimpleDynamics(const CSettings& settings, bool gate)

@@ -22,6 +22,10 @@ public:
     // Kept states stay, new ones are zero; storage is exactly `count`.
     void SetChannelsCount(int count);
     void ProcessFrame(double* frame);
+    // A block of +0 inputs without the frame loop: at exponent 0 (the gain
+    // is then 1) or on settled envelopes (all at +0, nothing held). False
+    // leaves the block to the frame loop.
+    bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
 
     // ratio - 1
     double exponent = 1.0;
@@ -31,6 +35,9 @@ public:
     double gain = 1.0;
 
 private:
+    // Follows one frame on every channel; the largest envelope.
+    double FollowFrame(const double* frame);
+
     bool m_gate;
 };
 

@@ -9,7 +9,9 @@
 #include "math/random/CRandomGenerator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,13 @@ int FrameSizeFor(int t)
         p = t <= 0 ? 1 : 2;
     const int64_t size = t > (p + p / 2) / 2 ? p : p / 2;
     return static_cast<int>(std::clamp<int64_t>(size, 4, kMaxFrameSize));
+}
+
+// Every frame of the stream reads +0: no storage, or one +0 for all frames.
+bool ReadsPositiveZeros(const IAudioStream& stream)
+{
+    const float* data = stream.GetConstData();
+    return !data || (stream.GetStride() == 0 && std::bit_cast<uint32_t>(data[0]) == 0u);
 }
 } // namespace
 
@@ -291,7 +300,6 @@ void CSpectrumAnalyzer::PreProcess(Containers::IVector<IAudioStream>& inputs, Co
 
 void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int samplesCount)
 {
-    static const float silence = 0.0f;
     const int analyzers = m_analyzers.GetCount();
     if (m_merging)
     {
@@ -307,6 +315,15 @@ void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int s
             m_readPositions[c] = 0;
         }
         Analyzer& analyzer = m_analyzers[0];
+        // The sum of +0s is +0 throughout.
+        bool silent = true;
+        for (int c = 0; c < channels; ++c)
+            silent = silent && ReadsPositiveZeros(inputs.Get(c));
+        if (silent)
+        {
+            analyzer.AddSilence(frames);
+            return;
+        }
         for (int f = 0; f < frames; ++f)
         {
             float sum = 0.0f;
@@ -326,12 +343,15 @@ void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int s
     for (int i = 0; i < analyzers; ++i)
     {
         const IAudioStream& stream = inputs.Get(i);
-        const float* data = stream.GetConstData();
-        const int stride = data ? stream.GetStride() : 0;
-        if (!data)
-            data = &silence;
-        const int frames = stride != 0 ? std::min(samplesCount, stream.GetSize()) : samplesCount;
         Analyzer& analyzer = m_analyzers[i];
+        if (ReadsPositiveZeros(stream))
+        {
+            analyzer.AddSilence(samplesCount);
+            continue;
+        }
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(samplesCount, stream.GetSize()) : samplesCount;
         for (int f = 0, position = 0; f < frames; ++f, position += stride)
             analyzer.AddSample(data[position]);
     }

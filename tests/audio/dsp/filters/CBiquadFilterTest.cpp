@@ -123,6 +123,38 @@ TEST(CBiquadFilterTest, NewBlockHasCleanFlagsNeutralCurvesAndIsSilent)
     EXPECT_EQ(outputs->Get(0).GetConstData()[0], 0.0f);
 }
 
+// Silent blocks clear the history, each time after sound: what follows
+// filters as from a new filter.
+TEST(CBiquadFilterTest, SilenceAfterSoundClearsTheHistoryEveryTime)
+{
+    CPeakFilter used(Stereo());
+    CPeakFilter fresh(Stereo());
+    DspTests::CBlockHarness usedHost(used, 2, 48000.0, 64);
+    DspTests::CBlockHarness freshHost(fresh, 2, 48000.0, 64);
+    for (auto* host : {&usedHost, &freshHost})
+    {
+        host->Set(0, 1000.0);
+        host->Set(1, 1.0);
+        host->Set(2, 9.0);
+        host->Run();
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        usedHost.Fill([](int c, int f) { return std::sin(0.3 * f + c); });
+        usedHost.Run();
+        used.ProcessSilence(usedHost.block);
+        used.ProcessSilence(usedHost.block);
+    }
+    for (auto* host : {&usedHost, &freshHost})
+    {
+        host->Fill([](int, int f) { return f == 0 ? 1.0 : 0.0; });
+        host->Run();
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < 64; ++f)
+            ASSERT_EQ(usedHost.Out(c, f), freshHost.Out(c, f)) << c << " " << f;
+}
+
 TEST(CBiquadFilterTest, SyncFlagsTheCurvesOnlyAfterACoefficientChange)
 {
     CPeakFilter peak(Stereo());

@@ -219,7 +219,14 @@ TEST(CButterworthFilterTest, SilenceClearsTheHistoryAndACloneFiltersAlike)
     host.Run();
     EXPECT_EQ(cloneOutputs->Get(1).GetConstData()[40], host.Out(1, 40));
 
-    host.Fill([](int, int) { return 0.0; });
-    EXPECT_FALSE(highPass.ProcessSilence(host.block));
-    EXPECT_EQ(highPass.GetProcessor().channels[0].sections[0].y1, 0.0);
+    // Every silent block after sound clears again, the second one too.
+    for (int round = 0; round < 2; ++round)
+    {
+        host.Fill([](int, int f) { return f % 7 == 0 ? 1.0 : -0.25; });
+        host.Run();
+        EXPECT_FALSE(highPass.ProcessSilence(host.block));
+        EXPECT_FALSE(highPass.ProcessSilence(host.block));
+        EXPECT_EQ(highPass.GetProcessor().channels[0].sections[0].y1, 0.0) << round;
+        EXPECT_EQ(highPass.GetProcessor().channels[1].sections[1].x1, 0.0) << round;
+    }
 }

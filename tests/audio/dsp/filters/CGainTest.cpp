@@ -10,6 +10,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -170,41 +172,53 @@ TEST_F(GainTest, AnOutputSharingAnotherChannelsInputReadsItFirst)
 // Without a ramp whole channels run in wide groups, then groups of four,
 // then single samples; a ramp of 0 dB per frame sends the same block
 // through the frame loop. Lengths cover every remainder, in place and out
-// of place, with products that underflow.
+// of place. At 0 dB in place a block without -0, subnormals, infinities or
+// NaNs is left untouched; one such sample, in a wide group, a group of four
+// or the single tail, must send the block through the flush like any gain.
 TEST_F(GainTest, WholeChannelsMatchTheFrameLoopBitForBit)
 {
-    ChangeGain(-40.0);
-    Run();
-    const float pattern[] = {1.0f, -0.5f, 1e-37f, -2e-38f, -0.0f, 3.0e38f, 0.123f, -7.75f, 1e-40f, 0.0f};
-    for (int n : {1, 3, 4, 7, 8, 12, 15, 16, 17, 29, 31, 32, 45, 64})
-        for (bool inPlace : {false, true})
-        {
-            auto run = [&](bool ramp)
-            {
-                std::unique_ptr<CAudioStreams> in(CreateAudioStreams(2, n));
-                std::unique_ptr<CAudioStreams> out(CreateAudioStreams(2, n));
-                for (int c = 0; c < 2; ++c)
-                    for (int f = 0; f < n; ++f)
-                        in->Get(c).GetData()[f] = pattern[(f * 3 + c) % 10];
-                CProcessBlock b;
-                b.inputs = in.get();
-                b.outputs = inPlace ? in.get() : out.get();
-                b.samplesCount = n;
-                if (ramp)
+    const float clean[] = {1.0f, -0.5f, 1.17549435e-38f, 0.0f, 3.0e38f, 0.123f, -7.75f, -1.0e-30f};
+    const float odd[] = {1e-40f, -2e-38f, -0.0f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), std::bit_cast<float>(0x7FA00001u)};
+    for (double dB : {-40.0, 0.0})
+    {
+        ChangeGain(dB);
+        Run();
+        for (int n : {1, 3, 4, 7, 8, 12, 15, 16, 17, 29, 31, 32, 45, 64})
+            for (bool inPlace : {false, true})
+                for (int oddIndex = -1; oddIndex < 2 * static_cast<int>(std::size(odd)); ++oddIndex)
                 {
-                    variations.SetVariationsCount(1);
-                    variations.GetVariations(kParamsKind).GetItem(0).SetValue(0, 0.0);
-                    b.propertiesVariations = &variations;
+                    // No odd sample, or one of them in the middle or at the end.
+                    const int at = oddIndex < 0 ? -1 : oddIndex % 2 == 0 ? n / 2 : n - 1;
+                    auto run = [&](bool ramp)
+                    {
+                        std::unique_ptr<CAudioStreams> in(CreateAudioStreams(2, n));
+                        std::unique_ptr<CAudioStreams> out(CreateAudioStreams(2, n));
+                        for (int c = 0; c < 2; ++c)
+                            for (int f = 0; f < n; ++f)
+                                in->Get(c).GetData()[f] =
+                                    f == at ? odd[oddIndex / 2] : clean[(f * 3 + c) % std::size(clean)];
+                        CProcessBlock b;
+                        b.inputs = in.get();
+                        b.outputs = inPlace ? in.get() : out.get();
+                        b.samplesCount = n;
+                        if (ramp)
+                        {
+                            variations.SetVariationsCount(1);
+                            variations.GetVariations(kParamsKind).GetItem(0).SetValue(0, 0.0);
+                            b.propertiesVariations = &variations;
+                        }
+                        gain.Process(b);
+                        std::vector<uint32_t> bits;
+                        for (int c = 0; c < 2; ++c)
+                            for (int f = 0; f < n; ++f)
+                                bits.push_back(std::bit_cast<uint32_t>(b.outputs->Get(c).GetConstData()[f]));
+                        return bits;
+                    };
+                    EXPECT_EQ(run(false), run(true))
+                        << dB << " dB, " << n << (inPlace ? " in place" : "") << ", odd " << oddIndex;
                 }
-                gain.Process(b);
-                std::vector<uint32_t> bits;
-                for (int c = 0; c < 2; ++c)
-                    for (int f = 0; f < n; ++f)
-                        bits.push_back(std::bit_cast<uint32_t>(b.outputs->Get(c).GetConstData()[f]));
-                return bits;
-            };
-            EXPECT_EQ(run(false), run(true)) << n << (inPlace ? " in place" : "");
-        }
+    }
 }
 
 TEST_F(GainTest, IgnoresUpdatesAtRateZeroAndNaNValues)

@@ -1,10 +1,13 @@
 #include "audio/dsp/filters/CSimpleDynamics.h"
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
+#include "audio/dsp/streams/CEmptyStreams.h"
 #include "filters/BlockHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 using namespace Morvo::Audio::DSP;
@@ -179,4 +182,85 @@ TEST(CSimpleDynamicsTest, ResetReopensAndACloneCarriesTheEnvelopes)
     gate.Reset();
     EXPECT_EQ(gate.GetDetector().GetState(1).value, 0.0);
     EXPECT_EQ(gate.GetDetector().gain, 1.0);
+}
+
+// Silence goes without the frame loop at ratio 1 (gain 1, envelopes still
+// following) or on settled envelopes: it must leave outputs, envelopes,
+// gain and attenuation as the frame loop over the same values in buffers
+// would. Cases it must decline: -0 or another constant, and envelopes still
+// releasing (a long release after a tone) at another ratio.
+TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
+{
+    constexpr int kFrames = 64;
+    enum Feed
+    {
+        kSilenceCall,
+        kConstant
+    };
+    struct Case
+    {
+        bool gate;
+        double ratio;
+        double releaseMs;
+        bool toneFirst;
+        Feed feed;
+        float value;
+    };
+    const Case cases[] = {
+        {true, 3.0, 50.0, false, kSilenceCall, 0.0f}, {false, 0.5, 50.0, false, kSilenceCall, 0.0f},
+        {true, 3.0, 0.0, true, kConstant, 0.0f},      {false, 0.5, 0.0, true, kConstant, 0.0f},
+        {true, 3.0, 50.0, true, kSilenceCall, 0.0f},  {true, 1.0, 50.0, true, kSilenceCall, 0.0f},
+        {false, 1.0, 50.0, true, kConstant, 0.0f},    {true, 1.0, 50.0, false, kConstant, -0.0f},
+        {true, 3.0, 50.0, false, kConstant, -0.0f},   {false, 0.5, 50.0, false, kConstant, 1e-3f},
+        {true, 3.0, 0.0, false, kConstant, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.gate << " " << c.ratio << " " << c.releaseMs << " " << c.toneFirst
+                                          << " " << c.feed << " " << c.value);
+        auto make = [&]() -> std::unique_ptr<CSimpleDynamics>
+        {
+            if (c.gate)
+                return std::make_unique<CSimpleGate>(Stereo());
+            return std::make_unique<CSimpleCompressor>(Stereo());
+        };
+        std::unique_ptr<CSimpleDynamics> once = make();
+        std::unique_ptr<CSimpleDynamics> looped = make();
+        DspTests::CBlockHarness onceHost(*once, 2, 48000.0, kFrames);
+        DspTests::CBlockHarness loopedHost(*looped, 2, 48000.0, kFrames);
+        for (auto* host : {&onceHost, &loopedHost})
+        {
+            host->Set(kThreshold, -20.0);
+            host->Set(kRatio, c.ratio);
+            host->Set(kRelease, c.releaseMs);
+            host->Fill([&](int ch, int f) { return c.toneFirst ? 0.8 * std::sin(0.2 * f + ch) : 0.0; });
+            host->Run();
+        }
+        CEmptyStreams steady(2, kFrames);
+        steady.Get(0).GetData()[0] = c.value;
+        onceHost.block.inputs = &steady;
+        loopedHost.Fill([&](int, int) { return c.value; });
+        for (int b = 0; b < 4; ++b)
+        {
+            if (c.feed == kSilenceCall)
+                once->ProcessSilence(onceHost.block);
+            else
+                onceHost.Run();
+            loopedHost.Run();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int f = 0; f < kFrames; ++f)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(onceHost.Out(ch, f)), std::bit_cast<uint32_t>(loopedHost.Out(ch, f)))
+                        << b << " " << ch << " " << f;
+            const auto& a = once->GetDetector();
+            const auto& e = looped->GetDetector();
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_EQ(std::bit_cast<uint64_t>(a.GetState(ch).value), std::bit_cast<uint64_t>(e.GetState(ch).value));
+                EXPECT_EQ(a.GetState(ch).holdCounter, e.GetState(ch).holdCounter);
+                EXPECT_EQ(a.GetState(ch).clipped, e.GetState(ch).clipped);
+            }
+            EXPECT_EQ(std::bit_cast<uint64_t>(a.gain), std::bit_cast<uint64_t>(e.gain));
+            EXPECT_EQ(Attenuation(*once), Attenuation(*looped));
+        }
+    }
 }

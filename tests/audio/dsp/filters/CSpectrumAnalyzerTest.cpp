@@ -1,10 +1,13 @@
 #include "audio/dsp/filters/CSpectrumAnalyzer.h"
 #include "audio/dsp/descriptions/IConstFilterProductInfo.h"
+#include "audio/dsp/streams/CEmptyStreams.h"
 #include "filters/BlockHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -192,6 +195,108 @@ TEST(CSpectrumAnalyzerTest, SkipZeroesStartedFramesAndWrapsLikeSampleBySample)
                 ASSERT_EQ(analyzer.frames[j].buffer[i], buffers[j][i]) << count << " " << j << " " << i;
         }
     }
+}
+
+// Silence added in runs must leave the analyser as sample by sample zeros
+// would: the same powers after every transform (left out for frames that
+// held nothing but zeros, run for the others), positions, counters and
+// flags, and the same spectrum from what follows. Frames start part-way,
+// late, filled with a tone, or after a skip that zeroed them.
+TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
+{
+    constexpr int kSize = 64;
+    struct Case
+    {
+        int framesCount;
+        int skipped;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {1, 0, {1, 10, 63, 64, 65}}, {1, 0, {300, 1000}}, {1, 100, {5, 200}},
+        {3, 0, {20, 7, 150, 1}},     {4, 30, {64, 300}},  {4, 0, {1000}},
+    };
+    for (const Case& c : cases)
+    {
+        CSpectrumAnalyzer::Analyzer bySample;
+        bySample.Setup(44100.0, kSize, 100.0, 500.0, c.framesCount, 22000.0);
+        ASSERT_EQ(bySample.frames.GetCount(), c.framesCount);
+        for (int i = 0; i < 150; ++i)
+            bySample.AddSample(static_cast<float>(0.5 * std::sin(0.3 * i)));
+        bySample.Skip(c.skipped);
+        bySample.newData = false;
+        CSpectrumAnalyzer::Analyzer inRuns = bySample;
+        auto expectSame = [&](const char* when)
+        {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(inRuns.power.GetCount(), bySample.power.GetCount());
+            for (int k = 0; k < bySample.power.GetCount(); ++k)
+                ASSERT_EQ(std::bit_cast<uint32_t>(inRuns.power[k]), std::bit_cast<uint32_t>(bySample.power[k]))
+                    << c.framesCount << " " << k;
+            for (int j = 0; j < c.framesCount; ++j)
+                EXPECT_EQ(inRuns.frames[j].position, bySample.frames[j].position) << j;
+            EXPECT_EQ(inRuns.newData, bySample.newData);
+            EXPECT_EQ(inRuns.samplesSinceUpdate, bySample.samplesSinceUpdate);
+        };
+        for (int count : c.counts)
+        {
+            for (int i = 0; i < count; ++i)
+                bySample.AddSample(0.0f);
+            inRuns.AddSilence(count);
+            expectSame("silence");
+        }
+        for (int i = 0; i < 200; ++i)
+        {
+            const float x = static_cast<float>(0.25 * std::sin(0.7 * i));
+            bySample.AddSample(x);
+            inRuns.AddSample(x);
+        }
+        expectSame("tone after");
+    }
+}
+
+// Silence reaches the analyser as no storage or as one constant +0 and is
+// added in runs; a constant -0 or any other value goes sample by sample.
+// Either way the analyser must end as if the same values came in buffers.
+TEST(CSpectrumAnalyzerTest, ConstantOrAbsentInputsAnalyseLikeBuffersOfTheirValues)
+{
+    constexpr int kFrames = 512;
+    for (bool merge : {false, true})
+        for (float value : {0.0f, -0.0f, 0.25f})
+            for (bool silentCall : {false, true})
+            {
+                if (silentCall && std::bit_cast<uint32_t>(value) != 0u)
+                    continue;
+                CSpectrumAnalyzer constant(Settings(2, merge));
+                CSpectrumAnalyzer buffered(Settings(2, merge));
+                DspTests::CBlockHarness constantHost(constant, 2, 44100.0, kFrames);
+                DspTests::CBlockHarness bufferedHost(buffered, 2, 44100.0, kFrames);
+                for (int b = 0; b < 3; ++b)
+                    for (auto* host : {&constantHost, &bufferedHost})
+                    {
+                        host->Fill([&](int c, int f) { return 0.5 * std::sin(0.05 * (b * kFrames + f) + c); });
+                        host->Run();
+                    }
+                CEmptyStreams steady(2, kFrames);
+                steady.Get(0).GetData()[0] = value;
+                constantHost.block.inputs = &steady;
+                bufferedHost.Fill([&](int, int) { return value; });
+                for (int b = 0; b < 9; ++b)
+                {
+                    if (silentCall)
+                        constant.ProcessSilence(constantHost.block);
+                    else
+                        constantHost.Run();
+                    bufferedHost.Run();
+                }
+                const auto& a = constant.GetAnalyzer(0);
+                const auto& e = buffered.GetAnalyzer(0);
+                ASSERT_EQ(a.power.GetCount(), e.power.GetCount());
+                for (int k = 0; k < e.power.GetCount(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(a.power[k]), std::bit_cast<uint32_t>(e.power[k]))
+                        << merge << " " << value << " " << silentCall << " " << k;
+                EXPECT_EQ(a.frames[0].position, e.frames[0].position);
+                EXPECT_EQ(a.samplesSinceUpdate, e.samplesSinceUpdate);
+            }
 }
 
 TEST(CSpectrumAnalyzerTest, MergingShowsTheAverageOnEveryChannel)

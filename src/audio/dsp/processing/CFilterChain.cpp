@@ -137,6 +137,15 @@ void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* 
     }
 }
 
+void CFilterChain::ShareLayout()
+{
+    m_inputMap.SetCount(m_channelsCount);
+    m_outputMap.SetCount(m_channelsCount);
+    for (int k = 0; k < m_channelsCount; ++k)
+        m_inputMap.Set(k, m_outputMap.GetEntry(k));
+    m_mapsShared = true;
+}
+
 CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
 {
     CProcessBlock step = block;
@@ -150,9 +159,11 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
     return step;
 }
 
-void CFilterChain::RunRoute(const CRoute& route, const CProcessBlock& block)
+void CFilterChain::RunRoute(const CRoute& route, const CProcessBlock& block, bool inPlace)
 {
-    if (route.manager)
+    if (route.manager && inPlace)
+        route.manager->ProcessInPlace(block);
+    else if (route.manager)
         route.manager->Process(block);
     else
         route.filter->Process(block);
@@ -168,21 +179,25 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     {
         step.inputs = block.outputs;
         step.outputs = block.outputs;
-        RunRoute(route, step);
+        RunRoute(route, step, false);
         return;
     }
+    // The output map holds the block's outputs and the scratch, as laid out
+    // for the first sub-filter.
     if (index == 1)
-        SetLayout(m_inputMap, block.outputs, m_layoutOutputs);
+        ShareLayout();
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
-    RunRoute(route, step);
+    RunRoute(route, step, m_mapsShared && route.inputs >= route.outputs);
     m_inputMap.SetCount(m_channelsCount);
     m_outputMap.SetCount(m_channelsCount);
 
     // From the second sub-filter on both maps name the same streams, so
     // only the first one copies anything.
+    if (m_mapsShared)
+        return;
     const int n = block.samplesCount;
     for (int k = route.processed; k < m_channelsCount; ++k)
     {
@@ -198,6 +213,7 @@ void CFilterChain::Process(const CProcessBlock& block)
     if (!block.outputs)
         return;
     PrepareScratch(block.samplesCount);
+    m_mapsShared = false;
     if (m_channelsCount > 0)
     {
         SetLayout(m_inputMap, block.inputs, m_layoutInputs);
@@ -219,8 +235,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (m_channelsCount > 0)
     {
         // A silent block never reads the block's inputs through the maps.
-        SetLayout(m_inputMap, block.outputs, nOut);
         SetLayout(m_outputMap, block.outputs, nOut);
+        ShareLayout();
     }
 
     bool produced = false;

@@ -202,10 +202,8 @@ CProcessBlock CFilterBypassManagerBase::PrepareBlock(const CProcessBlock& block)
 }
 
 const Containers::IVector<IAudioStream>&
-CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& inputs, int n)
+CFilterBypassManagerBase::DelayInputs(const Containers::IVector<IAudioStream>& inputs, int n)
 {
-    if (m_latency <= 0)
-        return inputs;
     n = std::max(n, 0);
     const int latency = m_latency;
     for (int k = 0; k < m_dryLines.GetCount(); ++k)
@@ -227,16 +225,14 @@ CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& in
     return m_dryLines;
 }
 
-void CFilterBypassManagerBase::SizeScratch(int channels, int n)
+void CFilterBypassManagerBase::ResizeScratch(int channels, int frames)
 {
-    n = std::max(n, 0);
     // Only Initialize and this resize the scratch streams.
-    if (m_scratch.GetCount() == channels && m_scratchFrames == n)
-        return;
     if (m_scratch.GetCount() != channels)
         m_scratch.SetCount(channels);
-    SizeStreams(m_scratch, n);
-    m_scratchFrames = n;
+    SizeStreams(m_scratch, frames);
+    m_scratchFrames = frames;
+    m_scratchChannels = channels;
 }
 
 void CFilterBypassManagerBase::EndOutputCrossfade()

@@ -78,8 +78,19 @@ private:
     CProcessBlock PrepareBlock(const CProcessBlock& block);
     // The input delayed by the latency (the input itself at latency 0).
     const Containers::IVector<IAudioStream>& ComputeDry(const Containers::IVector<IAudioStream>& inputs,
-                                                        int n);
-    void SizeScratch(int channels, int n);
+                                                        int n)
+    {
+        return m_latency <= 0 ? inputs : DelayInputs(inputs, n);
+    }
+    const Containers::IVector<IAudioStream>& DelayInputs(const Containers::IVector<IAudioStream>& inputs,
+                                                         int n);
+    void SizeScratch(int channels, int n)
+    {
+        const int frames = n > 0 ? n : 0;
+        if (m_scratchFrames != frames || m_scratchChannels != channels)
+            ResizeScratch(channels, frames);
+    }
+    void ResizeScratch(int channels, int frames);
     void Run(const CProcessBlock& block, bool inPlace);
     void EndOutputCrossfade();
     int InputsCount() const { return m_inputsCount; }
@@ -91,9 +102,10 @@ private:
     // Handed to the filter only; a bypassed filter past its tail clears it
     // every block, which costs nothing while it stays zero.
     ScratchAudioStreams& m_scratch;
-    // The frames every scratch stream has since the last SizeScratch; -1
+    // The streams and frames of each since the last SizeScratch; frames -1
     // when unknown.
     int m_scratchFrames = -1;
+    int m_scratchChannels = 0;
     double m_sampleRate = 0.0;
     int m_state = kSteady;
     float m_gain = 0.0f;

@@ -85,9 +85,12 @@ int CFilterChain::GetTailLength() const
 
 int CFilterChain::GetLatency() const
 {
+    // Asked every block by a bypass manager: the routes hold the filters
+    // without going through the records.
     int64_t sum = 0;
     for (int i = 0; i < GetFiltersCount(); ++i)
-        if (const IFilter* filter = FilterAt(i))
+        if (const IFilter* filter =
+                i < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(i)].filter : FilterAt(i))
             sum += std::max(filter->GetLatency(), 0);
     return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
 }

@@ -248,16 +248,6 @@ void CFilterBypassManagerBase::EndOutputCrossfade()
     }
 }
 
-void CFilterBypassManagerBase::Process(const CProcessBlock& block)
-{
-    Run(block, false);
-}
-
-void CFilterBypassManagerBase::ProcessInPlace(const CProcessBlock& block)
-{
-    Run(block, true);
-}
-
 void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
 {
     if (!m_filter)

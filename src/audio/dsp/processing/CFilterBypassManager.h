@@ -46,11 +46,11 @@ public:
     void Initialize(IFilter* filter, double sampleRate, int maxBlockSize);
     void SetRampTime(double milliseconds);
     void SetBypass(bool bypassed);
-    void Process(const CProcessBlock& block);
+    void Process(const CProcessBlock& block) { Run(block, false); }
     // Process for a block whose inputs name the same streams as its outputs,
     // channel for channel, with at least as many inputs: the dry signal
     // without latency then needs no copying onto the outputs.
-    void ProcessInPlace(const CProcessBlock& block);
+    void ProcessInPlace(const CProcessBlock& block) { Run(block, true); }
     // The managed filter's result; false without a filter.
     bool ProcessSilence(const CProcessBlock& block);
     // Ends any ramp at once.

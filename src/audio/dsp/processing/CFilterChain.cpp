@@ -162,16 +162,6 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
     return step;
 }
 
-void CFilterChain::RunRoute(const CRoute& route, const CProcessBlock& block, bool inPlace)
-{
-    if (route.manager && inPlace)
-        route.manager->ProcessInPlace(block);
-    else if (route.manager)
-        route.manager->Process(block);
-    else
-        route.filter->Process(block);
-}
-
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
     const CRoute route = RouteAt(index);

@@ -71,7 +71,15 @@ private:
     }
     // CFilterItem::Process without going through the record; `inPlace` when
     // the block's inputs are its outputs, channel for channel.
-    static void RunRoute(const CRoute& route, const CProcessBlock& block, bool inPlace);
+    static void RunRoute(const CRoute& route, const CProcessBlock& block, bool inPlace)
+    {
+        if (route.manager && inPlace)
+            route.manager->ProcessInPlace(block);
+        else if (route.manager)
+            route.manager->Process(block);
+        else
+            route.filter->Process(block);
+    }
     void PrepareScratch(int n);
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);

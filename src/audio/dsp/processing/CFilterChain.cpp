@@ -67,6 +67,7 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     const int frames = settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultScratchFrames;
     for (int k = 0; k < m_scratch.GetCount(); ++k)
         m_scratch.GetItem(k).samples.SetCount(frames, false);
+    FindFirstFilledScratch();
 }
 
 int CFilterChain::GetTailLength() const
@@ -95,7 +96,38 @@ int CFilterChain::GetLatency() const
     return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
 }
 
-void CFilterChain::PrepareScratch(int n)
+namespace
+{
+// What clearing `scratch` and then copying `source` into it leaves: a
+// source covering the n frames overwrites them all by itself.
+void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
+{
+    const float* data = source.GetConstData();
+    const bool covers = data && data != scratch.GetConstData() &&
+                        (source.GetStride() == 0 || source.GetSize() >= n) && scratch.GetSize() == n;
+    if (!covers)
+        ClearAudioStream(scratch, n);
+    CopyAudioStream(source, scratch, n);
+}
+} // namespace
+
+void CFilterChain::FindFirstFilledScratch()
+{
+    m_firstFilledFrom = m_firstFilledTo = 0;
+    if (m_routes.empty() || !m_routes[0].filter || m_channelsCount == 0)
+        return;
+    // Scratch stream s is output channel nOut + s and input channel nIn + s.
+    const int from = std::max({m_layoutOutputs + std::max(m_channelsCount - m_layoutInputs, 0),
+                               m_routes[0].outputs, m_layoutOutputs});
+    const int to = std::min(m_channelsCount, m_layoutOutputs + m_scratch.GetCount());
+    if (from < to)
+    {
+        m_firstFilledFrom = from;
+        m_firstFilledTo = to;
+    }
+}
+
+void CFilterChain::PrepareScratch(int n, bool forProcess)
 {
     n = std::max(n, 0);
     for (int k = 0; k < m_scratch.GetCount(); ++k)
@@ -103,7 +135,9 @@ void CFilterChain::PrepareScratch(int n)
         CDynamicAudioStream& stream = m_scratch.GetItem(k);
         if (stream.samples.GetCount() != n)
             stream.samples.SetCount(n, false);
-        ClearAudioStream(stream, n);
+        const int channel = m_layoutOutputs + k;
+        if (!forProcess || channel < m_firstFilledFrom || channel >= m_firstFilledTo)
+            ClearAudioStream(stream, n);
     }
     m_spare.SetFramesCount(n);
     m_spare.Get(0).SetSilent(true);
@@ -196,7 +230,9 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     {
         IAudioStream* input = m_inputMap.GetEntry(k);
         IAudioStream* output = m_outputMap.GetEntry(k);
-        if (input != output)
+        if (index == 0 && k >= m_firstFilledFrom && k < m_firstFilledTo)
+            CopyIntoUncleared(*input, *output, n);
+        else if (input != output)
             CopyAudioStream(*input, *output, n);
     }
 }
@@ -205,7 +241,7 @@ void CFilterChain::Process(const CProcessBlock& block)
 {
     if (!block.outputs)
         return;
-    PrepareScratch(block.samplesCount);
+    PrepareScratch(block.samplesCount, true);
     m_mapsShared = false;
     if (m_channelsCount > 0)
     {
@@ -223,7 +259,7 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (!block.outputs)
         return false;
     const int n = block.samplesCount;
-    PrepareScratch(n);
+    PrepareScratch(n, false);
     const int nOut = m_layoutOutputs;
     if (m_channelsCount > 0)
     {

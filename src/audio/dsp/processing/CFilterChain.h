@@ -80,7 +80,12 @@ private:
         else
             route.filter->Process(block);
     }
-    void PrepareScratch(int n);
+    // Sizes the scratch streams and clears them, but for those the first
+    // sub-filter's pass-through fills when `forProcess`.
+    void PrepareScratch(int n, bool forProcess);
+    // Channels [from, to) of the output map: scratch streams no sub-filter
+    // sees before the first one's pass-through copies into them.
+    void FindFirstFilledScratch();
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
     // The input map takes the output map's entries: from then on every
@@ -93,6 +98,8 @@ private:
     StreamMap m_inputMap;
     StreamMap m_outputMap;
     int m_channelsCount = 0;
+    int m_firstFilledFrom = 0;
+    int m_firstFilledTo = 0;
     // Both maps name the same streams (within a block).
     bool m_mapsShared = false;
     // The chain's own configuration counts and the sub-filters' routes, as

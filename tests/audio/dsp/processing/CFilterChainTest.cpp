@@ -95,6 +95,28 @@ TEST(CFilterChainTest, SumsLatenciesAndTails)
     EXPECT_EQ(s.Out(0), -1.0f);
 }
 
+// The side chain's scratch streams are filled by the first member's
+// pass-through without being cleared first: a side-chain input shorter than
+// the block must still leave zeros after its frames, not the last block's.
+TEST(CFilterChainTest, ShortSideChainInputLeavesSilenceInTheScratch)
+{
+    auto chain = Chain(4, 2);
+    ScriptedFilter first(2, 2);
+    ScriptedFilter keyed(4, 2);
+    chain->AddFilter(&first, false);
+    chain->AddFilter(&keyed, false);
+    chain->Initialize(44100.0, CProcessSettings());
+    Streams s(4, 2);
+    chain->Process(s.block);
+    s.in->GetStream(2).size = kFrames / 2;
+    chain->Process(s.block);
+    ASSERT_EQ(keyed.blocks.size(), 2u);
+    const float* seen = keyed.blocks[1].inputs->Get(2).GetConstData();
+    EXPECT_EQ(seen[kFrames / 2 - 1], 3.0f);
+    EXPECT_EQ(seen[kFrames / 2], 0.0f);
+    EXPECT_EQ(keyed.blocks[1].inputs->Get(3).GetConstData()[kFrames - 1], 4.0f);
+}
+
 TEST(CFilterChainTest, ScratchStreamsDefaultTo256Samples)
 {
     for (int maxBlockSize : {-1, 0, 512})

@@ -67,7 +67,7 @@ private:
     CRoute RouteAt(int index) const
     {
         return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
-                                                         : ComputeRoute(index);
+                                                          : ComputeRoute(index);
     }
     // CFilterItem::Process without going through the record; `inPlace` when
     // the block's inputs are its outputs, channel for channel.

@@ -146,6 +146,9 @@ protected:
     bool m_bypassed = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;
+    // Next to the fields above: a silent block reads them all.
+    int64_t m_silenceCounter = 0;
+    int m_ioConfigurationIndex = -1;
     ParamsCollection m_paramsInfo;
     StringsCollection m_stringsInfo;
     CurvesCollection m_curvesInfo;
@@ -157,8 +160,6 @@ protected:
     CurvesCollection m_outputCurvesInfo;
     SurfacesCollection m_outputSurfacesInfo;
     CustomPropertiesCollection m_outputCustomPropertiesInfo;
-    int64_t m_silenceCounter = 0;
-    int m_ioConfigurationIndex = -1;
 
 private:
     void AddToSilenceCounter(int samplesCount);

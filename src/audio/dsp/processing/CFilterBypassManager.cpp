@@ -66,8 +66,8 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
                                                    ScratchAudioStreams& scratch)
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
-      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_dryLines(other.m_dryLines),
-      m_latency(other.m_latency)
+      m_handlesBypass(other.m_handlesBypass), m_inputsCount(other.m_inputsCount),
+      m_outputsCount(other.m_outputsCount), m_latency(other.m_latency), m_dryLines(other.m_dryLines)
 {
 }
 
@@ -81,6 +81,7 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_step = other.m_step;
     m_enabled = other.m_enabled;
     m_filter = other.m_filter;
+    m_handlesBypass = other.m_handlesBypass;
     m_inputsCount = other.m_inputsCount;
     m_outputsCount = other.m_outputsCount;
     m_dryLines = other.m_dryLines;
@@ -88,8 +89,9 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     return *this;
 }
 
-void CFilterBypassManagerBase::TakeChannelCounts()
+void CFilterBypassManagerBase::TakeFilterLayout()
 {
+    m_handlesBypass = m_filter && m_filter->HandlesBypass();
     m_inputsCount = m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
     m_outputsCount = m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
 }
@@ -97,13 +99,13 @@ void CFilterBypassManagerBase::TakeChannelCounts()
 void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 {
     m_filter = filter;
-    TakeChannelCounts();
+    TakeFilterLayout();
 }
 
 void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
 {
     m_filter = filter;
-    TakeChannelCounts();
+    TakeFilterLayout();
     if (m_filter)
         m_filter->SetBypass(!m_enabled);
     m_sampleRate = sampleRate;
@@ -200,10 +202,8 @@ CProcessBlock CFilterBypassManagerBase::PrepareBlock(const CProcessBlock& block)
 }
 
 const Containers::IVector<IAudioStream>&
-CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& inputs, int n)
+CFilterBypassManagerBase::DelayInputs(const Containers::IVector<IAudioStream>& inputs, int n)
 {
-    if (m_latency <= 0)
-        return inputs;
     n = std::max(n, 0);
     const int latency = m_latency;
     for (int k = 0; k < m_dryLines.GetCount(); ++k)
@@ -225,16 +225,14 @@ CFilterBypassManagerBase::ComputeDry(const Containers::IVector<IAudioStream>& in
     return m_dryLines;
 }
 
-void CFilterBypassManagerBase::SizeScratch(int channels, int n)
+void CFilterBypassManagerBase::ResizeScratch(int channels, int frames)
 {
-    n = std::max(n, 0);
     // Only Initialize and this resize the scratch streams.
-    if (m_scratch.GetCount() == channels && m_scratchFrames == n)
-        return;
     if (m_scratch.GetCount() != channels)
         m_scratch.SetCount(channels);
-    SizeStreams(m_scratch, n);
-    m_scratchFrames = n;
+    SizeStreams(m_scratch, frames);
+    m_scratchFrames = frames;
+    m_scratchChannels = channels;
 }
 
 void CFilterBypassManagerBase::EndOutputCrossfade()
@@ -250,11 +248,11 @@ void CFilterBypassManagerBase::EndOutputCrossfade()
     }
 }
 
-void CFilterBypassManagerBase::Process(const CProcessBlock& block)
+void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
 {
     if (!m_filter)
         return;
-    if (m_filter->HandlesBypass())
+    if (m_handlesBypass)
     {
         m_filter->Process(block);
         return;
@@ -266,6 +264,8 @@ void CFilterBypassManagerBase::Process(const CProcessBlock& block)
     const int n = block.samplesCount;
     const Containers::IVector<IAudioStream>& inputs = block.inputs ? *block.inputs : NoStreams();
     const Containers::IVector<IAudioStream>& dry = ComputeDry(inputs, n);
+    // In place, a dry signal that is the inputs is on the outputs already.
+    const bool dryOnOutputs = inPlace && &dry == &inputs;
 
     switch (m_state)
     {
@@ -279,7 +279,8 @@ void CFilterBypassManagerBase::Process(const CProcessBlock& block)
         copy.inputs = nullptr;
         copy.outputs = &m_scratch;
         m_filter->ProcessSilence(copy);
-        CopyAudioStreams(dry, *block.outputs, n);
+        if (!dryOnOutputs)
+            CopyAudioStreams(dry, *block.outputs, n);
         return;
     case kOutputCrossfade:
         SizeScratch(OutputsCount(), n);
@@ -309,7 +310,8 @@ void CFilterBypassManagerBase::Process(const CProcessBlock& block)
                 m_gain = 0.0f;
             }
         }
-        CopyAudioStreams(dry, *block.outputs, n);
+        if (!dryOnOutputs)
+            CopyAudioStreams(dry, *block.outputs, n);
         return;
     }
     }
@@ -319,7 +321,7 @@ bool CFilterBypassManagerBase::ProcessSilence(const CProcessBlock& block)
 {
     if (!m_filter)
         return false;
-    if (m_filter->HandlesBypass())
+    if (m_handlesBypass)
         return m_filter->ProcessSilence(block);
     if (!block.outputs)
         return false;

@@ -27,8 +27,9 @@ using ScratchAudioStreams = CoreUtilities::TDynamicCollection<CScratchAudioStrea
 //
 // Everything runs on the audio thread, without locking. Storage is sized at
 // Initialize from the maximum block size; a larger block grows it. The
-// filter's channel counts are taken when it is set or initialised: a filter
-// that is initialised again needs the manager initialised after it.
+// filter's channel counts and whether it handles bypass are taken when it is
+// set or initialised: a filter that is initialised again needs the manager
+// initialised after it.
 class CFilterBypassManagerBase
 {
 public:
@@ -45,7 +46,11 @@ public:
     void Initialize(IFilter* filter, double sampleRate, int maxBlockSize);
     void SetRampTime(double milliseconds);
     void SetBypass(bool bypassed);
-    void Process(const CProcessBlock& block);
+    void Process(const CProcessBlock& block) { Run(block, false); }
+    // Process for a block whose inputs name the same streams as its outputs,
+    // channel for channel, with at least as many inputs: the dry signal
+    // without latency then needs no copying onto the outputs.
+    void ProcessInPlace(const CProcessBlock& block) { Run(block, true); }
     // The managed filter's result; false without a filter.
     bool ProcessSilence(const CProcessBlock& block);
     // Ends any ramp at once.
@@ -73,30 +78,45 @@ private:
     CProcessBlock PrepareBlock(const CProcessBlock& block);
     // The input delayed by the latency (the input itself at latency 0).
     const Containers::IVector<IAudioStream>& ComputeDry(const Containers::IVector<IAudioStream>& inputs,
-                                                        int n);
-    void SizeScratch(int channels, int n);
+                                                        int n)
+    {
+        return m_latency <= 0 ? inputs : DelayInputs(inputs, n);
+    }
+    const Containers::IVector<IAudioStream>& DelayInputs(const Containers::IVector<IAudioStream>& inputs,
+                                                         int n);
+    void SizeScratch(int channels, int n)
+    {
+        const int frames = n > 0 ? n : 0;
+        if (m_scratchFrames != frames || m_scratchChannels != channels)
+            ResizeScratch(channels, frames);
+    }
+    void ResizeScratch(int channels, int frames);
+    void Run(const CProcessBlock& block, bool inPlace);
     void EndOutputCrossfade();
     int InputsCount() const { return m_inputsCount; }
     int OutputsCount() const { return m_outputsCount; }
-    // The filter's channel counts, taken when it is set or initialised.
-    void TakeChannelCounts();
+    // The filter's channel counts and bypass handling, taken when it is set
+    // or initialised.
+    void TakeFilterLayout();
 
     // Handed to the filter only; a bypassed filter past its tail clears it
     // every block, which costs nothing while it stays zero.
     ScratchAudioStreams& m_scratch;
-    // The frames every scratch stream has since the last SizeScratch; -1
+    // The streams and frames of each since the last SizeScratch; frames -1
     // when unknown.
     int m_scratchFrames = -1;
+    int m_scratchChannels = 0;
     double m_sampleRate = 0.0;
     int m_state = kSteady;
     float m_gain = 0.0f;
     float m_step = 0.0f;
     bool m_enabled = true;
     IFilter* m_filter = nullptr;
+    bool m_handlesBypass = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;
-    DynamicAudioStreams m_dryLines;
     int m_latency = 0;
+    DynamicAudioStreams m_dryLines;
     // What a bypassed filter gets for MIDI.
     CoreUtilities::TCollection<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent> m_noEvents;
     CDummyMidiTarget m_discardedMidi;

@@ -67,6 +67,7 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     const int frames = settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultScratchFrames;
     for (int k = 0; k < m_scratch.GetCount(); ++k)
         m_scratch.GetItem(k).samples.SetCount(frames, false);
+    FindFirstFilledScratch();
 }
 
 int CFilterChain::GetTailLength() const
@@ -85,14 +86,48 @@ int CFilterChain::GetTailLength() const
 
 int CFilterChain::GetLatency() const
 {
+    // Asked every block by a bypass manager: the routes hold the filters
+    // without going through the records.
     int64_t sum = 0;
     for (int i = 0; i < GetFiltersCount(); ++i)
-        if (const IFilter* filter = FilterAt(i))
+        if (const IFilter* filter =
+                i < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(i)].filter : FilterAt(i))
             sum += std::max(filter->GetLatency(), 0);
     return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
 }
 
-void CFilterChain::PrepareScratch(int n)
+namespace
+{
+// What clearing `scratch` and then copying `source` into it leaves: a
+// source covering the n frames overwrites them all by itself.
+void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
+{
+    const float* data = source.GetConstData();
+    const bool covers = data && data != scratch.GetConstData() &&
+                        (source.GetStride() == 0 || source.GetSize() >= n) && scratch.GetSize() == n;
+    if (!covers)
+        ClearAudioStream(scratch, n);
+    CopyAudioStream(source, scratch, n);
+}
+} // namespace
+
+void CFilterChain::FindFirstFilledScratch()
+{
+    m_firstFilledFrom = m_firstFilledTo = 0;
+    if (m_routes.empty() || !m_routes[0].filter || m_channelsCount == 0)
+        return;
+    // Scratch stream s is output channel nOut + s and input channel nIn + s.
+    const int from = std::max({m_layoutOutputs + std::max(m_channelsCount - m_layoutInputs, 0),
+                               m_routes[0].outputs, m_layoutOutputs});
+    const int to = std::min(m_channelsCount, m_layoutOutputs + m_scratch.GetCount());
+    if (from < to)
+    {
+        m_firstFilledFrom = from;
+        m_firstFilledTo = to;
+    }
+}
+
+void CFilterChain::PrepareScratch(int n, bool forProcess)
 {
     n = std::max(n, 0);
     for (int k = 0; k < m_scratch.GetCount(); ++k)
@@ -100,7 +135,9 @@ void CFilterChain::PrepareScratch(int n)
         CDynamicAudioStream& stream = m_scratch.GetItem(k);
         if (stream.samples.GetCount() != n)
             stream.samples.SetCount(n, false);
-        ClearAudioStream(stream, n);
+        const int channel = m_layoutOutputs + k;
+        if (!forProcess || channel < m_firstFilledFrom || channel >= m_firstFilledTo)
+            ClearAudioStream(stream, n);
     }
     m_spare.SetFramesCount(n);
     m_spare.Get(0).SetSilent(true);
@@ -137,6 +174,15 @@ void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* 
     }
 }
 
+void CFilterChain::ShareLayout()
+{
+    m_inputMap.SetCount(m_channelsCount);
+    m_outputMap.SetCount(m_channelsCount);
+    for (int k = 0; k < m_channelsCount; ++k)
+        m_inputMap.Set(k, m_outputMap.GetEntry(k));
+    m_mapsShared = true;
+}
+
 CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
 {
     CProcessBlock step = block;
@@ -150,14 +196,6 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
     return step;
 }
 
-void CFilterChain::RunRoute(const CRoute& route, const CProcessBlock& block)
-{
-    if (route.manager)
-        route.manager->Process(block);
-    else
-        route.filter->Process(block);
-}
-
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
     const CRoute route = RouteAt(index);
@@ -168,27 +206,33 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     {
         step.inputs = block.outputs;
         step.outputs = block.outputs;
-        RunRoute(route, step);
+        RunRoute(route, step, false);
         return;
     }
+    // The output map holds the block's outputs and the scratch, as laid out
+    // for the first sub-filter.
     if (index == 1)
-        SetLayout(m_inputMap, block.outputs, m_layoutOutputs);
+        ShareLayout();
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
-    RunRoute(route, step);
+    RunRoute(route, step, m_mapsShared && route.inputs >= route.outputs);
     m_inputMap.SetCount(m_channelsCount);
     m_outputMap.SetCount(m_channelsCount);
 
     // From the second sub-filter on both maps name the same streams, so
     // only the first one copies anything.
+    if (m_mapsShared)
+        return;
     const int n = block.samplesCount;
     for (int k = route.processed; k < m_channelsCount; ++k)
     {
         IAudioStream* input = m_inputMap.GetEntry(k);
         IAudioStream* output = m_outputMap.GetEntry(k);
-        if (input != output)
+        if (index == 0 && k >= m_firstFilledFrom && k < m_firstFilledTo)
+            CopyIntoUncleared(*input, *output, n);
+        else if (input != output)
             CopyAudioStream(*input, *output, n);
     }
 }
@@ -197,7 +241,8 @@ void CFilterChain::Process(const CProcessBlock& block)
 {
     if (!block.outputs)
         return;
-    PrepareScratch(block.samplesCount);
+    PrepareScratch(block.samplesCount, true);
+    m_mapsShared = false;
     if (m_channelsCount > 0)
     {
         SetLayout(m_inputMap, block.inputs, m_layoutInputs);
@@ -214,13 +259,13 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (!block.outputs)
         return false;
     const int n = block.samplesCount;
-    PrepareScratch(n);
+    PrepareScratch(n, false);
     const int nOut = m_layoutOutputs;
     if (m_channelsCount > 0)
     {
         // A silent block never reads the block's inputs through the maps.
-        SetLayout(m_inputMap, block.outputs, nOut);
         SetLayout(m_outputMap, block.outputs, nOut);
+        ShareLayout();
     }
 
     bool produced = false;

@@ -69,11 +69,28 @@ private:
         return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
                                                           : ComputeRoute(index);
     }
-    // CFilterItem::Process without going through the record.
-    static void RunRoute(const CRoute& route, const CProcessBlock& block);
-    void PrepareScratch(int n);
+    // CFilterItem::Process without going through the record; `inPlace` when
+    // the block's inputs are its outputs, channel for channel.
+    static void RunRoute(const CRoute& route, const CProcessBlock& block, bool inPlace)
+    {
+        if (route.manager && inPlace)
+            route.manager->ProcessInPlace(block);
+        else if (route.manager)
+            route.manager->Process(block);
+        else
+            route.filter->Process(block);
+    }
+    // Sizes the scratch streams and clears them, but for those the first
+    // sub-filter's pass-through fills when `forProcess`.
+    void PrepareScratch(int n, bool forProcess);
+    // Channels [from, to) of the output map: scratch streams no sub-filter
+    // sees before the first one's pass-through copies into them.
+    void FindFirstFilledScratch();
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
+    // The input map takes the output map's entries: from then on every
+    // sub-filter works in place.
+    void ShareLayout();
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
     void RunMember(const CProcessBlock& block, int index);
 
@@ -81,6 +98,10 @@ private:
     StreamMap m_inputMap;
     StreamMap m_outputMap;
     int m_channelsCount = 0;
+    int m_firstFilledFrom = 0;
+    int m_firstFilledTo = 0;
+    // Both maps name the same streams (within a block).
+    bool m_mapsShared = false;
     // The chain's own configuration counts and the sub-filters' routes, as
     // of Initialize.
     int m_layoutInputs = 0;

@@ -101,7 +101,8 @@ void SilenceAudioStream(IAudioStream& stream)
 
 void ClearAudioStreams(AudioStreams& streams)
 {
-    for (int i = 0; i < streams.GetCount(); ++i)
+    const int count = streams.GetCount();
+    for (int i = 0; i < count; ++i)
         SilenceAudioStream(streams.Get(i));
 }
 
@@ -156,10 +157,11 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
 
 void CopyAudioStreams(const ConstAudioStreams& source, AudioStreams& destination, int n)
 {
-    const int m = std::min(source.GetCount(), destination.GetCount());
+    const int count = destination.GetCount();
+    const int m = std::min(source.GetCount(), count);
     if (m <= 0)
         return;
-    for (int k = 0; k < destination.GetCount(); ++k)
+    for (int k = 0; k < count; ++k)
         CopyAudioStream(source.Get(std::min(k, m - 1)), destination.Get(k), n);
 }
 

@@ -222,6 +222,49 @@ TEST(CFilterBypassManagerTest, BypassedOutputsTakeFirstInputsOrRepeatTheLast)
     EXPECT_EQ(RunBlocks(manager, 1, 3, 64, 64, input, 2).back(), 1.0f);
 }
 
+// ProcessInPlace leaves out copying a dry signal onto itself; with a
+// latency the delayed signal must still be written. Both runs go through
+// every state: steady on, the switch off, steady off, the switch on.
+TEST(CFilterBypassManagerTest, InPlaceRunMatchesTheGeneralPathInEveryState)
+{
+    for (int latency : {0, 8})
+    {
+        std::vector<float> outputs[2];
+        for (bool inPlace : {false, true})
+        {
+            ScriptedFilter filter(2, 2, latency);
+            filter.factor = 2.0f;
+            CFilterBypassManager manager;
+            manager.Initialize(&filter, 1000.0, 16);
+            manager.SetRampTime(20.0);
+            std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, 16));
+            for (int b = 0; b < 12; ++b)
+            {
+                if (b == 2 || b == 7)
+                    manager.SetBypass(b == 2);
+                for (int k = 0; k < 2; ++k)
+                    for (int f = 0; f < 16; ++f)
+                        io->Get(k).GetData()[f] = static_cast<float>(16 * b + f + 100 * k);
+                CProcessBlock block;
+                block.inputs = io.get();
+                block.outputs = io.get();
+                block.samplesCount = 16;
+                if (inPlace)
+                    manager.ProcessInPlace(block);
+                else
+                    manager.Process(block);
+                for (int k = 0; k < 2; ++k)
+                    for (int f = 0; f < 16; ++f)
+                        outputs[inPlace].push_back(io->Get(k).GetConstData()[f]);
+            }
+        }
+        EXPECT_EQ(outputs[1], outputs[0]) << latency;
+        // The run passed through the bypassed signal: plain input, delayed
+        // by the latency.
+        EXPECT_EQ(outputs[0][5 * 32 + 15], static_cast<float>(5 * 16 + 15 - latency)) << latency;
+    }
+}
+
 TEST(CFilterBypassManagerTest, BlocksAboveTheMaximumGrowTheLines)
 {
     ScriptedFilter filter(1, 1, 100);

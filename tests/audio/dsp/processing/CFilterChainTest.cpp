@@ -95,6 +95,28 @@ TEST(CFilterChainTest, SumsLatenciesAndTails)
     EXPECT_EQ(s.Out(0), -1.0f);
 }
 
+// The side chain's scratch streams are filled by the first member's
+// pass-through without being cleared first: a side-chain input shorter than
+// the block must still leave zeros after its frames, not the last block's.
+TEST(CFilterChainTest, ShortSideChainInputLeavesSilenceInTheScratch)
+{
+    auto chain = Chain(4, 2);
+    ScriptedFilter first(2, 2);
+    ScriptedFilter keyed(4, 2);
+    chain->AddFilter(&first, false);
+    chain->AddFilter(&keyed, false);
+    chain->Initialize(44100.0, CProcessSettings());
+    Streams s(4, 2);
+    chain->Process(s.block);
+    s.in->GetStream(2).size = kFrames / 2;
+    chain->Process(s.block);
+    ASSERT_EQ(keyed.blocks.size(), 2u);
+    const float* seen = keyed.blocks[1].inputs->Get(2).GetConstData();
+    EXPECT_EQ(seen[kFrames / 2 - 1], 3.0f);
+    EXPECT_EQ(seen[kFrames / 2], 0.0f);
+    EXPECT_EQ(keyed.blocks[1].inputs->Get(3).GetConstData()[kFrames - 1], 4.0f);
+}
+
 TEST(CFilterChainTest, ScratchStreamsDefaultTo256Samples)
 {
     for (int maxBlockSize : {-1, 0, 512})
@@ -117,6 +139,47 @@ TEST(CFilterChainTest, ScratchStreamsDefaultTo256Samples)
         block.outputs = bigOut.get();
         block.samplesCount = 1000;
         chain->Process(block);
+    }
+}
+
+// From the second member on the maps name the same streams: a switched-off
+// member passes its inputs on in place, delayed by its latency, repeats its
+// last input on outputs it has no input for, and leaves the side chain alone.
+TEST(CFilterChainTest, SwitchedOffMembersPassTheSignalOn)
+{
+    struct Case
+    {
+        int inputs;
+        int outputs;
+        int latency;
+        float firstFrame0;
+        float lastFrame1;
+    };
+    const Case cases[] = {{2, 2, 0, 10.0f, 20.0f}, {2, 2, 4, 0.0f, 20.0f}, {1, 2, 0, 10.0f, 10.0f}};
+    for (const Case& c : cases)
+    {
+        auto chain = Chain(4, 2);
+        ScriptedFilter first(2, 2);
+        first.factor = 10.0f;
+        ScriptedFilter off(c.inputs, c.outputs, c.latency);
+        off.factor = 0.0f;
+        ScriptedFilter keyed(4, 2);
+        chain->AddFilter(&first, false);
+        chain->AddFilter(&off, false);
+        chain->AddEnableParam("Off", false);
+        chain->AddFilter(&keyed, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        // Switched off at once, without the ramp.
+        chain->Reset();
+        Streams s(4, 2);
+        chain->Process(s.block);
+        EXPECT_EQ(off.silentBlocks, 1);
+        EXPECT_EQ(s.out->Get(0).GetConstData()[0], c.firstFrame0) << c.latency;
+        EXPECT_EQ(s.Out(0), 10.0f) << c.latency;
+        EXPECT_EQ(s.Out(1), c.lastFrame1) << c.inputs;
+        ASSERT_EQ(keyed.blocks.size(), 1u);
+        EXPECT_EQ(keyed.blocks[0].inputs->Get(2).GetConstData()[0], 3.0f);
+        EXPECT_EQ(keyed.blocks[0].inputs->Get(3).GetConstData()[0], 4.0f);
     }
 }
 

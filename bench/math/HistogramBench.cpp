@@ -14,6 +14,12 @@ using Table = Morvo::Core::TLookupTable<float, Morvo::Core::TNearestInterpolator
 // 151 bins over a 0.2 s stereo window at 44.1 kHz, fed interleaved stereo
 // in runs of 64 frames; `level` scales a two-tone signal (small: most
 // values fall in a few bins).
+// Interleaved stereo frame f, channel c of a two-tone signal.
+double TwoTone(double level, double slow, double fast, int f, int c)
+{
+    return level * (slow * std::sin(0.031 * f) + fast * std::sin(0.17 * f + c));
+}
+
 void HistogramPushAll(benchmark::State& state)
 {
     const double level = static_cast<double>(state.range(0)) / 100.0;
@@ -23,8 +29,7 @@ void HistogramPushAll(benchmark::State& state)
     std::vector<float> values(1024);
     for (int f = 0; f < 512; ++f)
         for (int c = 0; c < 2; ++c)
-            values[static_cast<size_t>(2 * f + c)] =
-                static_cast<float>(level * (0.6 * std::sin(0.031 * f) + 0.3 * std::sin(0.17 * f + c)));
+            values[static_cast<size_t>(2 * f + c)] = static_cast<float>(TwoTone(level, 0.6, 0.3, f, c));
     for (auto _ : state)
     {
         for (int run = 0; run < 8; ++run)
@@ -49,7 +54,7 @@ void HistogramPairPushAll(benchmark::State& state)
     for (int f = 0; f < 512; ++f)
         for (int c = 0; c < 2; ++c)
         {
-            const double x = level * (0.4 * std::sin(0.031 * f) + 0.2 * std::sin(0.17 * f + c));
+            const double x = TwoTone(level, 0.4, 0.2, f, c);
             input[static_cast<size_t>(2 * f + c)] = static_cast<float>(x);
             output[static_cast<size_t>(2 * f + c)] = static_cast<float>(std::tanh(3.0 * x));
         }

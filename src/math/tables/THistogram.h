@@ -176,31 +176,40 @@ private:
         return in;
     }
 
-    // Counts the `count` slots written from `in` in and as many of the
-    // oldest out, in stretches where neither ring position wraps, so that
-    // the loop steps plain pointers.
-    void Count(int in, int count)
+    // Calls countRun(added, forgotten, run) for the `count` slots written from
+    // `in` and as many of the oldest, in stretches where neither ring
+    // position wraps, so that the counting loops step plain offsets; moves
+    // the write index past them.
+    template <class CountRun>
+    void ForStretches(int in, int count, CountRun countRun)
     {
-        std::uint32_t* counts = m_counts.data();
-        const int* ring = m_ring.GetData();
         const int size = m_ring.GetCount();
         const int mask = m_ring.GetMask();
         int out = (in - m_window) & mask;
         for (int done = 0; done < count;)
         {
             const int run = std::min({count - done, size - in, size - out});
-            const int* added = ring + in;
-            const int* forgotten = ring + out;
-            for (int i = 0; i < run; ++i)
-            {
-                --counts[forgotten[i]];
-                ++counts[added[i]];
-            }
+            countRun(in, out, run);
             done += run;
             in = (in + run) & mask;
             out = (out + run) & mask;
         }
         m_ring.SetWriteIndex(in - 1);
+    }
+
+    // Counts the `count` slots written from `in` in and as many of the
+    // oldest out.
+    void Count(int in, int count)
+    {
+        std::uint32_t* counts = m_counts.data();
+        const int* ring = m_ring.GetData();
+        ForStretches(in, count, [counts, ring](int added, int forgotten, int run) {
+            for (int i = 0; i < run; ++i)
+            {
+                --counts[ring[forgotten + i]];
+                ++counts[ring[added + i]];
+            }
+        });
     }
 
     // Count for two histograms whose rings are in step.
@@ -210,25 +219,16 @@ private:
         std::uint32_t* bCounts = b.m_counts.data();
         const int* aRing = a.m_ring.GetData();
         const int* bRing = b.m_ring.GetData();
-        const int size = a.m_ring.GetCount();
-        const int mask = a.m_ring.GetMask();
-        int out = (in - a.m_window) & mask;
-        for (int done = 0; done < count;)
-        {
-            const int run = std::min({count - done, size - in, size - out});
+        a.ForStretches(in, count, [=](int added, int forgotten, int run) {
             for (int i = 0; i < run; ++i)
             {
-                --aCounts[aRing[out + i]];
-                ++aCounts[aRing[in + i]];
-                --bCounts[bRing[out + i]];
-                ++bCounts[bRing[in + i]];
+                --aCounts[aRing[forgotten + i]];
+                ++aCounts[aRing[added + i]];
+                --bCounts[bRing[forgotten + i]];
+                ++bCounts[bRing[added + i]];
             }
-            done += run;
-            in = (in + run) & mask;
-            out = (out + run) & mask;
-        }
-        a.m_ring.SetWriteIndex(in - 1);
-        b.m_ring.SetWriteIndex(in - 1);
+        });
+        b.m_ring.SetWriteIndex(a.m_ring.GetWriteIndex());
     }
 
     // Bins 0 to m_bins - 1 and the spare one, their lanes side by side.

@@ -1,8 +1,8 @@
-#include "audio/dsp/descriptions/IConstParamInfo.h"
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/processing/CProcessSettings.h"
-#include "audio/dsp/properties/CFilterPropertiesVariations.h"
-#include "audio/dsp/streams/CAudioStreams.h"
+#include "dsp/descriptions/IConstParamInfo.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
+#include "dsp/properties/CFilterPropertiesVariations.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "effect/chain/CVandrel.h"
 
 #include <benchmark/benchmark.h>

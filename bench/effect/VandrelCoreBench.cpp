@@ -1,7 +1,7 @@
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/processing/CProcessSettings.h"
-#include "audio/dsp/properties/CFilterPropertiesVariations.h"
-#include "audio/dsp/streams/CAudioStreams.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
+#include "dsp/properties/CFilterPropertiesVariations.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "effect/core/CVandrelCore.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "graphics/opengl/CGLLightWidgetAdapter.h"
+#include "opengl/CGLLightWidgetAdapter.h"
 
 #include "gui/lightwidgets/CLightWidget.h"
 #include "gui/lightwidgets/CLightWidgetAdapter.h"

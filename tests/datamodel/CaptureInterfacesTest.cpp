@@ -1,9 +1,9 @@
 #include "datamodel/CaptureInterfaces.h"
 #include "datamodel/TICaptureObjectFactory.h"
 
-#include "audio/dsp/descriptions/CStringInfo.h"
 #include "core/events/CEventProvider.h"
 #include "datamodel/objects/CCaptureParam.h"
+#include "dsp/descriptions/CStringInfo.h"
 
 #include <gtest/gtest.h>
 

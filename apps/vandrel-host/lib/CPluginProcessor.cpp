@@ -1,11 +1,11 @@
 #include "CPluginProcessor.h"
 
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/processing/CProcessSettings.h"
-#include "audio/plugin/inprocess/CAudioPluginFromCore.h"
-#include "audio/plugin/object/CAudioPluginInternals.h"
-#include "audio/plugin/object/ProductPluginHooks.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
 #include "effect/product/VandrelHooks.h"
+#include "plugin/inprocess/CAudioPluginFromCore.h"
+#include "plugin/object/CAudioPluginInternals.h"
+#include "plugin/object/ProductPluginHooks.h"
 
 #include <algorithm>
 #include <chrono>

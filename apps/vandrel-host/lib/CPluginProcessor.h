@@ -2,7 +2,7 @@
 
 #include "IEffectProcessor.h"
 
-#include "audio/dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CAudioStreams.h"
 
 #include <memory>
 

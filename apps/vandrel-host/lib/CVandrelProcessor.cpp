@@ -1,8 +1,8 @@
 #include "CVandrelProcessor.h"
 
-#include "audio/dsp/descriptions/IConstParamInfo.h"
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/processing/CProcessSettings.h"
+#include "dsp/descriptions/IConstParamInfo.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
 
 #include <algorithm>
 #include <cstring>

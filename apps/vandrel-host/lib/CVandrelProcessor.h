@@ -2,8 +2,8 @@
 
 #include "IEffectProcessor.h"
 
-#include "audio/dsp/properties/CFilterProperties.h"
-#include "audio/dsp/streams/CAudioStreams.h"
+#include "dsp/properties/CFilterProperties.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "effect/chain/CVandrel.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "IEffectProcessor.h"
 
-#include "audio/dsp/descriptions/IConstParamInfo.h"
-#include "audio/dsp/descriptions/IParamValueToText.h"
+#include "dsp/descriptions/IConstParamInfo.h"
+#include "dsp/descriptions/IParamValueToText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "PresetLookup.h"
 
-#include "audio/plugin/presets/IPresetsManager.h"
-#include "audio/plugin/presets/ScanPresets.h"
 #include "core/serialization/CXmlDataObject.h"
+#include "plugin/presets/IPresetsManager.h"
+#include "plugin/presets/ScanPresets.h"
 
 #include <fstream>
 #include <ostream>

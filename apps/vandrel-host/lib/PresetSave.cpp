@@ -8,7 +8,7 @@
 #include "ParamSetting.h"
 #include "PresetLookup.h"
 
-#include "audio/plugin/presets/IPresetsManager.h"
+#include "plugin/presets/IPresetsManager.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "audio/plugin/object/ProductPluginHooks.h"
+#include "plugin/object/ProductPluginHooks.h"
 
-#include "audio/plugin/object/PluginEditorFactory.h"
+#include "plugin/object/PluginEditorFactory.h"
 
 namespace PluginsFilters::VandrelHooks
 {

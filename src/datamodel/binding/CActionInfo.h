@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CObjectInfo.h"
 #include "core/containers/I2DGraphics.h"
 #include "core/containers/TOwnership.h"
 #include "datamodel/binding/IActionInfo.h"
+#include "dsp/descriptions/CObjectInfo.h"
 
 namespace Morvo::DataModel::Objects
 {

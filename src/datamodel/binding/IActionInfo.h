@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/dsp/descriptions/IObjectInfo.h"
 #include "datamodel/binding/IConstActionInfo.h"
+#include "dsp/descriptions/IObjectInfo.h"
 
 namespace Morvo::DataModel
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/dsp/descriptions/IConstObjectInfo.h"
+#include "dsp/descriptions/IConstObjectInfo.h"
 
 namespace Morvo::Graphics
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CParamInfo.h"
-#include "audio/dsp/descriptions/CStringInfo.h"
 #include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
 #include "datamodel/binding/TICaptureObjectWrapper.h"
 #include "datamodel/detail/CaptureFlag.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/descriptions/CStringInfo.h"
 
 #include <functional>
 #include <type_traits>

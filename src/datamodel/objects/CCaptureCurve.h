@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CCurveInfo.h"
 #include "core/containers/TOwnership.h"
 #include "core/events/CEventProvider.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CCurveInfo.h"
 #include "math/functions/IFunction.h"
 
 namespace Morvo::DataModel::Objects

@@ -1,7 +1,7 @@
 #include "datamodel/objects/CCaptureCustomProperty.h"
 
-#include "audio/dsp/descriptions/CEmptyDynamicPropertyValue.h"
 #include "datamodel/detail/CaptureFlag.h"
+#include "dsp/descriptions/CEmptyDynamicPropertyValue.h"
 
 namespace Morvo::DataModel::Objects
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CCustomPropertyInfo.h"
 #include "core/containers/TOwnership.h"
 #include "core/events/CEventProvider.h"
 #include "core/serialization/IDynamicPropertyValue.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CCustomPropertyInfo.h"
 
 namespace Morvo::DataModel::Objects
 {

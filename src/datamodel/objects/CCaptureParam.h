@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CParamInfo.h"
 #include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CParamInfo.h"
 
 namespace Morvo::DataModel::Objects
 {

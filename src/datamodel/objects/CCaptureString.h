@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CStringInfo.h"
 #include "core/events/CEventProvider.h"
 #include "core/strings/CCharString.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CStringInfo.h"
 
 namespace Morvo::DataModel::Objects
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CSurfaceInfo.h"
 #include "core/containers/TOwnership.h"
 #include "core/events/CEventProvider.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CSurfaceInfo.h"
 #include "math/functions/IBinaryFunction.h"
 
 namespace Morvo::DataModel::Objects

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CParamInfo.h"
 #include "core/containers/TOwnership.h"
 #include "core/events/CEventProvider.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CParamInfo.h"
 
 namespace Morvo::Math
 {

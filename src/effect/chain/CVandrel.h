@@ -1,12 +1,12 @@
 #pragma once
 
-#include "audio/dsp/filters/CBrickwallLimiter.h"
-#include "audio/dsp/filters/CGain.h"
-#include "audio/dsp/filters/CPeakMeter.h"
-#include "audio/dsp/filters/CPeakMeterGroup.h"
-#include "audio/dsp/filters/CSideChainSelector.h"
-#include "audio/dsp/filters/CSimpleDynamics.h"
-#include "audio/dsp/processing/CFilterChain.h"
+#include "dsp/filters/CBrickwallLimiter.h"
+#include "dsp/filters/CGain.h"
+#include "dsp/filters/CPeakMeter.h"
+#include "dsp/filters/CPeakMeterGroup.h"
+#include "dsp/filters/CSideChainSelector.h"
+#include "dsp/filters/CSimpleDynamics.h"
+#include "dsp/processing/CFilterChain.h"
 #include "effect/chain/CVandrelEqSection.h"
 #include "effect/core/CVandrelCore.h"
 

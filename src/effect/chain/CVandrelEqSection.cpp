@@ -1,9 +1,9 @@
 #include "effect/chain/CVandrelEqSection.h"
 
-#include "audio/dsp/descriptions/CLogPositionMapper.h"
-#include "audio/dsp/descriptions/CParamInfo.h"
-#include "audio/dsp/descriptions/CParamValueToText.h"
-#include "audio/dsp/filters/ResponseCurveInfos.h"
+#include "dsp/descriptions/CLogPositionMapper.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/descriptions/CParamValueToText.h"
+#include "dsp/filters/ResponseCurveInfos.h"
 #include "effect/chain/VandrelBlockSettings.h"
 #include "math/functions/TFunction.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "audio/dsp/filters/CButterworthFilter.h"
-#include "audio/dsp/filters/CCombFilter.h"
-#include "audio/dsp/filters/CGain.h"
-#include "audio/dsp/filters/CPeakFilter.h"
-#include "audio/dsp/filters/CPeakMeter.h"
-#include "audio/dsp/filters/CShelfFilter.h"
-#include "audio/dsp/filters/CSpectrumAnalyzer.h"
-#include "audio/dsp/processing/CFilterChain.h"
+#include "dsp/filters/CButterworthFilter.h"
+#include "dsp/filters/CCombFilter.h"
+#include "dsp/filters/CGain.h"
+#include "dsp/filters/CPeakFilter.h"
+#include "dsp/filters/CPeakMeter.h"
+#include "dsp/filters/CShelfFilter.h"
+#include "dsp/filters/CSpectrumAnalyzer.h"
+#include "dsp/processing/CFilterChain.h"
 #include "math/functions/CFunctionsComposition.h"
 #include "math/functions/TFunctionsOperation.h"
 

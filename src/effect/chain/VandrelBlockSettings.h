@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/dsp/filters/CGain.h"
-#include "audio/dsp/filters/CPeakMeter.h"
+#include "dsp/filters/CGain.h"
+#include "dsp/filters/CPeakMeter.h"
 
 namespace PluginsFilters::VandrelBlockSettings
 {

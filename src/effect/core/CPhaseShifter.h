@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/dsp/algorithm/ButterworthFilterProc.h"
+#include "dsp/algorithm/ButterworthFilterProc.h"
 
 namespace PluginsFilters
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "audio/dsp/filters/TFrameLoop.h"
-#include "audio/dsp/io/CProcessInfo.h"
-#include "audio/dsp/processing/CBaseCoreDSPFilter.h"
-#include "audio/dsp/properties/CParamsValues.h"
 #include "core/containers/CDirty.h"
 #include "core/containers/ValueVector.h"
+#include "dsp/filters/TFrameLoop.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
+#include "dsp/properties/CParamsValues.h"
 #include "effect/core/CPhaseShifter.h"
 #include "effect/core/ShapedEnvelopeProc.h"
 #include "effect/resampling/CDecimator.h"

@@ -1,9 +1,9 @@
 #include "effect/core/VandrelCoreDescriptions.h"
 
-#include "audio/dsp/descriptions/CEnumToText.h"
-#include "audio/dsp/descriptions/CFunctionPositionMapper.h"
-#include "audio/dsp/descriptions/CLogPositionMapper.h"
-#include "audio/dsp/descriptions/CParamValueToText.h"
+#include "dsp/descriptions/CEnumToText.h"
+#include "dsp/descriptions/CFunctionPositionMapper.h"
+#include "dsp/descriptions/CLogPositionMapper.h"
+#include "dsp/descriptions/CParamValueToText.h"
 #include "math/functions/FunctionsLibrary.h"
 #include "math/functions/TFunction.h"
 

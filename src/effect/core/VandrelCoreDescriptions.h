@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CCurveInfo.h"
-#include "audio/dsp/descriptions/CParamInfo.h"
-#include "audio/dsp/io/CProcessInfo.h"
 #include "core/containers/TCollection.h"
+#include "dsp/descriptions/CCurveInfo.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/io/CProcessInfo.h"
 
 namespace PluginsFilters::VandrelCoreDescriptions
 {

@@ -1,6 +1,6 @@
 #include "effect/product/VandrelHooks.h"
 
-#include "audio/dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
 #include "effect/chain/CVandrel.h"
 
 #include <new>

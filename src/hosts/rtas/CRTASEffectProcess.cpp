@@ -1,8 +1,8 @@
 #include "hosts/rtas/CRTASEffectProcess.h"
 
-#include "audio/dsp/io/IOConfigurationFunctions.h"
-#include "audio/dsp/io/IProcessInfo.h"
-#include "audio/dsp/processing/IFilter.h"
+#include "dsp/io/IOConfigurationFunctions.h"
+#include "dsp/io/IProcessInfo.h"
+#include "dsp/processing/IFilter.h"
 #include "hosts/rtas/CRTASPluginControl.h"
 #include "hosts/rtas/HostIOConfiguration.h"
 #include "hosts/rtas/RTASProduct.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "audio/dsp/streams/CAudioStream.h"
-#include "audio/plugin/object/CAudioPluginInternals.h"
 #include "core/containers/TDynamicVector.h"
 #include "core/events/TCommand.h"
 #include "core/midi/CMIDIEvent.h"
 #include "core/strings/CCharString.h"
 #include "core/threads/CCriticalSection.h"
+#include "dsp/streams/CAudioStream.h"
 #include "hosts/rtas/CRTASParamsAdapter.h"
+#include "plugin/object/CAudioPluginInternals.h"
 #include "rtaskit/CEffectMIDIOtherBufferedNode.h"
 #include "rtaskit/CEffectMIDIRTASBufferedOutputNode.h"
 #include "rtaskit/CEffectProcessMIDI.h"

@@ -2,14 +2,14 @@
 // waits for a lock or logs.
 #include "hosts/rtas/CRTASEffectProcess.h"
 
-#include "audio/dsp/io/IIOConfiguration.h"
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/processing/IFilter.h"
-#include "audio/dsp/streams/CAudioStreams.h"
-#include "audio/plugin/midi/CMIDICCMessage.h"
-#include "audio/plugin/midi/IMIDICCSetting.h"
+#include "dsp/io/IIOConfiguration.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/IFilter.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "hosts/rtas/CRTASMIDITarget.h"
 #include "hosts/rtas/CRTASTransportInfo.h"
+#include "plugin/midi/CMIDICCMessage.h"
+#include "plugin/midi/IMIDICCSetting.h"
 
 #include <algorithm>
 #include <cmath>

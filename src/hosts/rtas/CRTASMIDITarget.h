@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/dsp/midi/IMIDITarget.h"
+#include "dsp/midi/IMIDITarget.h"
 
 namespace RTASKit
 {

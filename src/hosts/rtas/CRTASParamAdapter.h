@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CParamInfo.h"
 #include "core/threads/CMTEventProvider.h"
 #include "datamodel/CaptureInterfaces.h"
+#include "dsp/descriptions/CParamInfo.h"
 
 #include <atomic>
 #include <cstdint>

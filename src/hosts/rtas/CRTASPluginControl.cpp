@@ -1,15 +1,15 @@
 #include "hosts/rtas/CRTASPluginControl.h"
 
-#include "audio/dsp/descriptions/CEnumToText.h"
-#include "audio/dsp/descriptions/IConstParamInfo.h"
-#include "audio/dsp/descriptions/IParamValueToText.h"
-#include "audio/plugin/midi/IMIDICCSetting.h"
 #include "core/strings/CCharString.h"
 #include "core/strings/SaturatingToInt.h"
 #include "core/strings/ShortenText.h"
 #include "core/strings/StringFunctions.h"
+#include "dsp/descriptions/CEnumToText.h"
+#include "dsp/descriptions/IConstParamInfo.h"
+#include "dsp/descriptions/IParamValueToText.h"
 #include "hosts/rtas/CRTASParamAdapter.h"
 #include "hosts/rtas/HostValueConversions.h"
+#include "plugin/midi/IMIDICCSetting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "hosts/rtas/CRTASProcessGroup.h"
 
-#include "audio/dsp/io/IOConfigurationFunctions.h"
 #include "core/strings/CCharString.h"
 #include "core/strings/ShortenText.h"
+#include "dsp/io/IOConfigurationFunctions.h"
 #include "hosts/rtas/CRTASEffectProcess.h"
 #include "hosts/rtas/HostIOConfiguration.h"
 #include "hosts/rtas/RTASProduct.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CFilterProductInfo.h"
-#include "audio/dsp/io/CProcessInfo.h"
-#include "audio/plugin/object/CAudioPluginOptions.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/io/CProcessInfo.h"
+#include "plugin/object/CAudioPluginOptions.h"
 #include "rtaskit/CProcessGroup.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/dsp/processing/ITransportInfo.h"
+#include "dsp/processing/ITransportInfo.h"
 
 namespace RTASKit
 {

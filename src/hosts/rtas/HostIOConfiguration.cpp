@@ -1,7 +1,7 @@
 #include "hosts/rtas/HostIOConfiguration.h"
 
-#include "audio/dsp/io/IOConfigurationFunctions.h"
-#include "audio/dsp/io/IProcessInfo.h"
+#include "dsp/io/IOConfigurationFunctions.h"
+#include "dsp/io/IProcessInfo.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "hosts/rtas/HostValueConversions.h"
 
-#include "audio/dsp/descriptions/IConstParamInfo.h"
-#include "audio/dsp/descriptions/IParamPositionMapper.h"
-#include "audio/plugin/midi/ControlPosition.h"
 #include "core/strings/SaturatingToInt.h"
+#include "dsp/descriptions/IConstParamInfo.h"
+#include "dsp/descriptions/IParamPositionMapper.h"
+#include "plugin/midi/ControlPosition.h"
 
 #include <algorithm>
 #include <climits>

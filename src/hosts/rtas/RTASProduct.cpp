@@ -1,9 +1,9 @@
 #include "hosts/rtas/RTASProduct.h"
 
-#include "audio/dsp/io/CProcessInfo.h"
-#include "audio/dsp/processing/IFilter.h"
-#include "audio/plugin/object/ProductPluginHooks.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/IFilter.h"
 #include "effect/product/VandrelHooks.h"
+#include "plugin/object/ProductPluginHooks.h"
 
 #include <memory>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/plugin/object/CAudioPluginDescriptor.h"
+#include "plugin/object/CAudioPluginDescriptor.h"
 
 #include <cstdint>
 

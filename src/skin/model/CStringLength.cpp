@@ -1,6 +1,6 @@
 #include "skin/model/CStringLength.h"
 
-#include "audio/dsp/descriptions/IConstStringInfo.h"
+#include "dsp/descriptions/IConstStringInfo.h"
 
 #include <climits>
 #include <cstring>

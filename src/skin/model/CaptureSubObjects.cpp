@@ -1,9 +1,9 @@
 #include "skin/model/CaptureSubObjects.h"
 
-#include "audio/dsp/descriptions/IConstCurveInfo.h"
-#include "audio/dsp/descriptions/IConstSurfaceInfo.h"
 #include "core/events/CEventProviderMux.h"
 #include "datamodel/objects/CCaptureParam.h"
+#include "dsp/descriptions/IConstCurveInfo.h"
+#include "dsp/descriptions/IConstSurfaceInfo.h"
 #include "skin/model/ISkinModelExposure.h"
 #include "skin/model/ModelDynamicObjects.h"
 #include "skin/model/ModelValueWrappers.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio/dsp/descriptions/IConstObjectInfo.h"
 #include "core/events/IDisconnect.h"
 #include "core/events/IValueChangedEventProvider.h"
 #include "core/runtime/IDynamicObject.h"
 #include "core/runtime/TTypeInfo.h"
+#include "dsp/descriptions/IConstObjectInfo.h"
 
 namespace Morvo::AppEngine
 {

@@ -1,7 +1,7 @@
 #include "skin/model/ModelDynamicObjects.h"
 
-#include "audio/dsp/descriptions/IConstParamInfo.h"
 #include "datamodel/binding/IConstAction.h"
+#include "dsp/descriptions/IConstParamInfo.h"
 #include "skin/model/ICollection.h"
 #include "skin/model/IObjectsGroup.h"
 

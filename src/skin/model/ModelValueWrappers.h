@@ -1,11 +1,11 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CParamInfo.h"
-#include "audio/dsp/descriptions/CStringInfo.h"
 #include "core/events/CEventProvider.h"
 #include "core/events/IConstCapture.h"
 #include "datamodel/binding/IConstAction.h"
 #include "datamodel/binding/TCaptureValueWrapper.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/descriptions/CStringInfo.h"
 #include "skin/model/CStringLength.h"
 
 namespace Morvo::AppEngine

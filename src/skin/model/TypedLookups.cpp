@@ -1,7 +1,7 @@
-#include "audio/dsp/descriptions/IConstParamInfo.h"
 #include "core/events/IEventProvider.h"
 #include "core/log/IMessageLog.h"
 #include "datamodel/binding/IConstAction.h"
+#include "dsp/descriptions/IConstParamInfo.h"
 #include "skin/model/ICollection.h"
 #include "skin/model/IObjectsGroup.h"
 #include "skin/model/ISkinDynamicObjectsDictionary.h"

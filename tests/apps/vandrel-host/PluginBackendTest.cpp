@@ -5,7 +5,7 @@
 #include "DemoSignal.h"
 #include "ParamSetting.h"
 
-#include "audio/plugin/hosted/IAudioProcessor.h"
+#include "plugin/hosted/IAudioProcessor.h"
 
 namespace
 {

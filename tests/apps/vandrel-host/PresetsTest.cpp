@@ -3,9 +3,9 @@
 #include "CPluginProcessor.h"
 #include "PresetLookup.h"
 
-#include "audio/plugin/object/CAudioPluginInternals.h"
-#include "audio/plugin/settings/IAudioPluginDataPath.h"
-#include "audio/plugin/settings/IStaticSettings.h"
+#include "plugin/object/CAudioPluginInternals.h"
+#include "plugin/settings/IAudioPluginDataPath.h"
+#include "plugin/settings/IStaticSettings.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "object/PluginObjectFixtures.h"
 
-#include "audio/plugin/object/PluginEditorFactory.h"
-#include "audio/plugin/object/ProductPluginHooks.h"
+#include "plugin/object/PluginEditorFactory.h"
+#include "plugin/object/ProductPluginHooks.h"
 
 #include <gtest/gtest.h>
 

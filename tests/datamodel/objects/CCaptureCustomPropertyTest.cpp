@@ -1,7 +1,7 @@
 #include "datamodel/objects/CCaptureCustomProperty.h"
 
 #include "DataModelTestSupport.h"
-#include "audio/dsp/descriptions/CEmptyDynamicPropertyValue.h"
+#include "dsp/descriptions/CEmptyDynamicPropertyValue.h"
 
 #include <gtest/gtest.h>
 

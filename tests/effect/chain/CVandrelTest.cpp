@@ -1,9 +1,9 @@
 #include "chain/VandrelHarness.h"
 
-#include "audio/dsp/descriptions/IConstCurveInfo.h"
-#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
-#include "audio/dsp/io/IIOConfiguration.h"
-#include "audio/dsp/io/IProcessInfo.h"
+#include "dsp/descriptions/IConstCurveInfo.h"
+#include "dsp/descriptions/IConstFilterProductInfo.h"
+#include "dsp/io/IIOConfiguration.h"
+#include "dsp/io/IProcessInfo.h"
 #include "effect/product/VandrelHooks.h"
 #include "math/functions/IFunction.h"
 

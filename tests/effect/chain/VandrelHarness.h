@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../audio/dsp/filters/BlockHarness.h"
-#include "audio/dsp/descriptions/IConstParamInfo.h"
+#include "../../dsp/filters/BlockHarness.h"
+#include "dsp/descriptions/IConstParamInfo.h"
 #include "effect/chain/CVandrel.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "core/CoreHarness.h"
 
-#include "../../audio/dsp/DescriptionTestSupport.h"
-#include "audio/dsp/descriptions/IConstFilterProductInfo.h"
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/streams/CAudioStreams.h"
+#include "../../dsp/DescriptionTestSupport.h"
+#include "dsp/descriptions/IConstFilterProductInfo.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "math/functions/FunctionsLibrary.h"
 
 #include <numbers>

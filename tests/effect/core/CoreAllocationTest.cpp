@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio/dsp/properties/CFilterProperties.h"
+#include "dsp/properties/CFilterProperties.h"
 
 #include <limits>
 #include <memory>

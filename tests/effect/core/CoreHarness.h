@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../audio/dsp/filters/BlockHarness.h"
+#include "../../dsp/filters/BlockHarness.h"
 #include "effect/core/CVandrelCore.h"
 
 #include <random>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CLogPositionMapper.h"
-#include "audio/dsp/descriptions/CParamInfo.h"
-#include "audio/plugin/midi/CMIDICCSetting.h"
+#include "dsp/descriptions/CLogPositionMapper.h"
+#include "dsp/descriptions/CParamInfo.h"
 #include "hosts/rtas/CRTASParamsAdapter.h"
 #include "hosts/rtas/CRTASPluginControl.h"
+#include "plugin/midi/CMIDICCSetting.h"
 #include "rtaskit/CEffectProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "RTASFakes.h"
 
-#include "audio/dsp/processing/CProcessBlock.h"
-#include "audio/dsp/processing/ITransportInfo.h"
-#include "audio/dsp/streams/IAudioStream.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/ITransportInfo.h"
+#include "dsp/streams/IAudioStream.h"
 #include "core/midi/CMIDIEvent.h"
-#include "audio/dsp/midi/IMIDITarget.h"
-#include "audio/dsp/midi/MIDIEvents.h"
+#include "dsp/midi/IMIDITarget.h"
+#include "dsp/midi/MIDIEvents.h"
 
 #include <gtest/gtest.h>
 

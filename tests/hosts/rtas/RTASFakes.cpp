@@ -1,7 +1,7 @@
 #include "RTASFakes.h"
 
-#include "audio/dsp/descriptions/CParamInfo.h"
-#include "audio/dsp/io/CBusInfo.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/io/CBusInfo.h"
 #include "hosts/rtas/CRTASProcessGroup.h"
 #include "rtaskit/CProcessGroup.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "audio/dsp/descriptions/CFilterProductInfo.h"
-#include "audio/dsp/io/CProcessInfo.h"
-#include "audio/dsp/processing/CBaseCoreDSPFilter.h"
-#include "audio/dsp/processing/CProcessSettings.h"
 #include "core/serialization/ISerializable.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
+#include "dsp/processing/CProcessSettings.h"
 #include "hosts/rtas/CRTASEffectProcess.h"
 #include "hosts/rtas/RTASProduct.h"
 #include "rtaskit/RTKABI.h"

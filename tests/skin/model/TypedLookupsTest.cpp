@@ -2,9 +2,9 @@
 
 #include "ModelTestSupport.h"
 
-#include "audio/dsp/descriptions/IConstParamInfo.h"
 #include "datamodel/binding/IConstAction.h"
 #include "datamodel/objects/CCaptureParam.h"
+#include "dsp/descriptions/IConstParamInfo.h"
 #include "skin/model/ICollection.h"
 #include "skin/model/IObjectsGroup.h"
 

@@ -1,0 +1,578 @@
+#include "dsp/filters/CBrickwallLimiter.h"
+
+#include "core/containers/TCollection.h"
+#include "core/strings/SaturatingToInt.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/filters/BlockProductInfo.h"
+#include "math/functions/FunctionsLibrary.h"
+#include "math/tables/TLinearInterpolator.h"
+#include "math/tables/TLookupTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+// For the mask builtins of the wider versions.
+#include <immintrin.h>
+#endif
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::IConstParamInfo;
+using DataModel::Objects::kParamReal;
+using Params = CoreUtilities::TCollection<CParamInfo, IConstParamInfo>;
+
+namespace
+{
+constexpr double kMinusLn10 = -2.302585092994045684;
+
+const Params& LimiterParameters()
+{
+    static const Params parameters = []
+    {
+        const CParamInfo items[] = {
+            CParamInfo(kParamReal, 0.0, 5000.0, 800.0, "Decay Time", "ms", ""),
+            CParamInfo(kParamReal, 0.0, 30.0, 0.0, "Knee", "dB", ""),
+        };
+        return Params(2, items);
+    }();
+    return parameters;
+}
+
+const Params& AttenuationOutput()
+{
+    static const Params outputs = []
+    {
+        const CParamInfo attenuation(kParamReal, -60.0, 0.0, 0.0, "Attenuation", "dB", "");
+        return Params(1, &attenuation);
+    }();
+    return outputs;
+}
+
+using DecibelTable = Core::TLookupTable<double, Core::TLinearInterpolator<double, double>>;
+
+const DecibelTable& AttenuationTable()
+{
+    static const DecibelTable table = []
+    {
+        DecibelTable t(2048, &Math::FunctionsLibrary::TodB, 0.001, 1.0);
+        // The guard past unity reads 0 dB, as unity itself.
+        t.UpdateGuards();
+        return t;
+    }();
+    return table;
+}
+} // namespace
+
+void CBrickwallLimiter::CDetector::SetChannelsCount(int count)
+{
+    TChannelStates<CEnvelopeState> resized(count);
+    for (int c = 0; c < std::min(count, GetChannelsCount()); ++c)
+        resized.GetState(c) = GetState(c);
+    resized.SetAttackCoefficient(GetAttackCoefficient());
+    resized.SetReleaseCoefficient(GetReleaseCoefficient());
+    resized.SetHoldLength(GetHoldLength());
+    resized.SetReleaseLength(GetReleaseLength());
+    static_cast<TChannelStates<CEnvelopeState>&>(*this) = resized;
+}
+
+namespace
+{
+// The gain for a linked envelope: unity up to the threshold t, a quadratic
+// knee up to 2 - t, 1 / envelope above.
+double GainOf(double envelope, double t)
+{
+    if (envelope > 2.0 - t)
+        return 1.0 / envelope;
+    if (envelope > t)
+    {
+        const double over = envelope - t;
+        return (envelope - over * over / (4.0 * (1.0 - t))) / envelope;
+    }
+    return 1.0;
+}
+
+// Whether two runs of `frames` samples are the same run or do not touch:
+// then a block may be read before any of it is written.
+bool SameOrApart(const float* a, const float* b, int frames)
+{
+    const auto x = reinterpret_cast<uintptr_t>(a);
+    const auto y = reinterpret_cast<uintptr_t>(b);
+    const uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(float);
+    return x == y || x + bytes <= y || y + bytes <= x;
+}
+
+// Both channels' envelope states of a block in registers.
+struct CStereoRun
+{
+    const float* inputs[2];
+    float* outputs[2];
+    int frames;
+    double value[2];
+    bool clipped[2];
+    double attack;
+    double release;
+    double threshold;
+    double gain;
+};
+
+typedef double Pair __attribute__((vector_size(2 * sizeof(double))));
+typedef int64_t PairBits __attribute__((vector_size(2 * sizeof(double))));
+
+template <int W>
+struct TGainLanes;
+
+template <>
+struct TGainLanes<2>
+{
+    typedef double V __attribute__((vector_size(2 * sizeof(double))));
+    typedef int64_t B __attribute__((vector_size(2 * sizeof(double))));
+    typedef float F __attribute__((vector_size(2 * sizeof(float))));
+    typedef int32_t FBits __attribute__((vector_size(2 * sizeof(float))));
+
+    // Channel 0's and channel 1's levels of two frames stored as pairs.
+    [[gnu::always_inline]] static void Split(const Pair* levels, V& first, V& second)
+    {
+        first = __builtin_shufflevector(levels[0], levels[1], 0, 2);
+        second = __builtin_shufflevector(levels[0], levels[1], 1, 3);
+    }
+};
+
+template <>
+struct TGainLanes<4>
+{
+    typedef double V __attribute__((vector_size(4 * sizeof(double))));
+    typedef int64_t B __attribute__((vector_size(4 * sizeof(double))));
+    typedef float F __attribute__((vector_size(4 * sizeof(float))));
+    typedef int32_t FBits __attribute__((vector_size(4 * sizeof(float))));
+
+    [[gnu::always_inline]] static void Split(const Pair* levels, V& first, V& second)
+    {
+        V low;
+        V high;
+        __builtin_memcpy(&low, levels, sizeof low);
+        __builtin_memcpy(&high, levels + 2, sizeof high);
+        first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    }
+};
+
+// Whether any lane has its sign bit set; the instruction is chosen where
+// the versions for an instruction set are compiled.
+[[gnu::always_inline]] inline bool AnySign(TGainLanes<2>::B bits)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_movmskpd(reinterpret_cast<__v2df>(bits)) != 0;
+#else
+    return (bits[0] | bits[1]) < 0;
+#endif
+}
+
+[[gnu::always_inline]] inline bool AnySign(TGainLanes<4>::B bits)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_movmskpd256(reinterpret_cast<__v4df>(bits)) != 0;
+#else
+    return (bits[0] | bits[1] | bits[2] | bits[3]) < 0;
+#endif
+}
+
+// Helpers on vectors are always inlined: a call would pass the wider
+// vectors differently in the versions for wider instruction sets.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::V Select(typename TGainLanes<W>::B mask,
+                                                              typename TGainLanes<W>::V a,
+                                                              typename TGainLanes<W>::V b)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    return reinterpret_cast<V>((mask & reinterpret_cast<B>(a)) | (~mask & reinterpret_cast<B>(b)));
+}
+
+// As TFrameLoop::ToSample: samples without an exponent become +0.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::F ToSamples(typename TGainLanes<W>::V y)
+{
+    using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
+    const F sample = __builtin_convertvector(y, F);
+    const FBits bits = reinterpret_cast<FBits>(sample);
+    return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
+}
+
+// Lanes whose sample lies above full scale, as |x| > 1 in double would say.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::FBits AboveFullScale(typename TGainLanes<W>::F x)
+{
+    using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
+    return reinterpret_cast<F>(reinterpret_cast<FBits>(x) & INT32_MAX) > 1.0f;
+}
+
+// The levels of `frames` frames from `first` on, both channels side by side
+// as each waits on its own previous frame: the same operations as
+// ProcessFrame with no hold. Only the level waits for the previous frame;
+// the envelope (the larger level) and the clip flags are taken with the
+// gains. With a falling level the release coefficient needs no select, so
+// the rare rise and the flush of tiny levels are tested behind branches,
+// off that chain.
+[[gnu::always_inline]] inline void FollowBlock(const CStereoRun& run, Pair& level, int first, int frames,
+                                               Pair* levels)
+{
+    const Pair attack = Pair{} + run.attack;
+    const Pair release = Pair{} + run.release;
+    Pair v = level;
+    const float* in0 = run.inputs[0] + first;
+    const float* in1 = run.inputs[1] + first;
+    for (int f = 0; f < frames; ++f)
+    {
+        const Pair x = {static_cast<double>(in0[f]), static_cast<double>(in1[f])};
+        const Pair m = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & INT64_MAX);
+        const PairBits rise = m > v;
+        const Pair distance = v - m;
+        if (AnySign(rise)) [[unlikely]]
+            v = distance * Select<2>(rise, attack, release) + m;
+        else
+            v = distance * release + m;
+        // Sign bit set where flushing changes the level: below the limit
+        // and not +0.
+        const PairBits bits = reinterpret_cast<PairBits>(v);
+        if (AnySign(((bits & INT64_MAX) - 0x0020000000000000) & (bits | -bits))) [[unlikely]]
+            v = Pair{FlushTinyState(v[0]), FlushTinyState(v[1])};
+        levels[f] = v;
+    }
+    level = v;
+}
+
+// The larger of a frame's levels, 0 if neither is above it.
+[[gnu::always_inline]] inline double EnvelopeOf(Pair levels)
+{
+    double envelope = 0.0;
+    if (levels[0] > envelope)
+        envelope = levels[0];
+    if (levels[1] > envelope)
+        envelope = levels[1];
+    return envelope;
+}
+
+// The envelopes and gains of `frames` frames from `first` on, W frames at a
+// time, applied to both channels; each frame's inputs are read before its
+// outputs are written.
+template <int W>
+[[gnu::always_inline]] inline void ApplyGains(CStereoRun& run, int first, int frames, const Pair* levels)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    using F = typename TGainLanes<W>::F;
+    using FBits = typename TGainLanes<W>::FBits;
+    const double t = run.threshold;
+    const double high = 2.0 - t;
+    const double width = 4.0 * (1.0 - t);
+    const float* in0 = run.inputs[0] + first;
+    const float* in1 = run.inputs[1] + first;
+    float* out0 = run.outputs[0] + first;
+    float* out1 = run.outputs[1] + first;
+    FBits clipped0 = {};
+    FBits clipped1 = {};
+    int f = 0;
+    for (; f + W <= frames; f += W)
+    {
+        V level0;
+        V level1;
+        TGainLanes<W>::Split(levels + f, level0, level1);
+        const V e0 = Select<W>(level0 > 0.0, level0, V{});
+        const V e = Select<W>(level1 > e0, level1, e0);
+        V g = V{} + 1.0;
+        const B over = e > high;
+        const B knee = ~over & (e > t);
+        if (AnySign(over))
+            g = Select<W>(over, 1.0 / e, g);
+        if (AnySign(knee))
+        {
+            const V o = e - t;
+            g = Select<W>(knee, (e - o * o / width) / e, g);
+        }
+        F a;
+        F b;
+        __builtin_memcpy(&a, in0 + f, sizeof a);
+        __builtin_memcpy(&b, in1 + f, sizeof b);
+        clipped0 |= AboveFullScale<W>(a);
+        clipped1 |= AboveFullScale<W>(b);
+        const F y0 = ToSamples<W>(__builtin_convertvector(a, V) * g);
+        const F y1 = ToSamples<W>(__builtin_convertvector(b, V) * g);
+        __builtin_memcpy(out0 + f, &y0, sizeof y0);
+        __builtin_memcpy(out1 + f, &y1, sizeof y1);
+        run.gain = g[W - 1];
+    }
+    for (int lane = 0; lane < W; ++lane)
+    {
+        run.clipped[0] = run.clipped[0] || clipped0[lane] != 0;
+        run.clipped[1] = run.clipped[1] || clipped1[lane] != 0;
+    }
+    for (; f < frames; ++f)
+    {
+        const double g = GainOf(EnvelopeOf(levels[f]), t);
+        const double x0 = in0[f];
+        const double x1 = in1[f];
+        run.clipped[0] = run.clipped[0] || std::fabs(x0) > 1.0;
+        run.clipped[1] = run.clipped[1] || std::fabs(x1) > 1.0;
+        out0[f] = TFrameLoop<double>::ToSample(x0 * g);
+        out1[f] = TFrameLoop<double>::ToSample(x1 * g);
+        run.gain = g;
+    }
+}
+
+// Runs of this many frames: envelopes first, then gains and outputs. Short
+// runs let the gains of one run overlap the envelope chain of the next.
+constexpr int kRunFrames = 16;
+
+template <int W>
+[[gnu::always_inline]] inline void RunStereo(CStereoRun& run)
+{
+    Pair levels[kRunFrames];
+    // In a register across the runs: through `run` every run would store
+    // and reload it on the chain.
+    Pair level = {run.value[0], run.value[1]};
+    for (int first = 0; first < run.frames; first += kRunFrames)
+    {
+        const int frames = std::min(kRunFrames, run.frames - first);
+        FollowBlock(run, level, first, frames, levels);
+        ApplyGains<W>(run, first, frames, levels);
+    }
+    run.value[0] = level[0];
+    run.value[1] = level[1];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void RunStereoWide(CStereoRun& run)
+{
+    RunStereo<4>(run);
+}
+
+void RunStereoAny(CStereoRun& run)
+{
+    if (__builtin_cpu_supports("avx2"))
+        RunStereoWide(run);
+    else
+        RunStereo<2>(run);
+}
+#else
+void RunStereoAny(CStereoRun& run)
+{
+    RunStereo<2>(run);
+}
+#endif
+} // namespace
+
+void CBrickwallLimiter::CDetector::ProcessFrame(double* frame)
+{
+    const int channels = GetChannelsCount();
+    double envelope = 0.0;
+    for (int c = 0; c < channels; ++c)
+    {
+        CEnvelopeState& state = GetState(c);
+        const double m = std::fabs(frame[c]);
+        Follow(state, m);
+        state.clipped = state.clipped || m > 1.0;
+        state.value = FlushTinyState(state.value);
+        if (state.value > envelope)
+            envelope = state.value;
+    }
+    const double g = GainOf(envelope, threshold);
+    gain = g;
+    for (int c = 0; c < channels; ++c)
+        frame[c] = FlushTinyState(frame[c] * g);
+}
+
+bool CBrickwallLimiter::CDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams)
+{
+    if (GetChannelsCount() != 2 || streams.inputsCount != 2 || streams.outputsCount != 2)
+        return false;
+    const int frames = streams.frames;
+    bool runs = GetHoldLength() == 0 && GetState(0).holdCounter == 0 && GetState(1).holdCounter == 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        runs = runs && streams.inputStrides[c] == 1 && streams.outputStrides[c] == 1;
+        for (int i = 0; i < 2; ++i)
+            runs = runs && SameOrApart(streams.outputs[c], streams.inputs[i], frames);
+    }
+    if (runs && SameOrApart(streams.outputs[0], streams.outputs[1], frames))
+    {
+        CStereoRun run{{streams.inputs[0], streams.inputs[1]},
+                       {streams.outputs[0], streams.outputs[1]},
+                       frames,
+                       {GetState(0).value, GetState(1).value},
+                       {GetState(0).clipped, GetState(1).clipped},
+                       GetAttackCoefficient(),
+                       GetReleaseCoefficient(),
+                       threshold,
+                       gain};
+        RunStereoAny(run);
+        for (int c = 0; c < 2; ++c)
+        {
+            GetState(c).value = run.value[c];
+            GetState(c).clipped = run.clipped[c];
+        }
+        gain = run.gain;
+        return true;
+    }
+    ProcessFramesInOrder(streams);
+    return true;
+}
+
+void CBrickwallLimiter::CDetector::ProcessFramesInOrder(const TFrameLoop<double>::CBoundStreams& streams)
+{
+    // The states live in locals: through the references every store would
+    // be read back on the next frame.
+    CEnvelopeState state[2] = {GetState(0), GetState(1)};
+    const double t = threshold;
+    double g = gain;
+    for (int f = 0; f < streams.frames; ++f)
+    {
+        // Both inputs are read before any output is written, as a stream may
+        // be processed in place.
+        double frame[2] = {static_cast<double>(streams.inputs[0][f * streams.inputStrides[0]]),
+                           static_cast<double>(streams.inputs[1][f * streams.inputStrides[1]])};
+        double envelope = 0.0;
+        for (int c = 0; c < 2; ++c)
+        {
+            const double m = std::fabs(frame[c]);
+            Follow(state[c], m);
+            state[c].clipped = state[c].clipped || m > 1.0;
+            state[c].value = FlushTinyState(state[c].value);
+            if (state[c].value > envelope)
+                envelope = state[c].value;
+        }
+        g = GainOf(envelope, t);
+        for (int c = 0; c < 2; ++c)
+            streams.outputs[c][f * streams.outputStrides[c]] =
+                TFrameLoop<double>::ToSample(FlushTinyState(frame[c] * g));
+    }
+    GetState(0) = state[0];
+    GetState(1) = state[1];
+    gain = g;
+}
+
+CBrickwallLimiter::CBrickwallLimiter() : CBrickwallLimiter(CSettings()) {}
+
+CBrickwallLimiter::CBrickwallLimiter(const CSettings& settings)
+    : m_frameLoop({settings.channelsCount, settings.channelsCount, 0}),
+      m_processInfo(settings.channelsCount, settings.channelsCount), m_detector(settings.channelsCount)
+{
+    SetParamsInfo(LimiterParameters());
+    if (settings.privateAttenuation)
+    {
+        m_privateOutputParamsInfo.SetCount(1);
+        m_privateOutputParamsInfo.GetItem(0).Copy(AttenuationOutput().Get(0));
+    }
+    else
+        SetOutputParamsInfo(AttenuationOutput());
+}
+
+CBrickwallLimiter::CBrickwallLimiter(const CBrickwallLimiter& other)
+    : IFilter(), CBaseCoreDSPFilter(other), m_frameLoop(other.m_frameLoop), m_processInfo(other.m_processInfo),
+      m_records{other.m_records[0], other.m_records[1], other.m_records[2]}, m_detector(other.m_detector),
+      m_outputValues(other.m_outputValues)
+{
+}
+
+const IConstFilterProductInfo& CBrickwallLimiter::GetProductInfo() const
+{
+    static const CFilterProductInfo info(kBlocksManufacturer, "Dizurarur Udiruro", "1", kBlocksCopyright, "",
+                                         CFilterProductInfo::kUnclassified, "");
+    return info;
+}
+
+int CBrickwallLimiter::GetTailLength() const
+{
+    return CoreUtilities::SaturatingToInt(m_records[0].decayLength * 80.0 * 0.05 + 0.5, 0);
+}
+
+const Containers::IConstValueVector<double>& CBrickwallLimiter::GetOutputParamsValues() const
+{
+    if (GetOutputParamsInfo().GetCount() > 0)
+        return m_outputValues;
+    return CBaseCoreDSPFilter::GetOutputParamsValues();
+}
+
+const Containers::IConstValueVector<double>& CBrickwallLimiter::GetPrivateOutputParamsValues() const
+{
+    if (GetPrivateOutputParamsInfo().GetCount() > 0)
+        return m_outputValues;
+    return CBaseCoreDSPFilter::GetPrivateOutputParamsValues();
+}
+
+double CBrickwallLimiter::AttenuationOf(double gain)
+{
+    // The table reads NaN as its lower end and clamps to its range.
+    return AttenuationTable().GetValue(gain);
+}
+
+void CBrickwallLimiter::UpdateParameters(const Containers::IConstValueVector<double>& values)
+{
+    if (m_sampleRate == 0.0)
+        return;
+    SetParamsAt(values, 0);
+    RefreshCoefficients();
+}
+
+void CBrickwallLimiter::UpdateOutputParams()
+{
+    m_outputValues.SetValue(0, AttenuationOf(m_detector.gain));
+}
+
+void CBrickwallLimiter::OnInitialize(const CProcessSettings&)
+{
+    m_frameLoop.SetChannelCounts(m_inputsCount, m_outputsCount);
+    m_detector.SetChannelsCount(std::max(m_inputsCount, m_outputsCount));
+}
+
+void CBrickwallLimiter::OnReset()
+{
+    m_detector.ResetLevels();
+    m_detector.gain = 1.0;
+}
+
+void CBrickwallLimiter::DoProcess(const CProcessBlock& block)
+{
+    m_frameLoop.Process(*this, m_detector, block);
+}
+
+void CBrickwallLimiter::SetParamsAt(const Containers::IConstValueVector<double>& values, int index)
+{
+    if (values.GetCount() < 2)
+        return;
+    CRecord& record = m_records[index];
+    // A ramp's NaN step is no step; a NaN value keeps the current one.
+    const double decay = values.GetValue(0);
+    const double knee = values.GetValue(1);
+    if (!std::isnan(decay))
+        record.decayLength = decay * m_sampleRate * 0.001;
+    else if (index > 0)
+        record.decayLength = 0.0;
+    if (!std::isnan(knee))
+        record.threshold = Math::FunctionsLibrary::FromdB(-knee);
+    else if (index > 0)
+        record.threshold = 1.0;
+}
+
+void CBrickwallLimiter::ApplyVariation(int index)
+{
+    m_records[index].decayLength += m_records[index + 1].decayLength;
+    m_records[index].threshold *= m_records[index + 1].threshold;
+}
+
+void CBrickwallLimiter::RefreshCoefficients()
+{
+    const CRecord& record = m_records[0];
+    m_detector.threshold = record.threshold;
+    m_detector.SetReleaseLength(CoreUtilities::SaturatingToInt(record.decayLength, 0));
+    m_detector.SetHoldLength(0);
+    m_detector.SetAttackCoefficient(0.0);
+    m_detector.SetReleaseCoefficient(record.decayLength == 0.0 ? 0.0 : std::exp(kMinusLn10 / record.decayLength));
+}
+
+} // namespace Morvo::Audio::DSP::Filters

@@ -1,0 +1,361 @@
+#include "dsp/filters/CGain.h"
+
+#include "core/containers/TCollection.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/descriptions/CParamValueToText.h"
+#include "dsp/filters/BlockProductInfo.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/properties/IConstFilterPropertiesVariations.h"
+#include "dsp/streams/IAudioStream.h"
+#include "math/functions/FunctionsLibrary.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+using DataModel::Objects::CCurveInfo;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::IConstCurveInfo;
+using DataModel::Objects::kParamReal;
+using Math::FunctionsLibrary::FromdB;
+
+namespace
+{
+const CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>& ResponseCurves()
+{
+    static const CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo> curves = []
+    {
+        const CParamInfo frequency(kParamReal, 20.0, 22000.0, 20.0, "Frequency", "Hz", "");
+        const CParamInfo gain(kParamReal, FromdB(-40.0), FromdB(40.0), FromdB(0.0), "Gain", "dB", "");
+        const CParamInfo phase(kParamReal, 0.0, 1.0, 0.0, "Phase", "", "");
+        const CCurveInfo descriptions[] = {
+            CCurveInfo("Frequency Response (Gain)", "", frequency, gain, nullptr),
+            CCurveInfo("Frequency Response (Phase)", "", frequency, phase, nullptr),
+        };
+        return CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>(2, descriptions);
+    }();
+    return curves;
+}
+
+// Zero and subnormal results are stored as +0.
+float Flushed(float x)
+{
+    return (std::bit_cast<uint32_t>(x) & 0x7F800000u) == 0 ? 0.0f : x;
+}
+
+// Vector widths spelled out: a size that depends on a template parameter
+// is not honoured.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef uint32_t Bits4 __attribute__((vector_size(16)));
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef uint32_t Bits8 __attribute__((vector_size(32)));
+typedef float Floats16 __attribute__((vector_size(64)));
+typedef uint32_t Bits16 __attribute__((vector_size(64)));
+
+// Flushed(x * gain) for whole groups of contiguous samples, as many as a V
+// holds; returns how many samples it did. The same per-sample operations at
+// every width.
+template <class V, class B>
+struct TScale
+{
+    static constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+
+    [[gnu::always_inline]] static int Run(const float* in, float* out, int n, float gain)
+    {
+        int i = 0;
+        for (; i + W <= n; i += W)
+        {
+            V x;
+            std::memcpy(&x, in + i, sizeof x);
+            x *= gain;
+            // The builtin, as std::bit_cast would pass wide vectors by value.
+            const B bits = __builtin_bit_cast(B, x);
+            const B zero = (bits & 0x7F800000u) == 0u;
+            x = __builtin_bit_cast(V, bits & ~zero);
+            std::memcpy(out + i, &x, sizeof x);
+        }
+        return i;
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] int Scale512(const float* in, float* out, int n, float gain)
+{
+    return TScale<Floats16, Bits16>::Run(in, out, n, gain);
+}
+
+[[gnu::target("avx2")]] int Scale256(const float* in, float* out, int n, float gain)
+{
+    return TScale<Floats8, Bits8>::Run(in, out, n, gain);
+}
+
+int ScaleWide(const float* in, float* out, int n, float gain)
+{
+    if (__builtin_cpu_supports("avx512f"))
+        return Scale512(in, out, n, gain);
+    if (__builtin_cpu_supports("avx2"))
+        return Scale256(in, out, n, gain);
+    return 0;
+}
+
+// Whether scaling by exactly 1 changes a sample: it does for -0 and
+// subnormals (stored as +0) and may for infinities and NaNs (a NaN may
+// come back quieted).
+bool ChangesAtUnity(float x)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    return bits != 0u && (magnitude < 0x00800000u || magnitude >= 0x7F800000u);
+}
+
+// The same classes for the classifying instruction: QNaN, -0, +inf, -inf,
+// subnormal, SNaN.
+constexpr int kChangingAtUnity = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x80;
+
+// ChangesAtUnity over groups of 16; returns how many samples it looked at.
+[[gnu::target("avx512f,avx512dq")]] int FindChangesAtUnity16(const float* data, int n, bool& changes)
+{
+    __mmask16 found = 0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        found |= _mm512_fpclass_ps_mask(_mm512_loadu_ps(data + i), kChangingAtUnity);
+    changes = found != 0;
+    return i;
+}
+
+// Whether n contiguous samples are known to stay as they are when scaled
+// by exactly 1. Only with the classifying instruction: without it a check
+// costs about what the pass it would save does.
+bool UnchangedAtUnity(const float* data, int n)
+{
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq"))
+        return false;
+    bool changes = false;
+    int i = FindChangesAtUnity16(data, n, changes);
+    for (; i < n && !changes; ++i)
+        changes = ChangesAtUnity(data[i]);
+    return !changes;
+}
+#else
+int ScaleWide(const float*, float*, int, float)
+{
+    return 0;
+}
+
+bool UnchangedAtUnity(const float*, int)
+{
+    return false;
+}
+#endif
+
+// Flushed(x * gain) for n contiguous samples, as wide as the processor
+// allows, then four at a time.
+void ScaleContiguous(const float* in, float* out, int n, float gain)
+{
+    int i = ScaleWide(in, out, n, gain);
+    i += TScale<Floats4, Bits4>::Run(in + i, out + i, n - i, gain);
+    for (; i < n; ++i)
+        out[i] = Flushed(in[i] * gain);
+}
+
+// Whether n samples from a and n from b (strides apart, not negative)
+// share storage.
+bool Overlap(const float* a, int aStride, const float* b, int bStride, int n)
+{
+    const float* aEnd = a + static_cast<std::ptrdiff_t>(n - 1) * aStride + 1;
+    const float* bEnd = b + static_cast<std::ptrdiff_t>(n - 1) * bStride + 1;
+    return a < bEnd && b < aEnd;
+}
+} // namespace
+
+CGain::CGain() : CGain(CSettings()) {}
+
+CGain::CGain(const CSettings& settings)
+    : m_frameLoop({settings.channelsCount, settings.channelsCount, 0}),
+      m_processInfo(settings.channelsCount, settings.channelsCount)
+{
+    const CParamInfo gain(kParamReal, settings.minGain, settings.maxGain, 0.0, "Gain", "dB", "",
+                          new DataModel::Objects::CParamValueToText(settings.valueFormat, false, "{value}"));
+    SetParamsInfo(CoreUtilities::TCollection<CParamInfo, DataModel::Objects::IConstParamInfo>(1, &gain));
+    SetOutputCurvesInfo(ResponseCurves());
+    m_curveValues.SetPointer(0, &m_gainResponse);
+    m_curveValues.SetPointer(1, &m_phaseResponse);
+}
+
+CGain::CGain(const CGain& other)
+    : IFilter(), CBaseCoreDSPFilter(other),
+      m_frameLoop(other.m_frameLoop), m_gain{other.m_gain[0], other.m_gain[1]},
+      m_gainResponse(other.m_gainResponse), m_processInfo(other.m_processInfo)
+{
+    m_curveValues.SetPointer(0, &m_gainResponse);
+    m_curveValues.SetPointer(1, &m_phaseResponse);
+}
+
+const IConstFilterProductInfo& CGain::GetProductInfo() const
+{
+    static const CFilterProductInfo info(kBlocksManufacturer, "Gain", "2.0", kBlocksCopyright, "",
+                                         CFilterProductInfo::kUnclassified, "");
+    return info;
+}
+
+void CGain::UpdateParameters(const Containers::IConstValueVector<double>& values)
+{
+    if (m_sampleRate == 0.0 || values.GetCount() != 1 || std::isnan(values.GetValue(0)))
+        return;
+    m_gain[0] = static_cast<float>(FromdB(values.GetValue(0)));
+}
+
+void CGain::OnInitialize(const CProcessSettings&)
+{
+    m_frameLoop.SetChannelCounts(m_inputsCount, m_outputsCount);
+}
+
+void CGain::DoProcess(const CProcessBlock& block)
+{
+    if (!ProcessWholeChannels(block))
+        m_frameLoop.Process(*this, *this, block);
+}
+
+// Without a ramp every sample gets the same gain, so channels can run one
+// after another instead of frame by frame; the results are the frame
+// loop's. Streams sharing storage across channels stay with the frame loop.
+bool CGain::ProcessWholeChannels(const CProcessBlock& block)
+{
+    const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
+    const int inputs = m_frameLoop.GetInputsCount();
+    const int outputs = m_frameLoop.GetOutputsCount();
+    if ((variations && variations->GetVariations(kParamsKind).GetCount() > 0) || !block.inputs ||
+        !block.outputs || block.inputs->GetCount() < inputs || block.outputs->GetCount() < outputs ||
+        outputs > kMaxWholeChannels)
+        return false;
+
+    // Only the first `outputs` entries are used and each is set once below:
+    // clearing them first became string stores, which showed in profiles.
+    const float* in[kMaxWholeChannels];
+    int inStride[kMaxWholeChannels];
+    float* out[kMaxWholeChannels];
+    int outStride[kMaxWholeChannels];
+    // Each stream is asked once for each of its properties: with six gains
+    // in a chain the calls showed in profiles.
+    int frames = block.samplesCount;
+    const auto bound = [&frames](const IAudioStream& stream, const float* data, int stride)
+    {
+        if (data && stride != 0)
+            frames = std::min(frames, stream.GetSize());
+    };
+    for (int i = 0; i < inputs; ++i)
+    {
+        const IAudioStream& stream = block.inputs->Get(i);
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        bound(stream, data, stride);
+        if (i < outputs)
+        {
+            in[i] = data;
+            inStride[i] = stride;
+        }
+    }
+    for (int i = 0; i < outputs; ++i)
+    {
+        // Outputs without an input of their own get silence.
+        if (i >= inputs)
+        {
+            in[i] = nullptr;
+            inStride[i] = 0;
+        }
+        IAudioStream& stream = block.outputs->Get(i);
+        out[i] = stream.GetData();
+        outStride[i] = stream.GetStride();
+        bound(stream, out[i], outStride[i]);
+    }
+    if (frames <= 0)
+        return false;
+    for (int o = 0; o < outputs; ++o)
+    {
+        if (outStride[o] < 0 || inStride[o] < 0)
+            return false;
+        for (int i = 0; i < outputs; ++i)
+        {
+            // In place on its own channel is fine; any other sharing is not.
+            const bool inPlace = i == o && out[o] == in[i] && outStride[o] == inStride[i];
+            if (!inPlace && out[o] && in[i] && Overlap(out[o], outStride[o], in[i], inStride[i], frames))
+                return false;
+            if (i != o && out[o] && out[i] && Overlap(out[o], outStride[o], out[i], outStride[i], frames))
+                return false;
+        }
+    }
+
+    if (variations)
+        UpdateProperties(variations->GetCurrentProperties());
+    const float gain = m_gain[0];
+    for (int c = 0; c < outputs; ++c)
+    {
+        if (!out[c])
+            continue;
+        if (!in[c])
+        {
+            const float silent = Flushed(0.0f * gain);
+            for (int f = 0; f < frames; ++f)
+                out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] = silent;
+        }
+        else if (inStride[c] == 1 && outStride[c] == 1)
+        {
+            // At unity in place only the samples the flush would change need
+            // a store; mostly there are none.
+            if (gain == 1.0f && in[c] == out[c] && UnchangedAtUnity(in[c], frames))
+                continue;
+            ScaleContiguous(in[c], out[c], frames, gain);
+        }
+        else
+            for (int f = 0; f < frames; ++f)
+                out[c][static_cast<std::ptrdiff_t>(f) * outStride[c]] =
+                    Flushed(in[c][static_cast<std::ptrdiff_t>(f) * inStride[c]] * gain);
+    }
+    if (variations)
+        UpdateProperties(variations->GetNextProperties());
+    return true;
+}
+
+void CGain::SetParamsAt(const Containers::IConstValueVector<double>& values, int index)
+{
+    if (values.GetCount() != 1)
+        return;
+    const double value = values.GetValue(0);
+    // A NaN step holds the gain instead of spreading NaN to every sample.
+    if (std::isnan(value))
+    {
+        if (index > 0)
+            m_gain[index] = 1.0f;
+        return;
+    }
+    m_gain[index] = static_cast<float>(FromdB(value));
+}
+
+void CGain::ProcessFrame(float* frame)
+{
+    const float gain = m_gain[0];
+    for (int i = 0; i < m_frameLoop.GetOutputsCount(); ++i)
+        frame[i] = Flushed(frame[i] * gain);
+}
+
+void CGain::SyncOutputs()
+{
+    const double gain = m_gain[0];
+    if (m_gainResponse.GetValue() != gain)
+    {
+        m_gainResponse.SetValue(gain);
+        m_curveFlags.Get(0).SetDirty();
+    }
+    m_phaseResponse.SetValue(0.0);
+}
+
+} // namespace Morvo::Audio::DSP::Filters

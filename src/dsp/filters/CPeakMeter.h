@@ -1,0 +1,100 @@
+#pragma once
+
+#include "dsp/filters/TChannelStates.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
+#include "dsp/properties/CParamsValues.h"
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+class CPeakMeterGroup;
+
+// An envelope state that also remembers the highest value reached.
+struct CPeakState : CEnvelopeState
+{
+    double maximum = 0.0;
+};
+
+// Meters N input channels: per channel the peak level with attack, hold and
+// release, a peak-hold indicator with its own hold time and fall speed, the
+// highest level and whether the signal ever went above 1.0, published as
+// four outputs ("Peak", "Peak Hold", "Peak Max" in dB and "Clipped"). It has
+// no audio outputs. Parameter changes take effect for whole blocks; clip and
+// maximum memories are cleared only by a change of their reset parameters.
+// A meter that joined a CPeakMeterGroup leaves its blocks to the group.
+class CPeakMeter : public CBaseCoreDSPFilter
+{
+public:
+    struct CSettings
+    {
+        int channelsCount = 1;
+        double floor = -60.0;
+        double ceiling = 0.0;
+        double maxCeiling = 10.0;
+        // Published as private outputs (editor only) instead of outputs.
+        bool privateOutputs = true;
+    };
+
+    CPeakMeter();
+    explicit CPeakMeter(const CSettings& settings);
+    // The copy belongs to no group; it catches up with blocks the source
+    // has left to its group.
+    CPeakMeter(const CPeakMeter& other);
+
+    IFilter* Clone() const override { return new CPeakMeter(*this); }
+    const IConstFilterProductInfo& GetProductInfo() const override;
+    const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    // Never more than ten seconds of samples.
+    int GetTailLength() const override;
+    void UpdateOutputs() override;
+    const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
+    const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
+
+    // Without the blocks a group has not run yet.
+    const TChannelStates<CPeakState>& GetPeakStates() const { return m_peak; }
+    const TChannelStates<CEnvelopeState>& GetHoldStates() const { return m_hold; }
+
+protected:
+    // A NaN value leaves the meter as it was.
+    void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
+    // Levels and hold counters to 0; clip flags and maxima stay.
+    void OnReset() override;
+    void DoProcess(const CProcessBlock& block) override;
+
+private:
+    friend class CPeakMeterGroup;
+
+    struct ChannelJob
+    {
+        CPeakState* peak = nullptr;
+        CEnvelopeState* hold = nullptr;
+        const float* data = nullptr;
+        int stride = 0;
+        int frames = 0;
+    };
+    void Step(CPeakState& peak, CEnvelopeState& hold, double m) const;
+    // `count` (1 or 2) channels; the two run side by side.
+    void ProcessChannels(const ChannelJob* jobs, int count);
+    // Hands the block's channels to the group; false when it cannot take
+    // them.
+    bool Defer(const CProcessBlock& block, int channels, double threshold);
+    // Lets the group meter what it holds of this meter.
+    void CatchUp();
+
+    CProcessInfo m_processInfo;
+    TChannelStates<CPeakState> m_peak;
+    TChannelStates<CEnvelopeState> m_hold;
+    bool m_clipReset = false;
+    bool m_maxReset = false;
+    double m_floor;
+    double m_ceiling;
+    double m_maxCeiling;
+    CParamsValues m_outputValues;
+    CPeakMeterGroup* m_group = nullptr;
+    int m_firstLane = 0;
+    // Blocks wait in the group.
+    bool m_pending = false;
+};
+
+} // namespace Morvo::Audio::DSP::Filters

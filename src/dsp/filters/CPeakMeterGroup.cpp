@@ -1,0 +1,412 @@
+#include "dsp/filters/CPeakMeterGroup.h"
+
+#include "dsp/filters/CPeakMeter.h"
+#include "dsp/filters/PeakMeterLanes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+// For the vector types the mask builtins take.
+#include <immintrin.h>
+#endif
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+using namespace PeakMeterLanes;
+
+void CPeakMeterGroup::Join(CPeakMeter& meter)
+{
+    Run();
+    meter.m_group = this;
+    meter.m_firstLane = static_cast<int>(m_lanes.size());
+    meter.m_pending = false;
+    for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
+        m_lanes.push_back(CLane{&meter, c, 0, 0});
+    m_meters.push_back(&meter);
+    m_columns.resize(m_lanes.size());
+    Prepare(m_capacity);
+}
+
+void CPeakMeterGroup::Prepare(int frames)
+{
+    Run();
+    m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
+    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
+    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
+    m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
+}
+
+namespace
+{
+typedef float Four __attribute__((vector_size(16)));
+typedef int32_t FourBits __attribute__((vector_size(16)));
+
+// The magnitudes of four frames of two channels as two rows' pairs: frames
+// 0 and 1, then 2 and 3.
+[[gnu::always_inline]] inline void PairRows(const float* first, const float* second, Four& low, Four& high)
+{
+    Four a;
+    Four b;
+    __builtin_memcpy(&a, first, sizeof a);
+    __builtin_memcpy(&b, second, sizeof b);
+    a = reinterpret_cast<Four>(reinterpret_cast<FourBits>(a) & INT32_MAX);
+    b = reinterpret_cast<Four>(reinterpret_cast<FourBits>(b) & INT32_MAX);
+    low = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    high = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+}
+
+// The magnitudes of two channels side by side in rows of kLanes, four
+// frames at a time; returns how many frames were stored. The column must
+// not be the last of its row.
+[[gnu::always_inline]] inline int StoreFours(float* column, const float* first, const float* second, int frames)
+{
+    int f = 0;
+    for (; f + 4 <= frames; f += 4)
+    {
+        Four low;
+        Four high;
+        PairRows(first + f, second + f, low, high);
+        float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+        __builtin_memcpy(row, &low, 2 * sizeof(float));
+        __builtin_memcpy(row + kLanes, reinterpret_cast<const float*>(&low) + 2, 2 * sizeof(float));
+        __builtin_memcpy(row + 2 * kLanes, &high, 2 * sizeof(float));
+        __builtin_memcpy(row + 3 * kLanes, reinterpret_cast<const float*>(&high) + 2, 2 * sizeof(float));
+    }
+    return f;
+}
+
+bool SameMagnitude(float a, float b)
+{
+    return ((std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b)) & INT32_MAX) == 0;
+}
+
+// Rows of W floats' bits, and whether any bit of one is set.
+template <int W>
+struct TRow;
+
+template <>
+struct TRow<4>
+{
+    typedef int32_t V __attribute__((vector_size(16)));
+    static bool Any(V v)
+    {
+        typedef int64_t Halves __attribute__((vector_size(16)));
+        const Halves h = reinterpret_cast<Halves>(v);
+        return (h[0] | h[1]) != 0;
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+template <>
+struct TRow<8>
+{
+    typedef int32_t V __attribute__((vector_size(32)));
+    [[gnu::always_inline]] static bool Any(V v)
+    {
+        return !__builtin_ia32_ptestz256(reinterpret_cast<__v4di>(v), reinterpret_cast<__v4di>(v));
+    }
+};
+
+template <>
+struct TRow<16>
+{
+    typedef int32_t V __attribute__((vector_size(64)));
+    [[gnu::always_inline]] static bool Any(V v) { return __builtin_ia32_ptestmd512(v, v, 0xFFFF) != 0; }
+};
+#endif
+
+// The bits in which |a| and |b| differ, W frames from `f` on.
+template <int W>
+[[gnu::always_inline]] inline typename TRow<W>::V Differ(const float* a, const float* b, int f)
+{
+    typename TRow<W>::V x;
+    typename TRow<W>::V y;
+    __builtin_memcpy(&x, a + f, sizeof x);
+    __builtin_memcpy(&y, b + f, sizeof y);
+    return (x ^ y) & INT32_MAX;
+}
+
+// Whether |a| and |b| of unit stride are equal, bit for bit; stops soon
+// after the first difference.
+template <int W>
+[[gnu::always_inline]] inline bool SameMagnitudesIn(const float* a, const float* b, int frames)
+{
+    int f = 0;
+    for (; f + 4 * W <= frames; f += 4 * W)
+        if (TRow<W>::Any(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
+                         Differ<W>(a, b, f + 3 * W)))
+            return false;
+    for (; f + W <= frames; f += W)
+        if (TRow<W>::Any(Differ<W>(a, b, f)))
+            return false;
+    for (; f < frames; ++f)
+        if (!SameMagnitude(a[f], b[f]))
+            return false;
+    return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] bool SameMagnitudes512(const float* a, const float* b, int frames)
+{
+    return SameMagnitudesIn<16>(a, b, frames);
+}
+
+[[gnu::target("avx2")]] bool SameMagnitudes256(const float* a, const float* b, int frames)
+{
+    return SameMagnitudesIn<8>(a, b, frames);
+}
+#endif
+
+bool SameMagnitudes(const float* a, const float* b, int frames)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f"))
+        return SameMagnitudes512(a, b, frames);
+    if (__builtin_cpu_supports("avx2"))
+        return SameMagnitudes256(a, b, frames);
+#endif
+    return SameMagnitudesIn<4>(a, b, frames);
+}
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+template <class TState>
+bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChannelStates<TState>& b,
+                  const TState& y)
+{
+    return SameBits(x.value, y.value) && x.holdCounter == y.holdCounter &&
+           a.GetHoldLength() == b.GetHoldLength() &&
+           SameBits(a.GetAttackCoefficient(), b.GetAttackCoefficient()) &&
+           SameBits(a.GetReleaseCoefficient(), b.GetReleaseCoefficient());
+}
+} // namespace
+
+int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
+{
+    // Along a chain a block most often equals the one stored last.
+    for (int c = m_columnsCount - 1; c >= 0; --c)
+        if (m_columns[static_cast<size_t>(c)].frames == frames && ColumnEquals(c, data, stride, frames))
+            return c;
+    return -1;
+}
+
+bool CPeakMeterGroup::ColumnEquals(int column, const float* data, std::ptrdiff_t stride, int frames) const
+{
+    const float* samples = SampleData(column);
+    if (stride == 1)
+        return SameMagnitudes(samples, data, frames);
+    for (int f = 0; f < frames; ++f)
+        if (!SameMagnitude(samples[f], data[f * stride]))
+            return false;
+    return true;
+}
+
+void CPeakMeterGroup::KeepRow(int column, const float* data, std::ptrdiff_t stride, int frames)
+{
+    float* samples = SampleData(column);
+    if (stride == 1)
+    {
+        std::memcpy(samples, data, static_cast<size_t>(frames) * sizeof(float));
+        return;
+    }
+    for (int f = 0; f < frames; ++f)
+        samples[f] = data[f * stride];
+}
+
+int CPeakMeterGroup::AddColumn(const float* data, std::ptrdiff_t stride, int frames)
+{
+    const int c = m_columnsCount++;
+    m_columns[static_cast<size_t>(c)] = CColumn{frames, c, -1};
+    float* column = ColumnData(c);
+    for (int f = 0; f < frames; ++f)
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(data[f * stride]);
+    KeepRow(c, data, stride, frames);
+    return c;
+}
+
+void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, int frames)
+{
+    const int found = FindColumn(data, stride, frames);
+    CLane& info = m_lanes[static_cast<size_t>(lane)];
+    info.column = found >= 0 ? found : AddColumn(data, stride, frames);
+    info.frames = frames;
+}
+
+void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+{
+    CLane& a = m_lanes[static_cast<size_t>(lane)];
+    CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
+    a.frames = frames;
+    b.frames = frames;
+    // Columns of one length hold unequal magnitudes: a channel matches one
+    // column at most and is compared once.
+    const int firstAt = FindColumn(first, 1, frames);
+    // Most often both channels equal those of a meter before.
+    if (firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
+        m_columns[static_cast<size_t>(firstAt) + 1].frames == frames &&
+        ColumnEquals(firstAt + 1, second, 1, frames))
+    {
+        a.column = firstAt;
+        b.column = firstAt + 1;
+        return;
+    }
+    const int secondAt = FindColumn(second, 1, frames);
+    const bool mirrored = firstAt < 0 && secondAt < 0 && SameMagnitudes(first, second, frames);
+    const int c = m_columnsCount;
+    if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
+    {
+        a.column = firstAt >= 0 ? firstAt : AddColumn(first, 1, frames);
+        b.column = secondAt >= 0 ? secondAt : mirrored ? a.column : AddColumn(second, 1, frames);
+        return;
+    }
+    m_columnsCount += 2;
+    m_columns[static_cast<size_t>(c)] = CColumn{frames, c, -1};
+    m_columns[static_cast<size_t>(c) + 1] = CColumn{frames, c + 1, -1};
+    float* column = ColumnData(c);
+    for (int f = StoreFours(column, first, second, frames); f < frames; ++f)
+    {
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+    }
+    KeepRow(c, first, 1, frames);
+    KeepRow(c + 1, second, 1, frames);
+    a.column = c;
+    b.column = c + 1;
+}
+
+bool CPeakMeterGroup::StartEqual(const CLane& a, const CLane& b) const
+{
+    const CPeakMeter& x = *a.meter;
+    const CPeakMeter& y = *b.meter;
+    return SameDetector(x.m_peak, x.m_peak.GetState(a.channel), y.m_peak, y.m_peak.GetState(b.channel)) &&
+           SameDetector(x.m_hold, x.m_hold.GetState(a.channel), y.m_hold, y.m_hold.GetState(b.channel));
+}
+
+void CPeakMeterGroup::AssignLeaders()
+{
+    for (int lane = 0; lane < static_cast<int>(m_lanes.size()); ++lane)
+    {
+        CLane& info = m_lanes[static_cast<size_t>(lane)];
+        if (info.frames == 0)
+            continue;
+        CColumn& own = m_columns[static_cast<size_t>(info.column)];
+        if (own.leader < 0)
+        {
+            own.leader = lane;
+            continue;
+        }
+        // Equal magnitudes from another start: a column of the same
+        // magnitudes led by a lane that starts alike, or a copy.
+        int match = -1;
+        for (int c = 0; c < m_columnsCount && match < 0; ++c)
+        {
+            const CColumn& other = m_columns[static_cast<size_t>(c)];
+            if (other.origin == info.column && other.leader >= 0 &&
+                StartEqual(m_lanes[static_cast<size_t>(other.leader)], info))
+                match = c;
+        }
+        if (match < 0)
+        {
+            match = m_columnsCount++;
+            m_columns[static_cast<size_t>(match)] = CColumn{info.frames, info.column, lane};
+            const float* from = ColumnData(info.column);
+            float* to = ColumnData(match);
+            for (int f = 0; f < info.frames; ++f)
+                to[static_cast<std::ptrdiff_t>(f) * kLanes] = from[static_cast<std::ptrdiff_t>(f) * kLanes];
+        }
+        info.column = match;
+    }
+}
+
+void CPeakMeterGroup::Run()
+{
+    bool any = false;
+    for (CPeakMeter* meter : m_meters)
+    {
+        any = any || meter->m_pending;
+        meter->m_pending = false;
+    }
+    if (!any)
+        return;
+    AssignLeaders();
+    const int passes = (m_columnsCount + kLanes - 1) / kLanes;
+    for (int pass = 0; pass < passes; pass += kPasses)
+        RunPasses(pass, std::min(passes - pass, kPasses));
+    m_columnsCount = 0;
+}
+
+void CPeakMeterGroup::RunPasses(int firstPass, int count)
+{
+    const int first = firstPass * kLanes;
+    const int last = std::min(first + count * kLanes, m_columnsCount);
+    int common = m_capacity;
+    for (int c = first; c < last; ++c)
+        common = std::min(common, m_columns[static_cast<size_t>(c)].frames);
+
+    // Lanes without a column (a missing second pass included) run on what
+    // their rows hold and are not saved.
+    CPassState state[kPasses];
+    for (int k = 0; k < count; ++k)
+    {
+        state[k].rows = m_magnitudes.data() + Offset(firstPass + k, 0);
+        state[k].lanes = std::clamp(last - first - k * kLanes, 0, kLanes);
+    }
+    for (int c = first; c < last; ++c)
+    {
+        const CLane& leader = m_lanes[static_cast<size_t>(m_columns[static_cast<size_t>(c)].leader)];
+        const CPeakMeter& meter = *leader.meter;
+        CPassState& pass = state[(c - first) / kLanes];
+        pass.peak.Load(c % kLanes, meter.m_peak, meter.m_peak.GetState(leader.channel));
+        pass.hold.Load(c % kLanes, meter.m_hold, meter.m_hold.GetState(leader.channel));
+    }
+    Follow(state, count, common, PeakHolds(state));
+
+    // Each column's block from 0: its maximum and clips, then shared by its
+    // lanes. The first of equal values stays, as frame by frame.
+    CPeakState peaks[kPasses * kLanes];
+    CEnvelopeState holds[kPasses * kLanes];
+    for (int c = first; c < last; ++c)
+    {
+        const CColumn& column = m_columns[static_cast<size_t>(c)];
+        const CLane& leader = m_lanes[static_cast<size_t>(column.leader)];
+        const CPassState& pass = state[(c - first) / kLanes];
+        const int k = c % kLanes;
+        CPeakState& p = peaks[c - first];
+        CEnvelopeState& h = holds[c - first];
+        pass.peak.Save(k, p);
+        pass.hold.Save(k, h);
+        p.maximum = pass.top[k];
+        p.clipped = pass.input[k] > 1.0;
+        h.clipped = pass.top[k] > 1.0;
+        for (int f = common; f < column.frames; ++f)
+            leader.meter->Step(p, h, Magnitude(c, f));
+    }
+    for (CLane& info : m_lanes)
+    {
+        if (info.frames == 0 || info.column < first || info.column >= last)
+            continue;
+        const CPeakState& from = peaks[info.column - first];
+        const CEnvelopeState& fromHold = holds[info.column - first];
+        CPeakState& p = info.meter->m_peak.GetState(info.channel);
+        CEnvelopeState& h = info.meter->m_hold.GetState(info.channel);
+        p.value = from.value;
+        p.holdCounter = from.holdCounter;
+        if (from.maximum > p.maximum)
+            p.maximum = from.maximum;
+        p.clipped = p.clipped || from.clipped;
+        h.value = fromHold.value;
+        h.holdCounter = fromHold.holdCounter;
+        h.clipped = h.clipped || fromHold.clipped;
+        info.frames = 0;
+    }
+}
+
+} // namespace Morvo::Audio::DSP::Filters

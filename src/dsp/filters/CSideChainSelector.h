@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+// Chooses what travels on the side-chain bus. Two buses a side, "Main" and
+// "Aux", of N channels each: the main input always reaches the main output;
+// the aux output carries the aux input when "Side Chain" is above 0.5, else a
+// copy of the main input. The selection changes only at block boundaries.
+class CSideChainSelector : public CBaseCoreDSPFilter
+{
+public:
+    struct CSettings
+    {
+        int channelsCount = 1;
+    };
+
+    CSideChainSelector();
+    explicit CSideChainSelector(const CSettings& settings);
+    CSideChainSelector(const CSideChainSelector& other);
+
+    IFilter* Clone() const override { return new CSideChainSelector(*this); }
+    const IConstFilterProductInfo& GetProductInfo() const override;
+    const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+
+    // True: the aux input feeds the aux output.
+    bool IsAuxSelected() const { return m_auxSelected; }
+
+protected:
+    void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
+    void DoProcess(const CProcessBlock& block) override;
+
+private:
+    CProcessInfo m_processInfo;
+    bool m_auxSelected = false;
+};
+
+} // namespace Morvo::Audio::DSP::Filters

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "dsp/filters/TChannelStates.h"
+#include "dsp/filters/TFrameLoop.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
+#include "dsp/properties/CParamsValues.h"
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+// The detector of the gate and the compressor: one peak envelope per
+// channel, linked (the largest decides), turned into one gain by the power
+// law g = (e / threshold)^exponent on one side of the threshold, and applied
+// to every channel.
+class CDynamicsDetector : public TChannelStates<CEnvelopeState>
+{
+public:
+    // `gate`: the law acts below the threshold, otherwise above it.
+    CDynamicsDetector(int channelsCount, bool gate) : TChannelStates(channelsCount), m_gate(gate) {}
+
+    // Kept states stay, new ones are zero; storage is exactly `count`.
+    void SetChannelsCount(int count);
+    void ProcessFrame(double* frame);
+    // A block of +0 inputs without the frame loop: at exponent 0 (the gain
+    // is then 1) or on settled envelopes (all at +0, nothing held). False
+    // leaves the block to the frame loop.
+    bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
+
+    // ratio - 1
+    double exponent = 1.0;
+    // Linear factor.
+    double threshold = 1.0;
+    // The gain of the last frame.
+    double gain = 1.0;
+
+private:
+    // Follows one frame on every channel; the largest envelope.
+    double FollowFrame(const double* frame);
+
+    bool m_gate;
+};
+
+// The common body of CSimpleGate and CSimpleCompressor ("Threshold" dB,
+// "Ratio", "Attack" and "Release" ms; private output "Attenuation" dB). The
+// threshold ramps by a per-frame factor, the other parameters linearly, and
+// the coefficients follow every frame. Parameters arriving at a sample rate
+// of 0 are ignored; a NaN parameter keeps its previous value.
+class CSimpleDynamics : public CBaseCoreDSPFilter
+{
+public:
+    struct CSettings
+    {
+        int channelsCount = 1;
+    };
+
+    CSimpleDynamics(const CSettings& settings, bool gate);
+    CSimpleDynamics(const CSimpleDynamics& other);
+
+    const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    // Hold length plus four release times (80 dB at 20 dB per release time).
+    int GetTailLength() const override;
+    const ParamsInfo& GetPrivateOutputParamsInfo() const override;
+    const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
+    {
+        return m_outputValues;
+    }
+
+    const CDynamicsDetector& GetDetector() const { return m_detector; }
+
+protected:
+    void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
+    void UpdateOutputParams() override;
+    void OnInitialize(const CProcessSettings& settings) override;
+    void OnReset() override;
+    void DoProcess(const CProcessBlock& block) override;
+
+private:
+    friend class TFrameLoop<double>;
+
+    struct CRecord
+    {
+        double threshold = 1.0;
+        double ratio = 1.0;
+        double attackLength = 0.0;
+        double releaseLength = 0.0;
+    };
+
+    static constexpr int GetVariationOrdersCount() { return 2; }
+    void SetParamsAt(const Containers::IConstValueVector<double>& values, int index);
+    void ApplyVariation(int index);
+    void RefreshCoefficients();
+
+    TFrameLoop<double> m_frameLoop;
+    CProcessInfo m_processInfo;
+    CRecord m_records[3];
+    CDynamicsDetector m_detector;
+    CParamsValues m_outputValues{1};
+};
+
+// A downward expander: below "Threshold" (-80..0 dB, default -60) the
+// output falls "Ratio" (1..30) dB per dB. Product "Duroro Dozu".
+class CSimpleGate : public CSimpleDynamics
+{
+public:
+    using CDetector = CDynamicsDetector;
+
+    explicit CSimpleGate(const CSettings& settings = CSettings());
+    CSimpleGate(const CSimpleGate& other) = default;
+
+    IFilter* Clone() const override { return new CSimpleGate(*this); }
+    const IConstFilterProductInfo& GetProductInfo() const override;
+};
+
+// A downward compressor: above "Threshold" (-60..0 dB, default 0) the
+// output level rises "Ratio" (0..1, 0.25 = 4:1) dB per dB. Product
+// "Rirovu Rodadedevi".
+class CSimpleCompressor : public CSimpleDynamics
+{
+public:
+    using CDetector = CDynamicsDetector;
+
+    explicit CSimpleCompressor(const CSettings& settings = CSettings());
+    CSimpleCompressor(const CSimpleCompressor& other) = default;
+
+    IFilter* Clone() const override { return new CSimpleCompressor(*this); }
+    const IConstFilterProductInfo& GetProductInfo() const override;
+};
+
+} // namespace Morvo::Audio::DSP::Filters

@@ -1,0 +1,360 @@
+#include "dsp/filters/CSpectrumAnalyzer.h"
+
+#include "core/containers/TCollection.h"
+#include "core/strings/SaturatingToInt.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/filters/BlockProductInfo.h"
+#include "dsp/streams/IAudioStream.h"
+#include "math/functions/FunctionsLibrary.h"
+#include "math/random/CRandomGenerator.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Morvo::Audio::DSP::Filters
+{
+
+using DataModel::Objects::CCurveInfo;
+using DataModel::Objects::CParamInfo;
+using DataModel::Objects::IConstCurveInfo;
+using DataModel::Objects::IConstParamInfo;
+using DataModel::Objects::kParamInteger;
+using DataModel::Objects::kParamReal;
+
+namespace
+{
+enum
+{
+    kPrecision,
+    kSpeed,
+    kAttack,
+    kRelease,
+    kPeakReset,
+    kAbsThreshold,
+    kRelThreshold
+};
+
+// Frames of more than this many samples are not analysed: at 10 steps of
+// "Precision" this covers sample rates up to about 2.8 MHz.
+constexpr int kMaxFrameSize = 1 << 20;
+// More overlapping frames than this add nothing a display can show.
+constexpr int kMaxFramesCount = 32;
+
+const CoreUtilities::TCollection<CParamInfo, IConstParamInfo>& AnalyzerParameters()
+{
+    static const CoreUtilities::TCollection<CParamInfo, IConstParamInfo> parameters = []
+    {
+        const CParamInfo items[] = {
+            CParamInfo(kParamInteger, 1.0, 10.0, 7.0, "Precision", "",
+                       "Precision of the audio to frequencies transform."),
+            CParamInfo(kParamReal, 0.0, 200.0, 100.0, "Speed", "%", ""),
+            CParamInfo(kParamReal, 0.0, 5000.0, 0.0, "Attack", "ms", ""),
+            CParamInfo(kParamReal, 0.0, 5000.0, 300.0, "Release", "ms", ""),
+            CParamInfo(kParamReal, 0.0, 60.0, 0.0, "Peak Reset", "dB/s", ""),
+            CParamInfo(kParamReal, -120.0, 0.0, -120.0, "Abs Threshold", "dB", ""),
+            CParamInfo(kParamReal, 0.0, 100.0, 0.0, "Rel Threshold", "%", ""),
+        };
+        return CoreUtilities::TCollection<CParamInfo, IConstParamInfo>(7, items);
+    }();
+    return parameters;
+}
+
+// The power of two nearest t, the lower one at the midpoint; at least 4, so
+// that the window and the transform always have a frame to work on.
+int FrameSizeFor(int t)
+{
+    int64_t p = 1;
+    while (p < t)
+        p <<= 1;
+    if (t < 2)
+        p = t <= 0 ? 1 : 2;
+    const int64_t size = t > (p + p / 2) / 2 ? p : p / 2;
+    return static_cast<int>(std::clamp<int64_t>(size, 4, kMaxFrameSize));
+}
+
+// Every frame of the stream reads +0: no storage, or one +0 for all frames.
+bool ReadsPositiveZeros(const IAudioStream& stream)
+{
+    const float* data = stream.GetConstData();
+    return !data || (stream.GetStride() == 0 && std::bit_cast<uint32_t>(data[0]) == 0u);
+}
+} // namespace
+
+CSpectrumAnalyzer::CSpectrumAnalyzer() : CSpectrumAnalyzer(CSettings()) {}
+
+CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
+    : m_processInfo(std::max(settings.channelsCount, 0), 0),
+      m_analyzers(settings.mergeChannels && settings.channelsCount != 1 ? 1 : std::max(settings.channelsCount, 0)),
+      m_curveValues(2 * std::max(settings.channelsCount, 0)), m_curveFlags(2 * std::max(settings.channelsCount, 0)),
+      m_instant(std::max(settings.channelsCount, 0)), m_maximum(std::max(settings.channelsCount, 0)),
+      m_updated(std::max(settings.channelsCount, 0)), m_minFrequency(settings.minFrequency),
+      m_maxFrequency(settings.maxFrequency), m_floor(settings.floor),
+      m_merging(settings.mergeChannels && settings.channelsCount != 1), m_randomOffset(settings.startOffset < 0.0),
+      m_startOffset(std::min(settings.startOffset, 1.0))
+{
+    const int channels = std::max(settings.channelsCount, 0);
+    if (m_merging)
+    {
+        m_readPositions.SetCount(channels);
+        m_mergeGain = channels > 0 ? 1.0f / static_cast<float>(channels) : 1.0f;
+    }
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_analyzers[i].startOffset = std::max(m_startOffset, 0.0);
+    SetParamsInfo(AnalyzerParameters());
+
+    const CParamInfo instantX(kParamReal, m_minFrequency, m_maxFrequency, m_minFrequency, "Frequency", "Hz", "");
+    const CParamInfo maximumX(kParamReal, 10.0, 22000.0, 10.0, "Frequency", "Hz", "");
+    const CParamInfo y(kParamReal, m_floor, 0.0, m_floor, "Gain", "dB", "");
+    std::vector<CCurveInfo> curves;
+    for (int c = 0; c < channels; ++c)
+    {
+        const std::string suffix = channels == 1 ? "" : "(" + std::to_string(c + 1) + ")";
+        curves.emplace_back(("Instant Spectrum" + suffix).c_str(), "", instantX, y, nullptr);
+        curves.emplace_back(("Max Spectrum" + suffix).c_str(), "", maximumX, y, nullptr);
+    }
+    SetOutputCurvesInfo(CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>(static_cast<int>(curves.size()),
+                                                                                 curves.data()));
+    LinkCurves();
+}
+
+CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
+    : IFilter(), CBaseCoreDSPFilter(other), m_processInfo(other.m_processInfo), m_analyzers(other.m_analyzers),
+      m_curveValues(other.m_curveValues.GetCount()), m_curveFlags(other.m_curveFlags), m_instant(other.m_instant),
+      m_maximum(other.m_maximum), m_updated(other.m_updated), m_minFrequency(other.m_minFrequency),
+      m_maxFrequency(other.m_maxFrequency), m_floor(other.m_floor), m_merging(other.m_merging),
+      m_readPositions(other.m_readPositions), m_mergeGain(other.m_mergeGain), m_randomOffset(other.m_randomOffset),
+      m_startOffset(other.m_startOffset)
+{
+    std::copy(std::begin(other.m_params), std::end(other.m_params), std::begin(m_params));
+    LinkCurves();
+}
+
+void CSpectrumAnalyzer::LinkCurves()
+{
+    const int analyzers = m_analyzers.GetCount();
+    for (int c = 0; c < m_instant.GetCount(); ++c)
+    {
+        const int source = c < analyzers ? c : 0;
+        m_curveValues.SetPointer(2 * c, &m_instant[source]);
+        m_curveValues.SetPointer(2 * c + 1, &m_maximum[source]);
+    }
+    for (int i = 0; i < analyzers; ++i)
+    {
+        if (m_analyzers[i].floor != kAnalysisFloor)
+        {
+            m_analyzers[i].floor = kAnalysisFloor;
+            m_analyzers[i].newData = true;
+        }
+    }
+    if (m_randomOffset)
+    {
+        Math::CRandomGenerator random;
+        m_startOffset = random.GetDouble(0.0, 1.0);
+        for (int i = 0; i < analyzers; ++i)
+            m_analyzers[i].startOffset = m_startOffset;
+    }
+}
+
+const IConstFilterProductInfo& CSpectrumAnalyzer::GetProductInfo() const
+{
+    static const CFilterProductInfo info(kBlocksManufacturer, "Spectrum Analyzer", "1.0", kBlocksCopyright,
+                                         "Spectrum Analyzer", CFilterProductInfo::kUnclassified, "");
+    return info;
+}
+
+int CSpectrumAnalyzer::GetTailLength() const
+{
+    return m_analyzers.GetCount() == 0 ? 0 : m_analyzers[0].GetTailLength();
+}
+
+void CSpectrumAnalyzer::UpdateParameters(const Containers::IConstValueVector<double>& values)
+{
+    if (m_sampleRate == 0.0)
+        return;
+    for (int i = 0; i < std::min(values.GetCount(), kParamsCount); ++i)
+        if (!std::isnan(values.GetValue(i)))
+            m_params[i] = values.GetValue(i);
+    Configure();
+}
+
+void CSpectrumAnalyzer::Configure()
+{
+    const double sr = m_sampleRate;
+    if (sr == 0.0)
+        return;
+    // Outside 1..10 the frame size would leave any useful (or allocatable)
+    // size.
+    const int precision = std::clamp(CoreUtilities::SaturatingToInt(m_params[kPrecision], 7), 1, 10);
+    const int t = CoreUtilities::SaturatingToInt(std::ldexp(1.0, precision + 4) * sr / 44100.0 + 0.5, 0);
+    const int frameSize = FrameSizeFor(t);
+    const double attackLength = m_params[kAttack] * 0.001 * sr;
+    const double releaseLength = m_params[kRelease] * 0.001 * sr;
+    const double speed = m_params[kSpeed];
+    const int framesCount = std::clamp(
+        CoreUtilities::SaturatingToInt(std::max(frameSize * (1.0 + speed * 19.0 * 0.005) / sr, 1.0) + 0.5, 1), 1,
+        kMaxFramesCount);
+    const double fallRate = m_params[kPeakReset] / sr;
+    const double absolute = Math::FunctionsLibrary::FromdB(2.0 * m_params[kAbsThreshold]);
+    const double relative = m_params[kRelThreshold] * 0.01;
+
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+    {
+        Analyzer& analyzer = m_analyzers[i];
+        analyzer.Setup(sr, frameSize, attackLength, releaseLength, framesCount, 22000.0);
+        if (analyzer.absoluteThreshold != absolute || analyzer.relativeThreshold != relative ||
+            !analyzer.absoluteThresholdOn || !analyzer.relativeThresholdOn)
+            analyzer.newData = true;
+        analyzer.absoluteThreshold = absolute;
+        analyzer.relativeThreshold = relative;
+        analyzer.absoluteThresholdOn = true;
+        analyzer.relativeThresholdOn = true;
+        analyzer.fallRate = fallRate;
+    }
+}
+
+void CSpectrumAnalyzer::OnSilence(int samplesCount)
+{
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_analyzers[i].Skip(samplesCount);
+}
+
+void CSpectrumAnalyzer::UpdateOutputObjects()
+{
+    const int count = std::min(m_analyzers.GetCount(), m_updated.GetCount());
+    for (int i = 0; i < count; ++i)
+    {
+        Analyzer& analyzer = m_analyzers[i];
+        if (!analyzer.newData)
+            continue;
+        analyzer.newData = false;
+        analyzer.UpdateTables();
+        m_updated[i] = true;
+    }
+}
+
+void CSpectrumAnalyzer::SyncOutputs()
+{
+    const int count = std::min(m_analyzers.GetCount(), m_updated.GetCount());
+    for (int i = 0; i < count; ++i)
+    {
+        if (!m_updated[i])
+            continue;
+        m_updated[i] = false;
+        m_instant[i].GetTable() = m_analyzers[i].instant;
+        m_maximum[i].GetTable() = m_analyzers[i].maximum;
+        m_curveFlags.Get(2 * i).SetDirty();
+        m_curveFlags.Get(2 * i + 1).SetDirty();
+    }
+    if (!m_merging)
+        return;
+    const int channels = m_instant.GetCount();
+    for (int k = 0; k < 2 && channels > 0; ++k)
+        if (m_curveFlags.Get(k).IsDirty())
+            for (int c = 1; c < channels; ++c)
+                m_curveFlags.Get(2 * c + k).SetDirty();
+}
+
+void CSpectrumAnalyzer::OnInitialize(const CProcessSettings&)
+{
+    if (m_merging)
+        return;
+    const int before = m_analyzers.GetCount();
+    m_analyzers.SetCount(m_inputsCount);
+    for (int i = before; i < m_analyzers.GetCount(); ++i)
+    {
+        m_analyzers[i].floor = kAnalysisFloor;
+        m_analyzers[i].startOffset = std::max(m_startOffset, 0.0);
+    }
+    // Added analysers take the current set-up at once.
+    if (m_analyzers.GetCount() > before)
+        Configure();
+}
+
+void CSpectrumAnalyzer::OnReset()
+{
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_analyzers[i].Reset();
+}
+
+void CSpectrumAnalyzer::PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>&,
+                                   int samplesCount, const IConstFilterPropertiesVariations* variations)
+{
+    if (inputs.GetCount() < m_analyzers.GetCount() && !m_merging)
+    {
+        // The host commits after the block: a change not applied now would
+        // be lost.
+        if (variations)
+            UpdateProperties(variations->GetNextProperties());
+        return;
+    }
+    if (variations)
+        UpdateProperties(variations->GetCurrentProperties());
+    Analyse(inputs, samplesCount);
+    if (variations)
+        UpdateProperties(variations->GetNextProperties());
+}
+
+void CSpectrumAnalyzer::Analyse(Containers::IVector<IAudioStream>& inputs, int samplesCount)
+{
+    const int analyzers = m_analyzers.GetCount();
+    if (m_merging)
+    {
+        if (analyzers == 0)
+            return;
+        const int channels = std::min(m_readPositions.GetCount(), inputs.GetCount());
+        int frames = samplesCount;
+        for (int c = 0; c < channels; ++c)
+        {
+            const IAudioStream& stream = inputs.Get(c);
+            if (stream.GetConstData() && stream.GetStride() != 0)
+                frames = std::min(frames, stream.GetSize());
+            m_readPositions[c] = 0;
+        }
+        Analyzer& analyzer = m_analyzers[0];
+        // The sum of +0s is +0 throughout.
+        bool silent = true;
+        for (int c = 0; c < channels; ++c)
+            silent = silent && ReadsPositiveZeros(inputs.Get(c));
+        if (silent)
+        {
+            analyzer.AddSilence(frames);
+            return;
+        }
+        for (int f = 0; f < frames; ++f)
+        {
+            float sum = 0.0f;
+            for (int c = 0; c < channels; ++c)
+            {
+                const IAudioStream& stream = inputs.Get(c);
+                const float* data = stream.GetConstData();
+                if (!data)
+                    continue;
+                sum += data[m_readPositions[c]];
+                m_readPositions[c] += stream.GetStride();
+            }
+            analyzer.AddSample(sum * m_mergeGain);
+        }
+        return;
+    }
+    for (int i = 0; i < analyzers; ++i)
+    {
+        const IAudioStream& stream = inputs.Get(i);
+        Analyzer& analyzer = m_analyzers[i];
+        if (ReadsPositiveZeros(stream))
+        {
+            analyzer.AddSilence(samplesCount);
+            continue;
+        }
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(samplesCount, stream.GetSize()) : samplesCount;
+        for (int f = 0, position = 0; f < frames; ++f, position += stride)
+            analyzer.AddSample(data[position]);
+    }
+}
+
+} // namespace Morvo::Audio::DSP::Filters

@@ -1,0 +1,31 @@
+#include "dsp/functions/CBiquadFrequencyResponse.h"
+
+#include "core/serialization/IWriteDataStream.h"
+#include "dsp/functions/detail/SectionResponse.h"
+
+namespace Morvo::Audio::DSP::Functions
+{
+
+bool CBiquadFrequencyResponse::SerializeTo(Serialization::IWriteDataStream& stream) const
+{
+    bool ok = stream.WriteDouble("inputCoeff0", inputCoeff0);
+    ok = stream.WriteDouble("inputCoeff1", inputCoeff1) && ok;
+    ok = stream.WriteDouble("inputCoeff2", inputCoeff2) && ok;
+    ok = stream.WriteDouble("outputCoeff1", outputCoeff1) && ok;
+    ok = stream.WriteDouble("outputCoeff2", outputCoeff2) && ok;
+    ok = stream.WriteDouble("invSampleRate", invSampleRate) && ok;
+    return ok;
+}
+
+bool CBiquadFrequencyResponse::DeSerializeFrom(const Serialization::IReadDataStream& stream)
+{
+    bool ok = detail::ReadCoefficient(stream, "inputCoeff0", inputCoeff0, 1.0);
+    ok = detail::ReadCoefficient(stream, "inputCoeff1", inputCoeff1, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "inputCoeff2", inputCoeff2, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "outputCoeff1", outputCoeff1, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "outputCoeff2", outputCoeff2, 0.0) && ok;
+    ok = detail::ReadCoefficient(stream, "invSampleRate", invSampleRate, 0.0) && ok;
+    return ok;
+}
+
+} // namespace Morvo::Audio::DSP::Functions

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "core/containers/TDynamicCollection.h"
+#include "dsp/descriptions/CCurveInfo.h"
+#include "dsp/descriptions/CCustomPropertyInfo.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/descriptions/CStringInfo.h"
+#include "dsp/descriptions/CSurfaceInfo.h"
+#include "dsp/processing/IFilter.h"
+#include "dsp/properties/CDynamicParamsValues.h"
+#include "dsp/properties/IConstFilterPropertiesVariations.h"
+
+#include <cstdint>
+
+namespace Morvo::Audio::DSP
+{
+
+class IAudioStream;
+
+// The base of every building block: IFilter once for all of them, turned
+// into protected hooks that a block overrides. It owns the descriptions, the
+// sample rate, channel counts, latency, tail and the silence counter, and it
+// fixes the tail rule of silent processing. A block supplies Clone,
+// GetProductInfo and GetProcessInfo, declares its descriptions in its
+// constructor through the setters, and applies the block's property
+// variations itself in DoProcess (current values before the samples, next
+// values after them). Outputs are empty unless a block overrides their
+// getters. No lock: the host's calling order serialises.
+class CBaseCoreDSPFilter : public virtual IFilter
+{
+public:
+    template <class C, class I>
+    using Collection = CoreUtilities::TDynamicCollection<C, I, Containers::IConstVector<I>>;
+    using ParamsCollection = Collection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo>;
+    using StringsCollection =
+        Collection<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo>;
+    using CurvesCollection = Collection<DataModel::Objects::CCurveInfo, DataModel::Objects::IConstCurveInfo>;
+    using SurfacesCollection =
+        Collection<DataModel::Objects::CSurfaceInfo, DataModel::Objects::IConstSurfaceInfo>;
+    using CustomPropertiesCollection =
+        Collection<DataModel::Objects::CCustomPropertyInfo, DataModel::Objects::IConstCustomPropertyInfo>;
+
+    CBaseCoreDSPFilter();
+    CBaseCoreDSPFilter(const CBaseCoreDSPFilter& other);
+    CBaseCoreDSPFilter& operator=(const CBaseCoreDSPFilter&) = delete;
+    ~CBaseCoreDSPFilter() override;
+
+    // Stores the layout and the rate, then OnInitialize, then (on request)
+    // the defaults through UpdateProperties, then the silence counter to 0
+    // and OnReset. Negative channel counts take the chosen configuration's,
+    // larger ones are cut to it. At a new sample rate without the defaults,
+    // the last parameter values are handed again, all as changed, so that
+    // rate-dependent state follows the rate.
+    void Initialize(double sampleRate, const CProcessSettings& settings) override;
+    void Stop() override {}
+
+    const ParamsInfo& GetParamsInfo() const override { return m_paramsInfo; }
+    const StringsInfo& GetStringsInfo() const override { return m_stringsInfo; }
+    const CurvesInfo& GetCurvesInfo() const override { return m_curvesInfo; }
+    const SurfacesInfo& GetSurfacesInfo() const override { return m_surfacesInfo; }
+    const CustomPropertiesInfo& GetCustomPropertiesInfo() const override { return m_customPropertiesInfo; }
+    // UpdateParameters when a parameter flag is set; other kinds are left to
+    // the blocks.
+    void UpdateProperties(const IConstFilterProperties& properties) override;
+
+    // Entry i of the process info's list for a stored index i inside it,
+    // otherwise the process info itself.
+    const IIOConfiguration& GetIOConfiguration() const override;
+    int GetTailLength() const override { return m_tailLength; }
+    int GetLatency() const override { return m_latency; }
+
+    void Process(const CProcessBlock& block) override;
+    // Processes silent input while the tail lasts; afterwards clears the
+    // outputs and returns false.
+    bool ProcessSilence(const CProcessBlock& block) override;
+    void Reset() override { OnReset(); }
+    bool HandlesBypass() const override { return false; }
+    void SetBypass(bool bypassed) override { m_bypassed = bypassed; }
+    Serialization::ISerializable* RequiresProcessingLock() override { return nullptr; }
+    IOutputDataSync* GetOutputDataSync() override { return nullptr; }
+    void UpdateOutputs() override;
+    void SyncOutputs() override {}
+
+    const ParamsInfo& GetOutputParamsInfo() const override { return m_outputParamsInfo; }
+    const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
+    const ParamsInfo& GetPrivateOutputParamsInfo() const override { return m_privateOutputParamsInfo; }
+    const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
+    const StringsInfo& GetOutputStringsInfo() const override { return m_outputStringsInfo; }
+    const Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override;
+    DirtyFlags& GetOutputStringsDirtyFlags() override;
+    const CurvesInfo& GetOutputCurvesInfo() const override { return m_outputCurvesInfo; }
+    const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurvesValues() const override;
+    DirtyFlags& GetOutputCurvesDirtyFlags() override;
+    const SurfacesInfo& GetOutputSurfacesInfo() const override { return m_outputSurfacesInfo; }
+    const Containers::IConstValueVector<const Math::IBinaryFunction&>&
+    GetOutputSurfacesValues() const override;
+    DirtyFlags& GetOutputSurfacesDirtyFlags() override;
+    const CustomPropertiesInfo& GetOutputCustomPropertiesInfo() const override
+    {
+        return m_outputCustomPropertiesInfo;
+    }
+    const Containers::IConstValueVector<const DataModel::Objects::IDynamicPropertyValue&>&
+    GetOutputCustomPropertiesValues() const override;
+    DirtyFlags& GetOutputCustomPropertiesDirtyFlags() override;
+
+    const ILegacyPresets& GetLegacyPresets() const override;
+    int ReservedSlot40(int) override { return 0; }
+    int ReservedSlot41(int, int) override { return -1; }
+
+    double GetSampleRate() const { return m_sampleRate; }
+    int GetInputsCount() const { return m_inputsCount; }
+    int GetOutputsCount() const { return m_outputsCount; }
+    bool IsBypassed() const { return m_bypassed; }
+    int64_t GetSilenceCounter() const { return m_silenceCounter; }
+
+protected:
+    virtual int ReservedHook0() { return 0; }
+    // The current input parameter values, when one of them changed.
+    virtual void UpdateParameters(const Containers::IConstValueVector<double>& values);
+    // A silent block of `samplesCount` frames was cleared, not processed.
+    virtual void OnSilence(int samplesCount);
+    virtual void UpdateOutputParams() {}
+    virtual void UpdateOutputObjects() {}
+    // The rate and channel counts are stored already.
+    virtual void OnInitialize(const CProcessSettings& settings);
+    virtual void OnReset() {}
+    virtual void DoProcess(const CProcessBlock& block);
+    // True keeps the block processing silent input after its tail.
+    virtual bool ProcessesSilence() const { return false; }
+    // Just before DoProcess. `variations` may be null.
+    virtual void PreProcess(Containers::IVector<IAudioStream>& inputs,
+                            Containers::IVector<IAudioStream>& outputs, int samplesCount,
+                            const IConstFilterPropertiesVariations* variations);
+
+    // Each replaces a collection by copies of the given descriptions.
+    void SetParamsInfo(const ParamsInfo& source);
+    void SetOutputParamsInfo(const ParamsInfo& source);
+    void SetOutputStringsInfo(const StringsInfo& source);
+    void SetOutputCurvesInfo(const CurvesInfo& source);
+    void SetOutputSurfacesInfo(const SurfacesInfo& source);
+    void ResetSilenceCounter() { m_silenceCounter = 0; }
+
+    double m_sampleRate = 0.0;
+    int m_tailLength = 0;
+    int m_latency = 0;
+    bool m_bypassed = false;
+    int m_inputsCount = 0;
+    int m_outputsCount = 0;
+    // Next to the fields above: a silent block reads them all.
+    int64_t m_silenceCounter = 0;
+    int m_ioConfigurationIndex = -1;
+    ParamsCollection m_paramsInfo;
+    StringsCollection m_stringsInfo;
+    CurvesCollection m_curvesInfo;
+    SurfacesCollection m_surfacesInfo;
+    CustomPropertiesCollection m_customPropertiesInfo;
+    ParamsCollection m_outputParamsInfo;
+    ParamsCollection m_privateOutputParamsInfo;
+    StringsCollection m_outputStringsInfo;
+    CurvesCollection m_outputCurvesInfo;
+    SurfacesCollection m_outputSurfacesInfo;
+    CustomPropertiesCollection m_outputCustomPropertiesInfo;
+
+private:
+    void AddToSilenceCounter(int samplesCount);
+
+    // The parameter values last handed to the block (the defaults until
+    // then), handed again when the sample rate changes.
+    CDynamicParamsValues m_lastParams;
+};
+
+} // namespace Morvo::Audio::DSP

@@ -1,0 +1,353 @@
+#include "dsp/processing/CFilterBypassManager.h"
+
+#include "dsp/io/IIOConfiguration.h"
+#include "dsp/midi/IMIDITarget.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/IFilter.h"
+#include "dsp/streams/AudioStreamFunctions.h"
+#include "dsp/streams/CEmptyStreams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Morvo::Audio::DSP
+{
+
+namespace
+{
+// Input k's first n frames into `target` (n floats), honouring the stride;
+// frames the input lacks read as silence.
+void CopyFrames(const IAudioStream& input, float* target, int n)
+{
+    const float* data = input.GetConstData();
+    if (!data || input.IsSilent())
+    {
+        std::fill(target, target + n, 0.0f);
+        return;
+    }
+    const int stride = input.GetStride();
+    const int available = stride == 0 ? n : std::clamp(input.GetSize(), 0, n);
+    if (stride == 1)
+        std::memcpy(target, data, sizeof(float) * static_cast<size_t>(available));
+    else
+        for (int i = 0; i < available; ++i)
+            target[i] = data[static_cast<std::ptrdiff_t>(i) * stride];
+    std::fill(target + available, target + n, 0.0f);
+}
+
+void SizeStreams(ScratchAudioStreams& streams, int frames)
+{
+    for (int i = 0; i < streams.GetCount(); ++i)
+        streams.GetItem(i).Resize(frames);
+}
+
+void SizeStreams(DynamicAudioStreams& streams, int frames)
+{
+    for (int i = 0; i < streams.GetCount(); ++i)
+    {
+        CDynamicAudioStream::Samples& samples = streams.GetItem(i).samples;
+        if (samples.GetCount() != frames)
+            samples.SetCount(frames, false);
+    }
+}
+
+// Stands for absent inputs: a filter without inputs reads silence.
+CEmptyStreams& NoStreams()
+{
+    static CEmptyStreams none(0, 0);
+    return none;
+}
+} // namespace
+
+CFilterBypassManagerBase::CFilterBypassManagerBase(ScratchAudioStreams& scratch) : m_scratch(scratch) {}
+
+CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBase& other,
+                                                   ScratchAudioStreams& scratch)
+    : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
+      m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
+      m_handlesBypass(other.m_handlesBypass), m_inputsCount(other.m_inputsCount),
+      m_outputsCount(other.m_outputsCount), m_latency(other.m_latency), m_dryLines(other.m_dryLines)
+{
+}
+
+CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypassManagerBase& other)
+{
+    if (this == &other)
+        return *this;
+    m_sampleRate = other.m_sampleRate;
+    m_state = other.m_state;
+    m_gain = other.m_gain;
+    m_step = other.m_step;
+    m_enabled = other.m_enabled;
+    m_filter = other.m_filter;
+    m_handlesBypass = other.m_handlesBypass;
+    m_inputsCount = other.m_inputsCount;
+    m_outputsCount = other.m_outputsCount;
+    m_dryLines = other.m_dryLines;
+    m_latency = other.m_latency;
+    return *this;
+}
+
+void CFilterBypassManagerBase::TakeFilterLayout()
+{
+    m_handlesBypass = m_filter && m_filter->HandlesBypass();
+    m_inputsCount = m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
+    m_outputsCount = m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
+}
+
+void CFilterBypassManagerBase::SetFilter(IFilter* filter)
+{
+    m_filter = filter;
+    TakeFilterLayout();
+}
+
+void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
+{
+    m_filter = filter;
+    TakeFilterLayout();
+    if (m_filter)
+        m_filter->SetBypass(!m_enabled);
+    m_sampleRate = sampleRate;
+    m_latency = m_filter ? m_filter->GetLatency() : 0;
+
+    const int inputs = InputsCount();
+    m_scratch.SetCount(std::max(inputs, OutputsCount()));
+    m_scratchFrames = -1;
+    m_dryLines.SetCount(inputs);
+    const int latency = std::max(m_latency, 0);
+    if (maxBlockSize > 0)
+    {
+        SizeStreams(m_scratch, maxBlockSize);
+        SizeStreams(m_dryLines, latency + maxBlockSize);
+    }
+    else
+    {
+        SizeStreams(m_dryLines, latency);
+    }
+    ClearAudioStreams(m_dryLines);
+
+    m_state = kSteady;
+    m_gain = m_enabled ? 1.0f : 0.0f;
+}
+
+void CFilterBypassManagerBase::SetRampTime(double milliseconds)
+{
+    if (m_sampleRate > 0.0 && milliseconds > 0.0)
+    {
+        // Without latency the ramp takes the ramp time alone: a step of 0
+        // would switch at once, and every switch would click.
+        m_step = static_cast<float>(1.0 / (m_sampleRate * milliseconds * static_cast<double>(0.001f)));
+        if (m_latency > 0)
+            m_step = std::min(m_step, 1.0f / static_cast<float>(m_latency));
+    }
+    else
+    {
+        m_state = kSteady;
+        m_step = 0.0f;
+    }
+    if (!m_enabled)
+        m_step = -m_step;
+}
+
+void CFilterBypassManagerBase::SetBypass(bool bypassed)
+{
+    if (m_filter)
+        m_filter->SetBypass(bypassed);
+    const bool enabled = !bypassed;
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    m_step = -m_step;
+    // A ramp under way now runs the other way from where it is.
+    if (m_step == 0.0f || m_state != kSteady)
+        return;
+    if (enabled)
+    {
+        m_state = kInputFade;
+        m_gain = 0.0f;
+        m_step = std::fabs(m_step);
+    }
+    else
+    {
+        m_state = kOutputCrossfade;
+        m_gain = 1.0f;
+        m_step = -std::fabs(m_step);
+    }
+}
+
+void CFilterBypassManagerBase::ResetRamp()
+{
+    m_state = kSteady;
+    m_gain = m_enabled ? 1.0f : 0.0f;
+}
+
+void CFilterBypassManagerBase::UpdateLatency()
+{
+    if (m_filter)
+        m_latency = m_filter->GetLatency();
+}
+
+CProcessBlock CFilterBypassManagerBase::PrepareBlock(const CProcessBlock& block)
+{
+    CProcessBlock copy = block;
+    if (!m_enabled && block.midiOutput)
+    {
+        if (block.midiInput)
+            block.midiOutput->ReceiveEvents(*block.midiInput);
+        copy.midiInput = &m_noEvents;
+        copy.midiOutput = &m_discardedMidi;
+    }
+    return copy;
+}
+
+const Containers::IVector<IAudioStream>&
+CFilterBypassManagerBase::DelayInputs(const Containers::IVector<IAudioStream>& inputs, int n)
+{
+    n = std::max(n, 0);
+    const int latency = m_latency;
+    for (int k = 0; k < m_dryLines.GetCount(); ++k)
+    {
+        CDynamicAudioStream::Samples& line = m_dryLines.GetItem(k).samples;
+        if (line.GetCount() >= latency)
+            std::memmove(line.GetData(), line.GetData() + (line.GetCount() - latency),
+                         sizeof(float) * static_cast<size_t>(latency));
+        const int kept = std::min(line.GetCount(), latency);
+        line.SetCount(latency + n, false);
+        // A line that was shorter than the latency starts from silence.
+        std::fill(line.GetData() + kept, line.GetData() + latency, 0.0f);
+        m_dryLines.GetItem(k).silent = false;
+        if (k < inputs.GetCount())
+            CopyFrames(inputs.Get(k), line.GetData() + latency, n);
+        else
+            std::fill(line.GetData() + latency, line.GetData() + latency + n, 0.0f);
+    }
+    return m_dryLines;
+}
+
+void CFilterBypassManagerBase::ResizeScratch(int channels, int frames)
+{
+    // Only Initialize and this resize the scratch streams.
+    if (m_scratch.GetCount() != channels)
+        m_scratch.SetCount(channels);
+    SizeStreams(m_scratch, frames);
+    m_scratchFrames = frames;
+    m_scratchChannels = channels;
+}
+
+void CFilterBypassManagerBase::EndOutputCrossfade()
+{
+    if (m_step < 0.0f)
+    {
+        m_state = kInputFade;
+        m_gain = 1.0f;
+    }
+    else
+    {
+        m_state = kSteady;
+    }
+}
+
+void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
+{
+    if (!m_filter)
+        return;
+    if (m_handlesBypass)
+    {
+        m_filter->Process(block);
+        return;
+    }
+    if (!block.outputs)
+        return;
+    UpdateLatency();
+    CProcessBlock copy = PrepareBlock(block);
+    const int n = block.samplesCount;
+    const Containers::IVector<IAudioStream>& inputs = block.inputs ? *block.inputs : NoStreams();
+    const Containers::IVector<IAudioStream>& dry = ComputeDry(inputs, n);
+    // In place, a dry signal that is the inputs is on the outputs already.
+    const bool dryOnOutputs = inPlace && &dry == &inputs;
+
+    switch (m_state)
+    {
+    case kSteady:
+        if (m_enabled)
+        {
+            m_filter->Process(copy);
+            return;
+        }
+        SizeScratch(OutputsCount(), n);
+        copy.inputs = nullptr;
+        copy.outputs = &m_scratch;
+        m_filter->ProcessSilence(copy);
+        if (!dryOnOutputs)
+            CopyAudioStreams(dry, *block.outputs, n);
+        return;
+    case kOutputCrossfade:
+        SizeScratch(OutputsCount(), n);
+        copy.outputs = &m_scratch;
+        m_filter->Process(copy);
+        if (!CrossfadeAudioStreams(dry, m_scratch, *block.outputs, n, m_gain, m_step, -1))
+            EndOutputCrossfade();
+        return;
+    default:
+    {
+        const int inputsCount = InputsCount();
+        SizeScratch(std::max(inputsCount, OutputsCount()), n);
+        const CEmptyStreams silence(inputsCount, n);
+        const bool underWay = CrossfadeAudioStreams(silence, inputs, m_scratch, n, m_gain, m_step, -1);
+        copy.inputs = &m_scratch;
+        copy.outputs = &m_scratch;
+        m_filter->Process(copy);
+        if (!underWay)
+        {
+            if (m_step < 0.0f)
+            {
+                m_state = kSteady;
+            }
+            else
+            {
+                m_state = kOutputCrossfade;
+                m_gain = 0.0f;
+            }
+        }
+        if (!dryOnOutputs)
+            CopyAudioStreams(dry, *block.outputs, n);
+        return;
+    }
+    }
+}
+
+bool CFilterBypassManagerBase::ProcessSilence(const CProcessBlock& block)
+{
+    if (!m_filter)
+        return false;
+    if (m_handlesBypass)
+        return m_filter->ProcessSilence(block);
+    if (!block.outputs)
+        return false;
+    UpdateLatency();
+    CProcessBlock copy = PrepareBlock(block);
+    const int n = block.samplesCount;
+    // The delay lines advance through the silence.
+    CEmptyStreams silence(m_dryLines.GetCount(), n);
+    const Containers::IVector<IAudioStream>& dry = ComputeDry(silence, n);
+
+    if (m_state == kOutputCrossfade)
+    {
+        SizeScratch(OutputsCount(), n);
+        copy.outputs = &m_scratch;
+        const bool result = m_filter->ProcessSilence(copy);
+        if (!CrossfadeAudioStreams(dry, m_scratch, *block.outputs, n, m_gain, m_step, -1))
+            EndOutputCrossfade();
+        return result;
+    }
+    if (m_enabled)
+        return m_filter->ProcessSilence(copy);
+    SizeScratch(OutputsCount(), n);
+    copy.outputs = &m_scratch;
+    const bool result = m_filter->ProcessSilence(copy);
+    CopyAudioStreams(dry, *block.outputs, n);
+    return result;
+}
+
+} // namespace Morvo::Audio::DSP

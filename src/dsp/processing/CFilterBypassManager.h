@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/containers/TCollection.h"
+#include "core/containers/TDynamicCollection.h"
+#include "core/containers/THolder.h"
+#include "core/midi/CMIDIEvent.h"
+#include "dsp/midi/CDummyMidiTarget.h"
+#include "dsp/streams/CDynamicAudioStream.h"
+#include "dsp/streams/CScratchAudioStream.h"
+
+namespace Morvo::Audio::DSP
+{
+
+class IFilter;
+struct CProcessBlock;
+
+using DynamicAudioStreams = CoreUtilities::TDynamicCollection<CDynamicAudioStream, IAudioStream>;
+using ScratchAudioStreams = CoreUtilities::TDynamicCollection<CScratchAudioStream, IAudioStream>;
+
+// Runs a filter with a click-free bypass. Bypassed, the output is the input
+// delayed by the filter's latency, so dry and processed signals stay
+// aligned, and the filter runs on silence with its output discarded.
+// Switching goes through two ramps of equal length: on (0 → 1) an input fade
+// (state 0), then an output cross-fade (state 1); off the other way round.
+// While bypassed, MIDI input goes straight to the block's target. A filter
+// that handles bypass itself is only forwarded to.
+//
+// Everything runs on the audio thread, without locking. Storage is sized at
+// Initialize from the maximum block size; a larger block grows it. The
+// filter's channel counts and whether it handles bypass are taken when it is
+// set or initialised: a filter that is initialised again needs the manager
+// initialised after it.
+class CFilterBypassManagerBase
+{
+public:
+    enum EState
+    {
+        kInputFade = 0,
+        kOutputCrossfade = 1,
+        kSteady = 2,
+    };
+
+    virtual ~CFilterBypassManagerBase() = default;
+
+    // The filter is borrowed; it must outlive its use here.
+    void Initialize(IFilter* filter, double sampleRate, int maxBlockSize);
+    void SetRampTime(double milliseconds);
+    void SetBypass(bool bypassed);
+    void Process(const CProcessBlock& block) { Run(block, false); }
+    // Process for a block whose inputs name the same streams as its outputs,
+    // channel for channel, with at least as many inputs: the dry signal
+    // without latency then needs no copying onto the outputs.
+    void ProcessInPlace(const CProcessBlock& block) { Run(block, true); }
+    // The managed filter's result; false without a filter.
+    bool ProcessSilence(const CProcessBlock& block);
+    // Ends any ramp at once.
+    void ResetRamp();
+    int GetLatency() const { return m_latency; }
+    void UpdateLatency();
+
+    IFilter* GetFilter() const { return m_filter; }
+    // Another filter of the same layout (a copy's own clone), nothing else
+    // changed.
+    void SetFilter(IFilter* filter);
+    int GetState() const { return m_state; }
+    float GetGain() const { return m_gain; }
+    float GetStep() const { return m_step; }
+    bool IsEnabled() const { return m_enabled; }
+
+protected:
+    explicit CFilterBypassManagerBase(ScratchAudioStreams& scratch);
+    // Every field but the scratch streams, which stay the new object's own.
+    CFilterBypassManagerBase(const CFilterBypassManagerBase& other, ScratchAudioStreams& scratch);
+    CFilterBypassManagerBase& operator=(const CFilterBypassManagerBase& other);
+
+private:
+    // The block the filter gets: MIDI rerouted while bypassed.
+    CProcessBlock PrepareBlock(const CProcessBlock& block);
+    // The input delayed by the latency (the input itself at latency 0).
+    const Containers::IVector<IAudioStream>& ComputeDry(const Containers::IVector<IAudioStream>& inputs,
+                                                        int n)
+    {
+        return m_latency <= 0 ? inputs : DelayInputs(inputs, n);
+    }
+    const Containers::IVector<IAudioStream>& DelayInputs(const Containers::IVector<IAudioStream>& inputs,
+                                                         int n);
+    void SizeScratch(int channels, int n)
+    {
+        const int frames = n > 0 ? n : 0;
+        if (m_scratchFrames != frames || m_scratchChannels != channels)
+            ResizeScratch(channels, frames);
+    }
+    void ResizeScratch(int channels, int frames);
+    void Run(const CProcessBlock& block, bool inPlace);
+    void EndOutputCrossfade();
+    int InputsCount() const { return m_inputsCount; }
+    int OutputsCount() const { return m_outputsCount; }
+    // The filter's channel counts and bypass handling, taken when it is set
+    // or initialised.
+    void TakeFilterLayout();
+
+    // Handed to the filter only; a bypassed filter past its tail clears it
+    // every block, which costs nothing while it stays zero.
+    ScratchAudioStreams& m_scratch;
+    // The streams and frames of each since the last SizeScratch; frames -1
+    // when unknown.
+    int m_scratchFrames = -1;
+    int m_scratchChannels = 0;
+    double m_sampleRate = 0.0;
+    int m_state = kSteady;
+    float m_gain = 0.0f;
+    float m_step = 0.0f;
+    bool m_enabled = true;
+    IFilter* m_filter = nullptr;
+    bool m_handlesBypass = false;
+    int m_inputsCount = 0;
+    int m_outputsCount = 0;
+    int m_latency = 0;
+    DynamicAudioStreams m_dryLines;
+    // What a bypassed filter gets for MIDI.
+    CoreUtilities::TCollection<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent> m_noEvents;
+    CDummyMidiTarget m_discardedMidi;
+};
+
+// The bypass manager with its own scratch streams. A copy shares the filter
+// (not cloned), copies the delay lines with their samples and starts with
+// empty scratch streams of its own.
+class CFilterBypassManager : private Core::THolder<ScratchAudioStreams>, public CFilterBypassManagerBase
+{
+public:
+    CFilterBypassManager() : CFilterBypassManagerBase(held) {}
+    CFilterBypassManager(const CFilterBypassManager& other)
+        : Core::THolder<ScratchAudioStreams>(), CFilterBypassManagerBase(other, held)
+    {
+    }
+    CFilterBypassManager& operator=(const CFilterBypassManager& other)
+    {
+        CFilterBypassManagerBase::operator=(other);
+        return *this;
+    }
+};
+
+} // namespace Morvo::Audio::DSP

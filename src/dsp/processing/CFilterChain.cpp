@@ -1,0 +1,302 @@
+#include "dsp/processing/CFilterChain.h"
+
+#include "dsp/io/IIOConfiguration.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
+#include "dsp/streams/AudioStreamFunctions.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace Morvo::Audio::DSP
+{
+
+namespace
+{
+// Scratch length when the host gives no maximum block size.
+constexpr int kDefaultScratchFrames = 256;
+} // namespace
+
+CFilterChain::CFilterChain(int maxFilters) : CAggregateFilter(maxFilters) {}
+
+CFilterChain::CFilterChain(const CFilterChain& other)
+    : IFilter(), CAggregateFilter(other), m_channelsCount(other.m_channelsCount),
+      m_layoutInputs(other.m_layoutInputs), m_layoutOutputs(other.m_layoutOutputs), m_routes(other.m_routes)
+{
+    // The copy runs its own clones and their managers.
+    for (size_t i = 0; i < m_routes.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        m_routes[i].filter = FilterAt(index);
+        m_routes[i].manager = index < GetFiltersCount() ? GetFilterItem(index).GetBypassManager() : nullptr;
+    }
+}
+
+int CFilterChain::GetProcessedChannelsCount(int index) const
+{
+    const IFilter* filter = FilterAt(index);
+    if (!filter)
+        return 0;
+    return std::min(filter->GetIOConfiguration().GetOutputs().GetCount(), m_outputsCount);
+}
+
+void CFilterChain::Initialize(double sampleRate, const CProcessSettings& settings)
+{
+    CAggregateFilter::Initialize(sampleRate, settings);
+    const IIOConfiguration& configuration = GetIOConfiguration();
+    const int nIn = configuration.GetInputs().GetCount();
+    const int nOut = configuration.GetOutputs().GetCount();
+    int channels = std::max(nIn, nOut);
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
+        {
+            const IIOConfiguration& own = filter->GetIOConfiguration();
+            channels = std::max({channels, own.GetInputs().GetCount(), own.GetOutputs().GetCount()});
+        }
+    m_channelsCount = channels;
+    m_layoutInputs = nIn;
+    m_layoutOutputs = nOut;
+    m_inputMap.SetCount(channels);
+    m_outputMap.SetCount(channels);
+    m_routes.clear();
+    m_routes.reserve(static_cast<size_t>(GetFiltersCount()));
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        m_routes.push_back(ComputeRoute(i));
+    m_scratch.SetCount(std::max(channels - std::min(nIn, nOut), 0));
+    const int frames = settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultScratchFrames;
+    for (int k = 0; k < m_scratch.GetCount(); ++k)
+        m_scratch.GetItem(k).samples.SetCount(frames, false);
+    FindFirstFilledScratch();
+}
+
+int CFilterChain::GetTailLength() const
+{
+    int64_t sum = 0;
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
+        {
+            const int tail = filter->GetTailLength();
+            if (tail == -1)
+                return -1;
+            sum += std::max(tail, 0);
+        }
+    return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+}
+
+int CFilterChain::GetLatency() const
+{
+    // Asked every block by a bypass manager: the routes hold the filters
+    // without going through the records.
+    int64_t sum = 0;
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter =
+                i < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(i)].filter : FilterAt(i))
+            sum += std::max(filter->GetLatency(), 0);
+    return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+}
+
+namespace
+{
+// What clearing `scratch` and then copying `source` into it leaves: a
+// source covering the n frames overwrites them all by itself.
+void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
+{
+    const float* data = source.GetConstData();
+    const bool covers = data && data != scratch.GetConstData() &&
+                        (source.GetStride() == 0 || source.GetSize() >= n) && scratch.GetSize() == n;
+    if (!covers)
+        ClearAudioStream(scratch, n);
+    CopyAudioStream(source, scratch, n);
+}
+} // namespace
+
+void CFilterChain::FindFirstFilledScratch()
+{
+    m_firstFilledFrom = m_firstFilledTo = 0;
+    if (m_routes.empty() || !m_routes[0].filter || m_channelsCount == 0)
+        return;
+    // Scratch stream s is output channel nOut + s and input channel nIn + s.
+    const int from = std::max({m_layoutOutputs + std::max(m_channelsCount - m_layoutInputs, 0),
+                               m_routes[0].outputs, m_layoutOutputs});
+    const int to = std::min(m_channelsCount, m_layoutOutputs + m_scratch.GetCount());
+    if (from < to)
+    {
+        m_firstFilledFrom = from;
+        m_firstFilledTo = to;
+    }
+}
+
+void CFilterChain::PrepareScratch(int n, bool forProcess)
+{
+    n = std::max(n, 0);
+    for (int k = 0; k < m_scratch.GetCount(); ++k)
+    {
+        CDynamicAudioStream& stream = m_scratch.GetItem(k);
+        if (stream.samples.GetCount() != n)
+            stream.samples.SetCount(n, false);
+        const int channel = m_layoutOutputs + k;
+        if (!forProcess || channel < m_firstFilledFrom || channel >= m_firstFilledTo)
+            ClearAudioStream(stream, n);
+    }
+    m_spare.SetFramesCount(n);
+    m_spare.Get(0).SetSilent(true);
+}
+
+CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
+{
+    CRoute route;
+    IFilter* filter = FilterAt(index);
+    if (!filter)
+        return route;
+    route.filter = filter;
+    route.manager = GetFilterItem(index).GetBypassManager();
+    const IIOConfiguration& configuration = filter->GetIOConfiguration();
+    route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
+    route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
+    route.processed = std::max(GetProcessedChannelsCount(index), 0);
+    return route;
+}
+
+void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count)
+{
+    map.SetCount(m_channelsCount);
+    const int available = streams ? std::min(count, streams->GetCount()) : 0;
+    for (int k = 0; k < m_channelsCount; ++k)
+    {
+        const int scratch = k - count;
+        if (k < available)
+            map.Set(k, &streams->Get(k));
+        else if (scratch >= 0 && scratch < m_scratch.GetCount())
+            map.Set(k, &m_scratch.Get(scratch));
+        else
+            map.Set(k, &m_spare.Get(0));
+    }
+}
+
+void CFilterChain::ShareLayout()
+{
+    m_inputMap.SetCount(m_channelsCount);
+    m_outputMap.SetCount(m_channelsCount);
+    for (int k = 0; k < m_channelsCount; ++k)
+        m_inputMap.Set(k, m_outputMap.GetEntry(k));
+    m_mapsShared = true;
+}
+
+CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
+{
+    CProcessBlock step = block;
+    step.propertiesVariations = nullptr;
+    if (block.propertiesVariations)
+    {
+        GetFilterItem(index).UpdateVariations(*block.propertiesVariations, GetScratchVariations(),
+                                              IsBypassed());
+        step.propertiesVariations = &GetScratchVariations();
+    }
+    return step;
+}
+
+void CFilterChain::RunMember(const CProcessBlock& block, int index)
+{
+    const CRoute route = RouteAt(index);
+    if (!route.filter)
+        return;
+    CProcessBlock step = MemberBlock(block, index);
+    if (m_channelsCount == 0)
+    {
+        step.inputs = block.outputs;
+        step.outputs = block.outputs;
+        RunRoute(route, step, false);
+        return;
+    }
+    // The output map holds the block's outputs and the scratch, as laid out
+    // for the first sub-filter.
+    if (index == 1)
+        ShareLayout();
+    m_inputMap.SetCount(route.inputs);
+    m_outputMap.SetCount(route.outputs);
+    step.inputs = &m_inputMap;
+    step.outputs = &m_outputMap;
+    RunRoute(route, step, m_mapsShared && route.inputs >= route.outputs);
+    m_inputMap.SetCount(m_channelsCount);
+    m_outputMap.SetCount(m_channelsCount);
+
+    // From the second sub-filter on both maps name the same streams, so
+    // only the first one copies anything.
+    if (m_mapsShared)
+        return;
+    const int n = block.samplesCount;
+    for (int k = route.processed; k < m_channelsCount; ++k)
+    {
+        IAudioStream* input = m_inputMap.GetEntry(k);
+        IAudioStream* output = m_outputMap.GetEntry(k);
+        if (index == 0 && k >= m_firstFilledFrom && k < m_firstFilledTo)
+            CopyIntoUncleared(*input, *output, n);
+        else if (input != output)
+            CopyAudioStream(*input, *output, n);
+    }
+}
+
+void CFilterChain::Process(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return;
+    PrepareScratch(block.samplesCount, true);
+    m_mapsShared = false;
+    if (m_channelsCount > 0)
+    {
+        SetLayout(m_inputMap, block.inputs, m_layoutInputs);
+        SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+    }
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        RunMember(block, i);
+    if (block.propertiesVariations)
+        GetScratchVariations().ReleaseObjects();
+}
+
+bool CFilterChain::ProcessSilence(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return false;
+    const int n = block.samplesCount;
+    PrepareScratch(n, false);
+    const int nOut = m_layoutOutputs;
+    if (m_channelsCount > 0)
+    {
+        // A silent block never reads the block's inputs through the maps.
+        SetLayout(m_outputMap, block.outputs, nOut);
+        ShareLayout();
+    }
+
+    bool produced = false;
+    int i = 0;
+    for (; i < GetFiltersCount() && !produced; ++i)
+    {
+        if (!FilterAt(i))
+            continue;
+        CProcessBlock step = MemberBlock(block, i);
+        const CRoute route = m_channelsCount > 0 ? RouteAt(i) : CRoute();
+        if (m_channelsCount > 0)
+        {
+            m_outputMap.SetCount(route.outputs);
+            step.outputs = &m_outputMap;
+        }
+        produced = GetFilterItem(i).ProcessSilence(step) || produced;
+        if (i == 0 && m_channelsCount > 0)
+        {
+            m_outputMap.SetCount(m_channelsCount);
+            for (int k = route.processed; k < m_outputMap.GetCount(); ++k)
+                ClearAudioStream(m_outputMap.Get(k), n);
+        }
+    }
+    if (m_channelsCount > 0)
+        m_outputMap.SetCount(m_channelsCount);
+    // The rest processes what the silent phase produced.
+    for (; i < GetFiltersCount(); ++i)
+        RunMember(block, i);
+    if (block.propertiesVariations)
+        GetScratchVariations().ReleaseObjects();
+    return produced;
+}
+
+} // namespace Morvo::Audio::DSP

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "dsp/processing/CAggregateFilter.h"
+#include "dsp/streams/CAudioStreamsMap.h"
+#include "dsp/streams/CDynamicAudioStream.h"
+#include "dsp/streams/CEmptyStreams.h"
+
+#include <vector>
+
+namespace Morvo::Audio::DSP
+{
+
+// An aggregate that runs its sub-filters one after another, in place: the
+// first reads the block's inputs and writes its outputs, each later one
+// reads and writes the outputs. Channels beyond the chain's own (a side
+// chain carried through, a wider sub-filter) live in scratch streams; two
+// stream maps show each sub-filter exactly the streams of its current
+// configuration. Channels a sub-filter does not write are passed through.
+//
+// Initialize sizes the maps and scratch streams and must precede
+// processing, also for a copy. It also takes each sub-filter's channel
+// counts, which hold until the next Initialize. Blocks within the maximum
+// block size allocate nothing.
+class CFilterChain : public CAggregateFilter
+{
+public:
+    explicit CFilterChain(int maxFilters);
+    // The copy has empty scratch streams and maps until its Initialize.
+    CFilterChain(const CFilterChain& other);
+
+    // How many leading output channels sub-filter i writes itself; every
+    // channel from there on is passed through from its inputs. Asked at
+    // Initialize.
+    virtual int GetProcessedChannelsCount(int index) const;
+
+    IFilter* Clone() const override { return new CFilterChain(*this); }
+    void Initialize(double sampleRate, const CProcessSettings& settings) override;
+    // -1 as soon as one sub-filter's tail is endless.
+    int GetTailLength() const override;
+    // Switched-off sub-filters count too: their managers delay the dry
+    // signal by the same latency.
+    int GetLatency() const override;
+    void Process(const CProcessBlock& block) override;
+    // True when any sub-filter produced output.
+    bool ProcessSilence(const CProcessBlock& block) override;
+
+    int GetChannelsCount() const { return m_channelsCount; }
+    int GetScratchStreamsCount() const { return m_scratch.GetCount(); }
+    const IAudioStream& GetScratchStream(int index) const { return m_scratch.Get(index); }
+
+private:
+    using StreamMap = CAudioStreamsMap;
+
+    // What a sub-filter sees of the maps, fixed by the configurations, and
+    // what runs it: its bypass manager when it has one.
+    struct CRoute
+    {
+        IFilter* filter = nullptr;
+        CFilterBypassManager* manager = nullptr;
+        int inputs = 0;
+        int outputs = 0;
+        int processed = 0;
+    };
+
+    CRoute ComputeRoute(int index) const;
+    // Sub-filters added after Initialize are asked each time.
+    CRoute RouteAt(int index) const
+    {
+        return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
+                                                          : ComputeRoute(index);
+    }
+    // CFilterItem::Process without going through the record; `inPlace` when
+    // the block's inputs are its outputs, channel for channel.
+    static void RunRoute(const CRoute& route, const CProcessBlock& block, bool inPlace)
+    {
+        if (route.manager && inPlace)
+            route.manager->ProcessInPlace(block);
+        else if (route.manager)
+            route.manager->Process(block);
+        else
+            route.filter->Process(block);
+    }
+    // Sizes the scratch streams and clears them, but for those the first
+    // sub-filter's pass-through fills when `forProcess`.
+    void PrepareScratch(int n, bool forProcess);
+    // Channels [from, to) of the output map: scratch streams no sub-filter
+    // sees before the first one's pass-through copies into them.
+    void FindFirstFilledScratch();
+    // Entries below `count` refer to `streams`, the others to the scratch.
+    void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
+    // The input map takes the output map's entries: from then on every
+    // sub-filter works in place.
+    void ShareLayout();
+    CProcessBlock MemberBlock(const CProcessBlock& block, int index);
+    void RunMember(const CProcessBlock& block, int index);
+
+    DynamicAudioStreams m_scratch;
+    StreamMap m_inputMap;
+    StreamMap m_outputMap;
+    int m_channelsCount = 0;
+    int m_firstFilledFrom = 0;
+    int m_firstFilledTo = 0;
+    // Both maps name the same streams (within a block).
+    bool m_mapsShared = false;
+    // The chain's own configuration counts and the sub-filters' routes, as
+    // of Initialize.
+    int m_layoutInputs = 0;
+    int m_layoutOutputs = 0;
+    std::vector<CRoute> m_routes;
+    // Stands for streams a short block list lacks: reads silence, writes
+    // land on one discarded value.
+    CEmptyStreams m_spare{1, 0};
+};
+
+} // namespace Morvo::Audio::DSP

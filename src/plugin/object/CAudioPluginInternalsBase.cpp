@@ -1,0 +1,641 @@
+#include "plugin/object/CAudioPluginInternalsBase.h"
+
+#include "core/containers/TPointersValueVector.h"
+#include "core/containers/ValueVector.h"
+#include "core/serialization/IDynamicPropertyValue.h"
+#include "core/threads/CAutoLock.h"
+#include "dsp/descriptions/CEnumToText.h"
+#include "dsp/io/IIOConfiguration.h"
+#include "dsp/io/IOConfigurationFunctions.h"
+#include "dsp/io/IProcessInfo.h"
+#include "dsp/processing/IFilter.h"
+#include "math/functions/IBinaryFunction.h"
+#include "math/functions/IFunction.h"
+#include "plugin/midi/CopyMIDICCSettings.h"
+#include "plugin/object/IAudioPluginModel.h"
+#include "plugin/object/IPluginGUI.h"
+#include "plugin/settings/CAudioPluginDefaultSettings.h"
+#include "plugin/settings/IStaticSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Morvo::Audio::Plugin
+{
+
+using namespace DataModel::Objects;
+
+namespace
+{
+constexpr int kInputSyncPeriod = 100;
+constexpr int kOutputPeriod = 50;
+constexpr int kProgramChangePeriod = 50;
+constexpr int kPropertyBuffers = 2;
+constexpr double kBypassRampMs = 10.0;
+
+enum ETimer
+{
+    kInputSyncTimer,
+    kOutputTimer,
+    kProgramChangeTimer
+};
+
+template <class C, class I>
+const Containers::IConstVector<I>& NoDescriptions()
+{
+    static const CoreUtilities::TCollection<C, I> none;
+    return none;
+}
+
+template <class C, class I, class TGet>
+const Containers::IConstVector<I>& DescriptionsOf(const DSP::IFilter* effect, TGet get)
+{
+    return effect ? get(*effect) : NoDescriptions<C, I>();
+}
+
+CParamInfo BypassParam()
+{
+    return CParamInfo(kParamBoolean, 0.0, 1.0, 0.0, "Bypass", "", "", new CEnumToText("Off;On", 0));
+}
+
+// What the effect may be given for a parameter: its default for a NaN, then
+// the range, whole numbers for integer parameters (halves away from zero).
+double Normalise(const IConstParamInfo& info, double value)
+{
+    if (std::isnan(value))
+        value = info.GetDefault();
+    if (value < info.GetMin())
+        value = info.GetMin();
+    if (value > info.GetMax())
+        value = info.GetMax();
+    if (info.GetType() == kParamInteger)
+        value = std::round(value);
+    return value;
+}
+
+const Containers::ValueVector<const char*, const char*>& NoStrings()
+{
+    static const Containers::ValueVector<const char*, const char*> none;
+    return none;
+}
+
+template <class T>
+const Containers::TPointersValueVector<const T>& NoObjects()
+{
+    static const Containers::TPointersValueVector<const T> none;
+    return none;
+}
+
+// Hands every changed input of one kind to the pending set.
+template <class TInputs, class TValues>
+bool TakeChangedInputs(TInputs& inputs, TValues& values, DSP::DirtyFlags& flags)
+{
+    bool changed = false;
+    for (int k = 0; k < inputs.GetCount() && k < values.GetCount(); ++k)
+    {
+        auto& input = inputs.GetItem(k);
+        if (!input.IsChanged() || !input.GetCurrentItem())
+            continue;
+        values.SetValue(k, *input.GetCurrentItem());
+        flags.Get(k).SetDirty();
+        input.Lock();
+        input.ClearChanged();
+        input.Unlock();
+        changed = true;
+    }
+    return changed;
+}
+
+} // namespace
+
+CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescriptor& descriptor,
+                                                     IStaticSettings* staticSettings)
+    : m_effect(descriptor.effect), m_editor(descriptor.editor),
+      m_bypassParam(1, &static_cast<const CParamInfo&>(BypassParam())),
+      m_outputParamsInfo(m_effect ? &m_effect->GetOutputParamsInfo()
+                                  : &NoDescriptions<CParamInfo, IConstParamInfo>()),
+      m_midiController(1 + (m_effect ? m_effect->GetParamsInfo().GetCount() : 0),
+                       m_outputParamsInfo->GetCount()),
+      m_lastMIDIValues(static_cast<size_t>(m_outputParamsInfo->GetCount()), -1), m_history(nullptr),
+      m_staticSettings(staticSettings), m_presetName("Default Settings"), m_presetPath(""),
+      m_inputCurves(DescriptionsOf<CCurveInfo, IConstCurveInfo>(
+                        m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetCurvesInfo(); }),
+                    &m_inputObjectsLock),
+      m_inputStrings(DescriptionsOf<CStringInfo, IConstStringInfo>(
+                         m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetStringsInfo(); }),
+                     &m_inputObjectsLock),
+      m_inputSurfaces(DescriptionsOf<CSurfaceInfo, IConstSurfaceInfo>(
+                          m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetSurfacesInfo(); }),
+                      &m_inputObjectsLock),
+      m_inputCustomProperties(
+          DescriptionsOf<CCustomPropertyInfo, IConstCustomPropertyInfo>(
+              m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetCustomPropertiesInfo(); }),
+          &m_inputObjectsLock),
+      m_outputCurves(
+          DescriptionsOf<CCurveInfo, IConstCurveInfo>(
+              m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetOutputCurvesInfo(); }),
+          m_effect ? m_effect->GetOutputCurvesValues() : NoObjects<Math::IFunction>(), &m_outputsLock),
+      m_outputStrings(
+          DescriptionsOf<CStringInfo, IConstStringInfo>(
+              m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetOutputStringsInfo(); }),
+          m_effect ? m_effect->GetOutputStringsValues() : NoStrings(), &m_outputsLock),
+      m_outputSurfaces(
+          DescriptionsOf<CSurfaceInfo, IConstSurfaceInfo>(
+              m_effect, [](const DSP::IFilter& f) -> const auto& { return f.GetOutputSurfacesInfo(); }),
+          m_effect ? m_effect->GetOutputSurfacesValues() : NoObjects<Math::IBinaryFunction>(),
+          &m_outputsLock),
+      m_outputCustomProperties(
+          DescriptionsOf<CCustomPropertyInfo, IConstCustomPropertyInfo>(
+              m_effect,
+              [](const DSP::IFilter& f) -> const auto& { return f.GetOutputCustomPropertiesInfo(); }),
+          m_effect ? m_effect->GetOutputCustomPropertiesValues() : NoObjects<IDynamicPropertyValue>(),
+          &m_outputsLock),
+      m_options(descriptor.options)
+{
+    m_bypassManager.SetFilter(m_effect);
+    m_inputParamsInfo.SetVectors(&m_bypassParam, m_effect ? &m_effect->GetParamsInfo()
+                                                          : &NoDescriptions<CParamInfo, IConstParamInfo>());
+    if (AudioPluginModelFactory factory = GetAudioPluginModelFactory())
+        m_model.reset(factory());
+
+    const ParamsInfo& privateInfo =
+        m_effect ? m_effect->GetPrivateOutputParamsInfo() : NoDescriptions<CParamInfo, IConstParamInfo>();
+    m_privateOutputs.SetCount(privateInfo.GetCount());
+    for (int i = 0; i < privateInfo.GetCount(); ++i)
+    {
+        CMTCaptureParam& output = m_privateOutputs.GetItem(i);
+        output.GetParamInfo().Copy(privateInfo.Get(i));
+        output.SetValue(privateInfo.Get(i).GetDefault());
+    }
+
+    CAudioPluginDefaultSettings* settings =
+        m_staticSettings ? &m_staticSettings->GetDefaultSettings() : nullptr;
+    if (settings)
+    {
+        settings->GetInputCCSettingsChangedEvent()->AddListener(&m_onInputCCSettings);
+        settings->GetOutputCCSettingsChangedEvent()->AddListener(&m_onOutputCCSettings);
+        settings->GetOutputRefreshRateChangedEvent()->AddListener(&m_onRefreshRate);
+    }
+    if (descriptor.productInfo)
+        m_productInfo = std::make_unique<DSP::CFilterProductInfo>(*descriptor.productInfo);
+    SetProperties(kPropertyBuffers);
+    m_history.SetTarget(this);
+    m_history.SetMaxSize(m_options.undoHistorySize);
+    m_history.SetIncremental(true);
+    if (settings)
+    {
+        settings->SetDefaultOutputRefreshRate(descriptor.defaultOutputRefreshRate);
+        m_staticSettings->InitializeOnce(m_inputParamsInfo, *m_outputParamsInfo);
+        settings->GetInputCCSettings(m_midiController.GetInputSettings());
+        settings->GetOutputCCSettings(m_midiController.GetOutputSettings());
+        m_outputDataSync.SetRefreshRate(settings->GetOutputRefreshRate());
+        if (m_effect && m_effect->GetOutputDataSync())
+            m_effect->GetOutputDataSync()->SetRefreshRate(settings->GetOutputRefreshRate());
+    }
+    BuildFactoryPresets();
+    RefreshPresets();
+    m_processingLockNeeded = m_effect && m_effect->RequiresProcessingLock() != nullptr;
+    m_messageLoop.Start();
+    if (HasInputObjects())
+    {
+        if (m_options.customPropertiesOnGUIThread)
+            for (int k = 0; k < m_inputCustomProperties.GetCount(); ++k)
+            {
+                auto& input = m_inputCustomProperties.GetItem(k);
+                input.Lock();
+                input.SetReleaseThread(platform::threads::current_id());
+                input.Unlock();
+            }
+        m_timers[kInputSyncTimer] =
+            m_messageLoop.AddTimer(kInputSyncPeriod, new Core::TCommand<CAudioPluginInternalsBase>(
+                                                         this, &CAudioPluginInternalsBase::SyncInputObjects));
+    }
+    if (m_effect)
+    {
+        const DSP::IProcessInfo& info = m_effect->GetProcessInfo();
+        m_inputsCount.SetValue(info.GetInputs().GetCount());
+        m_outputsCount.SetValue(info.GetOutputs().GetCount());
+    }
+    ForEachInputEvent(&m_stateChangedForwarder, true);
+    if (m_editor && m_editor->GetStateChangedEvent())
+        m_editor->GetStateChangedEvent()->AddListener(&m_stateChangedForwarder);
+    if (m_model && m_model->GetStateChangedEvent())
+        m_model->GetStateChangedEvent()->AddListener(&m_stateChangedForwarder);
+    m_timers[kOutputTimer] = m_messageLoop.AddTimer(
+        kOutputPeriod,
+        new Core::TCommand<CAudioPluginInternalsBase>(this, &CAudioPluginInternalsBase::OnOutputTimer));
+    if (!m_options.programChangesOnGUIThread)
+        m_timers[kProgramChangeTimer] = m_messageLoop.AddTimer(
+            kProgramChangePeriod, new Core::TCommand<CAudioPluginInternalsBase>(
+                                      this, &CAudioPluginInternalsBase::OnProgramChangeTimer));
+}
+
+CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
+{
+    Close();
+    if (m_editor && m_editor->GetStateChangedEvent())
+        m_editor->GetStateChangedEvent()->RemoveListener(&m_stateChangedForwarder);
+    delete m_editor;
+    m_editor = nullptr;
+    if (m_model && m_model->GetStateChangedEvent())
+        m_model->GetStateChangedEvent()->RemoveListener(&m_stateChangedForwarder);
+    ForEachInputEvent(&m_stateChangedForwarder, false);
+    if (m_staticSettings)
+    {
+        CAudioPluginDefaultSettings& settings = m_staticSettings->GetDefaultSettings();
+        settings.GetInputCCSettingsChangedEvent()->RemoveListener(&m_onInputCCSettings);
+        settings.GetOutputCCSettingsChangedEvent()->RemoveListener(&m_onOutputCCSettings);
+        settings.GetOutputRefreshRateChangedEvent()->RemoveListener(&m_onRefreshRate);
+    }
+}
+
+void CAudioPluginInternalsBase::SetProperties(int capacity)
+{
+    if (m_effect)
+        m_properties.SetupWithDefaults(*m_effect, capacity);
+}
+
+bool CAudioPluginInternalsBase::HasInputObjects() const
+{
+    return m_inputStrings.GetCount() + m_inputCurves.GetCount() + m_inputSurfaces.GetCount() +
+               m_inputCustomProperties.GetCount() >
+           0;
+}
+
+bool CAudioPluginInternalsBase::HasOutputObjects() const
+{
+    return m_outputStrings.GetCount() + m_outputCurves.GetCount() + m_outputSurfaces.GetCount() +
+               m_outputCustomProperties.GetCount() >
+           0;
+}
+
+void CAudioPluginInternalsBase::ForEachInputEvent(Core::ICommand* listener, bool add)
+{
+    auto each = [&](auto& inputs)
+    {
+        for (int k = 0; k < inputs.GetCount(); ++k)
+        {
+            Core::IEventProvider* event = inputs.GetItem(k).GetValueChangedEvent();
+            if (add)
+                event->AddListener(listener);
+            else
+                event->RemoveListener(listener);
+        }
+    };
+    each(m_inputStrings);
+    each(m_inputCurves);
+    each(m_inputSurfaces);
+    each(m_inputCustomProperties);
+}
+
+void CAudioPluginInternalsBase::SetHostParams(IPluginGUIConnections::InputParams* inputs,
+                                              IPluginGUIConnections::OutputParams* outputs,
+                                              Core::ICommand* changeNotifier, Core::ICommand* outputNotifier)
+{
+    m_hostInputs = inputs;
+    m_hostOutputs = outputs;
+    CGUIConnections& c = m_connections;
+    c.productInfo = &GetProductInfo();
+    c.processInfo = m_effect ? &m_effect->GetProcessInfo() : nullptr;
+    c.connectedInputsCount = &m_inputsCount;
+    c.connectedOutputsCount = &m_outputsCount;
+    c.inputBussesCount = &m_inputBusesCount;
+    c.outputBussesCount = &m_outputBusesCount;
+    c.inputParams = inputs;
+    c.inputStrings = &m_inputStrings;
+    c.inputCurves = &m_inputCurves;
+    c.inputSurfaces = &m_inputSurfaces;
+    c.inputCustomProperties = &m_inputCustomProperties;
+    c.outputParams = outputs;
+    c.privateOutputParams = &m_privateOutputs;
+    c.outputStrings = &m_outputStrings;
+    c.outputCurves = &m_outputCurves;
+    c.outputSurfaces = &m_outputSurfaces;
+    c.outputCustomProperties = &m_outputCustomProperties;
+    c.pluginModel = m_model.get();
+    c.pluginState = this;
+    c.historyManager = &m_history;
+    c.midiController = &m_midiController;
+    c.defaultSettings = m_staticSettings ? &m_staticSettings->GetDefaultSettings() : nullptr;
+    c.midiInputDefault = &m_midiInputDefault;
+    c.midiOutputDefault = &m_midiOutputDefault;
+    c.dataPaths = m_staticSettings ? &m_staticSettings->GetFilePaths() : nullptr;
+    c.presetsManager = this;
+    c.sampleRate = &m_sampleRate;
+    c.maxBlockSize = &m_maxBlockSize;
+    c.options = m_options;
+    c.periodicCommand = nullptr;
+    if (m_options.customPropertiesOnGUIThread || m_options.programChangesOnGUIThread)
+        c.periodicCommand = &m_guiIdleCommand;
+    if (m_model)
+        m_model->SetConnections(&m_connections);
+    if (m_editor)
+        m_editor->SetPlugin(&m_connections);
+    m_changeNotifier = changeNotifier;
+    if (m_changeNotifier)
+        ForEachInputEvent(m_changeNotifier, true);
+    m_outputNotifier = outputNotifier;
+}
+
+void CAudioPluginInternalsBase::LockProcessing()
+{
+    if (m_processingLockNeeded)
+        m_processingLock.Lock();
+}
+
+void CAudioPluginInternalsBase::UnlockProcessing()
+{
+    if (m_processingLockNeeded)
+        m_processingLock.Unlock();
+}
+
+const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectPropertyChanges()
+{
+    if (!m_effect)
+        return nullptr;
+    DSP::CFilterProperties& pending = m_properties.GetNextProperties();
+    const ParamsInfo& params = m_effect->GetParamsInfo();
+    bool changed = false;
+    if (m_hostInputs)
+    {
+        auto& values = pending.GetParamsValues();
+        DSP::DirtyFlags& flags = pending.GetDirtyFlags(DSP::kParamsKind);
+        const int count = std::min({params.GetCount(), m_hostInputs->GetCount() - 1, values.GetCount()});
+        for (int i = 0; i < count; ++i)
+        {
+            const double value = Normalise(params.Get(i), m_hostInputs->Get(i + 1).GetValue());
+            // Compared bitwise-equal values only: a normalised value is never NaN.
+            if (value == values.GetValue(i))
+                continue;
+            values.SetValue(i, value);
+            flags.Get(i).SetDirty();
+            changed = true;
+        }
+    }
+    if (HasInputObjects())
+    {
+        Core::CAutoLock lock(&m_inputObjectsLock);
+        changed |= TakeChangedInputs(m_inputStrings, pending.GetStringsValues(),
+                                     pending.GetDirtyFlags(DSP::kStringsKind));
+        changed |= TakeChangedInputs(m_inputCurves, pending.GetCurvesValues(),
+                                     pending.GetDirtyFlags(DSP::kCurvesKind));
+        changed |= TakeChangedInputs(m_inputSurfaces, pending.GetSurfacesValues(),
+                                     pending.GetDirtyFlags(DSP::kSurfacesKind));
+        changed |= TakeChangedInputs(m_inputCustomProperties, pending.GetCustomPropertiesValues(),
+                                     pending.GetDirtyFlags(DSP::kCustomPropertiesKind));
+    }
+    if (!m_propertiesSent)
+    {
+        for (int kind = 0; kind < DSP::kPropertyKindsCount; ++kind)
+        {
+            DSP::DirtyFlags& flags = pending.GetDirtyFlags(kind);
+            for (int k = 0; k < flags.GetCount(); ++k)
+                flags.Get(k).SetDirty();
+        }
+        return &m_properties;
+    }
+    if (!changed)
+        return nullptr;
+    return &m_properties;
+}
+
+const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount)
+{
+    const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges();
+    if (!changes)
+        return nullptr;
+    m_propertiesSent = true;
+    m_properties.ComputeVariations(samplesCount);
+    return changes;
+}
+
+void CAudioPluginInternalsBase::ApplyPropertyChanges()
+{
+    if (CollectPropertyChanges())
+    {
+        m_propertiesSent = true;
+        LockProcessing();
+        m_effect->UpdateProperties(m_properties.GetNextProperties());
+        UnlockProcessing();
+    }
+    m_properties.Commit();
+}
+
+void CAudioPluginInternalsBase::ApplyBuiltInDefaults()
+{
+    if (m_hostInputs)
+        for (int i = 0; i < m_hostInputs->GetCount() && i < m_inputParamsInfo.GetCount(); ++i)
+            m_hostInputs->Get(i).SetValue(m_inputParamsInfo.Get(i).GetDefault());
+    auto reset = [](auto& inputs)
+    {
+        for (int k = 0; k < inputs.GetCount(); ++k)
+        {
+            auto& input = inputs.GetItem(k);
+            input.SetValue(detail::DefaultOf(input.GetInfo()));
+        }
+    };
+    reset(m_inputStrings);
+    reset(m_inputCurves);
+    reset(m_inputSurfaces);
+    reset(m_inputCustomProperties);
+}
+
+void CAudioPluginInternalsBase::UpdateChannelValues(const DSP::CProcessSettings& settings)
+{
+    const DSP::IIOConfiguration& configuration = m_effect->GetIOConfiguration();
+    const int inputs = configuration.GetInputs().GetCount();
+    const int outputs = configuration.GetOutputs().GetCount();
+    m_inputsCount.SetValue(settings.inputsCount == -1 ? inputs : settings.inputsCount);
+    m_outputsCount.SetValue(settings.outputsCount == -1 ? outputs : settings.outputsCount);
+    const int inputBuses = configuration.GetInputBuses().GetCount();
+    const int outputBuses = configuration.GetOutputBuses().GetCount();
+    m_inputBusesCount.SetValue(inputBuses > 0 ? inputBuses : (inputs > 0 ? 1 : 0));
+    m_outputBusesCount.SetValue(outputBuses > 0 ? outputBuses : (outputs > 0 ? 1 : 0));
+}
+
+void CAudioPluginInternalsBase::InitializeCustomValues()
+{
+    Core::CAutoLock lock(&m_inputObjectsLock);
+    const AudioInitSettings audio = GetAudioInitSettings();
+    for (int k = 0; k < m_inputCustomProperties.GetCount(); ++k)
+    {
+        auto& input = m_inputCustomProperties.GetItem(k);
+        const auto* item = input.GetCurrentItem();
+        if (!item)
+            continue;
+        IDynamicPropertyValue& value = const_cast<IDynamicPropertyValue&>(item->GetValue());
+        if (!value.GetInterface(ISampleRate::TypeId) && !value.GetInterface(IAudioInit::TypeId))
+            continue;
+        IDynamicPropertyValue* copy = value.Clone();
+        if (!copy)
+            continue;
+        bool changed = false;
+        if (auto* rate = dynamic_cast<ISampleRate*>(copy->GetInterface(ISampleRate::TypeId)))
+            if (rate->GetSampleRate() != audio.sampleRate)
+            {
+                rate->SetSampleRate(audio.sampleRate);
+                changed = true;
+            }
+        if (auto* init = dynamic_cast<IAudioInit*>(copy->GetInterface(IAudioInit::TypeId)))
+        {
+            init->SetAudioInitSettings(audio);
+            changed = true;
+        }
+        if (changed)
+            input.AdoptValue(*copy);
+        else
+            delete copy;
+    }
+}
+
+void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProcessSettings& settings)
+{
+    m_processedBlock = true;
+    m_processingActivity.Lock();
+    m_processingActivity.SetValue(true);
+    m_sampleRate.SetValue(sampleRate);
+    m_maxBlockSize.SetValue(settings.maxBlockSize > 0 ? settings.maxBlockSize : 0.0);
+    SetProperties(settings.variationsCapacity);
+    m_outputDataSync.SetSampleRate(sampleRate);
+    if (settings.resetProperties)
+        LoadDefault();
+    if (m_effect)
+    {
+        DSP::CProcessSettings copy = settings;
+        copy.resetProperties = false;
+        LockProcessing();
+        m_effect->Initialize(sampleRate, copy);
+        UnlockProcessing();
+        UpdateChannelValues(settings);
+    }
+    m_bypassManager.Initialize(m_effect, sampleRate, settings.maxBlockSize);
+    m_bypassManager.SetRampTime(kBypassRampMs);
+    m_propertiesSent = false;
+    InitializeCustomValues();
+    if (CollectPropertyChanges())
+    {
+        m_propertiesSent = true;
+        LockProcessing();
+        m_effect->UpdateProperties(m_properties.GetNextProperties());
+        UnlockProcessing();
+    }
+    m_properties.Commit();
+    if (m_effect)
+    {
+        LockProcessing();
+        m_effect->UpdateOutputs();
+        UnlockProcessing();
+        SyncOutputs(true);
+    }
+    std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
+    m_initialized = true;
+    m_processingActivity.Unlock();
+    m_processedBlock = true;
+}
+
+void CAudioPluginInternalsBase::Stop()
+{
+    m_processingActivity.Lock();
+    m_processingActivity.SetValue(true);
+    if (m_effect)
+    {
+        LockProcessing();
+        m_effect->Stop();
+        UnlockProcessing();
+    }
+    m_processingActivity.Unlock();
+    m_processedBlock = true;
+}
+
+void CAudioPluginInternalsBase::Close()
+{
+    if (m_closed)
+        return;
+    for (Core::ICommand*& timer : m_timers)
+        if (timer)
+        {
+            m_messageLoop.RemoveTimer(timer, true);
+            timer = nullptr;
+        }
+    m_messageLoop.Stop();
+    if (m_changeNotifier)
+        ForEachInputEvent(m_changeNotifier, false);
+    for (int k = 0; k < m_inputCustomProperties.GetCount(); ++k)
+        if (const auto* item = m_inputCustomProperties.GetItem(k).GetCurrentItem())
+        {
+            auto& value = const_cast<IDynamicPropertyValue&>(item->GetValue());
+            if (auto* preferences =
+                    dynamic_cast<IPreferencesConnect*>(value.GetInterface(IPreferencesConnect::TypeId)))
+                preferences->DisconnectPreferences();
+            if (auto* metadata =
+                    dynamic_cast<IMetadataConnect*>(value.GetInterface(IMetadataConnect::TypeId)))
+                metadata->DisconnectMetadata();
+        }
+    for (int k = 0; k < m_outputCustomProperties.GetCount(); ++k)
+        if (const auto* value = m_outputCustomProperties.GetItem(k).GetValueHolder().Get())
+            if (auto* preferences = dynamic_cast<IPreferencesConnect*>(
+                    const_cast<IDynamicPropertyValue*>(value)->GetInterface(IPreferencesConnect::TypeId)))
+                preferences->DisconnectPreferences();
+    m_outputNotifier = nullptr;
+    if (m_editor)
+        m_editor->SetPlugin(nullptr);
+    // Readers of the outputs (the model's timers, an editor proxy) may still
+    // come: they must not find the effect's freed values.
+    KeepOutputValues();
+    m_bypassManager.SetFilter(nullptr);
+    delete m_effect;
+    m_effect = nullptr;
+    m_properties.ReleaseObjects();
+    const bool onGUIThread = m_options.customPropertiesOnGUIThread;
+    for (int k = 0; k < m_inputCustomProperties.GetCount(); ++k)
+    {
+        auto& input = m_inputCustomProperties.GetItem(k);
+        input.Lock();
+        input.SetReleaseThread(platform::threads::current_id());
+        input.Unlock();
+    }
+    m_options.customPropertiesOnGUIThread = false;
+    SyncInputObjects();
+    m_options.customPropertiesOnGUIThread = onGUIThread;
+    if (m_model)
+        m_model->SetConnections(nullptr);
+    m_closed = true;
+}
+
+const DSP::IConstFilterProductInfo& CAudioPluginInternalsBase::GetProductInfo() const
+{
+    if (m_productInfo)
+        return *m_productInfo;
+    if (m_effect)
+        return m_effect->GetProductInfo();
+    static const DSP::CFilterProductInfo empty("", "", "", "", "", DSP::CFilterProductInfo::kUnclassified,
+                                               "");
+    return empty;
+}
+
+void CAudioPluginInternalsBase::GetDefaultChannelCounts(int& inputs, int& outputs) const
+{
+    if (!m_effect)
+    {
+        inputs = outputs = 0;
+        DSP::NormalizeChannelCounts(inputs, outputs);
+        return;
+    }
+    DSP::GetIOConfigurationChannelCounts(DSP::GetDefaultIOConfiguration(m_effect->GetProcessInfo()), inputs,
+                                         outputs);
+}
+
+AudioInitSettings CAudioPluginInternalsBase::GetAudioInitSettings() const
+{
+    AudioInitSettings settings;
+    settings.sampleRate = m_sampleRate.GetValue();
+    settings.maxBlockSize = static_cast<int>(std::lround(m_maxBlockSize.GetValue()));
+    settings.inputsCount = m_inputsCount.GetValue();
+    settings.outputsCount = m_outputsCount.GetValue();
+    settings.inputBusesCount = m_inputBusesCount.GetValue();
+    settings.outputBusesCount = m_outputBusesCount.GetValue();
+    return settings;
+}
+
+} // namespace Morvo::Audio::Plugin

@@ -1,0 +1,381 @@
+#include "dsp/filters/CPeakMeterGroup.h"
+#include "dsp/filters/CPeakMeter.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
+#include "dsp/properties/CFilterProperties.h"
+#include "dsp/streams/CAudioStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace Morvo::Audio::DSP;
+using Morvo::Audio::DSP::Filters::CPeakMeter;
+using Morvo::Audio::DSP::Filters::CPeakMeterGroup;
+
+namespace
+{
+// Attack, Hold, Release, Meter Hold, Hold Reset Speed, Clip Reset, Max Peak Reset.
+using Params = std::vector<double>;
+
+constexpr int kCapacity = 128;
+// Frames shared for a whole block.
+constexpr int kWhole = 1 << 20;
+
+CPeakMeter::CSettings Channels(int count)
+{
+    CPeakMeter::CSettings settings;
+    settings.channelsCount = count;
+    return settings;
+}
+
+void Set(CPeakMeter& meter, const Params& values)
+{
+    CFilterProperties properties;
+    properties.SetDefaults(meter);
+    for (size_t i = 0; i < values.size(); ++i)
+        properties.GetParamsValues().SetValue(static_cast<int>(i), values[i]);
+    meter.UpdateProperties(properties);
+}
+
+// Meters in a group beside twins that meter each block at once, at 1 kHz.
+// Nine channels: a full pass of lanes and part of a second.
+class PeakMeterGroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CProcessSettings settings;
+        settings.maxBlockSize = kCapacity;
+        for (int count : Layout())
+        {
+            grouped.push_back(std::make_unique<CPeakMeter>(Channels(count)));
+            alone.push_back(std::make_unique<CPeakMeter>(Channels(count)));
+            settings.inputsCount = count;
+            grouped.back()->Initialize(1000.0, settings);
+            alone.back()->Initialize(1000.0, settings);
+            group.Join(*grouped.back());
+        }
+        group.Prepare(kCapacity);
+        for (size_t i = 0; i < grouped.size(); ++i)
+            SetBoth(static_cast<int>(i), params[i]);
+    }
+
+    // Blocks of every kind, each metered and compared: full blocks, blocks
+    // of unequal lengths, one frame, silent blocks, a block larger than the
+    // group holds, and zeros long enough for the levels to decay to the
+    // smallest values; then frame by frame through the shortest release.
+    virtual std::vector<int> Layout() const { return {2, 1, 2, 2, 2}; }
+
+    void MeterBlocks()
+    {
+        struct Block
+        {
+            int frames;
+            bool ragged;
+            bool zeros;
+            bool silent;
+        };
+        const Block blocks[] = {{kCapacity, false, false, false},
+                                {100, true, false, false},
+                                {1, false, false, false},
+                                {kCapacity, false, false, true},
+                                {kCapacity + 9, false, false, false},
+                                {64, false, false, false},
+                                {kCapacity, false, false, true},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, false, true, false},
+                                {kCapacity, true, false, false}};
+        int step = 0;
+        for (int round = 0; round < 3; ++round)
+            for (const Block& block : blocks)
+            {
+                Feed(block.frames, block.ragged, block.zeros, block.silent);
+                group.Run();
+                ExpectSame(step++);
+            }
+        Feed(kCapacity, false);
+        for (int f = 0; f < 400; ++f)
+        {
+            Feed(1, false, true);
+            group.Run();
+            ExpectSame(step++);
+        }
+    }
+
+    void SetBoth(int meter, const Params& values)
+    {
+        Set(*grouped[static_cast<size_t>(meter)], values);
+        Set(*alone[static_cast<size_t>(meter)], values);
+    }
+
+    // Every meter gets its own block of `frames` frames (fewer for some
+    // when `ragged`) of noise with bursts above 1 and stretches of zeros,
+    // or only zeros, flagged silent or not. A meter with a source takes
+    // that meter's block (its first channel for all when folded), negated
+    // for every other meter: equal magnitudes (not in a second channel of
+    // its own). Interleaved meters read every other float of one buffer.
+    void Feed(int frames, bool ragged, bool zeros = false, bool silent = false)
+    {
+        std::vector<std::unique_ptr<CAudioStreams>> made;
+        std::vector<std::vector<float>> buffers;
+        auto at = [](IAudioStream& stream, int f) -> float& { return stream.GetData()[f * stream.GetStride()]; };
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            const int channels = grouped[i]->GetPeakStates().GetChannelsCount();
+            const int n = ragged ? frames - static_cast<int>(i) * 7 : frames;
+            std::unique_ptr<CAudioStreams> in(interleaved[i] ? Interleaved(channels, n, buffers)
+                                                             : CreateAudioStreams(channels, n));
+            const int source = sources[i];
+            for (int c = 0; c < channels; ++c)
+            {
+                for (int f = 0; f < n; ++f)
+                {
+                    const double burst = (f / 16 + static_cast<int>(i)) % 5 == 0 ? 1.5 : 0.5;
+                    const bool zero = zeros || silent || (f / 40) % 3 == 2;
+                    float& x = at(in->Get(c), f);
+                    x = zero ? 0.0f : static_cast<float>(burst * noise(random));
+                    if (source >= 0 && f < sharedFrames[i] && !(c == 1 && ownSecond[i]))
+                    {
+                        CAudioStreams& from = *made[static_cast<size_t>(source)];
+                        const int channel = folded[i] ? 0 : std::min(c, from.GetCount() - 1);
+                        x = at(from.Get(channel), f) * (i % 2 == 0 ? 1.0f : -1.0f);
+                    }
+                }
+                in->Get(c).SetSilent(silent);
+            }
+            CAudioStreams none;
+            CProcessBlock block;
+            block.inputs = in.get();
+            block.outputs = &none;
+            block.samplesCount = n;
+            grouped[i]->Process(block);
+            alone[i]->Process(block);
+            made.push_back(std::move(in));
+        }
+    }
+
+    // Up to two channels of `frames` frames, two floats apart in a buffer
+    // kept in `buffers`.
+    static CAudioStreams* Interleaved(int channels, int frames, std::vector<std::vector<float>>& buffers)
+    {
+        std::vector<float>& buffer = buffers.emplace_back(static_cast<size_t>(std::max(frames, 0)) * 2, 0.0f);
+        auto* streams = new CAudioStream[static_cast<size_t>(channels)];
+        for (int c = 0; c < channels; ++c)
+            streams[c].Set(buffer.data(), frames * 2, c, 2);
+        return new CAudioStreams(channels, streams, true);
+    }
+
+    void ExpectSame(int step)
+    {
+        for (size_t i = 0; i < grouped.size(); ++i)
+            for (int c = 0; c < grouped[i]->GetPeakStates().GetChannelsCount(); ++c)
+            {
+                const auto& p = grouped[i]->GetPeakStates().GetState(c);
+                const auto& q = alone[i]->GetPeakStates().GetState(c);
+                const auto& h = grouped[i]->GetHoldStates().GetState(c);
+                const auto& g = alone[i]->GetHoldStates().GetState(c);
+                EXPECT_EQ(std::bit_cast<uint64_t>(p.value), std::bit_cast<uint64_t>(q.value))
+                    << step << " " << i << " " << c;
+                EXPECT_EQ(std::bit_cast<uint64_t>(p.maximum), std::bit_cast<uint64_t>(q.maximum)) << step;
+                EXPECT_EQ(p.holdCounter, q.holdCounter) << step;
+                EXPECT_EQ(p.clipped, q.clipped) << step;
+                EXPECT_EQ(std::bit_cast<uint64_t>(h.value), std::bit_cast<uint64_t>(g.value)) << step;
+                EXPECT_EQ(h.holdCounter, g.holdCounter) << step;
+                EXPECT_EQ(h.clipped, g.clipped) << step;
+            }
+    }
+
+    // Attack, hold, a release that decays to the smallest values, a steady
+    // indicator, and a peak hold that falls one decade a sample.
+    const Params params[5] = {{0, 0, 400, 1500, 15, 0, 0},
+                              {3, 2, 50, 10, 60, 0, 0},
+                              {0, 0, 1, 0, 0, 0, 0},
+                              {10, 5, 2, 3, 20000, 0, 0},
+                              {0, 1, 0, 2, 30, 0, 0}};
+    // Per meter an earlier meter whose blocks it takes (up to a frame);
+    // -1 for its own.
+    int sources[5] = {-1, -1, -1, -1, -1};
+    int sharedFrames[5] = {kWhole, kWhole, kWhole, kWhole, kWhole};
+    bool folded[5] = {};
+    bool interleaved[5] = {};
+    bool ownSecond[5] = {};
+    CPeakMeterGroup group;
+    std::vector<std::unique_ptr<CPeakMeter>> grouped;
+    std::vector<std::unique_ptr<CPeakMeter>> alone;
+    std::mt19937 random{7};
+    std::uniform_real_distribution<double> noise{-1.0, 1.0};
+};
+} // namespace
+
+TEST_F(PeakMeterGroupTest, GroupedMetersMatchMeteringEachBlockAtOnce)
+{
+    MeterBlocks();
+}
+
+// Levels without hold skip their counters; counters left running by an
+// earlier hold length still count down first.
+TEST_F(PeakMeterGroupTest, GroupedLevelsWithoutHoldMatchMeteringEachBlockAtOnce)
+{
+    Feed(kCapacity, false);
+    group.Run();
+    for (size_t i = 0; i < grouped.size(); ++i)
+    {
+        Params noHold = params[i];
+        noHold[1] = 0.0;
+        SetBoth(static_cast<int>(i), noHold);
+    }
+    MeterBlocks();
+}
+
+TEST_F(PeakMeterGroupTest, ParameterChangesResetsAndReadsMeterWhatWaitsFirst)
+{
+    Feed(kCapacity, false);
+    // A new release and a clip and maximum reset apply after the block.
+    SetBoth(0, {0, 0, 5, 1500, 15, 1, 1});
+    Feed(kCapacity, true);
+    grouped[2]->Reset();
+    alone[2]->Reset();
+    Feed(50, false);
+    grouped[3]->UpdateOutputs();
+    alone[3]->UpdateOutputs();
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(grouped[3]->GetPrivateOutputParamsValues().GetValue(k),
+                  alone[3]->GetPrivateOutputParamsValues().GetValue(k));
+    group.Run();
+    ExpectSame(0);
+}
+
+TEST_F(PeakMeterGroupTest, CopyCatchesUpWithWhatWaitsInTheGroup)
+{
+    Feed(kCapacity, false);
+    group.Run();
+    Feed(90, true);
+    const CPeakMeter copy(*grouped[4]);
+    group.Run();
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(copy.GetPeakStates().GetState(c).value, alone[4]->GetPeakStates().GetState(c).value);
+        EXPECT_EQ(copy.GetPeakStates().GetState(c).maximum, alone[4]->GetPeakStates().GetState(c).maximum);
+        EXPECT_EQ(copy.GetHoldStates().GetState(c).value, alone[4]->GetHoldStates().GetState(c).value);
+        EXPECT_EQ(copy.GetHoldStates().GetState(c).holdCounter,
+                  alone[4]->GetHoldStates().GetState(c).holdCounter);
+    }
+}
+
+// Stereo meters on pairs of lanes, the mono one last, in a pass of its own.
+class StereoPeakMeterGroupTest : public PeakMeterGroupTest
+{
+protected:
+    std::vector<int> Layout() const override { return {2, 2, 2, 2, 1}; }
+};
+
+// Meters along a chain see equal magnitudes when what lies between them is
+// bypassed: blocks kept once and lanes metered once must give each meter
+// what it gets alone, also where the lanes part (own blocks, a reset, other
+// settings, other lengths, a channel pair of one signal) and meet again.
+TEST_F(StereoPeakMeterGroupTest, MetersOfEqualMagnitudesMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    folded[3] = true;
+    MeterBlocks();
+
+    sources[3] = -1;
+    Feed(kCapacity, false);
+    sources[3] = 0;
+    Feed(kCapacity, false);
+    group.Run();
+    ExpectSame(0);
+    grouped[2]->Reset();
+    alone[2]->Reset();
+    Feed(kCapacity, false);
+    // Blocks that part late.
+    const int parting[] = {kCapacity - 3, 4, kCapacity - 1, 64};
+    for (int i = 1; i < 5; ++i)
+        sharedFrames[i] = parting[i - 1];
+    Feed(kCapacity, false);
+    Feed(kCapacity, false);
+    group.Run();
+    ExpectSame(0);
+    for (int& frames : sharedFrames)
+        frames = kWhole;
+
+    // What waits in the group, read by a copy and mid-way.
+    const CPeakMeter copy(*grouped[3]);
+    EXPECT_EQ(copy.GetPeakStates().GetState(1).value, alone[3]->GetPeakStates().GetState(1).value);
+    EXPECT_EQ(copy.GetHoldStates().GetState(1).value, alone[3]->GetHoldStates().GetState(1).value);
+    grouped[1]->UpdateOutputs();
+    Feed(kCapacity, false);
+    group.Run();
+    ExpectSame(1);
+
+    SetBoth(4, params[1]);
+    MeterBlocks();
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, {0, 0, 50, 200, 30, 0, 0});
+    MeterBlocks();
+}
+
+// Equal blocks with other settings: every lane is metered on its own, the
+// kept blocks copied into a second pass.
+TEST_F(PeakMeterGroupTest, EqualBlocksOfOtherSettingsMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 1; i < 5; ++i)
+        sources[i] = i - 1;
+    MeterBlocks();
+}
+
+// Blocks are compared by their magnitudes in wide steps where they lie in a
+// row and one by one where they are interleaved: a block equal to another
+// up to a frame in a full step, in a single vector or among the frames
+// after it (up to its very last frame) must not be taken for it; a meter
+// pair whose first channel equals a kept block and whose second does not
+// keeps the second on its own.
+TEST_F(StereoPeakMeterGroupTest, InterleavedAndPartingBlocksMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    interleaved[1] = true;
+    interleaved[4] = true;
+    ownSecond[3] = true;
+    MeterBlocks();
+
+    // Frames 80 to 119 are zeros in every block: a block parting before
+    // them differs only up to frame 79.
+    struct Parting
+    {
+        int frames;
+        int shared;
+    };
+    const Parting partings[] = {{kCapacity, kCapacity - 1}, {kCapacity, 64}, {64, 63}, {64, 17}, {90, 70}, {90, 79},
+                                {79, 78},                   {77, 76},        {20, 16}, {5, 4},   {1, 0}};
+    int step = 0;
+    for (bool swap : {false, true})
+    {
+        interleaved[0] = swap;
+        interleaved[1] = !swap;
+        interleaved[2] = swap;
+        for (const Parting& parting : partings)
+        {
+            for (int i = 1; i < 5; ++i)
+                sharedFrames[i] = i == 2 ? kWhole : parting.shared;
+            Feed(parting.frames, false);
+            group.Run();
+            ExpectSame(step++);
+        }
+    }
+}

@@ -1,0 +1,266 @@
+#include "dsp/filters/CSimpleDynamics.h"
+#include "dsp/descriptions/IConstFilterProductInfo.h"
+#include "dsp/streams/CEmptyStreams.h"
+#include "filters/BlockHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+using namespace Morvo::Audio::DSP;
+using Filters::CSimpleCompressor;
+using Filters::CSimpleDynamics;
+using Filters::CSimpleGate;
+
+namespace
+{
+constexpr int kThreshold = 0;
+constexpr int kRatio = 1;
+constexpr int kAttack = 2;
+constexpr int kRelease = 3;
+
+CSimpleDynamics::CSettings Stereo()
+{
+    CSimpleDynamics::CSettings settings;
+    settings.channelsCount = 2;
+    return settings;
+}
+
+double Attenuation(IFilter& filter)
+{
+    filter.UpdateOutputs();
+    return filter.GetPrivateOutputParamsValues().GetValue(0);
+}
+
+double dB(double level)
+{
+    return std::pow(10.0, level / 20.0);
+}
+} // namespace
+
+TEST(CSimpleDynamicsTest, SteadyLevelsGiveThePowerLawGain)
+{
+    struct Case
+    {
+        bool gate;
+        double threshold;
+        double ratio;
+        double leftdB;  // steady input levels, -inf for silence
+        double rightdB;
+        double gain;
+        double attenuation;
+    };
+    const double silence = -INFINITY;
+    const Case cases[] = {
+        {true, -60.0, 1.0, -30.0, -30.0, 1.0, 0.0},                        // gate defaults pass
+        {true, -20.0, 2.0, -30.0, -30.0, std::pow(10.0, -0.5), -10.0},     // 10 dB under: 10 dB down
+        {true, -20.0, 2.0, silence, silence, 0.0, -60.0},                  // silence closes the gate
+        {true, -20.0, 2.0, -10.0, -30.0, 1.0, 0.0},                        // a loud left keeps it open
+        {false, 0.0, 1.0, -3.0, -3.0, 1.0, 0.0},                           // compressor defaults pass
+        {false, -20.0, 0.5, -10.0, -10.0, std::pow(10.0, -0.25), -5.0},    // 10 dB over: 5 dB down
+        {false, -20.0, 0.5, -20.0, -20.0, 1.0, 0.0},                       // at the threshold
+        {false, -20.0, 0.5, -40.0, -10.0, std::pow(10.0, -0.25), -5.0},    // a loud right lowers both
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CSimpleDynamics> block;
+        if (c.gate)
+            block = std::make_unique<CSimpleGate>(Stereo());
+        else
+            block = std::make_unique<CSimpleCompressor>(Stereo());
+        DspTests::CBlockHarness host(*block, 2, 48000.0, 64);
+        host.Set(kThreshold, c.threshold);
+        host.Set(kRatio, c.ratio);
+        host.Set(kAttack, 0.0);
+        host.Run();
+        const float left = static_cast<float>(dB(c.leftdB));
+        const float right = static_cast<float>(dB(c.rightdB));
+        host.Fill([&](int channel, int) { return channel == 0 ? left : right; });
+        host.Run();
+        host.Run();
+        const std::string label = std::string(c.gate ? "gate " : "compressor ") + std::to_string(c.threshold) +
+                                  " " + std::to_string(c.ratio) + " " + std::to_string(c.leftdB);
+        EXPECT_NEAR(block->GetDetector().gain, c.gain, 1e-5) << label;
+        EXPECT_NEAR(host.Out(0, 63), left * c.gain, 1e-6) << label;
+        EXPECT_NEAR(host.Out(1, 63), right * c.gain, 1e-6) << label;
+        EXPECT_NEAR(Attenuation(*block), c.attenuation, 1e-4) << label;
+    }
+}
+
+TEST(CSimpleDynamicsTest, TailIsFourReleaseTimes)
+{
+    CSimpleGate gate(Stereo());
+    DspTests::CBlockHarness host(gate, 2, 48000.0, 64);
+    EXPECT_EQ(gate.GetDetector().GetReleaseLength(), 19200);
+    EXPECT_EQ(gate.GetTailLength(), 76800);
+    host.Set(kRelease, 0.0);
+    host.Run();
+    EXPECT_EQ(gate.GetTailLength(), 0);
+    EXPECT_EQ(gate.GetDetector().GetReleaseCoefficient(), 0.0);
+}
+
+TEST(CSimpleDynamicsTest, ThresholdRampsLinearlyInDecibels)
+{
+    constexpr int kFrames = 50;
+    CSimpleCompressor compressor(Stereo());
+    DspTests::CBlockHarness host(compressor, 2, 48000.0, kFrames);
+    // Ratio 0 holds the output at the threshold, which shows the ramp.
+    host.Set(kRatio, 0.0);
+    host.Set(kAttack, 0.0);
+    host.Set(kThreshold, -10.0);
+    host.Run();
+    host.Fill([](int, int) { return 1.0; });
+    host.Set(kThreshold, -20.0);
+    host.Run();
+    for (int f = 0; f < kFrames; ++f)
+        ASSERT_NEAR(host.Out(1, f), dB(-10.0 - 10.0 * f / kFrames), 1e-6) << f;
+    EXPECT_NEAR(compressor.GetDetector().threshold, dB(-20.0), 1e-15);
+}
+
+TEST(CSimpleDynamicsTest, NaNParametersKeepTheState)
+{
+    CSimpleGate gate(Stereo());
+    DspTests::CBlockHarness host(gate, 2, 48000.0, 64);
+    host.Set(kThreshold, -20.0);
+    host.Set(kRatio, 2.0);
+    host.Run();
+    for (int i = 0; i < 4; ++i)
+        host.Set(i, std::nan(""));
+    host.Fill([](int, int) { return 0.1; });
+    host.Run();
+    host.Run();
+    EXPECT_EQ(gate.GetDetector().threshold, dB(-20.0));
+    EXPECT_EQ(gate.GetDetector().exponent, 1.0);
+    EXPECT_EQ(gate.GetTailLength(), 76800);
+    EXPECT_TRUE(std::isfinite(host.Out(0, 63)));
+}
+
+TEST(CSimpleDynamicsTest, DescribesRatiosProductsAndTheAttenuationOutput)
+{
+    const CSimpleGate gate;
+    const CSimpleCompressor compressor;
+    struct Case
+    {
+        const IFilter& filter;
+        double ratio;
+        const char* text;
+    };
+    for (const Case& c : {Case{gate, 4.0, "1:4.0"}, Case{gate, 1.0, "1:1"}, Case{compressor, 0.25, "4.00:1"},
+                          Case{compressor, 0.0, "oo:1"}})
+    {
+        char* text = nullptr;
+        c.filter.GetParamsInfo().Get(kRatio).GetValueToText().ValueToText(c.ratio, &text);
+        EXPECT_STREQ(text, c.text);
+        delete[] text;
+    }
+    EXPECT_EQ(compressor.GetParamsInfo().Get(kRatio).GetPositionMapper().ValueToPosition(1.0), 0.0);
+    EXPECT_EQ(compressor.GetParamsInfo().Get(kThreshold).GetDefault(), 0.0);
+    EXPECT_EQ(gate.GetParamsInfo().Get(kThreshold).GetMin(), -80.0);
+    EXPECT_NEAR(gate.GetParamsInfo().Get(kAttack).GetPositionMapper().PositionToValue(0.5),
+                1000.0 * (std::pow(1001.0, 0.5) - 1.0) * 0.001, 1e-9);
+    EXPECT_STREQ(gate.GetProductInfo().GetName(), "Duroro Dozu");
+    EXPECT_STREQ(compressor.GetProductInfo().GetName(), "Rirovu Rodadedevi");
+    EXPECT_EQ(gate.GetOutputParamsInfo().GetCount(), 0);
+    ASSERT_EQ(gate.GetPrivateOutputParamsInfo().GetCount(), 1);
+    EXPECT_STREQ(gate.GetPrivateOutputParamsInfo().Get(0).GetName(), "Attenuation");
+}
+
+TEST(CSimpleDynamicsTest, ResetReopensAndACloneCarriesTheEnvelopes)
+{
+    CSimpleGate gate(Stereo());
+    DspTests::CBlockHarness host(gate, 2, 48000.0, 64);
+    host.Set(kThreshold, -20.0);
+    host.Set(kRatio, 3.0);
+    host.Fill([](int, int) { return 0.5; });
+    host.Run();
+    std::unique_ptr<IFilter> clone(gate.Clone());
+    EXPECT_EQ(dynamic_cast<CSimpleGate&>(*clone).GetDetector().GetState(1).value,
+              gate.GetDetector().GetState(1).value);
+    gate.Reset();
+    EXPECT_EQ(gate.GetDetector().GetState(1).value, 0.0);
+    EXPECT_EQ(gate.GetDetector().gain, 1.0);
+}
+
+// Silence goes without the frame loop at ratio 1 (gain 1, envelopes still
+// following) or on settled envelopes: it must leave outputs, envelopes,
+// gain and attenuation as the frame loop over the same values in buffers
+// would. Cases it must decline: -0 or another constant, and envelopes still
+// releasing (a long release after a tone) at another ratio.
+TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
+{
+    constexpr int kFrames = 64;
+    enum Feed
+    {
+        kSilenceCall,
+        kConstant
+    };
+    struct Case
+    {
+        bool gate;
+        double ratio;
+        double releaseMs;
+        bool toneFirst;
+        Feed feed;
+        float value;
+    };
+    const Case cases[] = {
+        {true, 3.0, 50.0, false, kSilenceCall, 0.0f}, {false, 0.5, 50.0, false, kSilenceCall, 0.0f},
+        {true, 3.0, 0.0, true, kConstant, 0.0f},      {false, 0.5, 0.0, true, kConstant, 0.0f},
+        {true, 3.0, 50.0, true, kSilenceCall, 0.0f},  {true, 1.0, 50.0, true, kSilenceCall, 0.0f},
+        {false, 1.0, 50.0, true, kConstant, 0.0f},    {true, 1.0, 50.0, false, kConstant, -0.0f},
+        {true, 3.0, 50.0, false, kConstant, -0.0f},   {false, 0.5, 50.0, false, kConstant, 1e-3f},
+        {true, 3.0, 0.0, false, kConstant, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.gate << " " << c.ratio << " " << c.releaseMs << " " << c.toneFirst
+                                          << " " << c.feed << " " << c.value);
+        auto make = [&]() -> std::unique_ptr<CSimpleDynamics>
+        {
+            if (c.gate)
+                return std::make_unique<CSimpleGate>(Stereo());
+            return std::make_unique<CSimpleCompressor>(Stereo());
+        };
+        std::unique_ptr<CSimpleDynamics> once = make();
+        std::unique_ptr<CSimpleDynamics> looped = make();
+        DspTests::CBlockHarness onceHost(*once, 2, 48000.0, kFrames);
+        DspTests::CBlockHarness loopedHost(*looped, 2, 48000.0, kFrames);
+        for (auto* host : {&onceHost, &loopedHost})
+        {
+            host->Set(kThreshold, -20.0);
+            host->Set(kRatio, c.ratio);
+            host->Set(kRelease, c.releaseMs);
+            host->Fill([&](int ch, int f) { return c.toneFirst ? 0.8 * std::sin(0.2 * f + ch) : 0.0; });
+            host->Run();
+        }
+        CEmptyStreams steady(2, kFrames);
+        steady.Get(0).GetData()[0] = c.value;
+        onceHost.block.inputs = &steady;
+        loopedHost.Fill([&](int, int) { return c.value; });
+        for (int b = 0; b < 4; ++b)
+        {
+            if (c.feed == kSilenceCall)
+                once->ProcessSilence(onceHost.block);
+            else
+                onceHost.Run();
+            loopedHost.Run();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int f = 0; f < kFrames; ++f)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(onceHost.Out(ch, f)), std::bit_cast<uint32_t>(loopedHost.Out(ch, f)))
+                        << b << " " << ch << " " << f;
+            const auto& a = once->GetDetector();
+            const auto& e = looped->GetDetector();
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                EXPECT_EQ(std::bit_cast<uint64_t>(a.GetState(ch).value), std::bit_cast<uint64_t>(e.GetState(ch).value));
+                EXPECT_EQ(a.GetState(ch).holdCounter, e.GetState(ch).holdCounter);
+                EXPECT_EQ(a.GetState(ch).clipped, e.GetState(ch).clipped);
+            }
+            EXPECT_EQ(std::bit_cast<uint64_t>(a.gain), std::bit_cast<uint64_t>(e.gain));
+            EXPECT_EQ(Attenuation(*once), Attenuation(*looped));
+        }
+    }
+}

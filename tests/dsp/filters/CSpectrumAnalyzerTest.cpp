@@ -1,0 +1,382 @@
+#include "dsp/filters/CSpectrumAnalyzer.h"
+#include "dsp/descriptions/IConstFilterProductInfo.h"
+#include "dsp/streams/CEmptyStreams.h"
+#include "filters/BlockHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Morvo::Audio::DSP;
+using Filters::CSpectrumAnalyzer;
+
+namespace
+{
+enum
+{
+    kPrecision,
+    kSpeed,
+    kAttack,
+    kRelease,
+    kPeakReset,
+    kAbsThreshold,
+    kRelThreshold
+};
+constexpr double kTwoPi = 6.283185307179586;
+
+CSpectrumAnalyzer::CSettings Settings(int channels, bool merge)
+{
+    CSpectrumAnalyzer::CSettings settings;
+    settings.channelsCount = channels;
+    settings.floor = -120.0;
+    settings.mergeChannels = merge;
+    settings.startOffset = 0.0;
+    return settings;
+}
+
+// Feeds `blocks` blocks of per-channel sines at bin `bin` of a 2048 frame at
+// 44.1 kHz (amplitude per channel), then refreshes and publishes.
+void FeedBinSines(DspTests::CBlockHarness& host, IFilter& analyzer, int bin, double left, double right,
+                  int blocks = 24)
+{
+    const double w = kTwoPi * bin / 2048.0;
+    long n = 0;
+    for (int b = 0; b < blocks; ++b, n += host.frames)
+    {
+        host.Fill([&](int c, int f) { return (c == 0 ? left : right) * std::sin(w * (n + f)); });
+        host.Run();
+    }
+    analyzer.UpdateOutputs();
+    analyzer.SyncOutputs();
+}
+
+double InstantAt(const CSpectrumAnalyzer& analyzer, int index, int bin)
+{
+    return analyzer.GetAnalyzer(index).instant.GetSamples()[bin];
+}
+
+// A stand-alone analyser at 44.1 kHz, 2048-point frames, floor -200 dB.
+CSpectrumAnalyzer::Analyzer PreparedAnalyzer()
+{
+    CSpectrumAnalyzer::Analyzer analyzer;
+    analyzer.floor = -200.0;
+    analyzer.Setup(44100.0, 2048, 0.0, 0.0, 1, 22000.0);
+    return analyzer;
+}
+} // namespace
+
+TEST(CSpectrumAnalyzerTest, FrameSizeFramesAndBinsFollowRateAndParameters)
+{
+    struct Case
+    {
+        double sampleRate;
+        double precision;
+        double speed;
+        int frameSize;
+        int frames;
+        int bins;
+    };
+    const Case cases[] = {
+        {44100.0, 7, 100, 2048, 1, 1023}, {96000.0, 7, 100, 4096, 1, -1}, {44100.0, 10, 0, 16384, 1, -1},
+        {44100.0, 10, 100, 16384, 4, -1}, {44100.0, 10, 200, 16384, 7, -1}, {44100.0, 1, 100, 32, 1, -1},
+        {1000.0, 1, 100, 4, 1, -1},       {100.0, 1, 100, 4, 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        CSpectrumAnalyzer analyzer(Settings(1, false));
+        DspTests::CBlockHarness host(analyzer, 1, c.sampleRate, 256);
+        host.Set(kPrecision, c.precision);
+        host.Set(kSpeed, c.speed);
+        host.Run();
+        const auto& a = analyzer.GetAnalyzer(0);
+        EXPECT_EQ(a.GetFrameSize(), c.frameSize) << c.sampleRate << " " << c.precision;
+        EXPECT_EQ(a.frames.GetCount(), c.frames) << c.sampleRate << " " << c.precision << " " << c.speed;
+        if (c.bins > 0)
+        {
+            EXPECT_EQ(a.instant.GetCount(), c.bins);
+        }
+        host.Fill([](int, int f) { return std::sin(0.1 * f); });
+        for (int b = 0; b < 8; ++b)
+            host.Run();
+        analyzer.UpdateOutputs();
+        analyzer.SyncOutputs();
+        for (int k = 0; k < a.instant.GetCount(); ++k)
+            ASSERT_TRUE(std::isfinite(a.instant.GetSamples()[k])) << c.sampleRate << " bin " << k;
+    }
+}
+
+TEST(CSpectrumAnalyzerTest, BinCentredFullScaleSineReadsMinusSixDecibels)
+{
+    CSpectrumAnalyzer analyzer(Settings(1, false));
+    DspTests::CBlockHarness host(analyzer, 1, 44100.0);
+    FeedBinSines(host, analyzer, 100, 1.0, 1.0);
+    EXPECT_NEAR(InstantAt(analyzer, 0, 100), -6.02, 0.05);
+    // Quiet bins read the analysers' floor exactly.
+    EXPECT_EQ(InstantAt(analyzer, 0, 900), -200.0);
+    const auto& curve = analyzer.GetOutputCurvesValues().GetValue(0);
+    EXPECT_NEAR(curve.Evaluate(analyzer.GetAnalyzer(0).instant.GetMax() * 100.0 / 1022.0), -6.02, 0.1);
+    EXPECT_TRUE(analyzer.GetOutputCurvesDirtyFlags().Get(0).IsDirty());
+    EXPECT_TRUE(analyzer.GetOutputCurvesDirtyFlags().Get(1).IsDirty());
+}
+
+TEST(CSpectrumAnalyzerTest, RelativeThresholdSitsBetweenFloorAndLoudestBin)
+{
+    auto analyzer = PreparedAnalyzer();
+    analyzer.relativeThreshold = 0.5;
+    analyzer.relativeThresholdOn = true;
+    analyzer.power[10] = 1e-2f;   // -20 dB
+    analyzer.power[20] = 1e-10f;  // -100 dB
+    analyzer.power[30] = 1e-12f;  // -120 dB
+    analyzer.UpdateTables();
+    EXPECT_NEAR(analyzer.instant.GetSamples()[10], -20.0, 1e-5);
+    EXPECT_NEAR(analyzer.instant.GetSamples()[20], -100.0, 1e-4);
+    EXPECT_EQ(analyzer.instant.GetSamples()[30], -200.0);
+}
+
+TEST(CSpectrumAnalyzerTest, MaximumFallsAtThePeakResetRateNeverBelowTheInstant)
+{
+    for (double rate : {0.0, 60.0})
+    {
+        auto analyzer = PreparedAnalyzer();
+        analyzer.fallRate = rate / 44100.0;
+        analyzer.power[5] = 1.0f;
+        analyzer.power[6] = 1.0f;
+        analyzer.UpdateTables();
+        analyzer.power[5] = 0.0f;
+        analyzer.power[6] = 1e-3f; // -30 dB
+        analyzer.Skip(44100);
+        analyzer.UpdateTables();
+        EXPECT_NEAR(analyzer.maximum.GetSamples()[5], rate == 0.0 ? 0.0 : -60.0, 1e-9) << rate;
+        EXPECT_EQ(analyzer.instant.GetSamples()[5], -200.0);
+        analyzer.Skip(44100);
+        analyzer.UpdateTables();
+        EXPECT_NEAR(analyzer.maximum.GetSamples()[6], rate == 0.0 ? 0.0 : -30.0, 1e-5) << rate;
+    }
+}
+
+// Skipping zeroes only started frames, waits out the start of the others
+// and wraps at the frame end, whatever the length skipped.
+TEST(CSpectrumAnalyzerTest, SkipZeroesStartedFramesAndWrapsLikeSampleBySample)
+{
+    constexpr int kSize = 64;
+    for (int count : {1, 10, 63, 64, 150, 300})
+    {
+        CSpectrumAnalyzer::Analyzer analyzer;
+        analyzer.Setup(44100.0, kSize, 0.0, 0.0, 4, 22000.0);
+        const int framesCount = analyzer.frames.GetCount();
+        ASSERT_EQ(framesCount, 4);
+        std::vector<std::vector<double>> buffers(framesCount, std::vector<double>(kSize));
+        std::vector<int> positions(framesCount);
+        for (int j = 0; j < framesCount; ++j)
+        {
+            auto& frame = analyzer.frames[j];
+            frame.position = j == 0 ? 5 : frame.position - 7;
+            for (int i = 0; i < kSize; ++i)
+                frame.buffer[i] = i + 1.0;
+            buffers[j].assign(frame.buffer.GetData(), frame.buffer.GetData() + kSize);
+            positions[j] = frame.position;
+            for (int i = 0; i < count; ++i)
+            {
+                if (positions[j] >= 0)
+                    buffers[j][positions[j]] = 0.0;
+                if (++positions[j] >= kSize)
+                    positions[j] = 0;
+            }
+        }
+        analyzer.Skip(count);
+        for (int j = 0; j < framesCount; ++j)
+        {
+            EXPECT_EQ(analyzer.frames[j].position, positions[j]) << count << " " << j;
+            for (int i = 0; i < kSize; ++i)
+                ASSERT_EQ(analyzer.frames[j].buffer[i], buffers[j][i]) << count << " " << j << " " << i;
+        }
+    }
+}
+
+// Silence added in runs must leave the analyser as sample by sample zeros
+// would: the same powers after every transform (left out for frames that
+// held nothing but zeros, run for the others), positions, counters and
+// flags, and the same spectrum from what follows. Frames start part-way,
+// late, filled with a tone, or after a skip that zeroed them.
+TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
+{
+    constexpr int kSize = 64;
+    struct Case
+    {
+        int framesCount;
+        int skipped;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {1, 0, {1, 10, 63, 64, 65}}, {1, 0, {300, 1000}}, {1, 100, {5, 200}},
+        {3, 0, {20, 7, 150, 1}},     {4, 30, {64, 300}},  {4, 0, {1000}},
+    };
+    for (const Case& c : cases)
+    {
+        CSpectrumAnalyzer::Analyzer bySample;
+        bySample.Setup(44100.0, kSize, 100.0, 500.0, c.framesCount, 22000.0);
+        ASSERT_EQ(bySample.frames.GetCount(), c.framesCount);
+        for (int i = 0; i < 150; ++i)
+            bySample.AddSample(static_cast<float>(0.5 * std::sin(0.3 * i)));
+        bySample.Skip(c.skipped);
+        bySample.newData = false;
+        CSpectrumAnalyzer::Analyzer inRuns = bySample;
+        auto expectSame = [&](const char* when)
+        {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(inRuns.power.GetCount(), bySample.power.GetCount());
+            for (int k = 0; k < bySample.power.GetCount(); ++k)
+                ASSERT_EQ(std::bit_cast<uint32_t>(inRuns.power[k]), std::bit_cast<uint32_t>(bySample.power[k]))
+                    << c.framesCount << " " << k;
+            for (int j = 0; j < c.framesCount; ++j)
+                EXPECT_EQ(inRuns.frames[j].position, bySample.frames[j].position) << j;
+            EXPECT_EQ(inRuns.newData, bySample.newData);
+            EXPECT_EQ(inRuns.samplesSinceUpdate, bySample.samplesSinceUpdate);
+        };
+        for (int count : c.counts)
+        {
+            for (int i = 0; i < count; ++i)
+                bySample.AddSample(0.0f);
+            inRuns.AddSilence(count);
+            expectSame("silence");
+        }
+        for (int i = 0; i < 200; ++i)
+        {
+            const float x = static_cast<float>(0.25 * std::sin(0.7 * i));
+            bySample.AddSample(x);
+            inRuns.AddSample(x);
+        }
+        expectSame("tone after");
+    }
+}
+
+// Silence reaches the analyser as no storage or as one constant +0 and is
+// added in runs; a constant -0 or any other value goes sample by sample.
+// Either way the analyser must end as if the same values came in buffers.
+TEST(CSpectrumAnalyzerTest, ConstantOrAbsentInputsAnalyseLikeBuffersOfTheirValues)
+{
+    constexpr int kFrames = 512;
+    for (bool merge : {false, true})
+        for (float value : {0.0f, -0.0f, 0.25f})
+            for (bool silentCall : {false, true})
+            {
+                if (silentCall && std::bit_cast<uint32_t>(value) != 0u)
+                    continue;
+                CSpectrumAnalyzer constant(Settings(2, merge));
+                CSpectrumAnalyzer buffered(Settings(2, merge));
+                DspTests::CBlockHarness constantHost(constant, 2, 44100.0, kFrames);
+                DspTests::CBlockHarness bufferedHost(buffered, 2, 44100.0, kFrames);
+                for (int b = 0; b < 3; ++b)
+                    for (auto* host : {&constantHost, &bufferedHost})
+                    {
+                        host->Fill([&](int c, int f) { return 0.5 * std::sin(0.05 * (b * kFrames + f) + c); });
+                        host->Run();
+                    }
+                CEmptyStreams steady(2, kFrames);
+                steady.Get(0).GetData()[0] = value;
+                constantHost.block.inputs = &steady;
+                bufferedHost.Fill([&](int, int) { return value; });
+                for (int b = 0; b < 9; ++b)
+                {
+                    if (silentCall)
+                        constant.ProcessSilence(constantHost.block);
+                    else
+                        constantHost.Run();
+                    bufferedHost.Run();
+                }
+                const auto& a = constant.GetAnalyzer(0);
+                const auto& e = buffered.GetAnalyzer(0);
+                ASSERT_EQ(a.power.GetCount(), e.power.GetCount());
+                for (int k = 0; k < e.power.GetCount(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(a.power[k]), std::bit_cast<uint32_t>(e.power[k]))
+                        << merge << " " << value << " " << silentCall << " " << k;
+                EXPECT_EQ(a.frames[0].position, e.frames[0].position);
+                EXPECT_EQ(a.samplesSinceUpdate, e.samplesSinceUpdate);
+            }
+}
+
+TEST(CSpectrumAnalyzerTest, MergingShowsTheAverageOnEveryChannel)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, true));
+    ASSERT_EQ(analyzer.GetAnalyzersCount(), 1);
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0);
+    FeedBinSines(host, analyzer, 200, 1.0, 0.5);
+    EXPECT_NEAR(InstantAt(analyzer, 0, 200), 20.0 * std::log10(0.75 * 0.5), 0.05);
+    const auto& values = analyzer.GetOutputCurvesValues();
+    EXPECT_EQ(&values.GetValue(0), &values.GetValue(2));
+    EXPECT_EQ(&values.GetValue(1), &values.GetValue(3));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(analyzer.GetOutputCurvesDirtyFlags().Get(i).IsDirty()) << i;
+    EXPECT_STREQ(analyzer.GetOutputCurvesInfo().Get(2).GetName(), "Instant Spectrum(2)");
+
+    // One stream alone: the gain stays 1/N.
+    CSpectrumAnalyzer single(Settings(2, true));
+    DspTests::CBlockHarness oneStream(single, 1, 44100.0);
+    FeedBinSines(oneStream, single, 200, 1.0, 1.0);
+    EXPECT_NEAR(InstantAt(single, 0, 200), 20.0 * std::log10(0.5 * 0.5), 0.05);
+}
+
+TEST(CSpectrumAnalyzerTest, AnalysersAddedByInitialisationUseTheBlockFloor)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, false));
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0);
+    CProcessSettings mono;
+    mono.inputsCount = 1;
+    analyzer.Initialize(44100.0, mono);
+    ASSERT_EQ(analyzer.GetAnalyzersCount(), 1);
+    analyzer.Initialize(44100.0, CProcessSettings());
+    ASSERT_EQ(analyzer.GetAnalyzersCount(), 2);
+    FeedBinSines(host, analyzer, 100, 1.0, 1.0);
+    EXPECT_EQ(analyzer.GetAnalyzer(1).floor, -200.0);
+    EXPECT_EQ(InstantAt(analyzer, 1, 700), -200.0);
+    EXPECT_NEAR(InstantAt(analyzer, 1, 100), -6.02, 0.05);
+}
+
+TEST(CSpectrumAnalyzerTest, ASkippedBlockStillAppliesItsNextProperties)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, false));
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0, 64);
+    std::unique_ptr<CAudioStreams> one(CreateAudioStreams(1, 64));
+    host.block.inputs = one.get();
+    host.Set(kPrecision, 8.0);
+    host.Run();
+    EXPECT_EQ(analyzer.GetAnalyzer(0).GetFrameSize(), 4096);
+}
+
+TEST(CSpectrumAnalyzerTest, ResetKeepsTheTablesAndACopyOutlivesItsSource)
+{
+    auto source = std::make_unique<CSpectrumAnalyzer>(Settings(1, false));
+    DspTests::CBlockHarness host(*source, 1, 44100.0);
+    FeedBinSines(host, *source, 100, 1.0, 1.0);
+    source->Reset();
+    EXPECT_NEAR(InstantAt(*source, 0, 100), -6.02, 0.05);
+
+    std::unique_ptr<CSpectrumAnalyzer> copy(
+        dynamic_cast<CSpectrumAnalyzer*>(source->Clone()));
+    source.reset();
+    DspTests::CBlockHarness copyHost(*copy, 1, 44100.0);
+    FeedBinSines(copyHost, *copy, 300, 0.5, 0.5);
+    EXPECT_NEAR(InstantAt(*copy, 0, 300), -12.04, 0.05);
+    EXPECT_NEAR(copy->GetOutputCurvesValues().GetValue(0).Evaluate(0.0), -200.0, 1e-9);
+}
+
+TEST(CSpectrumAnalyzerTest, DescribesParametersCurvesAndProduct)
+{
+    CSpectrumAnalyzer::CSettings settings = Settings(1, false);
+    settings.minFrequency = 30.0;
+    const CSpectrumAnalyzer analyzer(settings);
+    ASSERT_EQ(analyzer.GetParamsInfo().GetCount(), 7);
+    EXPECT_STREQ(analyzer.GetParamsInfo().Get(0).GetComment(), "Precision of the audio to frequencies transform.");
+    EXPECT_STREQ(analyzer.GetParamsInfo().Get(4).GetUnit(), "dB/s");
+    ASSERT_EQ(analyzer.GetOutputCurvesInfo().GetCount(), 2);
+    EXPECT_STREQ(analyzer.GetOutputCurvesInfo().Get(0).GetName(), "Instant Spectrum");
+    EXPECT_EQ(analyzer.GetOutputCurvesInfo().Get(0).GetXParamInfo().GetMin(), 30.0);
+    EXPECT_EQ(analyzer.GetOutputCurvesInfo().Get(1).GetXParamInfo().GetMin(), 10.0);
+    EXPECT_EQ(analyzer.GetOutputCurvesInfo().Get(1).GetYParamInfo().GetMin(), -120.0);
+    EXPECT_EQ(analyzer.GetProcessInfo().GetOutputs().GetCount(), 0);
+    EXPECT_STREQ(analyzer.GetProductInfo().GetComment(), "Spectrum Analyzer");
+}

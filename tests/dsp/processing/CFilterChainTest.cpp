@@ -1,0 +1,267 @@
+#include "dsp/processing/CFilterChain.h"
+#include "ScriptedFilter.h"
+#include "dsp/filters/CGain.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
+#include "dsp/properties/CFilterProperties.h"
+#include "dsp/streams/CAudioStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Morvo::Audio::DSP;
+using DspTests::ScriptedFilter;
+
+namespace
+{
+constexpr int kFrames = 16;
+
+// A chain with an explicit layout of nIn inputs and nOut outputs.
+std::unique_ptr<CFilterChain> Chain(int inputs, int outputs)
+{
+    auto chain = std::make_unique<CFilterChain>(8);
+    chain->SetProcessInfo(CProcessInfo(inputs, outputs));
+    return chain;
+}
+
+struct Streams
+{
+    Streams(int inputs, int outputs)
+        : in(CreateAudioStreams(inputs, kFrames)), out(CreateAudioStreams(outputs, kFrames))
+    {
+        for (int k = 0; k < inputs; ++k)
+            for (int f = 0; f < kFrames; ++f)
+                in->Get(k).GetData()[f] = 1.0f + k;
+        for (int k = 0; k < outputs; ++k)
+            for (int f = 0; f < kFrames; ++f)
+                out->Get(k).GetData()[f] = -1.0f;
+        block.inputs = in.get();
+        block.outputs = out.get();
+        block.samplesCount = kFrames;
+    }
+    float Out(int k) const { return out->Get(k).GetConstData()[kFrames - 1]; }
+
+    std::unique_ptr<CAudioStreams> in;
+    std::unique_ptr<CAudioStreams> out;
+    CProcessBlock block;
+};
+} // namespace
+
+TEST(CFilterChainTest, SideChainChannelsTravelThroughScratchStreams)
+{
+    auto chain = Chain(4, 2);
+    ScriptedFilter first(2, 2);
+    first.factor = 10.0f;
+    ScriptedFilter keyed(4, 2);
+    chain->AddFilter(&first, false);
+    chain->AddFilter(&keyed, false);
+    chain->Initialize(44100.0, CProcessSettings());
+    EXPECT_EQ(chain->GetChannelsCount(), 4);
+    EXPECT_EQ(chain->GetScratchStreamsCount(), 2);
+
+    Streams s(4, 2);
+    keyed.factor = 1.0f;
+    chain->Process(s.block);
+    ASSERT_EQ(keyed.blocks.size(), 1u);
+    const CProcessBlock& seen = keyed.blocks[0];
+    EXPECT_EQ(keyed.inputsSeen, 4);
+    EXPECT_EQ(keyed.outputsSeen, 2);
+    EXPECT_EQ(seen.inputs->Get(0).GetConstData()[0], 10.0f);
+    EXPECT_EQ(seen.inputs->Get(2).GetConstData()[0], 3.0f);
+    EXPECT_EQ(seen.inputs->Get(3).GetConstData()[0], 4.0f);
+    EXPECT_EQ(s.Out(1), 20.0f);
+}
+
+TEST(CFilterChainTest, SumsLatenciesAndTails)
+{
+    auto chain = Chain(1, 1);
+    ScriptedFilter a(1, 1, 10, 100), b(1, 1, 0, -1), c(1, 1, 64, 5);
+    chain->AddFilter(&a, false);
+    chain->AddFilter(&b, false);
+    chain->AddEnableParam("On", false);
+    chain->AddFilter(&c, false);
+    EXPECT_EQ(chain->GetLatency(), 74);
+    EXPECT_EQ(chain->GetTailLength(), -1);
+
+    CFilterChain empty(1);
+    EXPECT_EQ(empty.GetLatency(), 0);
+    EXPECT_EQ(empty.GetTailLength(), 0);
+    empty.Initialize(44100.0, CProcessSettings());
+    Streams s(1, 1);
+    EXPECT_FALSE(empty.ProcessSilence(s.block));
+    empty.Process(s.block);
+    EXPECT_EQ(s.Out(0), -1.0f);
+}
+
+// The side chain's scratch streams are filled by the first member's
+// pass-through without being cleared first: a side-chain input shorter than
+// the block must still leave zeros after its frames, not the last block's.
+TEST(CFilterChainTest, ShortSideChainInputLeavesSilenceInTheScratch)
+{
+    auto chain = Chain(4, 2);
+    ScriptedFilter first(2, 2);
+    ScriptedFilter keyed(4, 2);
+    chain->AddFilter(&first, false);
+    chain->AddFilter(&keyed, false);
+    chain->Initialize(44100.0, CProcessSettings());
+    Streams s(4, 2);
+    chain->Process(s.block);
+    s.in->GetStream(2).size = kFrames / 2;
+    chain->Process(s.block);
+    ASSERT_EQ(keyed.blocks.size(), 2u);
+    const float* seen = keyed.blocks[1].inputs->Get(2).GetConstData();
+    EXPECT_EQ(seen[kFrames / 2 - 1], 3.0f);
+    EXPECT_EQ(seen[kFrames / 2], 0.0f);
+    EXPECT_EQ(keyed.blocks[1].inputs->Get(3).GetConstData()[kFrames - 1], 4.0f);
+}
+
+TEST(CFilterChainTest, ScratchStreamsDefaultTo256Samples)
+{
+    for (int maxBlockSize : {-1, 0, 512})
+    {
+        auto chain = Chain(3, 1);
+        ScriptedFilter a(1, 1);
+        chain->AddFilter(&a, false);
+        CProcessSettings settings;
+        settings.maxBlockSize = maxBlockSize;
+        chain->Initialize(44100.0, settings);
+        ASSERT_EQ(chain->GetScratchStreamsCount(), 2);
+        EXPECT_EQ(chain->GetScratchStream(1).GetSize(), maxBlockSize > 0 ? maxBlockSize : 256)
+            << maxBlockSize;
+        Streams s(3, 1);
+        // A block beyond the maximum grows the scratch instead of overrunning it.
+        std::unique_ptr<CAudioStreams> big(CreateAudioStreams(3, 1000));
+        std::unique_ptr<CAudioStreams> bigOut(CreateAudioStreams(1, 1000));
+        CProcessBlock block;
+        block.inputs = big.get();
+        block.outputs = bigOut.get();
+        block.samplesCount = 1000;
+        chain->Process(block);
+    }
+}
+
+// From the second member on the maps name the same streams: a switched-off
+// member passes its inputs on in place, delayed by its latency, repeats its
+// last input on outputs it has no input for, and leaves the side chain alone.
+TEST(CFilterChainTest, SwitchedOffMembersPassTheSignalOn)
+{
+    struct Case
+    {
+        int inputs;
+        int outputs;
+        int latency;
+        float firstFrame0;
+        float lastFrame1;
+    };
+    const Case cases[] = {{2, 2, 0, 10.0f, 20.0f}, {2, 2, 4, 0.0f, 20.0f}, {1, 2, 0, 10.0f, 10.0f}};
+    for (const Case& c : cases)
+    {
+        auto chain = Chain(4, 2);
+        ScriptedFilter first(2, 2);
+        first.factor = 10.0f;
+        ScriptedFilter off(c.inputs, c.outputs, c.latency);
+        off.factor = 0.0f;
+        ScriptedFilter keyed(4, 2);
+        chain->AddFilter(&first, false);
+        chain->AddFilter(&off, false);
+        chain->AddEnableParam("Off", false);
+        chain->AddFilter(&keyed, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        // Switched off at once, without the ramp.
+        chain->Reset();
+        Streams s(4, 2);
+        chain->Process(s.block);
+        EXPECT_EQ(off.silentBlocks, 1);
+        EXPECT_EQ(s.out->Get(0).GetConstData()[0], c.firstFrame0) << c.latency;
+        EXPECT_EQ(s.Out(0), 10.0f) << c.latency;
+        EXPECT_EQ(s.Out(1), c.lastFrame1) << c.inputs;
+        ASSERT_EQ(keyed.blocks.size(), 1u);
+        EXPECT_EQ(keyed.blocks[0].inputs->Get(2).GetConstData()[0], 3.0f);
+        EXPECT_EQ(keyed.blocks[0].inputs->Get(3).GetConstData()[0], 4.0f);
+    }
+}
+
+TEST(CFilterChainTest, SilentPhaseEndsAtTheFirstMemberThatProduces)
+{
+    for (bool secondProduces : {true, false})
+    {
+        auto chain = Chain(1, 1);
+        ScriptedFilter a(1, 1), b(1, 1), c(1, 1);
+        a.silenceResult = 0;
+        b.silenceResult = secondProduces ? 1 : 0;
+        c.silenceResult = 0;
+        b.offset = 0.5f;
+        c.factor = 2.0f;
+        chain->AddFilter(&a, false);
+        chain->AddFilter(&b, false);
+        chain->AddFilter(&c, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        Streams s(1, 1);
+        for (int f = 0; f < kFrames; ++f)
+            s.in->Get(0).GetData()[f] = 0.0f;
+        EXPECT_EQ(chain->ProcessSilence(s.block), secondProduces);
+        EXPECT_EQ(c.silentBlocks, secondProduces ? 0 : 1);
+        EXPECT_EQ(c.blocks.size(), 1u);
+        EXPECT_EQ(s.Out(0), secondProduces ? 1.0f : 0.0f);
+    }
+}
+
+TEST(CFilterChainTest, NarrowMemberPassesTheOtherChannelsThrough)
+{
+    auto chain = Chain(2, 2);
+    ScriptedFilter mono(1, 1);
+    mono.factor = 5.0f;
+    chain->AddFilter(&mono, false);
+    chain->Initialize(44100.0, CProcessSettings());
+    EXPECT_EQ(chain->GetProcessedChannelsCount(0), 1);
+    Streams s(2, 2);
+    chain->Process(s.block);
+    EXPECT_EQ(s.Out(0), 5.0f);
+    EXPECT_EQ(s.Out(1), 2.0f);
+}
+
+// Routes are taken at Initialize; a member added afterwards is asked for
+// its own at each block and sees as many streams as one added before.
+TEST(CFilterChainTest, MemberAddedAfterInitializeIsRoutedByItsConfiguration)
+{
+    for (bool addedLate : {false, true})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter stereo(2, 2);
+        ScriptedFilter mono(1, 1);
+        mono.factor = 5.0f;
+        chain->AddFilter(&stereo, false);
+        if (!addedLate)
+            chain->AddFilter(&mono, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        if (addedLate)
+            chain->AddFilter(&mono, false);
+        Streams s(2, 2);
+        chain->Process(s.block);
+        EXPECT_EQ(mono.inputsSeen, 1) << addedLate;
+        EXPECT_EQ(mono.outputsSeen, 1) << addedLate;
+        EXPECT_EQ(s.Out(0), 5.0f) << addedLate;
+        EXPECT_EQ(s.Out(1), 2.0f) << addedLate;
+    }
+}
+
+TEST(CFilterChainTest, InitialisedCloneProcessesOnItsOwn)
+{
+    auto chain = Chain(1, 1);
+    chain->AddFilter(new Filters::CGain(), true);
+    chain->MapParams(nullptr, nullptr);
+    chain->Initialize(44100.0, CProcessSettings());
+    std::unique_ptr<IFilter> clone(chain->Clone());
+    clone->Initialize(44100.0, CProcessSettings());
+    CFilterProperties values;
+    values.SetDefaults(*clone);
+    values.GetParamsValues().SetValue(0, 20.0);
+    clone->UpdateProperties(values);
+    Streams a(1, 1), b(1, 1);
+    chain->Process(a.block);
+    clone->Process(b.block);
+    EXPECT_EQ(a.Out(0), 1.0f);
+    EXPECT_NEAR(b.Out(0), 10.0f, 1e-5);
+}

@@ -1,0 +1,266 @@
+#include "dsp/streams/AudioStreamFunctions.h"
+#include "dsp/streams/CAudioStream.h"
+#include "dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CDynamicAudioStream.h"
+#include "dsp/streams/CEmptyStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using namespace Morvo::Audio::DSP;
+
+namespace
+{
+// A stream over its own buffer, with a stride, holding 1, 2, 3, ...
+struct TestStream
+{
+    TestStream(int frames, int stride = 1, float first = 1.0f)
+        : buffer(static_cast<size_t>(stride == 0 ? 1 : frames * stride) + 2, -9.0f),
+          stream(buffer.data(), stride == 0 ? frames : frames * stride, 0, stride)
+    {
+        for (int i = 0; i < (stride == 0 ? 1 : frames); ++i)
+            buffer[static_cast<size_t>(i * stride)] = first + static_cast<float>(i);
+    }
+    float At(int i) const { return buffer[static_cast<size_t>(i * stream.stride)]; }
+
+    std::vector<float> buffer;
+    CAudioStream stream;
+};
+
+// What zeroing writes: no sign, no bits.
+bool IsPositiveZero(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == 0;
+}
+} // namespace
+
+TEST(AudioStreamFunctionsTest, CopyTakesTheSilentShortcutOnlyForAWholeDestination)
+{
+    TestStream source(4);
+    source.stream.SetSilent(true);
+    TestStream exact(4);
+    CopyAudioStream(source.stream, exact.stream, 4);
+    EXPECT_TRUE(exact.stream.IsSilent());
+    EXPECT_EQ(exact.At(3), 0.0f); // zeroed by SetSilent, not by a copy
+
+    TestStream longer(6);
+    CopyAudioStream(source.stream, longer.stream, 4);
+    EXPECT_FALSE(longer.stream.IsSilent());
+    EXPECT_EQ(longer.At(3), 0.0f);
+    EXPECT_EQ(longer.At(4), 5.0f);
+
+    // A real copy over strides 1, 3 and 0.
+    for (int stride : {1, 3, 0})
+    {
+        TestStream from(4, stride, 10.0f);
+        TestStream to(4, 3);
+        CopyAudioStream(from.stream, to.stream, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(to.At(i), stride == 0 ? 10.0f : 10.0f + static_cast<float>(i)) << stride;
+        EXPECT_EQ(to.buffer[1], -9.0f);
+    }
+
+    CEmptyStreams empty(1, 4);
+    TestStream from(4, 1, 3.0f);
+    CopyAudioStream(from.stream, empty.Get(0), 4);
+    EXPECT_EQ(empty.Get(0).GetConstData()[0], 3.0f);
+
+    CAudioStream noStorage;
+    TestStream into(2);
+    CopyAudioStream(noStorage, into.stream, 2);
+    EXPECT_EQ(into.At(1), 0.0f);
+    // n past the destination stops at its frames.
+    TestStream small(2);
+    CopyAudioStream(from.stream, small.stream, 4);
+    EXPECT_EQ(small.buffer[2], -9.0f);
+}
+
+TEST(AudioStreamFunctionsTest, CopyStreamsReusesTheLastSourceChannel)
+{
+    std::vector<float> a = {1, 2}, b = {3, 4}, x(2), y(2);
+    CAudioStream oneSource[] = {CAudioStream(a.data(), 2)};
+    CAudioStream twoOutputs[] = {CAudioStream(x.data(), 2), CAudioStream(y.data(), 2)};
+    CAudioStreams source(1, oneSource, false), outputs(2, twoOutputs, false);
+    CopyAudioStreams(source, outputs, 2);
+    EXPECT_EQ(x, a);
+    EXPECT_EQ(y, a);
+
+    CAudioStream twoSources[] = {CAudioStream(a.data(), 2), CAudioStream(b.data(), 2)};
+    std::vector<float> z(2, 7.0f);
+    CAudioStream oneOutput[] = {CAudioStream(z.data(), 2)};
+    CAudioStreams sources(2, twoSources, false), output(1, oneOutput, false);
+    CopyAudioStreams(sources, output, 2);
+    EXPECT_EQ(z, a);
+
+    y = {5, 5};
+    CopyAudioStreamsAndClear(source, outputs, 1);
+    EXPECT_EQ(x[0], 1.0f);
+    EXPECT_EQ(y[0], 0.0f);
+    EXPECT_EQ(y[1], 5.0f);
+}
+
+TEST(AudioStreamFunctionsTest, SilenceTests)
+{
+    const float threshold = static_cast<float>(1e-10);
+    float samples[2] = {threshold, 0.0f};
+    EXPECT_TRUE(IsAudioStreamSilent(CAudioStream(samples, 2), threshold));
+    EXPECT_FALSE(IsAudioStreamSilent(CAudioStream(samples, 2, 0, 0), threshold));
+    samples[1] = -2e-10f;
+    EXPECT_FALSE(IsAudioStreamSilent(CAudioStream(samples, 2), threshold));
+    EXPECT_TRUE(IsAudioStreamSilent(CAudioStream(), threshold));
+    CAudioStream flagged(samples, 2);
+    flagged.silent = true;
+    EXPECT_TRUE(IsAudioStreamSilent(flagged, threshold));
+    EXPECT_TRUE(AreAudioStreamsSilent(CAudioStreams(0), threshold));
+    EXPECT_TRUE(AreAudioStreamsSilent(CEmptyStreams(2, 8), threshold));
+}
+
+TEST(AudioStreamFunctionsTest, ClearAndSilence)
+{
+    TestStream whole(3);
+    ClearAudioStream(whole.stream, 3);
+    EXPECT_TRUE(whole.stream.IsSilent());
+    EXPECT_EQ(whole.At(2), 0.0f);
+    TestStream part(3, 3);
+    ClearAudioStream(part.stream, 2);
+    EXPECT_FALSE(part.stream.IsSilent());
+    EXPECT_EQ(part.At(1), 0.0f);
+    EXPECT_EQ(part.At(2), 3.0f);
+
+    TestStream strided(3, 3);
+    CAudioStream views[] = {strided.stream};
+    CAudioStreams streams(1, views, false);
+    ClearAudioStreams(streams);
+    EXPECT_TRUE(views[0].IsSilent());
+    EXPECT_EQ(strided.At(2), 0.0f);
+    EXPECT_EQ(strided.buffer[1], -9.0f);
+}
+
+// Silencing makes one pass over the samples, through each class's own
+// zeroing on entering silence: every kind of stream must end with all
+// frames +0 and flagged, also when it was flagged before with samples left
+// in it (a host buffer refilled under the flag, a stale scratch stream).
+TEST(AudioStreamFunctionsTest, SilencingZeroesEveryFrameOfEveryStreamKind)
+{
+    for (bool flagged : {false, true})
+    {
+        for (int stride : {1, 2, 0})
+        {
+            TestStream view(5, stride, -3.0f);
+            view.stream.silent = flagged;
+            SilenceAudioStream(view.stream);
+            EXPECT_TRUE(view.stream.IsSilent());
+            for (int i = 0; i < (stride == 0 ? 1 : 5); ++i)
+                EXPECT_TRUE(IsPositiveZero(view.At(i))) << stride << " " << i;
+            EXPECT_EQ(view.buffer.back(), -9.0f);
+        }
+
+        CDynamicAudioStream dynamic;
+        dynamic.samples.SetCount(7, false);
+        for (int i = 0; i < 7; ++i)
+            dynamic.samples[i] = i % 2 ? -0.0f : 1.5f;
+        dynamic.silent = flagged;
+        SilenceAudioStream(dynamic);
+        EXPECT_TRUE(dynamic.IsSilent());
+        for (int i = 0; i < 7; ++i)
+            EXPECT_TRUE(IsPositiveZero(dynamic.samples[i])) << i;
+
+        CEmptyStreams empty(1, 4);
+        empty.Get(0).GetData()[0] = 2.0f;
+        SilenceAudioStream(empty.Get(0));
+        EXPECT_TRUE(empty.Get(0).IsSilent());
+        EXPECT_EQ(empty.Get(0).GetConstData()[0], 0.0f);
+    }
+    CAudioStream bare;
+    SilenceAudioStream(bare);
+    EXPECT_TRUE(bare.IsSilent());
+}
+
+TEST(AudioStreamFunctionsTest, CrossfadeRampsAndRestartsPerChannel)
+{
+    std::vector<float> a(20, 1.0f), b(20, 3.0f), o1(20), o2(20);
+    CAudioStream as[] = {CAudioStream(a.data(), 20)};
+    CAudioStream bs[] = {CAudioStream(b.data(), 20)};
+    CAudioStream os[] = {CAudioStream(o1.data(), 20), CAudioStream(o2.data(), 20)};
+    CAudioStreams av(1, as, false), bv(1, bs, false), ov(2, os, false);
+
+    float gain = 0.0f;
+    EXPECT_FALSE(CrossfadeAudioStreams(av, bv, ov, 20, gain, 0.1f, -1));
+    EXPECT_EQ(gain, 1.0f);
+    EXPECT_EQ(o1[0], 1.0f);
+    EXPECT_EQ(o2[0], 1.0f); // restarted at the start gain
+    EXPECT_EQ(o1[19], 3.0f);
+    EXPECT_NEAR(o2[5], 2.0f, 1e-6);
+
+    gain = 0.5f;
+    EXPECT_TRUE(CrossfadeAudioStreams(av, bv, ov, 20, gain, 0.0f, 1));
+    EXPECT_EQ(gain, 0.5f);
+
+    // An empty A or B reads as silence.
+    const CAudioStreams none(0);
+    gain = 0.5f;
+    EXPECT_TRUE(CrossfadeAudioStreams(none, bv, ov, 4, gain, 0.0f, -1));
+    EXPECT_EQ(o1[0], 1.5f);
+    gain = 0.5f;
+    CrossfadeAudioStreams(av, none, ov, 4, gain, 0.0f, -1);
+    EXPECT_EQ(o2[0], 0.5f);
+
+    gain = 0.25f;
+    EXPECT_TRUE(RampAudioStreams(bv, ov, 2, gain, 0.25f));
+    EXPECT_EQ(o1[0], 0.75f);
+    EXPECT_EQ(o1[1], 1.5f);
+    EXPECT_EQ(gain, 0.75f);
+}
+
+TEST(AudioStreamFunctionsTest, GainFlushesUnderflowBelowUnity)
+{
+    float samples[3] = {FLT_MIN, -FLT_MIN, 2.0f};
+    CAudioStream stream(samples, 3);
+    ApplyGainToAudioStream(stream, 0.5f, 3);
+    EXPECT_EQ(samples[0], 0.0f);
+    EXPECT_FALSE(std::signbit(samples[1]));
+    EXPECT_EQ(samples[2], 1.0f);
+
+    float tiny[1] = {FLT_MIN / 2}; // denormal already
+    CAudioStream unity(tiny, 1);
+    ApplyGainToAudioStream(unity, 1.0f, 1);
+    EXPECT_EQ(tiny[0], FLT_MIN / 2);
+
+    float silent[2] = {0, 0};
+    CAudioStream flagged(silent, 2);
+    flagged.silent = true;
+    ApplyGainToAudioStream(flagged, 2.0f, 2);
+    EXPECT_TRUE(flagged.IsSilent());
+}
+
+TEST(AudioStreamFunctionsTest, MixAddsUnlessTheSourceIsSilent)
+{
+    std::vector<float> s = {1, 2}, d = {10, 20}, e = {0, 0};
+    CAudioStream sources[] = {CAudioStream(s.data(), 2)};
+    CAudioStream destinations[] = {CAudioStream(d.data(), 2), CAudioStream(e.data(), 2)};
+    CAudioStreams sv(1, sources, false), dv(2, destinations, false);
+    MixAudioStreams(sv, dv, 2);
+    EXPECT_EQ(d, (std::vector<float>{11, 22}));
+    EXPECT_EQ(e, (std::vector<float>{1, 2}));
+    sources[0].silent = true;
+    MixAudioStream(sources[0], destinations[0], 2);
+    EXPECT_EQ(d[0], 11.0f);
+}
+
+TEST(AudioStreamFunctionsTest, OverlapOfFrameRanges)
+{
+    float buffer[10] = {};
+    CAudioStream a(buffer, 4), b(buffer + 3, 4), c(buffer + 4, 4), strided(buffer + 1, 6, 0, 3);
+    EXPECT_TRUE(AudioStreamsOverlap(a, b));
+    EXPECT_FALSE(AudioStreamsOverlap(a, c));
+    EXPECT_TRUE(AudioStreamsOverlap(a, a));
+    EXPECT_TRUE(AudioStreamsOverlap(strided, c));
+    EXPECT_FALSE(AudioStreamsOverlap(a, CAudioStream(buffer, 0)));
+}

@@ -1,0 +1,284 @@
+#include "object/PluginObjectFixtures.h"
+
+#include "core/events/TIValue.h"
+#include "dsp/descriptions/IParamValueToText.h"
+#include "dsp/processing/CFilterChain.h"
+#include "dsp/properties/IConstFilterProperties.h"
+#include "effect/chain/CVandrel.h"
+#include "math/functions/CConstantFunction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace Morvo;
+using Audio::DSP::CProcessSettings;
+using Audio::Plugin::CAudioPluginInternalsBase;
+using PluginTests::CFakeEditor;
+using PluginTests::CFakeEffect;
+using PluginTests::CPluginFixture;
+
+namespace
+{
+std::string Text(const DataModel::Objects::IConstParamInfo& info, double value)
+{
+    char* text = nullptr;
+    info.GetValueToText().ValueToText(value, &text);
+    const std::unique_ptr<char[]> owned(text);
+    return text ? text : "";
+}
+
+CProcessSettings StereoSettings()
+{
+    CProcessSettings settings;
+    settings.maxBlockSize = 512;
+    settings.ioConfigurationIndex = 1;
+    return settings;
+}
+
+// Counts the firings of one event.
+struct CCounter : Core::ICommand
+{
+    void Execute() override { ++count; }
+    int count = 0;
+};
+
+int DirtyCount(const Audio::DSP::IConstFilterPropertiesVariations& changes)
+{
+    const auto& flags = changes.GetNextProperties().GetDirtyFlags(Audio::DSP::kParamsKind);
+    int dirty = 0;
+    for (int i = 0; i < flags.GetCount(); ++i)
+        dirty += flags.Get(i).IsDirty() ? 1 : 0;
+    return dirty;
+}
+} // namespace
+
+TEST(CAudioPluginInternalsTest, AnEffectWithoutParametersShowsBypassOnly)
+{
+    CPluginFixture f(new Audio::DSP::CFilterChain(1), "no-params");
+    const auto& params = f.plugin.GetInputParamsInfo();
+    ASSERT_EQ(params.GetCount(), 1);
+    EXPECT_STREQ(params.Get(0).GetName(), "Bypass");
+    EXPECT_EQ(Text(params.Get(0), 0.0), "Off");
+    EXPECT_EQ(Text(params.Get(0), 1.0), "On");
+}
+
+TEST(CAudioPluginInternalsTest, InitializeHandsEveryValueOnceThenOnlyChanges)
+{
+    CPluginFixture f(new PluginsFilters::CStereoVandrel(), "vandrel-changes");
+    ASSERT_EQ(f.inputs.GetCount(), 89);
+    f.plugin.Initialize(48000.0, StereoSettings());
+    EXPECT_EQ(f.plugin.GetPropertyChanges(512), nullptr);
+
+    f.inputs.GetItem(5).SetValue(-3.0);
+    const auto* changes = f.plugin.GetPropertyChanges(512);
+    ASSERT_NE(changes, nullptr);
+    EXPECT_EQ(DirtyCount(*changes), 1);
+    EXPECT_TRUE(changes->GetNextProperties().GetDirtyFlags(Audio::DSP::kParamsKind).Get(4).IsDirty());
+    f.plugin.CommitPropertyChanges();
+
+    f.inputs.GetItem(0).SetValue(1.0);
+    EXPECT_EQ(f.plugin.GetPropertyChanges(512), nullptr);
+}
+
+TEST(CAudioPluginInternalsTest, EveryInitializeSendsAllValuesOnce)
+{
+    auto* effect = new CFakeEffect(false);
+    CPluginFixture f(effect, "fake-initialize");
+    f.inputs.GetItem(2).SetValue(2.0);
+    for (int round = 1; round <= 2; ++round)
+    {
+        f.plugin.Initialize(44100.0 * round, CProcessSettings());
+        EXPECT_EQ(effect->updates, round);
+        EXPECT_EQ(effect->lastDirty, 2);
+        EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
+    }
+    // The re-apply flag puts every host value back to its default.
+    EXPECT_EQ(f.inputs.GetItem(2).GetValue(), 1.0);
+    CProcessSettings keep;
+    keep.resetProperties = false;
+    f.inputs.GetItem(2).SetValue(3.0);
+    f.plugin.Initialize(48000.0, keep);
+    EXPECT_EQ(f.inputs.GetItem(2).GetValue(), 3.0);
+}
+
+TEST(CAudioPluginInternalsTest, ValuesReachTheEffectNormalisedAndHostsKeepTheirs)
+{
+    CPluginFixture f(new PluginsFilters::CStereoVandrel(), "vandrel-normalise");
+    f.plugin.Initialize(48000.0, StereoSettings());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row
+    {
+        int host;
+        double given;
+        double effect;
+    };
+    const Row rows[] = {{42, 9.0, 2.0}, {44, 1e6, 100.0}, {30, 1.0, 20.0}, {58, nan, 32.0}, {2, 2.3, 2.0}};
+    // Values from a state or another host arrive unclamped: host objects
+    // with an open range stand for them.
+    for (const Row& row : rows)
+    {
+        auto& info = f.inputs.GetItem(row.host).GetParamInfo();
+        info.SetMin(-1e9);
+        info.SetMax(1e9);
+        f.inputs.GetItem(row.host).SetValue(row.given);
+    }
+    const auto* changes = f.plugin.GetPropertyChanges(512);
+    ASSERT_NE(changes, nullptr);
+    const auto& values = changes->GetNextProperties().GetParamsValues();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.host);
+        EXPECT_EQ(values.GetValue(row.host - 1), row.effect);
+        const double kept = f.inputs.GetItem(row.host).GetValue();
+        if (std::isnan(row.given))
+            EXPECT_TRUE(std::isnan(kept));
+        else
+            EXPECT_EQ(kept, row.given);
+    }
+    f.plugin.CommitPropertyChanges();
+    // Nothing new: the normalised values were taken.
+    EXPECT_EQ(f.plugin.GetPropertyChanges(512), nullptr);
+}
+
+TEST(CAudioPluginInternalsTest, InitializeSetsChannelAndBusCounts)
+{
+    CPluginFixture f(new PluginsFilters::CStereoVandrel(), "vandrel-channels");
+    f.plugin.Initialize(48000.0, StereoSettings());
+    const auto& c = f.plugin.GetConnections();
+    EXPECT_EQ(c.GetConnectedInputsCount()->GetValue(), 4);
+    EXPECT_EQ(c.GetConnectedOutputsCount()->GetValue(), 2);
+    EXPECT_EQ(c.GetInputBussesCount()->GetValue(), 2);
+    EXPECT_EQ(c.GetOutputBussesCount()->GetValue(), 1);
+    EXPECT_EQ(c.GetSampleRate()->GetValue(), 48000.0);
+    const Audio::Plugin::AudioInitSettings audio = f.plugin.GetAudioInitSettings();
+    EXPECT_EQ(audio.sampleRate, 48000.0);
+    EXPECT_EQ(audio.maxBlockSize, 512);
+    EXPECT_EQ(audio.inputsCount, 4);
+    EXPECT_EQ(audio.outputsCount, 2);
+    EXPECT_EQ(audio.inputBusesCount, 2);
+    EXPECT_EQ(audio.outputBusesCount, 1);
+    int inputs = 0;
+    int outputs = 0;
+    f.plugin.GetDefaultChannelCounts(inputs, outputs);
+    EXPECT_EQ(inputs, 4);
+    EXPECT_EQ(outputs, 2);
+}
+
+TEST(CAudioPluginInternalsTest, StateChangesFireForObjectsAndTheEditorNotForParameters)
+{
+    auto* effect = new CFakeEffect(true);
+    auto* editor = new CFakeEditor();
+    CPluginFixture f(effect, "state-changed", editor);
+    f.plugin.Initialize(44100.0, CProcessSettings());
+    EXPECT_EQ(editor->connections, &f.plugin.GetConnections());
+    CCounter counter;
+    f.plugin.GetStateChangedEvent().AddListener(&counter);
+    const auto& c = f.plugin.GetConnections();
+    c.GetInputStrings()->Get(0).SetValue("new text");
+    EXPECT_EQ(counter.count, 1);
+    c.GetInputStrings()->Get(0).SetValue("other text");
+    EXPECT_EQ(counter.count, 2);
+    const Math::CConstantFunction curve(0.5);
+    c.GetInputCurves()->Get(0).SetValue(curve);
+    EXPECT_EQ(counter.count, 3);
+    PluginTests::CRateValue custom;
+    custom.rate = 1.0;
+    c.GetInputCustomProperties()->Get(0).SetValue(custom);
+    EXPECT_EQ(counter.count, 4);
+    editor->stateChanged.Notify();
+    EXPECT_EQ(counter.count, 5);
+    f.inputs.GetItem(0).SetValue(1.0);
+    f.inputs.GetItem(1).SetValue(0.25);
+    EXPECT_EQ(counter.count, 5);
+
+    // The new objects reach the effect with the next block.
+    const int before = effect->updates;
+    ASSERT_NE(f.plugin.GetPropertyChanges(64), nullptr);
+    EXPECT_EQ(effect->updates, before);
+    f.plugin.GetStateChangedEvent().RemoveListener(&counter);
+}
+
+TEST(CAudioPluginInternalsTest, CustomValuesFollowTheAudioSetUpAtInitialize)
+{
+    CPluginFixture f(new CFakeEffect(true), "custom-values");
+    CProcessSettings settings;
+    settings.maxBlockSize = 300;
+    f.plugin.Initialize(96000.0, settings);
+    const std::unique_ptr<const DataModel::Objects::IDynamicPropertyValue> copy(
+        f.plugin.GetConnections().GetInputCustomProperties()->Get(0).CreateValue());
+    const auto* value = dynamic_cast<const PluginTests::CRateValue*>(copy.get());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->rate, 96000.0);
+    EXPECT_EQ(value->inits, 1);
+    EXPECT_EQ(value->settings.sampleRate, 96000.0);
+    EXPECT_EQ(value->settings.maxBlockSize, 300);
+    EXPECT_EQ(value->settings.inputsCount, 2);
+    EXPECT_EQ(value->settings.outputBusesCount, 1);
+}
+
+TEST(CAudioPluginInternalsTest, CloseTwiceReleasesOnceAndLeavesReadableOutputs)
+{
+    CPluginFixture f(new PluginsFilters::CStereoVandrel(), "vandrel-close");
+    f.plugin.Initialize(44100.0, StereoSettings());
+    ASSERT_NE(f.plugin.GetTimer(1), nullptr);
+    ASSERT_NE(f.plugin.GetTimer(2), nullptr);
+    EXPECT_EQ(f.plugin.GetTimer(0), nullptr);
+    f.plugin.Close();
+    f.plugin.Close();
+    EXPECT_EQ(f.plugin.GetEffect(), nullptr);
+    for (int t = 0; t < 3; ++t)
+        EXPECT_EQ(f.plugin.GetTimer(t), nullptr);
+    const auto& curves = *f.plugin.GetConnections().GetOutputCurves();
+    ASSERT_EQ(curves.GetCount(), 25);
+    for (int k = 0; k < curves.GetCount(); ++k)
+    {
+        const std::unique_ptr<const Math::IFunction> copy(curves.Get(k).CreateValue());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(std::isnan(copy->Evaluate(1000.0)) && k == 0);
+    }
+
+    int deletions = 0;
+    {
+        CPluginFixture g(new CFakeEffect(false, &deletions), "fake-close");
+        g.plugin.Close();
+        g.plugin.Close();
+        EXPECT_EQ(deletions, 1);
+    }
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST(CAudioPluginInternalsTest, TimersAndIdleCommandFollowTheOptions)
+{
+    Audio::Plugin::CAudioPluginOptions options;
+    options.programChangesOnGUIThread = true;
+    CPluginFixture gui(new CFakeEffect(true), "gui-thread", nullptr, options);
+    EXPECT_EQ(gui.plugin.GetTimer(2), nullptr);
+    EXPECT_NE(gui.plugin.GetTimer(0), nullptr);
+    EXPECT_NE(gui.plugin.GetConnections().GetPeriodicCommand(), nullptr);
+
+    CPluginFixture plain(new CFakeEffect(false), "plain-thread");
+    EXPECT_NE(plain.plugin.GetTimer(2), nullptr);
+    EXPECT_EQ(plain.plugin.GetConnections().GetPeriodicCommand(), nullptr);
+    EXPECT_EQ(plain.plugin.GetConnections().GetHostInfo(), nullptr);
+    EXPECT_TRUE(plain.plugin.GetConnections().GetOptions().saveState);
+    EXPECT_EQ(plain.plugin.GetConnections().GetOptions().undoHistorySize, 128);
+}
+
+TEST(CAudioPluginInternalsTest, ANullEffectIsTolerated)
+{
+    CPluginFixture f(nullptr, "null-effect");
+    f.plugin.Initialize(0.0, CProcessSettings());
+    EXPECT_EQ(f.plugin.GetInputParamsInfo().GetCount(), 1);
+    EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
+    EXPECT_TRUE(f.plugin.SyncOutputs(false));
+    EXPECT_STREQ(f.plugin.GetProductInfo().GetName(), "");
+    int inputs = -1;
+    int outputs = -1;
+    f.plugin.GetDefaultChannelCounts(inputs, outputs);
+    EXPECT_EQ(inputs, 2);
+    EXPECT_EQ(outputs, 2);
+}

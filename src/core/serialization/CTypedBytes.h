@@ -73,7 +73,7 @@ bool CTypedBytes::Get(int tag, T& value) const
 template <class T>
 bool CTypedBytes::EqualsValue(int tag, T value) const
 {
-    T held;
+    T held{};
     return Get(tag, held) && held == value;
 }
 

@@ -80,6 +80,8 @@ TEST(ModuleTest, CreateRefusesBadConfigurations)
         with([](auto& c) { c.sampleRate = 0.0; }),
         with([](auto& c) { c.sampleRate = std::numeric_limits<double>::quiet_NaN(); }),
         with([](auto& c) { c.maxBlockSize = 0; }),
+        with([](auto& c) { c.maxBlockSize = 65537; }),
+        with([](auto& c) { c.maxBlockSize = 1 << 20; }),
         with([](auto& c) { c.hostInputs = 65; }),
         with([](auto& c) { c.sideChain = 3; }),
     };
@@ -88,6 +90,12 @@ TEST(ModuleTest, CreateRefusesBadConfigurations)
     const RTKInstanceConfig good = StereoConfig();
     EXPECT_EQ(api->create(2, &good), nullptr);
     EXPECT_EQ(api->create(0, nullptr), nullptr);
+
+    RTKInstanceConfig largest = StereoConfig();
+    largest.maxBlockSize = 65536;
+    RTKInstance* large = api->create(1, &largest);
+    ASSERT_NE(large, nullptr);
+    api->destroy(large);
 
     RTKInstanceConfig unnamed = StereoConfig();
     unnamed.hostReference = 0;

@@ -79,7 +79,7 @@ typedef struct RTKInstanceConfig {
     uint32_t hostReference; /* 0: the kit picks one */
     uint32_t flags;
     double sampleRate;
-    int32_t maxBlockSize; /* 1..65536, render refuses longer blocks */
+    int32_t maxBlockSize; /* 1..65536 (creation refuses more); render refuses longer blocks */
     int32_t hostInputs, hostOutputs; /* -1: from the stem formats */
     int32_t sideChain; /* 0 none, 1 connected, 2 present but unplugged */
     int32_t sideChainIndex; /* 0: main inputs + 1 (tests may force another) */

@@ -18,7 +18,8 @@ namespace RTASKit::detail
 namespace
 {
 
-constexpr int32_t kLargestBlock = 1 << 20;
+// The largest block RTKABI.h promises; creation refuses more before anything is sized.
+constexpr int32_t kLargestBlock = 65536;
 constexpr double kHighestRate = 10.0e6;
 constexpr const char* kControlsChunkName = "Control Settings";
 

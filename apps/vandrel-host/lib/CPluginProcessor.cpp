@@ -1,5 +1,7 @@
 #include "CPluginProcessor.h"
 
+#include "FiniteSamples.h"
+
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "effect/product/VandrelHooks.h"
@@ -109,7 +111,7 @@ void CPluginProcessor::Process(const float* const* inputs, float* const* outputs
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);
     for (int c = 0; c < m_channels; ++c)
-        std::memcpy(m_inputs->Get(c).GetData(), inputs[c], sizeof(float) * static_cast<size_t>(frames));
+        CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
     DSP::CProcessBlock block;
     block.inputs = m_inputs.get();
     block.outputs = m_outputs.get();

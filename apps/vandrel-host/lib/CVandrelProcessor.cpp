@@ -1,5 +1,7 @@
 #include "CVandrelProcessor.h"
 
+#include "FiniteSamples.h"
+
 #include "dsp/descriptions/IConstParamInfo.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
@@ -71,7 +73,7 @@ void CVandrelProcessor::Process(const float* const* inputs, float* const* output
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);
     for (int c = 0; c < m_channels; ++c)
-        std::memcpy(m_inputs->Get(c).GetData(), inputs[c], sizeof(float) * static_cast<size_t>(frames));
+        CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
     CProcessBlock block;
     block.inputs = m_inputs.get();
     block.outputs = m_outputs.get();

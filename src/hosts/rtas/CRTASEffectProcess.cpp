@@ -206,6 +206,14 @@ int32_t CRTASEffectProcess::Initialize()
     const int maxBlockSize = GetMaximumBlockSize() > 0 ? GetMaximumBlockSize() : kDefaultMaxBlockSize;
     m_plugin.Initialize(rate, MakeSettings(true, maxBlockSize, 1, m_configurationIndex, inputs, outputs));
     m_renderSampleRate.store(rate, std::memory_order_relaxed);
+    // Render takes blocks up to the configured largest even without a stated maximum.
+    const int32_t cleanStride = std::max(GetConfiguration().maxBlockSize, int32_t(maxBlockSize));
+    const size_t cleanSize = size_t(m_inputStreamCount + 1) * size_t(std::max(cleanStride, int32_t(1)));
+    if (cleanSize > m_cleanCapacity) {
+        m_cleanInputs.reset(new float[cleanSize]);
+        m_cleanCapacity = cleanSize;
+    }
+    m_cleanStride = std::max(cleanStride, int32_t(1));
     m_outputFillCount = std::max(outputs, int(GetNumOutputs()));
 
     const int inputCount = m_inputs.GetCount();

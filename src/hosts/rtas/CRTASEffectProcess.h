@@ -84,7 +84,10 @@ private:
     // The plug-in state as compact XML; false when it cannot be written.
     bool WriteStateText(Morvo::Core::CCharString& text);
     void ReadMIDIInput(int32_t n);
-    bool IsBlockSilent(float* const* inputs, int mainCount, const float* sideChain, int32_t n) const;
+    bool IsBlockSilent(const float* const* inputs, int mainCount, const float* sideChain, int32_t n) const;
+    // The host's buffer, or its copy in `row` of the clean inputs with every
+    // non-finite sample made 0: one NaN would stay in the filters for good.
+    const float* FiniteInput(const float* buffer, int row, int32_t n);
     void PushOutputs();
     void CreateMIDINodes();
     void OnStateChanged();
@@ -103,6 +106,11 @@ private:
     int m_outputStreamCount = 0;
     float m_zeroSample = 0.0f;
     float m_scratchSample = 0.0f;
+    // One row of the largest block per input stream and one for the side
+    // chain, sized when the process is initialised.
+    std::unique_ptr<float[]> m_cleanInputs;
+    size_t m_cleanCapacity = 0;
+    int32_t m_cleanStride = 0;
     std::unique_ptr<RTASKit::CEffectMIDIOtherBufferedNode> m_midiIn;
     std::unique_ptr<RTASKit::CEffectMIDIRTASBufferedOutputNode> m_midiOut;
     std::unique_ptr<RTASKit::CTransportAccessor> m_transport;

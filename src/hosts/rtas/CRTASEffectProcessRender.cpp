@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -30,6 +31,20 @@ bool IsBufferSilent(const float* buffer, int32_t n)
         if (std::fabs(double(buffer[i])) > kSilenceThreshold)
             return false;
     return true;
+}
+
+// A float is not finite when every bit of its exponent is set; one pass
+// without branches, so that the compiler can take several samples a step.
+bool IsBufferFinite(const float* buffer, int32_t n)
+{
+    constexpr uint32_t kExponent = 0x7f800000u;
+    uint32_t any = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, buffer + i, sizeof bits);
+        any |= uint32_t((bits & kExponent) == kExponent);
+    }
+    return any == 0;
 }
 
 } // namespace
@@ -67,11 +82,24 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
         m_plugin.GetMIDIController().GetLastMessage().Set(message, true);
 }
 
-bool CRTASEffectProcess::IsBlockSilent(float* const* inputs, int mainCount, const float* sideChain,
+const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32_t n)
+{
+    if (IsBufferFinite(buffer, n))
+        return buffer;
+    // Without room (no initialisation yet) the whole block reads as silence.
+    if (!m_cleanInputs || n > m_cleanStride || size_t(row + 1) * size_t(m_cleanStride) > m_cleanCapacity)
+        return nullptr;
+    float* clean = m_cleanInputs.get() + size_t(row) * size_t(m_cleanStride);
+    for (int32_t i = 0; i < n; ++i)
+        clean[i] = std::isfinite(buffer[i]) ? buffer[i] : 0.0f;
+    return clean;
+}
+
+bool CRTASEffectProcess::IsBlockSilent(const float* const* inputs, int mainCount, const float* sideChain,
                                        int32_t n) const
 {
     for (int i = 0; i < mainCount; ++i)
-        if (!IsBufferSilent(inputs[i], n))
+        if (inputs[i] && !IsBufferSilent(inputs[i], n))
             return false;
     return !sideChain || IsBufferSilent(sideChain, n);
 }
@@ -94,21 +122,36 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
     const int inputBuffers = GetNumInputBuffers();
     const int outputBuffers = GetNumOutputBuffers();
 
-    const int mainCount = std::min({int(GetNumInputs()), inCount, inputBuffers});
+    const int mainCount = std::min({int(GetNumInputs()), inCount, inputBuffers, int(RTK_MAX_CHANNELS)});
+    // What the effect reads: the host's buffers or their finite copies; null
+    // reads as silence.
+    const float* mainInputs[RTK_MAX_CHANNELS];
     int entry = 0;
-    for (; entry < mainCount; ++entry)
-        m_inputStreams[size_t(entry)].Set(inputs[entry], n, 0, 1);
+    for (; entry < mainCount; ++entry) {
+        mainInputs[entry] = FiniteInput(inputs[entry], entry, n);
+        if (mainInputs[entry])
+            m_inputStreams[size_t(entry)].Set(const_cast<float*>(mainInputs[entry]), n, 0, 1);
+        else
+            m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    }
     const float* sideChain = nullptr;
+    bool sideChainPlugged = false;
     if (m_sideChain) {
         int32_t index = 0;
         bool connected = false;
         GetSideChainInput(&index, &connected);
-        if (index > 0 && index <= inputBuffers && connected)
-            sideChain = inputs[index - 1];
+        if (index > 0 && index <= inputBuffers && connected) {
+            sideChainPlugged = true;
+            sideChain = FiniteInput(inputs[index - 1], m_inputStreamCount, n);
+        }
     }
-    if (sideChain && scCount > 0)
-        for (int c = 0; c < scCount && entry < inCount; ++c, ++entry)
-            m_inputStreams[size_t(entry)].Set(const_cast<float*>(sideChain), n, 0, 1);
+    if (sideChainPlugged && scCount > 0)
+        for (int c = 0; c < scCount && entry < inCount; ++c, ++entry) {
+            if (sideChain)
+                m_inputStreams[size_t(entry)].Set(const_cast<float*>(sideChain), n, 0, 1);
+            else
+                m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+        }
     for (; entry < inCount; ++entry)
         m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
     const int written = std::min({m_outputFillCount, outCount, outputBuffers});
@@ -121,7 +164,7 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
         stream.silent = false;
     }
 
-    const bool silent = IsBlockSilent(inputs, mainCount, sideChain, n);
+    const bool silent = IsBlockSilent(mainInputs, mainCount, sideChain, n);
     Morvo::Audio::DSP::CAudioStreams inputStreams(inCount, m_inputStreams.get(), false);
     Morvo::Audio::DSP::CAudioStreams outputStreams(outCount, m_outputStreams.get(), false);
     const Morvo::Audio::DSP::IConstFilterPropertiesVariations* changes = m_plugin.GetPropertyChanges(n);

@@ -62,3 +62,46 @@ TEST(PluginBackendTest, ThePluginSoundsAsTheBareEffectAndBypassPassesTheInput)
     ASSERT_LE(dry.size(), demo.size());
     EXPECT_TRUE(std::equal(dry.begin(), dry.end(), demo.begin()));
 }
+
+TEST(PluginBackendTest, NonFiniteInputNeverPoisonsTheOutput)
+{
+    VandrelHost::CVandrelProcessor bare;
+    VandrelHost::CPluginProcessor plugin;
+    ASSERT_TRUE(plugin.IsValid());
+    for (VandrelHost::IEffectProcessor* effect : {static_cast<VandrelHost::IEffectProcessor*>(&bare),
+                                                  static_cast<VandrelHost::IEffectProcessor*>(&plugin)})
+    {
+        VandrelHost::CParamSetting setting;
+        std::string error;
+        ASSERT_TRUE(VandrelHost::ParseParamSetting(*effect, "Oversample=4x", setting, error)) << error;
+        effect->SetParam(setting.index, setting.value);
+        constexpr int kBlock = 256;
+        ASSERT_TRUE(effect->Prepare(44100.0, 2, kBlock));
+        std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+        std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+        double loudest = 0.0;
+        for (int b = 0; b < 20; ++b)
+        {
+            for (int f = 0; f < kBlock; ++f)
+                for (int c = 0; c < 2; ++c)
+                    in[c][size_t(f)] = float(0.5 * std::sin(0.05 * (b * kBlock + f)));
+            if (b == 2)
+            {
+                in[0][10] = std::numeric_limits<float>::quiet_NaN();
+                in[1][20] = std::numeric_limits<float>::infinity();
+            }
+            const float* inputs[] = {in[0].data(), in[1].data()};
+            float* outputs[] = {out[0].data(), out[1].data()};
+            effect->Process(inputs, outputs, kBlock);
+            for (int c = 0; c < 2; ++c)
+                for (float sample : out[c])
+                {
+                    ASSERT_TRUE(std::isfinite(sample)) << "block " << b;
+                    if (b > 2)
+                        loudest = std::max(loudest, std::fabs(double(sample)));
+                }
+        }
+        // The signal still comes through after the bad samples.
+        EXPECT_GT(loudest, 0.1);
+    }
+}

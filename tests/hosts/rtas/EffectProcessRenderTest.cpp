@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <future>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -93,6 +96,60 @@ TEST(EffectProcessRenderTest, SilenceIsJudgedAtOneTenBillionth)
         EXPECT_EQ(CFakeRTASEffect::silentBlocks - silentBefore, c.silent ? 1 : 0) << c.sample;
         EXPECT_EQ(CFakeRTASEffect::processed - processedBefore, c.silent ? 0 : 1) << c.sample;
     }
+}
+
+TEST(EffectProcessRenderTest, NonFiniteInputReachesTheEffectAsZero)
+{
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
+    CFakeProductScope fake(setup);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.sideChain = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<std::vector<float>> seen;
+    CFakeRTASEffect::onBlock = [&seen](const CProcessBlock& block) {
+        seen.clear();
+        for (int i = 0; i < block.inputs->GetCount(); ++i) {
+            const auto& stream = block.inputs->Get(i);
+            std::vector<float> samples;
+            for (int f = 0; f < kBlock; ++f)
+                samples.push_back(stream.GetConstData()[f * stream.GetStride()]);
+            seen.push_back(samples);
+        }
+    };
+    struct SCase
+    {
+        float left, right, side;
+    };
+    for (const SCase c : {SCase{nan, 0.5f, 0.25f}, SCase{0.5f, -inf, 0.25f}, SCase{0.5f, 0.5f, inf},
+                          SCase{-nan, inf, -inf}}) {
+        SBuffers buffers(3, 2, 0.5f);
+        buffers.in[0][3] = c.left;
+        buffers.in[1][kBlock - 1] = c.right;
+        buffers.in[2][0] = c.side;
+        const std::vector<std::vector<float>> given = buffers.in;
+        seen.clear();
+        ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+        ASSERT_EQ(seen.size(), 4u);
+        for (size_t i = 0; i < seen.size(); ++i)
+            for (int f = 0; f < kBlock; ++f) {
+                const float sent = given[std::min<size_t>(i, 2)][size_t(f)];
+                EXPECT_EQ(seen[i][size_t(f)], std::isfinite(sent) ? sent : 0.0f) << "stream " << i << " frame " << f;
+            }
+        // The host's own buffers are left as they were.
+        for (size_t i = 0; i < given.size(); ++i)
+            EXPECT_EQ(std::memcmp(buffers.in[i].data(), given[i].data(), kBlock * sizeof(float)), 0);
+    }
+    // A block that is nothing but NaN is silence.
+    SBuffers buffers(3, 2, nan);
+    const int silentBefore = CFakeRTASEffect::silentBlocks;
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(CFakeRTASEffect::silentBlocks, silentBefore + 1);
+    CFakeRTASEffect::onBlock = nullptr;
 }
 
 TEST(EffectProcessRenderTest, AStereoEffectOnAMonoTrackHearsSilenceOnItsSecondInput)

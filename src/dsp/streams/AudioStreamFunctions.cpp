@@ -288,4 +288,32 @@ void MixAudioStreams(const ConstAudioStreams& source, AudioStreams& destination,
         MixAudioStream(source.Get(std::min(k, m - 1)), destination.Get(k), n);
 }
 
+bool AreSamplesFinite(const float* samples, int n)
+{
+    // Adding one step to an exponent with every bit set carries into the
+    // sign bit, which no finite sample reaches. Eight independent lanes and
+    // no branch, so that the compiler takes them a vector at a time.
+    constexpr uint32_t kExponent = 0x7f800000u;
+    constexpr uint32_t kExponentStep = 0x00800000u;
+    uint32_t lanes[8] = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, samples + i + k, sizeof bits);
+            lanes[k] |= (bits & kExponent) + kExponentStep;
+        }
+    uint32_t any = 0;
+    for (; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        any |= (bits & kExponent) + kExponentStep;
+    }
+    for (const uint32_t lane : lanes)
+        any |= lane;
+    return (any & 0x80000000u) == 0;
+}
+
 } // namespace Morvo::Audio::DSP

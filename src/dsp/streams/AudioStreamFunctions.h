@@ -34,6 +34,8 @@ void CopyAudioStreamsAndClear(const ConstAudioStreams& source, AudioStreams& des
 // its value strictly below it). An empty stream is silent.
 bool IsAudioStreamSilent(const IAudioStream& stream, float threshold);
 bool AreAudioStreamsSilent(const ConstAudioStreams& streams, float threshold);
+// True when none of the n samples is a NaN or an infinity.
+bool AreSamplesFinite(const float* samples, int n);
 // True when the frames of the two streams share memory.
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b);
 

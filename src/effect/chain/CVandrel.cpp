@@ -6,7 +6,9 @@
 #include "dsp/descriptions/CParamInfo.h"
 #include "dsp/io/IIOConfiguration.h"
 #include "dsp/io/IOConfigurationFunctions.h"
+#include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
+#include "dsp/streams/AudioStreamFunctions.h"
 #include "effect/chain/VandrelBlockSettings.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 
@@ -249,15 +251,36 @@ void CVandrel::Initialize(double sampleRate, const CProcessSettings& settings)
     m_meters.Prepare(settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultMeterFrames);
 }
 
+void CVandrel::SilenceIfNotFinite(const CProcessBlock& block)
+{
+    const int n = block.samplesCount;
+    const int count = block.outputs ? block.outputs->GetCount() : 0;
+    bool finite = true;
+    for (int c = 0; c < count && finite; ++c)
+    {
+        const IAudioStream& stream = block.outputs->Get(c);
+        if (const float* data = stream.GetConstData())
+            finite = AreSamplesFinite(data, stream.GetStride() == 0 ? 1 : n);
+    }
+    if (finite)
+        return;
+    Reset();
+    for (int c = 0; c < count; ++c)
+        ClearAudioStream(block.outputs->Get(c), n);
+}
+
 void CVandrel::Process(const CProcessBlock& block)
 {
     CFilterChain::Process(block);
+    SilenceIfNotFinite(block);
     m_meters.Run();
 }
 
 bool CVandrel::ProcessSilence(const CProcessBlock& block)
 {
     const bool produced = CFilterChain::ProcessSilence(block);
+    if (produced)
+        SilenceIfNotFinite(block);
     m_meters.Run();
     return produced;
 }

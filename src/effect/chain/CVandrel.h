@@ -52,6 +52,11 @@ protected:
     void DefineChain();
 
 private:
+    // A sample that is not finite in the block's outputs (a state the filters
+    // should never reach) resets the members and silences the block, so that
+    // it cannot stay in their recursive states.
+    void SilenceIfNotFinite(const Morvo::Audio::DSP::CProcessBlock& block);
+
     bool IsSelectorOrCore(int index) const;
 
     int m_channels;

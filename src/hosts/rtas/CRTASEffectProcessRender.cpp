@@ -5,6 +5,7 @@
 #include "dsp/io/IIOConfiguration.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/IFilter.h"
+#include "dsp/streams/AudioStreamFunctions.h"
 #include "dsp/streams/CAudioStreams.h"
 #include "hosts/rtas/CRTASMIDITarget.h"
 #include "hosts/rtas/CRTASTransportInfo.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -31,20 +31,6 @@ bool IsBufferSilent(const float* buffer, int32_t n)
         if (std::fabs(double(buffer[i])) > kSilenceThreshold)
             return false;
     return true;
-}
-
-// A float is not finite when every bit of its exponent is set; one pass
-// without branches, so that the compiler can take several samples a step.
-bool IsBufferFinite(const float* buffer, int32_t n)
-{
-    constexpr uint32_t kExponent = 0x7f800000u;
-    uint32_t any = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, buffer + i, sizeof bits);
-        any |= uint32_t((bits & kExponent) == kExponent);
-    }
-    return any == 0;
 }
 
 } // namespace
@@ -84,7 +70,7 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
 
 const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32_t n)
 {
-    if (IsBufferFinite(buffer, n))
+    if (Morvo::Audio::DSP::AreSamplesFinite(buffer, n))
         return buffer;
     // Without room (no initialisation yet) the whole block reads as silence.
     if (!m_cleanInputs || n > m_cleanStride || size_t(row + 1) * size_t(m_cleanStride) > m_cleanCapacity)

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 using namespace Morvo::Audio::DSP;
@@ -263,4 +265,33 @@ TEST(AudioStreamFunctionsTest, OverlapOfFrameRanges)
     EXPECT_TRUE(AudioStreamsOverlap(a, a));
     EXPECT_TRUE(AudioStreamsOverlap(strided, c));
     EXPECT_FALSE(AudioStreamsOverlap(a, CAudioStream(buffer, 0)));
+}
+
+TEST(AudioStreamFunctionsTest, AreSamplesFiniteFindsOneNaNOrInfinityAnywhere)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::signaling_NaN()};
+    const float good[] = {0.0f, -0.0f, 1.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min()};
+    for (const int n : {1, 7, 8, 9, 16, 17, 513})
+    {
+        std::vector<float> samples(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            samples[static_cast<size_t>(i)] = good[i % std::size(good)];
+        EXPECT_TRUE(AreSamplesFinite(samples.data(), n)) << n;
+        for (const int at : {0, n / 2, n - 1})
+            for (const float value : bad)
+            {
+                std::vector<float> poisoned = samples;
+                poisoned[static_cast<size_t>(at)] = value;
+                EXPECT_FALSE(AreSamplesFinite(poisoned.data(), n)) << n << " at " << at;
+                // Samples past n are not looked at.
+                if (at == n - 1 && n > 1)
+                {
+                    EXPECT_TRUE(AreSamplesFinite(poisoned.data(), n - 1)) << n;
+                }
+            }
+    }
+    EXPECT_TRUE(AreSamplesFinite(nullptr, 0));
 }

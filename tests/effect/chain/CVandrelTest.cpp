@@ -337,3 +337,29 @@ TEST(VandrelHooks, GiveANewEffectPerCallAndOneProductInfo)
     EXPECT_FALSE(VandrelHooks::HasExtraMonoType());
     EXPECT_EQ(VandrelHooks::GetDefaultOutputRefreshRate(), 50.0);
 }
+
+TEST(CVandrel, ANonFiniteSampleSilencesItsBlockAndLeavesNoTrace)
+{
+    for (const double oversample : {0.0, 1.0, 2.0})
+    {
+        VandrelFixture fixture;
+        fixture.Set("Oversample", oversample);
+        fixture.Run(4);
+        auto& in = *fixture.harness.inputs;
+        in.Get(0).GetData()[100] = std::numeric_limits<float>::quiet_NaN();
+        in.Get(1).GetData()[7] = std::numeric_limits<float>::infinity();
+        fixture.harness.Run();
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < fixture.harness.frames; ++f)
+                ASSERT_EQ(fixture.harness.Out(c, f), 0.0f) << oversample << " channel " << c << " frame " << f;
+        fixture.Run(8);
+        double loudest = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < fixture.harness.frames; ++f)
+            {
+                ASSERT_TRUE(std::isfinite(fixture.harness.Out(c, f))) << oversample;
+                loudest = std::max(loudest, std::fabs(double(fixture.harness.Out(c, f))));
+            }
+        EXPECT_GT(loudest, 0.1) << oversample;
+    }
+}

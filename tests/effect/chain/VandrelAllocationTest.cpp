@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 // After Initialize, blocks with ramped changes of the oversampling, the
 // decimation, the phase shift and the switches, and the output updates,
 // allocate nothing.
@@ -24,4 +26,18 @@ TEST(VandrelAllocation, RampedChangesAndOutputUpdatesAllocateNothing)
         f.effect.UpdateOutputs();
         EXPECT_EQ(TestSupport::AllocationCount(), before) << name << " " << value;
     }
+}
+
+// A block whose output is not finite resets the members without allocating.
+TEST(VandrelAllocation, ANonFiniteBlockResetsWithoutAllocating)
+{
+    EffectTests::VandrelFixture f;
+    f.Set("Oversample", 2);
+    f.Run(2);
+    const long before = TestSupport::AllocationCount();
+    f.harness.inputs->Get(0).GetData()[3] = std::numeric_limits<float>::quiet_NaN();
+    f.harness.Run();
+    f.Run(2);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_EQ(f.harness.Out(0, 0), f.harness.Out(0, 0));
 }

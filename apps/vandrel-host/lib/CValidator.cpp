@@ -40,6 +40,7 @@ const SCheck kChecks[] = {
     {"determinism", CheckDeterminism, false},
     {"sample-rate-change", CheckSampleRateChange, false},
     {"bypass", CheckBypass, false},
+    {"non-finite-input", CheckNonFiniteInput, false},
     {"state-roundtrip", CheckStateRoundtrip, false},
     {"state-corrupt", CheckStateCorrupt, false},
     {"automation", CheckAutomation, true},

@@ -98,6 +98,12 @@ public:
     CTestSignal(double rate, int64_t frames, uint32_t seed);
     int64_t Frames() const { return int64_t(m_channels[0].size()); }
     const float* Channel(int c) const { return m_channels[size_t(c & 1)].data(); }
+    // Replaces one sample (of channels c, c + 2, ...); frames past the end are ignored.
+    void Set(int c, int64_t frame, float value)
+    {
+        if (frame >= 0 && frame < Frames())
+            m_channels[size_t(c & 1)][size_t(frame)] = value;
+    }
 
 private:
     std::vector<float> m_channels[2];

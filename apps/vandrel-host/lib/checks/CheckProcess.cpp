@@ -1,9 +1,10 @@
-// Rendering: block sizes and rates, reproducible output, rate changes and
-// bypass.
+// Rendering: block sizes and rates, reproducible output, rate changes,
+// bypass and input that is not finite.
 #include "Checks.h"
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace VandrelHost::Checks
 {
@@ -197,6 +198,24 @@ void CheckBypass(CCheckContext& context)
         return context.Fail("the plug-in refused bypass off");
     RenderChecked(context, *instance, buffers, CTestSignal(rate, int64_t(rate * 0.2), 12), {block}, rate,
                   false);
+}
+
+void CheckNonFiniteInput(CCheckContext& context)
+{
+    const double rate = context.rates.front();
+    const int block = std::min(context.MaxBlock(), 512);
+    std::unique_ptr<CPluginInstance> instance = context.Create(rate, block);
+    if (!instance)
+        return;
+    Apply(*instance, RandomSettings(context, *instance));
+    CBlockBuffers buffers(*instance, block);
+    // A NaN and infinities of both signs in the second block, then plain
+    // signal: every output sample stays finite, then and afterwards.
+    CTestSignal signal(rate, int64_t(rate * Seconds(context, 0.3, 1.0)), 11);
+    signal.Set(0, block + 3, std::numeric_limits<float>::quiet_NaN());
+    signal.Set(1, block + 5, std::numeric_limits<float>::infinity());
+    signal.Set(0, 2 * block - 1, -std::numeric_limits<float>::infinity());
+    RenderChecked(context, *instance, buffers, signal, {block}, rate, true);
 }
 
 } // namespace VandrelHost::Checks

@@ -20,6 +20,7 @@ void CheckProcess(CCheckContext& context);
 void CheckDeterminism(CCheckContext& context);
 void CheckSampleRateChange(CCheckContext& context);
 void CheckBypass(CCheckContext& context);
+void CheckNonFiniteInput(CCheckContext& context);
 
 // CheckState.cpp
 void CheckStateRoundtrip(CCheckContext& context);

@@ -1,6 +1,5 @@
 #include "rtaskit/CEffectProcess.h"
 
-#include "detail/ThreadFlags.h"
 #include "rtaskit/CPluginControl.h"
 
 #include <cstring>
@@ -133,7 +132,7 @@ int32_t CEffectProcess::SetChunk(FourCC id, const SChunkHeader* chunk)
         return RTK_ERR_BAD_CHUNK;
     // Restored values take the host's own path: the plug-in hears them, the
     // host is not told what it just sent.
-    detail::CScopedFlag fromHost(detail::t_fromHostEntry);
+    CHostEntryScope fromHost(*this);
     const uint8_t* in = chunk->Data() + kCountBytes;
     for (int64_t i = 0; i < entries; ++i, in += kEntryBytes) {
         const FourCC controlId = ReadU32(in);
@@ -190,7 +189,7 @@ int32_t CEffectProcess::SetControlValue(int32_t number, int32_t L)
     if (!control)
         return RTK_ERR_ARG;
     StoreControlValue(*control, L);
-    if (!detail::t_fromHostEntry)
+    if (!InHostEntry())
         QueueEvent(RTK_EV_SET, 0, number, L);
     return RTK_OK;
 }

@@ -1,6 +1,5 @@
 #include "rtaskit/CProcess.h"
 
-#include "detail/ThreadFlags.h"
 #include "rtaskit/CEffectTypeRTAS.h"
 #include "rtaskit/CPlugInView.h"
 #include "rtaskit/CPluginControl.h"
@@ -137,9 +136,38 @@ void CProcess::StoreControlValue(CPluginControl& control, int32_t L)
     control.SetControlValueFromHost(L);
 }
 
+bool CProcess::InHostEntry() const
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (const auto& slot : m_hostEntryThreads)
+        if (slot.load(std::memory_order_relaxed) == self)
+            return true;
+    return false;
+}
+
+CProcess::CHostEntryScope::CHostEntryScope(CProcess& process) : m_process(process)
+{
+    if (process.InHostEntry())
+        return;
+    const std::thread::id self = std::this_thread::get_id();
+    for (int i = 0; i < kHostEntrySlots; ++i) {
+        std::thread::id empty;
+        if (process.m_hostEntryThreads[i].compare_exchange_strong(empty, self, std::memory_order_relaxed)) {
+            m_slot = i;
+            return;
+        }
+    }
+}
+
+CProcess::CHostEntryScope::~CHostEntryScope()
+{
+    if (m_slot >= 0)
+        m_process.m_hostEntryThreads[m_slot].store(std::thread::id(), std::memory_order_relaxed);
+}
+
 void CProcess::QueueEvent(uint32_t kind, uint32_t flags, int32_t control, int32_t value)
 {
-    if (detail::t_onRenderThread)
+    if (OnRenderThread())
         flags |= RTK_EVF_RENDER_THREAD;
     RTKControlEvent event{};
     event.seq = m_eventSequence.fetch_add(1, std::memory_order_relaxed);

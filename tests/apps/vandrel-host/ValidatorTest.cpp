@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using HostTests::Plugin;
 using VandrelHost::ECheckResult;
@@ -210,4 +212,35 @@ TEST(ValidatorDeathTest, AHangExitsWithThreeNamingTheLastKitCall)
                 out, std::cerr, false));
         },
         ::testing::ExitedWithCode(3), "watchdog: .*last kit call: render");
+}
+
+// A host's engine may start a new audio thread at any time; the kit sets up
+// nothing per thread in render, so the first block there is real-time too.
+TEST(ValidatorTest, TheFirstRenderOnANewThreadAllocatesNothing)
+{
+    if (!VandrelHost::RtProbeAvailable())
+        GTEST_SKIP() << "this build carries no probe";
+    auto instance = Plugin().Create(HostTests::Stereo());
+    ASSERT_NE(instance, nullptr);
+    constexpr int kFrames = 64;
+    std::vector<float> in[2] = {std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f)};
+    std::vector<float> out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    const float* inputs[] = {in[0].data(), in[1].data()};
+    float* outputs[] = {out[0].data(), out[1].data()};
+    // One render on a thread of its own first, so that only the second
+    // thread's first render is judged.
+    std::thread([&] { instance->Render(inputs, outputs, kFrames); }).join();
+    VandrelHost::SRtProbeCounts counts;
+    bool rendered = false;
+    std::thread(
+        [&]
+        {
+            VandrelHost::RtProbeReset();
+            rendered = instance->Render(inputs, outputs, kFrames);
+            counts = VandrelHost::RtProbeCounts();
+        })
+        .join();
+    EXPECT_TRUE(rendered);
+    EXPECT_EQ(counts.allocations, 0u);
+    EXPECT_EQ(counts.frees, 0u);
 }

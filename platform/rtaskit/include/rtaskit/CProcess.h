@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace RTASKit
@@ -100,6 +101,32 @@ protected:
     // The one storing rule: store, then tell the control.
     void StoreControlValue(CPluginControl& control, int32_t L);
     void QueueEvent(uint32_t kind, uint32_t flags, int32_t control, int32_t value);
+    // True on the thread inside this process's render. Thread identities
+    // are kept per process instead of in thread-local storage, which the
+    // module sets up (allocating) the first time a thread touches it.
+    bool OnRenderThread() const
+    {
+        return m_renderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+    // True on a thread inside a host entry that writes controls: what it
+    // writes is the host's own and is not echoed back as an event.
+    bool InHostEntry() const;
+
+    // Marks the calling thread as inside a host entry for its scope; nested
+    // scopes on one thread mark it once. Beyond kHostEntrySlots threads at
+    // once the writes of the others are echoed.
+    class CHostEntryScope
+    {
+    public:
+        explicit CHostEntryScope(CProcess& process);
+        ~CHostEntryScope();
+        CHostEntryScope(const CHostEntryScope&) = delete;
+        CHostEntryScope& operator=(const CHostEntryScope&) = delete;
+
+    private:
+        CProcess& m_process;
+        int m_slot = -1;
+    };
 
 private:
     friend class detail::CKitInstance;
@@ -121,6 +148,10 @@ private:
     std::unique_ptr<CPlugInView> m_view;
     // Position of the current block, for the events.
     std::atomic<int64_t> m_blockStart{0};
+    // The thread inside render, none between blocks.
+    std::atomic<std::thread::id> m_renderThread{};
+    static constexpr int kHostEntrySlots = 8;
+    std::atomic<std::thread::id> m_hostEntryThreads[kHostEntrySlots] = {};
     std::atomic<uint64_t> m_eventSequence{0};
     std::atomic<uint64_t> m_droppedEvents{0};
     detail::TBoundedQueue<RTKControlEvent, RTK_CONTROL_EVENT_QUEUE> m_events;

@@ -1,6 +1,5 @@
 #include "detail/CKitInstance.h"
 
-#include "detail/ThreadFlags.h"
 #include "rtaskit/CEffectProcessMIDI.h"
 #include "rtaskit/CEffectProcessRTAS.h"
 #include "rtaskit/CEffectTypeRTAS.h"
@@ -205,7 +204,7 @@ int32_t CKitInstance::SetControlValue(int32_t n, int32_t L)
 {
     if (!Control(n))
         return RTK_ERR_ARG;
-    CScopedFlag fromHost(t_fromHostEntry);
+    CProcess::CHostEntryScope fromHost(*m_process);
     return m_process->SetControlValue(n, L);
 }
 
@@ -373,9 +372,9 @@ int32_t CKitInstance::Render(const float* const* in, int32_t nIn, float* const* 
         CEffectProcessRTAS& process;
         CEffectProcessMIDI* midi;
         int32_t n;
-        CScopedFlag renderThread{t_onRenderThread};
         ~SBlock()
         {
+            static_cast<CProcess&>(process).m_renderThread.store(std::thread::id(), std::memory_order_relaxed);
             process.m_inRender = false;
             if (midi)
                 midi->m_midi.EndBlock();
@@ -384,6 +383,7 @@ int32_t CKitInstance::Render(const float* const* in, int32_t nIn, float* const* 
     };
     if (m_midi)
         m_midi->m_midi.BeginBlock();
+    static_cast<CProcess&>(process).m_renderThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     SBlock block{process, m_midi, n};
     process.m_callInputs = nIn;
     process.m_callOutputs = nOut;

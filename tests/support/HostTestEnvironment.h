@@ -9,12 +9,14 @@
 #include "CPluginInstance.h"
 #include "CPluginModule.h"
 #include "CTestProfile.h"
+#include "RtProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace HostTests
@@ -93,6 +95,29 @@ inline std::vector<std::string> ControlTexts(const VandrelHost::CPluginInstance&
     for (int n = 1; n <= instance.ControlCount(); ++n)
         texts.push_back(instance.ValueText(n, instance.Value(n)));
     return texts;
+}
+
+// What the real-time probe sees of the first block a new audio thread
+// renders, after a first block on another thread (which may set up the
+// instance's own state). `rendered` tells whether that block rendered.
+inline VandrelHost::SRtProbeCounts FirstBlockOnANewThread(VandrelHost::CPluginInstance& instance, int frames,
+                                                          bool& rendered)
+{
+    std::vector<float> in[2] = {std::vector<float>(size_t(frames), 0.25f), std::vector<float>(size_t(frames), -0.25f)};
+    std::vector<float> out[2] = {std::vector<float>(size_t(frames)), std::vector<float>(size_t(frames))};
+    const float* inputs[] = {in[0].data(), in[1].data()};
+    float* outputs[] = {out[0].data(), out[1].data()};
+    std::thread([&] { instance.Render(inputs, outputs, frames); }).join();
+    VandrelHost::SRtProbeCounts counts;
+    std::thread(
+        [&]
+        {
+            VandrelHost::RtProbeReset();
+            rendered = instance.Render(inputs, outputs, frames);
+            counts = VandrelHost::RtProbeCounts();
+        })
+        .join();
+    return counts;
 }
 
 } // namespace HostTests

@@ -6,8 +6,6 @@
 #include "support/HostTestEnvironment.h"
 
 #include <sstream>
-#include <thread>
-#include <vector>
 
 using HostTests::Host;
 using HostTests::HostTest;
@@ -124,24 +122,8 @@ TEST_F(HostTest, TheFirstRenderOnANewThreadAllocatesNothing)
         GTEST_SKIP() << "this build carries no probe";
     std::unique_ptr<CPluginInstance> instance = Plugin().Create(HostTests::Stereo());
     ASSERT_NE(instance, nullptr);
-    constexpr int kFrames = 256;
-    std::vector<float> in[2] = {std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f)};
-    std::vector<float> out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
-    const float* inputs[] = {in[0].data(), in[1].data()};
-    float* outputs[] = {out[0].data(), out[1].data()};
-    // The instance's own first block may set up its state; a later thread's
-    // first block is judged.
-    std::thread([&] { instance->Render(inputs, outputs, kFrames); }).join();
-    VandrelHost::SRtProbeCounts counts;
     bool rendered = false;
-    std::thread(
-        [&]
-        {
-            VandrelHost::RtProbeReset();
-            rendered = instance->Render(inputs, outputs, kFrames);
-            counts = VandrelHost::RtProbeCounts();
-        })
-        .join();
+    const VandrelHost::SRtProbeCounts counts = HostTests::FirstBlockOnANewThread(*instance, 256, rendered);
     EXPECT_TRUE(rendered);
     EXPECT_EQ(counts.allocations, 0u);
     EXPECT_EQ(counts.frees, 0u);

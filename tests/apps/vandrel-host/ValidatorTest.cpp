@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 using HostTests::Plugin;
@@ -222,24 +221,8 @@ TEST(ValidatorTest, TheFirstRenderOnANewThreadAllocatesNothing)
         GTEST_SKIP() << "this build carries no probe";
     auto instance = Plugin().Create(HostTests::Stereo());
     ASSERT_NE(instance, nullptr);
-    constexpr int kFrames = 64;
-    std::vector<float> in[2] = {std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f)};
-    std::vector<float> out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
-    const float* inputs[] = {in[0].data(), in[1].data()};
-    float* outputs[] = {out[0].data(), out[1].data()};
-    // One render on a thread of its own first, so that only the second
-    // thread's first render is judged.
-    std::thread([&] { instance->Render(inputs, outputs, kFrames); }).join();
-    VandrelHost::SRtProbeCounts counts;
     bool rendered = false;
-    std::thread(
-        [&]
-        {
-            VandrelHost::RtProbeReset();
-            rendered = instance->Render(inputs, outputs, kFrames);
-            counts = VandrelHost::RtProbeCounts();
-        })
-        .join();
+    const VandrelHost::SRtProbeCounts counts = HostTests::FirstBlockOnANewThread(*instance, 64, rendered);
     EXPECT_TRUE(rendered);
     EXPECT_EQ(counts.allocations, 0u);
     EXPECT_EQ(counts.frees, 0u);

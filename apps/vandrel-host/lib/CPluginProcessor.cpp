@@ -1,9 +1,8 @@
 #include "CPluginProcessor.h"
 
-#include "FiniteSamples.h"
-
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
+#include "dsp/streams/AudioStreamFunctions.h"
 #include "effect/product/VandrelHooks.h"
 #include "plugin/inprocess/CAudioPluginFromCore.h"
 #include "plugin/object/CAudioPluginInternals.h"
@@ -111,7 +110,7 @@ void CPluginProcessor::Process(const float* const* inputs, float* const* outputs
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);
     for (int c = 0; c < m_channels; ++c)
-        CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
+        DSP::CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
     DSP::CProcessBlock block;
     block.inputs = m_inputs.get();
     block.outputs = m_outputs.get();

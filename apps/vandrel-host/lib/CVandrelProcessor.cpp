@@ -1,10 +1,9 @@
 #include "CVandrelProcessor.h"
 
-#include "FiniteSamples.h"
-
 #include "dsp/descriptions/IConstParamInfo.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
+#include "dsp/streams/AudioStreamFunctions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -73,7 +72,7 @@ void CVandrelProcessor::Process(const float* const* inputs, float* const* output
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);
     for (int c = 0; c < m_channels; ++c)
-        CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
+        Morvo::Audio::DSP::CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
     CProcessBlock block;
     block.inputs = m_inputs.get();
     block.outputs = m_outputs.get();

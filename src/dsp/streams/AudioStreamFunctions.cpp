@@ -316,4 +316,23 @@ bool AreSamplesFinite(const float* samples, int n)
     return (any & 0x80000000u) == 0;
 }
 
+bool IsAudioStreamFinite(const IAudioStream& stream, int n)
+{
+    const float* data = stream.GetConstData();
+    const int count = data ? Reach(stream, n) : 0;
+    const int stride = stream.GetStride();
+    if (stride == 0 || stride == 1)
+        return AreSamplesFinite(data, stride == 0 ? std::min(count, 1) : count);
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(Frame(data, stride, i)))
+            return false;
+    return true;
+}
+
+void CopyFiniteSamples(const float* in, float* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = std::isfinite(in[i]) ? in[i] : 0.0f;
+}
+
 } // namespace Morvo::Audio::DSP

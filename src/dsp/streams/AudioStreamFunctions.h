@@ -36,6 +36,10 @@ bool IsAudioStreamSilent(const IAudioStream& stream, float threshold);
 bool AreAudioStreamsSilent(const ConstAudioStreams& streams, float threshold);
 // True when none of the n samples is a NaN or an infinity.
 bool AreSamplesFinite(const float* samples, int n);
+// AreSamplesFinite over the first n frames of the stream (stride honoured).
+bool IsAudioStreamFinite(const IAudioStream& stream, int n);
+// Copies n samples with every NaN or infinity made 0.
+void CopyFiniteSamples(const float* in, float* out, int n);
 // True when the frames of the two streams share memory.
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b);
 

@@ -257,11 +257,7 @@ void CVandrel::SilenceIfNotFinite(const CProcessBlock& block)
     const int count = block.outputs ? block.outputs->GetCount() : 0;
     bool finite = true;
     for (int c = 0; c < count && finite; ++c)
-    {
-        const IAudioStream& stream = block.outputs->Get(c);
-        if (const float* data = stream.GetConstData())
-            finite = AreSamplesFinite(data, stream.GetStride() == 0 ? 1 : n);
-    }
+        finite = IsAudioStreamFinite(block.outputs->Get(c), n);
     if (finite)
         return;
     Reset();

@@ -76,8 +76,7 @@ const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32
     if (!m_cleanInputs || n > m_cleanStride || size_t(row + 1) * size_t(m_cleanStride) > m_cleanCapacity)
         return nullptr;
     float* clean = m_cleanInputs.get() + size_t(row) * size_t(m_cleanStride);
-    for (int32_t i = 0; i < n; ++i)
-        clean[i] = std::isfinite(buffer[i]) ? buffer[i] : 0.0f;
+    Morvo::Audio::DSP::CopyFiniteSamples(buffer, clean, n);
     return clean;
 }
 

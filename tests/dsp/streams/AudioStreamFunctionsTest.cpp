@@ -295,3 +295,27 @@ TEST(AudioStreamFunctionsTest, AreSamplesFiniteFindsOneNaNOrInfinityAnywhere)
     }
     EXPECT_TRUE(AreSamplesFinite(nullptr, 0));
 }
+
+TEST(AudioStreamFunctionsTest, IsAudioStreamFiniteReadsItsFramesOnly)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Interleaved pairs: the stream of the first channel never sees the second's NaN.
+    std::vector<float> pairs = {0.5f, nan, 0.25f, nan, -0.5f, nan, nan, 0.0f};
+    CAudioStream first(pairs.data(), 8, 0, 2);
+    CAudioStream second(pairs.data(), 7, 1, 2);
+    EXPECT_TRUE(IsAudioStreamFinite(first, 3));
+    EXPECT_FALSE(IsAudioStreamFinite(first, 4));
+    EXPECT_FALSE(IsAudioStreamFinite(second, 1));
+    // n past the stream's frames stops at its size; stride 0 is one value.
+    std::vector<float> block = {1.0f, 2.0f, nan};
+    EXPECT_TRUE(IsAudioStreamFinite(CAudioStream(block.data(), 2), 512));
+    EXPECT_TRUE(IsAudioStreamFinite(CAudioStream(block.data(), 1, 0, 0), 512));
+    EXPECT_FALSE(IsAudioStreamFinite(CAudioStream(block.data() + 2, 1, 0, 0), 512));
+    EXPECT_TRUE(IsAudioStreamFinite(CAudioStream(), 512));
+
+    float out[3];
+    CopyFiniteSamples(block.data(), out, 3);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[1], 2.0f);
+    EXPECT_EQ(out[2], 0.0f);
+}

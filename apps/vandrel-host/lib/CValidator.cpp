@@ -45,6 +45,7 @@ const SCheck kChecks[] = {
     {"state-corrupt", CheckStateCorrupt, false},
     {"automation", CheckAutomation, true},
     {"threads", CheckThreads, false},
+    {"rate-change-during-render", CheckRateChangeDuringRender, false},
     {"instances-isolated", CheckInstancesIsolated, false},
     {"midi", CheckMIDI, true},
     {"transport", CheckTransport, false},

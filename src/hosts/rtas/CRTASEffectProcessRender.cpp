@@ -94,6 +94,18 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
     Morvo::Audio::DSP::IFilter* effect = m_plugin.GetEffect();
     if (!effect || n <= 0)
         return;
+    // Another thread re-initialising holds the lock: this block is silence.
+    if (!m_plugin.TryLockRender()) {
+        for (int i = 0; i < GetNumOutputBuffers(); ++i)
+            std::memset(outputs[i], 0, size_t(n) * sizeof(float));
+        CountSilencedBlock();
+        return;
+    }
+    struct SRenderLock
+    {
+        Morvo::Audio::Plugin::CAudioPluginInternals& plugin;
+        ~SRenderLock() { plugin.UnlockRender(); }
+    } renderLock{m_plugin};
     ReadMIDIInput(n);
     m_plugin.GetBypassManager().SetBypass(IsBypassed());
 

@@ -494,6 +494,8 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     m_processedBlock = true;
     m_processingActivity.Lock();
     m_processingActivity.SetValue(true);
+    // Render tries this lock and answers silence while it is held.
+    m_processingLock.Lock();
     m_sampleRate.SetValue(sampleRate);
     m_maxBlockSize.SetValue(settings.maxBlockSize > 0 ? settings.maxBlockSize : 0.0);
     SetProperties(settings.variationsCapacity);
@@ -530,6 +532,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     }
     std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
     m_initialized = true;
+    m_processingLock.Unlock();
     m_processingActivity.Unlock();
     m_processedBlock = true;
 }
@@ -540,9 +543,8 @@ void CAudioPluginInternalsBase::Stop()
     m_processingActivity.SetValue(true);
     if (m_effect)
     {
-        LockProcessing();
+        Core::CAutoLock lock(&m_processingLock);
         m_effect->Stop();
-        UnlockProcessing();
     }
     m_processingActivity.Unlock();
     m_processedBlock = true;

@@ -78,6 +78,12 @@ public:
 
     void LockProcessing();
     void UnlockProcessing();
+    // Render's entry: re-initialisation (Initialize, Stop) holds the
+    // processing lock for real, render only tries it, so the audio thread
+    // never waits. False: the block meets a re-initialisation and must be
+    // answered without touching the effect.
+    bool TryLockRender() { return m_processingLock.TryLock(); }
+    void UnlockRender() { m_processingLock.Unlock(); }
     void LockOutputs() { m_outputsLock.Lock(); }
     void UnlockOutputs() { m_outputsLock.Unlock(); }
 

@@ -452,3 +452,41 @@ TEST(EffectProcessRenderTest, StreamTablesHoldTheLargestConfiguration)
     EXPECT_EQ(buffers.Render(host, instance), RTK_OK);
     EXPECT_GE(LastProcess()->GetInputStreamCount(), 4);
 }
+
+TEST(EffectProcessRenderTest, ABlockThatMeetsAReinitialisationIsSilenceAndCounted)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstance* instance = host.Create(1);
+    ASSERT_NE(instance, nullptr);
+    MorvoExt::RTASPlugin::CRTASEffectProcess* process = LastProcess();
+    ASSERT_NE(process, nullptr);
+    // Another thread holds the lock re-initialisation holds.
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread reinitialising([&] {
+        ASSERT_TRUE(process->GetPlugin().TryLockRender());
+        held.set_value();
+        release.get_future().wait();
+        process->GetPlugin().UnlockRender();
+    });
+    held.get_future().wait();
+    SBuffers buffers(2, 2, 0.5f);
+    const int processedBefore = CFakeRTASEffect::processed;
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(CFakeRTASEffect::processed, processedBefore);
+    for (const auto& channel : buffers.out)
+        EXPECT_EQ(channel, std::vector<float>(kBlock, 0.0f));
+    RTKInstanceInfo info{};
+    ASSERT_EQ(host.api->instanceInfo(instance, &info), RTK_OK);
+    EXPECT_EQ(info.renderedBlocks, 1u);
+    EXPECT_EQ(info.silencedBlocks, 1u);
+
+    release.set_value();
+    reinitialising.join();
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    EXPECT_EQ(CFakeRTASEffect::processed, processedBefore + 1);
+    ASSERT_EQ(host.api->instanceInfo(instance, &info), RTK_OK);
+    EXPECT_EQ(info.renderedBlocks, 2u);
+    EXPECT_EQ(info.silencedBlocks, 1u);
+}

@@ -31,7 +31,7 @@ void CheckAutomation(CCheckContext& context)
             controls.push_back(bypass);
         if (controls.empty())
             return context.Skip("the plug-in has no automatable controls");
-        const int mainOutputs = context.module.Types()[size_t(context.MainType())].outChannels;
+        const int mainOutputs = context.MainOutputs();
         CBlockBuffers buffers(*instance, maxBlock);
         const CTestSignal signal(rate, int64_t(rate * seconds), 31);
         // Drawn before the audio thread starts, so it touches only what it

@@ -140,6 +140,11 @@ int CCheckContext::MainType() const
     return stereo >= 0 ? stereo : 0;
 }
 
+int CCheckContext::MainOutputs() const
+{
+    return module.Types()[size_t(MainType())].outChannels;
+}
+
 int CCheckContext::MaxBlock() const
 {
     int largest = 1;

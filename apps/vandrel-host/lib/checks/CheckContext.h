@@ -57,6 +57,8 @@ public:
 
     // The stereo type, else the first.
     int MainType() const;
+    // The main type's output channels.
+    int MainOutputs() const;
     int MaxBlock() const;
     // A fresh instance of the main type, or null after a FAIL.
     std::unique_ptr<CPluginInstance> Create(double rate, int maxBlock, int type = -1);

@@ -25,11 +25,6 @@ RTKMIDIPacket Packet(uint32_t time, std::initializer_list<uint8_t> bytes)
     return packet;
 }
 
-int MainOutputs(const CCheckContext& context)
-{
-    return context.module.Types()[size_t(context.MainType())].outChannels;
-}
-
 } // namespace
 
 void CheckMIDI(CCheckContext& context)
@@ -84,7 +79,7 @@ void CheckMIDI(CCheckContext& context)
                     buffers.Prepare(signal, b * kBlock, kBlock);
                     if (!RenderBlock(context, *instance, buffers, kBlock, b == 0, rate))
                         return;
-                    if (const std::string fault = buffers.Fault(kBlock, MainOutputs(context)); !fault.empty())
+                    if (const std::string fault = buffers.Fault(kBlock, context.MainOutputs()); !fault.empty())
                         return context.FailAt(rate, kBlock,
                                               fault + " with MIDI in block " + std::to_string(b));
                     for (;;)
@@ -166,7 +161,7 @@ void CheckTransport(CCheckContext& context)
                         buffers.Prepare(signal, b * kBlock, kBlock);
                         if (!RenderBlock(context, *instance, buffers, kBlock, b == 0, rate))
                             return;
-                        if (const std::string fault = buffers.Fault(kBlock, MainOutputs(context));
+                        if (const std::string fault = buffers.Fault(kBlock, context.MainOutputs());
                             !fault.empty())
                             return context.FailAt(rate, kBlock,
                                                   fault + " under transport phase with mask " +

@@ -12,11 +12,6 @@ namespace VandrelHost::Checks
 namespace
 {
 
-int MainOutputs(const CCheckContext& context)
-{
-    return context.module.Types()[size_t(context.MainType())].outChannels;
-}
-
 // Renders `frames` of the signal in blocks from `sizes` (cycled) on the
 // audio thread, checking every block; the CRC of the main outputs.
 uint32_t RenderChecked(CCheckContext& context, CPluginInstance& instance, CBlockBuffers& buffers,
@@ -24,7 +19,7 @@ uint32_t RenderChecked(CCheckContext& context, CPluginInstance& instance, CBlock
                        double* peak = nullptr)
 {
     uint32_t crc = 0;
-    const int outputs = std::min(MainOutputs(context), buffers.Outputs());
+    const int outputs = std::min(context.MainOutputs(), buffers.Outputs());
     RunOnAudioThread(
         [&]
         {
@@ -156,7 +151,7 @@ void CheckBypass(CCheckContext& context)
     if (!instance->Set(bypass, INT32_MAX))
         return context.Fail("the plug-in refused bypass on");
     const int latency = instance->Latency();
-    const int outputs = std::min(MainOutputs(context), 2);
+    const int outputs = std::min(context.MainOutputs(), 2);
     CBlockBuffers buffers(*instance, block);
     const CTestSignal signal(rate, int64_t(rate * 0.5), 11);
     const int64_t settle = int64_t(rate * 0.05);

@@ -19,7 +19,7 @@ uint32_t Render(CCheckContext& context, CPluginInstance& instance, const CTestSi
 {
     CBlockBuffers buffers(instance, kBlock);
     const int outputs =
-        std::min(buffers.Outputs(), context.module.Types()[size_t(context.MainType())].outChannels);
+        std::min(buffers.Outputs(), context.MainOutputs());
     uint32_t crc = 0;
     RunOnAudioThread(
         [&]

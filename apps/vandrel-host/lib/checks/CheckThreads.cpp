@@ -22,7 +22,7 @@ uint32_t RenderAlone(CCheckContext& context, CPluginInstance& instance, const CT
     CBlockBuffers buffers(instance, kBlock);
     uint32_t crc = 0;
     const int outputs =
-        std::min(buffers.Outputs(), context.module.Types()[size_t(context.MainType())].outChannels);
+        std::min(buffers.Outputs(), context.MainOutputs());
     for (int64_t at = 0; at < signal.Frames(); at += kBlock)
     {
         buffers.Prepare(signal, at, kBlock);
@@ -47,7 +47,7 @@ void CheckThreads(CCheckContext& context)
         return;
     const std::vector<int> controls = AutomatableControls(*instance);
     const RTKFourCC own = instance->PluginChunkId();
-    const int mainOutputs = context.module.Types()[size_t(context.MainType())].outChannels;
+    const int mainOutputs = context.MainOutputs();
     CBlockBuffers buffers(*instance, kBlock);
     const CTestSignal signal(rate, int64_t(rate * (context.quick ? 1.0 : 2.0)), 41);
     std::atomic<bool> done{false};
@@ -117,6 +117,68 @@ void CheckThreads(CCheckContext& context)
     if (own && fresh->CompareChunk(instance->Chunk(own)) != std::optional<bool>(true))
         context.Fail("the final state restores to a different chunk");
     context.Note(std::to_string(reads) + " reads on the main thread");
+}
+
+void CheckRateChangeDuringRender(CCheckContext& context)
+{
+    const double rate = context.rates.front();
+    const int block = std::min(context.MaxBlock(), 512);
+    std::unique_ptr<CPluginInstance> instance = context.Create(rate, block);
+    if (!instance)
+        return;
+    const int mainOutputs = std::min(context.MainOutputs(), 2);
+    CBlockBuffers buffers(*instance, block);
+    const CTestSignal signal(rate, int64_t(rate), 61);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(context.quick ? 500 : 2000);
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> blocks{0};
+    std::string audioFault;
+
+    // Unpaced for a while, so that rate changes meet render mid-block;
+    // sizes vary.
+    std::thread audio(
+        [&]
+        {
+            const int sizes[] = {block, 1, 7, std::max(block / 3, 1)};
+            int64_t at = 0;
+            for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i)
+            {
+                const int n = std::min(sizes[i % 4], block);
+                buffers.Prepare(signal, at, n);
+                SetLastKitCall("render");
+                if (!instance->Render(buffers.In(), buffers.Out(), n))
+                {
+                    audioFault = "the plug-in refused to render";
+                    break;
+                }
+                if (audioFault = buffers.Fault(n, mainOutputs); !audioFault.empty())
+                    break;
+                at = (at + n) % signal.Frames();
+                blocks.fetch_add(1);
+            }
+            done = true;
+        });
+    const double rates[] = {48000.0, 96000.0, 44100.0, 88200.0};
+    int changes = 0;
+    bool refused = false;
+    while (!done)
+    {
+        if (!instance->SetSampleRate(rates[changes % 4]))
+            refused = true;
+        ++changes;
+        // A few blocks between changes, so that render also meets a settled rate.
+        const int64_t mark = blocks.load() + 8;
+        while (!done && blocks.load() < mark)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    audio.join();
+    if (!audioFault.empty())
+        return context.FailAt(rate, block, audioFault + " while another thread changed the rate");
+    if (refused)
+        return context.Fail("the plug-in refused a rate change during render");
+    const SInstanceInfo info = instance->Info();
+    context.Note(std::to_string(changes) + " rate changes, " + std::to_string(info.silencedBlocks) + " of " +
+                 std::to_string(info.renderedBlocks) + " blocks silenced");
 }
 
 void CheckInstancesIsolated(CCheckContext& context)

@@ -31,6 +31,7 @@ void CheckAutomation(CCheckContext& context);
 
 // CheckThreads.cpp
 void CheckThreads(CCheckContext& context);
+void CheckRateChangeDuringRender(CCheckContext& context);
 void CheckInstancesIsolated(CCheckContext& context);
 
 // CheckEvents.cpp

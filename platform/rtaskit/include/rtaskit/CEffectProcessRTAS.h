@@ -14,6 +14,12 @@ public:
     // Called on the render thread with at least GetNumInputBuffers() inputs
     // and GetNumOutputBuffers() outputs of n samples. Base: copies the main
     // inputs to the outputs and zeroes the rest.
+    //
+    // SetSampleRate (and anything else that re-initialises) may run on
+    // another thread meanwhile. Render never waits for it: the plug-in
+    // re-initialises under a lock that render only tries to take, and a
+    // block that finds it taken writes silence and calls
+    // CountSilencedBlock().
     virtual void RenderAudio(float** inputs, float** outputs, int32_t n);
 
     // During render the buffer counts of the current call (side chain and

@@ -80,6 +80,11 @@ public:
     CPlugInView* GetView() const { return m_view.get(); }
 
     bool IsInitialized() const { return m_initialized; }
+    // Render statistics: every block render took, and those the plug-in
+    // answered with silence because they met a re-initialisation.
+    uint64_t GetRenderedBlockCount() const { return m_renderedBlocks.load(std::memory_order_relaxed); }
+    uint64_t GetSilencedBlockCount() const { return m_silencedBlocks.load(std::memory_order_relaxed); }
+
     // Events dropped because the host did not drain the queue in time.
     uint64_t GetDroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
     // Hands out up to max queued events, oldest first; any thread.
@@ -108,6 +113,9 @@ protected:
     {
         return m_renderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
+    // From the render hook: this block is silence because it met a
+    // re-initialisation (which render must never wait for).
+    void CountSilencedBlock() { m_silencedBlocks.fetch_add(1, std::memory_order_relaxed); }
     // True on a thread inside a host entry that writes controls: what it
     // writes is the host's own and is not echoed back as an event.
     bool InHostEntry() const;
@@ -154,6 +162,8 @@ private:
     std::atomic<std::thread::id> m_hostEntryThreads[kHostEntrySlots] = {};
     std::atomic<uint64_t> m_eventSequence{0};
     std::atomic<uint64_t> m_droppedEvents{0};
+    std::atomic<uint64_t> m_renderedBlocks{0};
+    std::atomic<uint64_t> m_silencedBlocks{0};
     detail::TBoundedQueue<RTKControlEvent, RTK_CONTROL_EVENT_QUEUE> m_events;
 };
 

@@ -91,6 +91,9 @@ typedef struct RTKInstanceInfo {
     double sampleRate;
     int32_t midiIn, midiOut;
     uint64_t droppedEvents, stateChanges;
+    /* Render statistics: blocks rendered, and of those the blocks the
+       plug-in answered with silence because they met a re-initialisation. */
+    uint64_t renderedBlocks, silencedBlocks;
 } RTKInstanceInfo;
 
 typedef struct RTKControlInfo {
@@ -162,6 +165,12 @@ typedef struct RTKPlugInAPI {
     int32_t (*viewSize)(RTKInstance*, RTKRect16*);
     void (*viewDestroy)(RTKInstance*);
 } RTKPlugInAPI;
+
+/* Threads. setSampleRate may come from any thread while another renders:
+   the plug-in re-initialises under a lock that render only tries, so render
+   never waits; a block that meets a re-initialisation in progress comes out
+   as silence and counts in silencedBlocks. Chunk and view calls belong to
+   the host's main thread, setControlValue to any thread. */
 
 /* The module's one export: the table for that ABI version, or null. */
 RTK_EXPORT const RTKPlugInAPI* NewPlugIn(uint32_t abiVersion);

@@ -101,6 +101,8 @@ int32_t CKitInstance::Info(RTKInstanceInfo* info) const
     }
     info->droppedEvents = process.GetDroppedEventCount();
     info->stateChanges = process.GetStateChangeCount();
+    info->renderedBlocks = process.GetRenderedBlockCount();
+    info->silencedBlocks = process.GetSilencedBlockCount();
     return RTK_OK;
 }
 
@@ -379,6 +381,7 @@ int32_t CKitInstance::Render(const float* const* in, int32_t nIn, float* const* 
             if (midi)
                 midi->m_midi.EndBlock();
             static_cast<CProcess&>(process).m_blockStart.fetch_add(n, std::memory_order_relaxed);
+            static_cast<CProcess&>(process).m_renderedBlocks.fetch_add(1, std::memory_order_relaxed);
         }
     };
     if (m_midi)

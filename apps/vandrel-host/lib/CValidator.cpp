@@ -38,6 +38,7 @@ const SCheck kChecks[] = {
     {"page-table", CheckPageTable, false},
     {"process", CheckProcess, true},
     {"determinism", CheckDeterminism, false},
+    {"settings-from-first-sample", CheckSettingsFromFirstSample, false},
     {"sample-rate-change", CheckSampleRateChange, false},
     {"bypass", CheckBypass, false},
     {"non-finite-input", CheckNonFiniteInput, false},

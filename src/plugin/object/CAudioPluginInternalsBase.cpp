@@ -403,6 +403,22 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
 const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount)
 {
     const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges();
+    if (m_firstBlockPending)
+    {
+        // Nothing has been heard yet: the effect starts from these values,
+        // its switches settled, instead of gliding there.
+        m_firstBlockPending = false;
+        if (changes)
+        {
+            m_propertiesSent = true;
+            m_effect->UpdateProperties(m_properties.GetNextProperties());
+            m_properties.Commit();
+        }
+        if (m_effect)
+            m_effect->Reset();
+        m_bypassManager.ResetRamp();
+        return nullptr;
+    }
     if (!changes)
         return nullptr;
     m_propertiesSent = true;
@@ -531,6 +547,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
         SyncOutputs(true);
     }
     std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
+    m_firstBlockPending = true;
     m_initialized = true;
     m_processingLock.Unlock();
     m_processingActivity.Unlock();

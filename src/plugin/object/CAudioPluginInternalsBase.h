@@ -88,7 +88,9 @@ public:
     void UnlockOutputs() { m_outputsLock.Unlock(); }
 
     // The input changes of one block, null when nothing changed. The caller
-    // processes the block with them, then commits.
+    // sets the bypass, then asks, processes the block with them and commits.
+    // The first block after an initialisation gets null: what changed before
+    // it is in force from its first sample, bypass included.
     const DSP::IConstFilterPropertiesVariations* GetPropertyChanges(int samplesCount);
     void CommitPropertyChanges() { m_properties.Commit(); }
     // Hands collected changes to the effect at once.
@@ -285,6 +287,9 @@ private:
     IPluginGUIConnections::InputParams* m_hostInputs = nullptr;
     IPluginGUIConnections::OutputParams* m_hostOutputs = nullptr;
     bool m_propertiesSent = false;
+    // Until the first block after an initialisation, changes are settings
+    // made before playback: they take effect at once, without a ramp.
+    bool m_firstBlockPending = true;
     std::unique_ptr<Containers::IVector<IPreset>> m_factoryPresets;
     PresetsFolder m_factoryFolder{"Factory Presets"};
     PresetFiles m_userPresets;

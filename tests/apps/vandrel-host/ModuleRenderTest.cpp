@@ -43,14 +43,10 @@ TEST_F(HostTest, CrunchThroughTheModuleSoundsAsInProcess)
     const std::vector<float> module = Samples(Path("module.wav"));
     const std::vector<float> inProcess = Samples(Path("inprocess.wav"));
     ASSERT_EQ(module.size(), inProcess.size());
-    // The module's controls glide from their defaults to the preset's values
-    // in its first blocks, as in any host; the in-process backend starts at
-    // them. Compared from the first second on.
-    const size_t settled = 2 * 44100;
-    ASSERT_GT(module.size(), 2 * settled);
+    // Both start at the preset's values: compared from the first sample.
     std::vector<float> difference;
     std::vector<float> signal;
-    for (size_t i = settled; i < module.size(); ++i)
+    for (size_t i = 0; i < module.size(); ++i)
     {
         difference.push_back(module[i] - inProcess[i]);
         signal.push_back(inProcess[i]);
@@ -133,4 +129,38 @@ TEST_F(HostTest, AMappedControllerMovesItsControlWithGestures)
     for (size_t i = size_t(block); i < moved.size(); ++i)
         difference.push_back(moved[i] - still[i]);
     EXPECT_GT(Rms(difference), 0.01);
+}
+
+TEST_F(HostTest, SettingsMadeBeforePlaybackHoldFromTheFirstSampleWhateverTheBlockSize)
+{
+    // A state, a preset with its equaliser switches, and "Oversample" on top:
+    // every block size renders the same samples.
+    const std::string state = Path("start.vstate");
+    ASSERT_EQ(Host({"--plugin", kModule, "state", "save", state, "--set", "Drive=@0.7", "--set", "Out Gain=-12 dB"})
+                  .code,
+              0);
+    for (const char* oversample : {"None", "4x"})
+    {
+        std::string first;
+        for (const char* block : {"1", "7", "64", "512", "4096"})
+        {
+            const std::string out = Path(std::string("start-") + oversample + "-" + block + ".wav");
+            const HostTests::CRun run = Host(ThroughModule({"gen:sine:440:0.3", out, "--state", state, "--preset",
+                                                            "Crunch", "--set", std::string("Oversample=") + oversample,
+                                                            "--block", block}));
+            ASSERT_EQ(run.code, 0) << run.err;
+            const std::string samples = ReadBytes(out);
+            ASSERT_GT(samples.size(), 44u);
+            if (first.empty())
+                first = samples;
+            else
+                EXPECT_TRUE(samples == first) << "block " << block << " at " << oversample;
+        }
+    }
+    // And a value set before playback is heard from the start: −40 dB on a
+    // −6 dBFS sine is −46 dBFS however long the first block.
+    const HostTests::CRun quiet = Host(ThroughModule(
+        {"gen:sine:1000:1", Path("quiet.wav"), "--set", "Out Gain=-40 dB", "--block", "4096"}));
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_NE(quiet.out.find("peak -46.0 dBFS"), std::string::npos) << quiet.out;
 }

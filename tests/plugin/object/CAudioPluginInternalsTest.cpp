@@ -105,10 +105,34 @@ TEST(CAudioPluginInternalsTest, EveryInitializeSendsAllValuesOnce)
     EXPECT_EQ(f.inputs.GetItem(2).GetValue(), 3.0);
 }
 
+TEST(CAudioPluginInternalsTest, ChangesBeforeTheFirstBlockReachTheEffectAtOnce)
+{
+    auto* effect = new CFakeEffect(false);
+    CPluginFixture f(effect, "first-block");
+    for (int round = 1; round <= 2; ++round)
+    {
+        // After each initialisation, a value set before the first block is
+        // handed over whole: the block gets no changes to glide through.
+        f.plugin.Initialize(44100.0 * round, CProcessSettings());
+        const int before = effect->updates;
+        f.inputs.GetItem(2).SetValue(2.0 + round * 0.25);
+        EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
+        EXPECT_EQ(effect->updates, before + 1);
+        EXPECT_EQ(effect->lastDirty, 1);
+        // From then on changes glide as usual.
+        f.inputs.GetItem(2).SetValue(0.5);
+        ASSERT_NE(f.plugin.GetPropertyChanges(64), nullptr);
+        EXPECT_EQ(effect->updates, before + 1);
+        f.plugin.CommitPropertyChanges();
+    }
+}
+
 TEST(CAudioPluginInternalsTest, ValuesReachTheEffectNormalisedAndHostsKeepTheirs)
 {
     CPluginFixture f(new PluginsFilters::CStereoVandrel(), "vandrel-normalise");
     f.plugin.Initialize(48000.0, StereoSettings());
+    // The first block takes what came before it at once, with no changes.
+    EXPECT_EQ(f.plugin.GetPropertyChanges(512), nullptr);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row
     {
@@ -174,6 +198,7 @@ TEST(CAudioPluginInternalsTest, StateChangesFireForObjectsAndTheEditorNotForPara
     auto* editor = new CFakeEditor();
     CPluginFixture f(effect, "state-changed", editor);
     f.plugin.Initialize(44100.0, CProcessSettings());
+    (void)f.plugin.GetPropertyChanges(64);
     EXPECT_EQ(editor->connections, &f.plugin.GetConnections());
     CCounter counter;
     f.plugin.GetStateChangedEvent().AddListener(&counter);

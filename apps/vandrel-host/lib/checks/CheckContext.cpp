@@ -194,7 +194,7 @@ int32_t CCheckContext::RandomValue()
     }
 }
 
-CTestSignal::CTestSignal(double rate, int64_t frames, uint32_t seed)
+CTestSignal::CTestSignal(double rate, int64_t frames, uint32_t seed, bool continuous)
 {
     std::mt19937 noise(seed);
     std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
@@ -207,7 +207,7 @@ CTestSignal::CTestSignal(double rate, int64_t frames, uint32_t seed)
         {
             const int64_t at = i % segment;
             float value = 0.0f;
-            switch ((i / segment) % 5)
+            switch ((i / segment) % (continuous ? 3 : 5))
             {
             case 0:
                 value = uniform(noise);

@@ -93,11 +93,12 @@ auto ArmedKitCall(CCheckContext& context, const char* name, bool firstBlock, Cal
 }
 
 // Stereo test music for the checks: noise bursts, a sine, a full-scale
-// square, impulses and silence in turn.
+// square, impulses and silence in turn; `continuous` keeps only the noise,
+// sine and square, so that no block of any size is silent.
 class CTestSignal
 {
 public:
-    CTestSignal(double rate, int64_t frames, uint32_t seed);
+    CTestSignal(double rate, int64_t frames, uint32_t seed, bool continuous = false);
     int64_t Frames() const { return int64_t(m_channels[0].size()); }
     const float* Channel(int c) const { return m_channels[size_t(c & 1)].data(); }
     // Replaces one sample (of channels c, c + 2, ...); frames past the end are ignored.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numeric>
 
 namespace VandrelHost::Checks
 {
@@ -13,13 +14,14 @@ namespace
 {
 
 // Renders `frames` of the signal in blocks from `sizes` (cycled) on the
-// audio thread, checking every block; the CRC of the main outputs.
+// audio thread, checking every block; the CRC of the main outputs, each
+// channel's taken on its own so that it does not depend on the block sizes.
 uint32_t RenderChecked(CCheckContext& context, CPluginInstance& instance, CBlockBuffers& buffers,
                        const CTestSignal& signal, const std::vector<int>& sizes, double rate, bool first,
                        double* peak = nullptr)
 {
-    uint32_t crc = 0;
     const int outputs = std::min(context.MainOutputs(), buffers.Outputs());
+    std::vector<uint32_t> channelCrcs(size_t(std::max(outputs, 0)), 0);
     RunOnAudioThread(
         [&]
         {
@@ -35,10 +37,13 @@ uint32_t RenderChecked(CCheckContext& context, CPluginInstance& instance, CBlock
                                           fault + " (" + RateText(rate) + ", block " + std::to_string(n) +
                                               ", frame " + std::to_string(at) + ")");
                 for (int c = 0; c < outputs; ++c)
-                    crc = SampleCrc(crc, buffers.Output(c), n);
+                    channelCrcs[size_t(c)] = SampleCrc(channelCrcs[size_t(c)], buffers.Output(c), n);
                 at += n;
             }
         });
+    uint32_t crc = 0;
+    for (uint32_t channelCrc : channelCrcs)
+        crc = crc * 31u + channelCrc;
     return crc;
 }
 
@@ -111,6 +116,51 @@ void CheckDeterminism(CCheckContext& context)
         char text[96];
         std::snprintf(text, sizeof text, "two fresh instances render %08X and %08X", crcs[0], crcs[1]);
         context.FailAt(rate, block, text);
+    }
+}
+
+void CheckSettingsFromFirstSample(CCheckContext& context)
+{
+    // Settings made before playback hold from sample 0: no glide from the
+    // defaults whose length depends on the host's block size. Without silent
+    // stretches, where how a tail ends may depend on the block size.
+    const double rate = context.rates.front();
+    // Whole blocks of every size, so that each renders the same frames.
+    int64_t whole = 1;
+    for (int block : context.blocks)
+        if (block <= context.MaxBlock())
+            whole = std::lcm(whole, int64_t(block));
+    const int64_t wanted = int64_t(rate * Seconds(context, 0.3, 1.0));
+    const CTestSignal signal(rate, std::max(whole, (wanted + whole - 1) / whole * whole), 7, true);
+    std::vector<std::pair<int, int32_t>> settings;
+    uint32_t firstCrc = 0;
+    int firstBlock = 0;
+    for (int block : context.blocks)
+    {
+        if (block > context.MaxBlock())
+            continue;
+        std::unique_ptr<CPluginInstance> instance = context.Create(rate, block);
+        if (!instance)
+            return;
+        if (settings.empty())
+            settings = RandomSettings(context, *instance);
+        Apply(*instance, settings);
+        CBlockBuffers buffers(*instance, block);
+        const uint32_t crc = RenderChecked(context, *instance, buffers, signal, {block}, rate, true);
+        if (context.Failed())
+            return;
+        if (firstBlock == 0)
+        {
+            firstCrc = crc;
+            firstBlock = block;
+        }
+        else if (crc != firstCrc)
+        {
+            char text[128];
+            std::snprintf(text, sizeof text, "settings made before playback render %08X at block %d, %08X at block %d",
+                          firstCrc, firstBlock, crc, block);
+            return context.FailAt(rate, block, text);
+        }
     }
 }
 

@@ -18,6 +18,7 @@ void CheckPageTable(CCheckContext& context);
 // CheckProcess.cpp
 void CheckProcess(CCheckContext& context);
 void CheckDeterminism(CCheckContext& context);
+void CheckSettingsFromFirstSample(CCheckContext& context);
 void CheckSampleRateChange(CCheckContext& context);
 void CheckBypass(CCheckContext& context);
 void CheckNonFiniteInput(CCheckContext& context);

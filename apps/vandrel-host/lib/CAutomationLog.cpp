@@ -21,6 +21,8 @@ const char* KindName(uint32_t kind)
         return "set";
     case RTK_EV_RELEASE:
         return "release";
+    case RTK_EV_LATENCY:
+        return "latency";
     default:
         return nullptr;
     }
@@ -57,11 +59,15 @@ void CAutomationLog::WriteCsv(std::ostream& out, const NameOf& name, const TextO
     for (const RTKControlEvent& event : m_events)
     {
         const char* kind = KindName(event.kind);
+        // A latency change names no control: its value is in samples.
+        const bool latency = event.kind == RTK_EV_LATENCY;
         out << event.seq << ',' << event.sample << ','
             << ((event.flags & RTK_EVF_RENDER_THREAD) != 0 ? "audio" : "main") << ','
             << (kind ? std::string(kind) : std::to_string(event.kind)) << ',' << event.control << ','
-            << CsvField(name ? name(event.control) : std::string()) << ',' << event.value << ','
-            << CsvField(text ? text(event.control, event.value) : std::string()) << '\n';
+            << CsvField(name && !latency ? name(event.control) : std::string()) << ',' << event.value << ','
+            << CsvField(latency ? std::to_string(event.value) + " samples"
+                                : text ? text(event.control, event.value) : std::string())
+            << '\n';
     }
     out.imbue(previous);
 }

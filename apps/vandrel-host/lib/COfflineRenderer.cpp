@@ -29,11 +29,24 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
 
     summary = CRenderSummary();
     std::chrono::steady_clock::duration inside{};
+    // The output is aligned with the input: the effect's latency is skipped
+    // at the start and flushed out with silence at the end.
+    int64_t skip = std::max(effect.GetLatency(), 0);
+    int64_t tail = skip;
+    int64_t read = 0;
     for (;;)
     {
-        const int frames = source.Read(interleaved.data(), m_blockSize);
+        int frames = source.Read(interleaved.data(), m_blockSize);
         if (frames <= 0)
-            break;
+        {
+            if (tail <= 0)
+                break;
+            frames = static_cast<int>(std::min<int64_t>(tail, m_blockSize));
+            std::fill_n(interleaved.begin(), static_cast<size_t>(frames * channels), 0.0f);
+            tail -= frames;
+        }
+        else
+            read += frames;
         for (int f = 0; f < frames; ++f)
             for (int c = 0; c < channels; ++c)
                 in[static_cast<size_t>(c)][static_cast<size_t>(f)] =
@@ -41,6 +54,14 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
         const auto start = std::chrono::steady_clock::now();
         effect.Process(inputs.data(), outputs.data(), frames);
         inside += std::chrono::steady_clock::now() - start;
+        const int dropped = static_cast<int>(std::min<int64_t>(skip, frames));
+        skip -= dropped;
+        for (int c = 0; c < channels && dropped > 0; ++c)
+        {
+            float* channel = out[static_cast<size_t>(c)].data();
+            std::copy(channel + dropped, channel + frames, channel);
+        }
+        frames -= dropped;
         for (int f = 0; f < frames; ++f)
         {
             bool over = false;
@@ -57,14 +78,14 @@ bool COfflineRenderer::Render(IAudioSource& source, IEffectProcessor& effect, CA
             if (over)
                 ++summary.framesOverFullScale;
         }
-        if (!writer.Write(interleaved.data(), frames))
+        if (frames > 0 && !writer.Write(interleaved.data(), frames))
         {
             error = "writing the output failed";
             return false;
         }
         summary.frames += frames;
         if (progress)
-            progress(summary.frames, source.GetFrames());
+            progress(std::min(summary.frames, read), source.GetFrames());
     }
     summary.audioSeconds = static_cast<double>(summary.frames) / source.GetSampleRate();
     summary.processingSeconds = effect.GetSecondsInside() >= 0.0 ? effect.GetSecondsInside()

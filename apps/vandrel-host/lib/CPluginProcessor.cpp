@@ -106,6 +106,11 @@ bool CPluginProcessor::Prepare(double sampleRate, int channels, int maxBlockSize
     return true;
 }
 
+int CPluginProcessor::GetLatency() const
+{
+    return m_plugin ? const_cast<CPluginProcessor*>(this)->GetProcessor().GetLatency() : 0;
+}
+
 void CPluginProcessor::Process(const float* const* inputs, float* const* outputs, int frames)
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);

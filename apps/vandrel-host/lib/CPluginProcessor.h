@@ -45,6 +45,7 @@ public:
     // Hands every value set so far to the effect and resets it, so that they
     // apply from the first sample on.
     bool Prepare(double sampleRate, int channels, int maxBlockSize) override;
+    int GetLatency() const override;
     void Process(const float* const* inputs, float* const* outputs, int frames) override;
     double GetSecondsInside() const override { return m_secondsInside; }
 

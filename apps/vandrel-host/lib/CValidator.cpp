@@ -39,6 +39,7 @@ const SCheck kChecks[] = {
     {"process", CheckProcess, true},
     {"determinism", CheckDeterminism, false},
     {"settings-from-first-sample", CheckSettingsFromFirstSample, false},
+    {"latency", CheckLatency, false},
     {"sample-rate-change", CheckSampleRateChange, false},
     {"bypass", CheckBypass, false},
     {"non-finite-input", CheckNonFiniteInput, false},

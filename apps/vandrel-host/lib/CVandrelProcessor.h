@@ -24,6 +24,7 @@ public:
     double GetParam(int index) const override;
     void SetParam(int index, double value) override;
     bool Prepare(double sampleRate, int channels, int maxBlockSize) override;
+    int GetLatency() const override { return m_effect.GetLatency(); }
     void Process(const float* const* inputs, float* const* outputs, int frames) override;
 
     PluginsFilters::CVandrel& GetEffect() { return m_effect; }

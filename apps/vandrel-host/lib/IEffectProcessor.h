@@ -28,6 +28,8 @@ public:
     virtual bool Prepare(double sampleRate, int channels, int maxBlockSize) = 0;
     // `frames` frames of each prepared channel, in and out.
     virtual void Process(const float* const* inputs, float* const* outputs, int frames) = 0;
+    // Frames the output lags the input, known after Prepare.
+    virtual int GetLatency() const { return 0; }
     // Seconds spent inside the effect's own processing since Prepare, for a
     // processor that times it itself; negative leaves timing to the caller.
     virtual double GetSecondsInside() const { return -1.0; }

@@ -68,6 +68,7 @@ public:
     const IIOConfiguration& GetIOConfiguration() const override;
     int GetTailLength() const override { return m_tailLength; }
     int GetLatency() const override { return m_latency; }
+    int GetLatencyLimit() const override { return m_latency > m_latencyLimit ? m_latency : m_latencyLimit; }
 
     void Process(const CProcessBlock& block) override;
     // Processes silent input while the tail lasts; afterwards clears the
@@ -143,6 +144,8 @@ protected:
     double m_sampleRate = 0.0;
     int m_tailLength = 0;
     int m_latency = 0;
+    // Set by a filter whose parameters change its latency.
+    int m_latencyLimit = 0;
     bool m_bypassed = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;

@@ -119,6 +119,12 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
     if (maxBlockSize > 0)
     {
         SizeStreams(m_scratch, maxBlockSize);
+        // Room for the latency the filter's parameters may give it while
+        // running, in whole cache lines (an odd size slows the streams that
+        // share the cache with them); capacity is kept.
+        const int limit = m_filter ? std::max(m_filter->GetLatencyLimit(), latency) : latency;
+        if (limit > latency)
+            SizeStreams(m_dryLines, (limit + maxBlockSize + 15) / 16 * 16);
         SizeStreams(m_dryLines, latency + maxBlockSize);
     }
     else

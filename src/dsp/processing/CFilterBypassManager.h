@@ -26,7 +26,8 @@ using ScratchAudioStreams = CoreUtilities::TDynamicCollection<CScratchAudioStrea
 // that handles bypass itself is only forwarded to.
 //
 // Everything runs on the audio thread, without locking. Storage is sized at
-// Initialize from the maximum block size; a larger block grows it. The
+// Initialize from the maximum block size and the filter's latency limit; a
+// larger block grows it. The
 // filter's channel counts and whether it handles bypass are taken when it is
 // set or initialised: a filter that is initialised again needs the manager
 // initialised after it.

@@ -12,6 +12,15 @@
 namespace Morvo::Audio::DSP
 {
 
+int CFilterChain::GetLatencyLimit() const
+{
+    int64_t sum = 0;
+    for (int i = 0; i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
+            sum += std::max(filter->GetLatencyLimit(), 0);
+    return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
+}
+
 namespace
 {
 // Scratch length when the host gives no maximum block size.

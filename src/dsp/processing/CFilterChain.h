@@ -40,6 +40,7 @@ public:
     // Switched-off sub-filters count too: their managers delay the dry
     // signal by the same latency.
     int GetLatency() const override;
+    int GetLatencyLimit() const override;
     void Process(const CProcessBlock& block) override;
     // True when any sub-filter produced output.
     bool ProcessSilence(const CProcessBlock& block) override;

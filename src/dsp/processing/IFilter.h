@@ -70,6 +70,9 @@ public:
     // Samples of output after the input ends; -1 for endless.
     virtual int GetTailLength() const = 0;
     virtual int GetLatency() const = 0;
+    // The largest latency parameter changes may give until the next
+    // Initialize, so that delay lines are sized for it beforehand.
+    virtual int GetLatencyLimit() const { return GetLatency(); }
 
     virtual void Process(const CProcessBlock& block) = 0;
     // For input known to be silent. False when the outputs were cleared

@@ -88,6 +88,8 @@ CVandrelCore::CVandrelCore(int channels)
       m_processInfo(VandrelCoreDescriptions::BuildProcessInfo(channels))
 {
     m_oversampler.SetChannelCount(std::max(channels, 0), 2);
+    m_dryOversampler.SetChannelCount(std::max(channels, 0), 2);
+    m_latencyLimit = 3;
     m_phaseShifter.SetChannels(std::max(channels, 0));
     m_decimators.resize(static_cast<std::size_t>(std::max(channels, 0)));
     SetParamsInfo(VandrelCoreDescriptions::Params());
@@ -104,7 +106,7 @@ CVandrelCore::CVandrelCore(int channels)
 
 CVandrelCore::CVandrelCore(const CVandrelCore& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_frameLoop(other.m_frameLoop), m_oversampler(other.m_oversampler),
-      m_processInfo(other.m_processInfo), m_unprocessed(other.m_unprocessed), m_envelope(other.m_envelope),
+      m_dryOversampler(other.m_dryOversampler), m_aligningDry(other.m_aligningDry), m_processInfo(other.m_processInfo), m_unprocessed(other.m_unprocessed), m_envelope(other.m_envelope),
       m_decimators(other.m_decimators), m_phaseShifter(other.m_phaseShifter),
       m_outputValues(other.m_outputValues), m_responseCurve(other.m_responseCurve)
 {
@@ -181,8 +183,14 @@ void CVandrelCore::UpdateParameters(const Morvo::Containers::IConstValueVector<d
         return;
     FillDerivedSlot(values, 0);
     const double* d = m_derived[0];
-    m_oversampler.SetStageCount(Index(d[kOversample], 0, 2, 0));
+    const int stages = Index(d[kOversample], 0, 2, 0);
+    m_oversampler.SetStageCount(stages);
     m_oversampler.Design(3, EHalfBandMode::Oversampling);
+    m_dryOversampler.SetStageCount(stages);
+    m_dryOversampler.Design(3, EHalfBandMode::Oversampling);
+    // The filters' delay below about 12 kHz, rounded (2.07 and 3.10 samples).
+    constexpr int kLatencies[] = {0, 2, 3};
+    m_latency = kLatencies[m_oversampler.GetStageCount()];
     m_unprocessed = m_envelope.shapeMix != d[kShapeMix];
     UpdateProcessingState();
     const int levels = Index(d[kDecimation], 0, CDecimator::MaxLevels, 0);
@@ -240,6 +248,7 @@ void CVandrelCore::OnInitialize(const CProcessSettings&)
     m_phaseShifter.SetChannels(outputs);
     m_decimators.assign(static_cast<std::size_t>(outputs), CDecimator());
     m_oversampler.SetChannelCount(outputs, 2);
+    m_dryOversampler.SetChannelCount(outputs, 2);
     m_tailLength = SaturatingToInt(2.0 * m_sampleRate + 0.5, 0);
     if (m_sampleRate != 0.0)
     {
@@ -262,6 +271,7 @@ void CVandrelCore::OnReset()
         decimator.Reset();
     m_envelope.envelope = 0.0;
     m_oversampler.Reset();
+    m_dryOversampler.Reset();
     m_histograms.Clear();
 }
 
@@ -277,6 +287,7 @@ void CVandrelCore::SizeChunks(int inputs, int outputs)
 {
     const std::size_t channels = static_cast<std::size_t>(outputs);
     m_chunkDry.assign(channels * ChunkFrames, 0.0);
+    m_alignedDry.assign(channels, 0.0);
     m_chunkWet.assign(channels * ChunkFrames, 0.0);
     m_chunkAmount.assign(ChunkFrames, 0.0);
     m_chunkHistogram.assign(2 * channels * ChunkFrames, 0.0f);
@@ -392,6 +403,8 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         ConvertChunk(outputValues, frames);
         m_histograms.PushAll(inputValues, outputValues, frames * channels);
     }
+    if (AlignsDry(m_derived[0][kMix]))
+        AlignDryChunk(frames);
     StoreChunk(first, frames);
 }
 
@@ -513,6 +526,67 @@ void CVandrelCore::StoreChunk(int first, int frames)
         }
         for (int s = 0; s < frames; ++s)
             out[(first + s) * stride] = ChunkKernels::FlushOutput(static_cast<float>(Finish(wet[s], dry[s], c, mix)));
+    }
+}
+
+bool CVandrelCore::AlignsDry(double mix)
+{
+    const bool aligns = mix < 1.0 && m_dryOversampler.GetStageCount() > 0;
+    if (aligns && !m_aligningDry)
+        m_dryOversampler.Reset();
+    m_aligningDry = aligns;
+    return aligns;
+}
+
+DoublePair CVandrelCore::AlignDry(DoublePair x, int pair, int level)
+{
+    if (level == 0)
+        return x;
+    COversampler::Stage& stage = m_dryOversampler.GetStage(level - 1);
+    DoublePair u1;
+    DoublePair u2;
+    stage.up.UpsamplePair(x, pair, u1, u2);
+    u1 = AlignDry(u1, pair, level - 1);
+    u2 = AlignDry(u2, pair, level - 1);
+    return stage.down.DownsamplePair(u1, u2, pair);
+}
+
+// The chunk's dry samples through the dry filters, stage by stage; the wet
+// path is done with the stage buffers.
+void CVandrelCore::AlignDryChunk(int frames)
+{
+    const int channels = m_phaseShifter.GetChannelCount();
+    const int stages = m_dryOversampler.GetStageCount();
+    DoublePair* pairs = m_chunkPairs.data();
+    for (int c = 0; c < channels; c += 2)
+    {
+        double* dry0 = m_chunkDry.data() + c * ChunkFrames;
+        const bool secondLane = c + 1 < channels;
+        for (int s = 0; s < frames; ++s)
+            pairs[s] = DoublePair{dry0[s], secondLane ? dry0[ChunkFrames + s] : 0.0};
+        // Up through every stage, then down again.
+        int count = frames;
+        const DoublePair* level = pairs;
+        for (int depth = 0; depth < stages; ++depth)
+        {
+            DoublePair* up = m_chunkStages[depth].data();
+            m_dryOversampler.GetStage(stages - 1 - depth).up.UpsampleBlock(level, count, c / 2, up);
+            level = up;
+            count *= 2;
+        }
+        for (int depth = stages - 1; depth >= 0; --depth)
+        {
+            count /= 2;
+            DoublePair* down = depth > 0 ? m_chunkStages[depth - 1].data() : pairs;
+            m_dryOversampler.GetStage(stages - 1 - depth).down.DownsampleBlock(m_chunkStages[depth].data(), count,
+                                                                                c / 2, down);
+        }
+        for (int s = 0; s < frames; ++s)
+        {
+            dry0[s] = pairs[s][0];
+            if (secondLane)
+                dry0[ChunkFrames + s] = pairs[s][1];
+        }
     }
 }
 
@@ -642,6 +716,22 @@ void CVandrelCore::ProcessSample(double* frame)
     const double mix = m_derived[0][kMix];
     const int channels = m_phaseShifter.GetChannelCount();
     double accumulator = 0.0;
+    // The dry samples go through their filters before the frame is
+    // overwritten.
+    const double* dry = frame;
+    if (AlignsDry(mix))
+    {
+        for (int c = 0; c < channels; c += 2)
+        {
+            const bool secondLane = c + 1 < channels;
+            const DoublePair aligned =
+                AlignDry(DoublePair{frame[c], secondLane ? frame[c + 1] : 0.0}, c / 2, stages);
+            m_alignedDry[static_cast<std::size_t>(c)] = aligned[0];
+            if (secondLane)
+                m_alignedDry[static_cast<std::size_t>(c + 1)] = aligned[1];
+        }
+        dry = m_alignedDry.data();
+    }
     if (stages == 0)
     {
         for (int c = 0; c < channels; ++c)
@@ -658,15 +748,15 @@ void CVandrelCore::ProcessSample(double* frame)
             const double x0 = ShiftChannel(frame[c], c, accumulator);
             const double x1 = ShiftChannel(frame[c + 1], c + 1, accumulator);
             const DoublePair y = OversampleTransfer(DoublePair{x0, x1}, c / 2, true, stages);
-            frame[c] = FinishChannel(y[0], frame[c], c, mix);
-            frame[c + 1] = FinishChannel(y[1], frame[c + 1], c + 1, mix);
+            frame[c] = FinishChannel(y[0], dry[c], c, mix);
+            frame[c + 1] = FinishChannel(y[1], dry[c + 1], c + 1, mix);
         }
         if ((channels & 1) != 0)
         {
             const int c = channels - 1;
             const double x = ShiftChannel(frame[c], c, accumulator);
             const DoublePair y = OversampleTransfer(DoublePair{x, 0.0}, c / 2, false, stages);
-            frame[c] = FinishChannel(y[0], frame[c], c, mix);
+            frame[c] = FinishChannel(y[0], dry[c], c, mix);
         }
     }
     m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));

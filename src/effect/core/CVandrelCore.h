@@ -25,7 +25,10 @@ namespace PluginsFilters
 // The distortion block: a side-chain envelope sets how much of the
 // transfer curve is applied; each channel runs through an all-pass phase
 // shifter, the (oversampled) curve, the decimator and a dry/wet mix.
-// Inputs: N main channels, then N side-chain channels; N outputs.
+// Inputs: N main channels, then N side-chain channels; N outputs. The
+// latency is the oversampling filters' delay where music has its weight,
+// below about 12 kHz, rounded: 0, 2 and 3 samples at 1×, 2× and 4× (their
+// impulse response peaks a sample later, carried by the top octave).
 class CVandrelCore : public Morvo::Audio::DSP::CBaseCoreDSPFilter
 {
 public:
@@ -107,6 +110,14 @@ private:
     // Channels 2 pair and 2 pair + 1 (when secondLane) through `level`
     // oversampling stages and the curve.
     DoublePair OversampleTransfer(DoublePair x, int pair, bool secondLane, int level);
+    // The dry signal of channels 2 pair and 2 pair + 1 through `level` stages
+    // of filters alike the wet signal's, so that a mix does not comb-filter:
+    // their delay is no whole number of samples and varies with frequency.
+    DoublePair AlignDry(DoublePair x, int pair, int level);
+    // Whether the dry signal is heard at this mix; starting to align clears
+    // the dry filters' memories.
+    bool AlignsDry(double mix);
+    void AlignDryChunk(int frames);
     void WireCurves();
 
     // A block without parameter ramps runs in chunks of frames, each stage
@@ -127,6 +138,8 @@ private:
 
     Morvo::Audio::DSP::Filters::TFrameLoop<double> m_frameLoop;
     COversampler m_oversampler;
+    COversampler m_dryOversampler;
+    bool m_aligningDry = false;
     Morvo::Audio::DSP::CProcessInfo m_processInfo;
     double m_derived[3][ParamsCount] = {};
     double m_msToSamples = 0.0;
@@ -148,6 +161,8 @@ private:
     // Chunk buffers: per channel the dry and the processed samples, per
     // frame the distortion amount, the pairs at each oversampling depth.
     std::vector<double> m_chunkDry;
+    // The frame's dry samples through the dry filters.
+    std::vector<double> m_alignedDry;
     std::vector<double> m_chunkWet;
     std::vector<double> m_chunkAmount;
     // The chunk's input values, then its output values, as floats.

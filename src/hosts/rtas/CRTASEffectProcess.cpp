@@ -249,7 +249,7 @@ int32_t CRTASEffectProcess::ReservedQuery()
 int32_t CRTASEffectProcess::GetLatency(int32_t* samples)
 {
     if (samples)
-        *samples = m_plugin.GetBypassManager().GetLatency();
+        *samples = m_plugin.GetLatency();
     return RTK_OK;
 }
 

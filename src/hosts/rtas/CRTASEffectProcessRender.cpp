@@ -188,6 +188,9 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
     m_plugin.AdvanceOutputDataSync(n);
     if (changes)
         m_plugin.CommitPropertyChanges();
+    int latency = 0;
+    if (m_plugin.TakeLatencyChange(latency))
+        NotifyLatencyChanged(latency);
 
     if (configuration.GetOutputs().GetCount() == 0) {
         const int through = std::min(m_outputFillCount, outputBuffers);

@@ -438,6 +438,32 @@ void CAudioPluginInternalsBase::ApplyPropertyChanges()
     m_properties.Commit();
 }
 
+int CAudioPluginInternalsBase::GetLatency()
+{
+    if (!m_effect)
+        return 0;
+    // While playing, render keeps the figure; the lock is only tried before
+    // the first block, never against a running render.
+    if (m_firstBlockPending.load() && TryLockRender())
+    {
+        if (m_firstBlockPending.load() && CollectPropertyChanges())
+        {
+            m_propertiesSent = true;
+            m_effect->UpdateProperties(m_properties.GetNextProperties());
+            m_properties.Commit();
+        }
+        m_latency.store(m_effect->GetLatency());
+        UnlockRender();
+    }
+    return m_latency.load();
+}
+
+bool CAudioPluginInternalsBase::TakeLatencyChange(int& latency)
+{
+    latency = m_effect ? m_effect->GetLatency() : 0;
+    return m_latency.exchange(latency) != latency;
+}
+
 void CAudioPluginInternalsBase::ApplyBuiltInDefaults()
 {
     if (m_hostInputs)
@@ -548,6 +574,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     }
     std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
     m_firstBlockPending = true;
+    m_latency.store(m_effect ? m_effect->GetLatency() : 0);
     m_initialized = true;
     m_processingLock.Unlock();
     m_processingActivity.Unlock();

@@ -95,6 +95,14 @@ public:
     void CommitPropertyChanges() { m_properties.Commit(); }
     // Hands collected changes to the effect at once.
     void ApplyPropertyChanges();
+    // The effect's latency for the host's main thread. Before the first
+    // block after an initialisation, settings made since then are handed to
+    // the effect first (render is not running yet), so that the answer
+    // holds from the first sample.
+    int GetLatency();
+    // From render, after a block: true when the effect's latency differs
+    // from the last one reported, which `latency` then holds.
+    bool TakeLatencyChange(int& latency);
 
     DSP::IOutputDataSync* GetOutputDataSync();
     void AdvanceOutputDataSync(int samples);
@@ -289,7 +297,8 @@ private:
     bool m_propertiesSent = false;
     // Until the first block after an initialisation, changes are settings
     // made before playback: they take effect at once, without a ramp.
-    bool m_firstBlockPending = true;
+    std::atomic<bool> m_firstBlockPending{true};
+    std::atomic<int> m_latency{0};
     std::unique_ptr<Containers::IVector<IPreset>> m_factoryPresets;
     PresetsFolder m_factoryFolder{"Factory Presets"};
     PresetFiles m_userPresets;

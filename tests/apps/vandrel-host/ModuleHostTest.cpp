@@ -128,3 +128,34 @@ TEST_F(HostTest, TheFirstRenderOnANewThreadAllocatesNothing)
     EXPECT_EQ(counts.allocations, 0u);
     EXPECT_EQ(counts.frees, 0u);
 }
+
+TEST(ModuleLatencyTest, LatencyFollowsOversampleAndAChangeWhilePlayingTellsTheHost)
+{
+    auto instance = HostTests::NewStereoInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->Latency(), 0);
+    // Before playback the answer takes the setting in at once.
+    ASSERT_TRUE(instance->Set("Oversample", "4x"));
+    EXPECT_EQ(instance->Latency(), 3);
+    std::vector<float> in(512, 0.25f);
+    std::vector<float> out[2] = {std::vector<float>(512), std::vector<float>(512)};
+    const float* inputs[] = {in.data(), in.data()};
+    float* outputs[] = {out[0].data(), out[1].data()};
+    const auto latencyEvents = [&]
+    {
+        std::vector<int32_t> values;
+        for (const RTKControlEvent& event : instance->TakeEvents())
+            if (event.kind == RTK_EV_LATENCY)
+                values.push_back(event.value);
+        return values;
+    };
+    ASSERT_TRUE(instance->Render(inputs, outputs, 512));
+    EXPECT_EQ(latencyEvents(), std::vector<int32_t>{});
+    for (const auto& [setting, latency] : {std::pair{"2x", 2}, std::pair{"None", 0}})
+    {
+        ASSERT_TRUE(instance->Set("Oversample", setting));
+        ASSERT_TRUE(instance->Render(inputs, outputs, 512));
+        EXPECT_EQ(latencyEvents(), std::vector<int32_t>{latency}) << setting;
+        EXPECT_EQ(instance->Latency(), latency) << setting;
+    }
+}

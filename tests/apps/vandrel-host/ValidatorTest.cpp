@@ -76,13 +76,24 @@ int RunCommandLine(const std::vector<std::string>& args, std::string* output = n
 
 } // namespace
 
+// Its one known misdeed: it reports 64 samples of latency, for the host's
+// compensation tests, and delays by none.
+TEST(ValidatorTest, TheFixturesUnappliedLatencyFailsTheLatencyCheck)
+{
+    const SValidateReport report = RunChecks({"latency"});
+    const SCheckResult& latency = Find(report, "latency");
+    EXPECT_EQ(latency.result, ECheckResult::kFail);
+    EXPECT_TRUE(Contains(latency, "reports 64 samples of latency and delays by 0.00")) << Notes(latency);
+}
+
 TEST(ValidatorTest, TheWellBehavedFixturePassesEveryCheck)
 {
     const SValidateReport report = RunChecks({});
     ASSERT_EQ(report.checks.size(), VandrelHost::ValidateCheckNames().size());
-    EXPECT_FALSE(report.Failed());
     for (const SCheckResult& check : report.checks)
     {
+        if (check.name == "latency")
+            continue;
         const bool canSkip = check.name == "realtime" && !VandrelHost::RtProbeAvailable();
         if (canSkip)
             EXPECT_EQ(check.result, ECheckResult::kSkip) << check.name;

@@ -132,13 +132,14 @@ TEST(VandrelCoreProcessing, DefaultsPassTheInputBitForBit)
     }
 }
 
+// Oversampling delays the dry signal too (see the alignment tests below).
 TEST(VandrelCoreProcessing, NoMixPassesTheInputWhileEverythingRamps)
 {
     CoreFixture f;
     f.harness.Set(CVandrelCore::kMix, 0);
     f.harness.Run();
     const std::pair<int, double> changes[] = {
-        {CVandrelCore::kDrive, 11},       {CVandrelCore::kOversample, 2}, {CVandrelCore::kShiftAmount, 7},
+        {CVandrelCore::kDrive, 11},       {CVandrelCore::kShiftAmount, 7},
         {CVandrelCore::kShiftFreq, 900},  {CVandrelCore::kBitDepth, 3},   {CVandrelCore::kDecimation, 4},
         {CVandrelCore::kRectify, 60},     {CVandrelCore::kSymmetric, 0},  {CVandrelCore::kDynRange, 100}};
     for (unsigned block = 0; block < 4; ++block)
@@ -529,4 +530,69 @@ TEST(VandrelCoreOutputs, CloneProcessesIndependently)
     }
     EXPECT_NE(&clone->GetOutputCurvesValues().GetValue(CVandrelCore::kFullResponse),
               &f.core.GetOutputCurvesValues().GetValue(CVandrelCore::kFullResponse));
+}
+
+TEST(VandrelCoreAlignment, LatencyIsTheDelayOfTheBand)
+{
+    for (const int oversample : {0, 1, 2})
+    {
+        const int expected[] = {0, 2, 3};
+        for (const double mix : {100.0, 50.0, 0.0})
+        {
+            CoreFixture f;
+            f.harness.Set(CVandrelCore::kOversample, oversample);
+            f.harness.Set(CVandrelCore::kMix, mix);
+            f.harness.Run();
+            EXPECT_EQ(f.core.GetLatency(), expected[oversample]);
+            // The delay of a steady sine, from its phase, within half a
+            // sample of the latency from 100 Hz to 10 kHz; whole cycles in
+            // the 4096 frames measured.
+            for (const int cycles : {10, 93, 464, 929})
+            {
+                const double w = 2.0 * std::numbers::pi * cycles / 4096.0;
+                const double frequency = 44100.0 * cycles / 4096.0;
+                double re = 0.0;
+                double im = 0.0;
+                for (long start = 0; start < 8192; start += 512)
+                {
+                    f.harness.Fill([&](int c, int i) { return c < 2 ? 0.5 * std::sin(w * double(start + i)) : 0.0; });
+                    f.harness.Run();
+                    for (int i = 0; i < 512 && start >= 4096; ++i)
+                    {
+                        re += f.harness.Out(0, i) * std::sin(w * double(start + i));
+                        im += f.harness.Out(0, i) * std::cos(w * double(start + i));
+                    }
+                }
+                // The phase gives the delay up to whole periods.
+                const double period = 2.0 * std::numbers::pi / w;
+                double delay = -std::atan2(im, re) / w;
+                delay += period * std::round((expected[oversample] - delay) / period);
+                EXPECT_NEAR(delay, expected[oversample], 0.5)
+                    << oversample << " stages, mix " << mix << ", " << frequency << " Hz";
+            }
+        }
+    }
+}
+
+// The dry signal goes through filters alike the wet one's: with the straight
+// default curve, any mix is as flat as the oversampling filters themselves.
+TEST(VandrelCoreAlignment, HalfMixIsFlatAcrossTheBand)
+{
+    for (const int oversample : {1, 2})
+    {
+        CoreFixture reference;
+        reference.harness.Set(CVandrelCore::kOversample, oversample);
+        reference.harness.Run();
+        CoreFixture half;
+        half.harness.Set(CVandrelCore::kOversample, oversample);
+        half.harness.Set(CVandrelCore::kMix, 50);
+        half.harness.Run();
+        for (const double frequency : {40.0, 1000.0, 5000.0, 6000.0, 10000.0, 16000.0, 18000.0})
+        {
+            const double wet = reference.harness.MeasureGaindB(frequency, 44100.0);
+            const double mixed = half.harness.MeasureGaindB(frequency, 44100.0);
+            EXPECT_NEAR(mixed, wet, 0.1) << oversample << " stages, " << frequency << " Hz";
+            EXPECT_NEAR(mixed, 0.0, 0.1) << oversample << " stages, " << frequency << " Hz";
+        }
+    }
 }

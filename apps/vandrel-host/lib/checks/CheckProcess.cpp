@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace VandrelHost::Checks
 {
@@ -162,6 +163,140 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
             return context.FailAt(rate, block, text);
         }
     }
+}
+
+namespace
+{
+
+// The delay of a steady sine of `cycles` per 4096 frames through the
+// instance, from its phase, taken nearest `near` (the phase fixes it up to
+// whole periods); nothing when the plug-in fails.
+std::optional<double> MeasureDelay(CCheckContext& context, CPluginInstance& instance, double rate, int cycles,
+                                   double near)
+{
+    constexpr int kBlock = 256;
+    constexpr int kMeasured = 4096;
+    const double w = 2.0 * M_PI * cycles / kMeasured;
+    CBlockBuffers buffers(instance, kBlock);
+    double re = 0.0;
+    double im = 0.0;
+    bool failed = false;
+    RunOnAudioThread(
+        [&]
+        {
+            for (int64_t at = 0; at < 2 * kMeasured && !failed; at += kBlock)
+            {
+                buffers.PrepareSilence(kBlock);
+                for (int c = 0; c < std::min(buffers.Inputs(), 2); ++c)
+                    for (int i = 0; i < kBlock; ++i)
+                        buffers.Input(c)[i] = float(0.25 * std::sin(w * double(at + i)));
+                if (!RenderBlock(context, instance, buffers, kBlock, at == 0, rate))
+                {
+                    failed = true;
+                    return;
+                }
+                for (int i = 0; i < kBlock && at >= kMeasured; ++i)
+                {
+                    re += buffers.Output(0)[i] * std::sin(w * double(at + i));
+                    im += buffers.Output(0)[i] * std::cos(w * double(at + i));
+                }
+            }
+        });
+    if (failed)
+        return std::nullopt;
+    const double period = 2.0 * M_PI / w;
+    double delay = -std::atan2(im, re) / w;
+    return delay + period * std::round((near - delay) / period);
+}
+
+} // namespace
+
+void CheckLatency(CCheckContext& context)
+{
+    // The reported latency is what the audio is delayed by, from the first
+    // sample and after each "Oversample" setting, and a switch while
+    // playing tells the host.
+    const double rate = context.rates.front();
+    std::unique_ptr<CPluginInstance> probe = context.Create(rate, 512);
+    if (!probe)
+        return;
+    const int oversample = probe->FindControl("Oversample");
+    const int steps = oversample > 0 ? std::max(probe->Control(oversample).steps, 1) : 1;
+    const std::string name = oversample > 0 ? probe->FullName(oversample) : std::string();
+    probe.reset();
+    std::vector<int> latencies;
+    for (int step = 0; step < steps; ++step)
+    {
+        std::unique_ptr<CPluginInstance> instance = context.Create(rate, 512);
+        if (!instance)
+            return;
+        const std::string position = "@" + std::to_string(steps > 1 ? double(step) / (steps - 1) : 0.0);
+        std::string error;
+        if (oversample > 0 && !instance->Set(name, position, &error))
+            return context.Fail("the plug-in refused " + name + " at " + position + ": " + error);
+        const std::string setting = oversample > 0 ? name + " " + instance->ValueText(oversample, instance->Value(oversample))
+                                                   : "the defaults";
+        SetLastKitCall("latency");
+        const int latency = instance->Latency();
+        latencies.push_back(latency);
+        // Near 1 kHz, where a plug-in's delay is its latency; near 100 Hz
+        // first, whose longer period tells which of the 1 kHz candidates.
+        const std::optional<double> rough = MeasureDelay(context, *instance, rate, 10, latency);
+        if (!rough)
+            return;
+        const std::optional<double> delay = MeasureDelay(context, *instance, rate, 93, *rough);
+        if (!delay)
+            return;
+        if (std::fabs(*delay - latency) > 0.5)
+        {
+            char text[160];
+            // No "-0.00" for a delay of nothing.
+            std::snprintf(text, sizeof text, "at %s the plug-in reports %d samples of latency and delays by %.2f",
+                          setting.c_str(), latency, std::fabs(*delay) < 0.005 ? 0.0 : *delay);
+            return context.FailAt(rate, 256, text);
+        }
+        context.Note(setting + ": " + std::to_string(latency) + " samples");
+    }
+    if (oversample <= 0 || latencies.front() == latencies.back())
+        return;
+
+    // Switched while playing: a latency event with the new figure.
+    std::unique_ptr<CPluginInstance> instance = context.Create(rate, 512);
+    if (!instance)
+        return;
+    CBlockBuffers buffers(*instance, 512);
+    const CTestSignal signal(rate, 512, 9, true);
+    const auto renderOne = [&]
+    {
+        bool rendered = false;
+        RunOnAudioThread(
+            [&]
+            {
+                buffers.Prepare(signal, 0, 512);
+                rendered = RenderBlock(context, *instance, buffers, 512, false, rate);
+            });
+        return rendered;
+    };
+    if (!renderOne())
+        return;
+    (void)instance->TakeEvents();
+    std::string error;
+    if (!instance->Set(name, "@1", &error))
+        return context.Fail("the plug-in refused " + name + " at @1: " + error);
+    if (!renderOne())
+        return;
+    int reported = -1;
+    for (const RTKControlEvent& event : instance->TakeEvents())
+        if (event.kind == RTK_EV_LATENCY)
+            reported = event.value;
+    if (reported != latencies.back())
+        return context.Fail("switching " + name + " while playing told the host " +
+                            (reported < 0 ? std::string("nothing") : std::to_string(reported) + " samples") +
+                            " instead of a latency of " + std::to_string(latencies.back()));
+    if (instance->Latency() != latencies.back())
+        context.Fail("after switching " + name + " while playing the plug-in reports " +
+                     std::to_string(instance->Latency()) + " samples instead of " +
+                     std::to_string(latencies.back()));
 }
 
 void CheckSampleRateChange(CCheckContext& context)

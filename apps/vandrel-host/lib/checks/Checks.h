@@ -19,6 +19,7 @@ void CheckPageTable(CCheckContext& context);
 void CheckProcess(CCheckContext& context);
 void CheckDeterminism(CCheckContext& context);
 void CheckSettingsFromFirstSample(CCheckContext& context);
+void CheckLatency(CCheckContext& context);
 void CheckSampleRateChange(CCheckContext& context);
 void CheckBypass(CCheckContext& context);
 void CheckNonFiniteInput(CCheckContext& context);

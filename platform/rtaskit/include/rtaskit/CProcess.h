@@ -113,6 +113,9 @@ protected:
     {
         return m_renderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
+    // Tells the host that GetLatency now answers `samples`; any thread,
+    // render included (it queues an event and never waits).
+    void NotifyLatencyChanged(int32_t samples) { QueueEvent(RTK_EV_LATENCY, 0, 0, samples); }
     // From the render hook: this block is silence because it met a
     // re-initialisation (which render must never wait for).
     void CountSilencedBlock() { m_silencedBlocks.fetch_add(1, std::memory_order_relaxed); }

@@ -115,7 +115,9 @@ typedef struct RTKTransport {
     int64_t loopStartTicks, loopEndTicks, runningSample, stoppedSample, ticks;
 } RTKTransport;
 
-enum { RTK_EV_TOUCH = 1, RTK_EV_SET = 2, RTK_EV_RELEASE = 3 };
+/* RTK_EV_LATENCY: the plug-in's latency changed; control 0, value the new
+   latency in samples, as latency() now answers. */
+enum { RTK_EV_TOUCH = 1, RTK_EV_SET = 2, RTK_EV_RELEASE = 3, RTK_EV_LATENCY = 4 };
 enum { RTK_EVF_GESTURED = 1, RTK_EVF_RENDER_THREAD = 2 };
 
 typedef struct RTKControlEvent {

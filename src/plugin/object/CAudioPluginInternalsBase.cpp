@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Morvo::Audio::Plugin
 {
@@ -33,6 +34,8 @@ constexpr int kOutputPeriod = 50;
 constexpr int kProgramChangePeriod = 50;
 constexpr int kPropertyBuffers = 2;
 constexpr double kBypassRampMs = 10.0;
+// The shortest glide of a continuous parameter, whatever the block size.
+constexpr double kRampSeconds = 0.010;
 
 enum ETimer
 {
@@ -350,7 +353,7 @@ void CAudioPluginInternalsBase::UnlockProcessing()
         m_processingLock.Unlock();
 }
 
-const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectPropertyChanges()
+const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectPropertyChanges(int samples)
 {
     if (!m_effect)
         return nullptr;
@@ -360,15 +363,36 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
     if (m_hostInputs)
     {
         auto& values = pending.GetParamsValues();
+        const auto& current = m_properties.GetCurrentProperties().GetParamsValues();
         DSP::DirtyFlags& flags = pending.GetDirtyFlags(DSP::kParamsKind);
-        const int count = std::min({params.GetCount(), m_hostInputs->GetCount() - 1, values.GetCount()});
+        const int count = std::min({params.GetCount(), m_hostInputs->GetCount() - 1, values.GetCount(),
+                                    current.GetCount(), int(m_rampTargets.size())});
         for (int i = 0; i < count; ++i)
         {
             const double value = Normalise(params.Get(i), m_hostInputs->Get(i + 1).GetValue());
             // Compared bitwise-equal values only: a normalised value is never NaN.
-            if (value == values.GetValue(i))
+            int& left = m_rampFramesLeft[size_t(i)];
+            if (value != m_rampTargets[size_t(i)])
+            {
+                m_rampTargets[size_t(i)] = value;
+                // Steps and switches change at the block's end, as before.
+                left = params.Get(i).GetType() == DataModel::Objects::kParamReal ? m_rampFrames : 1;
+            }
+            else if (left == 0)
                 continue;
-            values.SetValue(i, value);
+            double next = value;
+            if (samples > 0 && left > samples)
+            {
+                // This block's share of the rest of the ramp.
+                const double from = current.GetValue(i);
+                next = from + (value - from) * double(samples) / double(left);
+                left -= samples;
+            }
+            else
+                left = 0;
+            if (next == values.GetValue(i))
+                continue;
+            values.SetValue(i, next);
             flags.Get(i).SetDirty();
             changed = true;
         }
@@ -402,7 +426,8 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
 
 const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount)
 {
-    const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges();
+    const DSP::IConstFilterPropertiesVariations* changes =
+        CollectPropertyChanges(m_firstBlockPending ? 0 : samplesCount);
     if (m_firstBlockPending)
     {
         // Nothing has been heard yet: the effect starts from these values,
@@ -541,6 +566,14 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     m_sampleRate.SetValue(sampleRate);
     m_maxBlockSize.SetValue(settings.maxBlockSize > 0 ? settings.maxBlockSize : 0.0);
     SetProperties(settings.variationsCapacity);
+    // Every parameter starts from where the effect is set: no ramp under way.
+    m_rampFrames = std::max(1, int(std::ceil(sampleRate * kRampSeconds)));
+    if (m_effect)
+    {
+        const int params = m_effect->GetParamsInfo().GetCount();
+        m_rampTargets.assign(size_t(params), std::numeric_limits<double>::quiet_NaN());
+        m_rampFramesLeft.assign(size_t(params), 0);
+    }
     m_outputDataSync.SetSampleRate(sampleRate);
     if (settings.resetProperties)
         LoadDefault();

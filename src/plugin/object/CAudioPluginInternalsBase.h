@@ -202,7 +202,9 @@ protected:
     void PublishOutputs();
 
 private:
-    const DSP::IConstFilterPropertiesVariations* CollectPropertyChanges();
+    // The changes for a block of `samples`: parameters on a ramp move their
+    // share of it; 0 samples puts every parameter at its target at once.
+    const DSP::IConstFilterPropertiesVariations* CollectPropertyChanges(int samples = 0);
     void NotifyStateChanged() { m_stateChanged.Notify(); }
     bool HasInputObjects() const;
     bool HasOutputObjects() const;
@@ -298,6 +300,12 @@ private:
     // Until the first block after an initialisation, changes are settings
     // made before playback: they take effect at once, without a ramp.
     std::atomic<bool> m_firstBlockPending{true};
+    // A continuous parameter's change is spread over at least m_rampFrames
+    // (10 ms), however short the host's blocks: per parameter the value it
+    // goes to and the frames left until it gets there.
+    int m_rampFrames = 1;
+    std::vector<double> m_rampTargets;
+    std::vector<int> m_rampFramesLeft;
     std::atomic<int> m_latency{0};
     std::unique_ptr<Containers::IVector<IPreset>> m_factoryPresets;
     PresetsFolder m_factoryFolder{"Factory Presets"};

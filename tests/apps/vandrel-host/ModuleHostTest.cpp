@@ -5,6 +5,7 @@
 #include "RtProbe.h"
 #include "support/HostTestEnvironment.h"
 
+#include <cmath>
 #include <sstream>
 
 using HostTests::Host;
@@ -158,4 +159,51 @@ TEST(ModuleLatencyTest, LatencyFollowsOversampleAndAChangeWhilePlayingTellsTheHo
         EXPECT_EQ(latencyEvents(), std::vector<int32_t>{latency}) << setting;
         EXPECT_EQ(instance->Latency(), latency) << setting;
     }
+}
+
+// A jump of "Out Gain" glides over at least 10 ms however the host splits
+// its blocks: the largest step between samples hardly depends on the size.
+TEST(ModuleSmoothingTest, AJumpGlidesAlikeAtEveryBlockSize)
+{
+    const auto largestStep = [](int block)
+    {
+        VandrelHost::SInstanceConfig config;
+        config.maxBlock = 512;
+        auto instance = HostTests::Plugin().Create(HostTests::Stereo(), config);
+        EXPECT_NE(instance, nullptr);
+        if (!instance)
+            return 0.0;
+        EXPECT_TRUE(instance->Set("Out Gain", "-40 dB"));
+        const size_t frames = size_t(block);
+        std::vector<float> in(frames);
+        std::vector<float> out[2] = {std::vector<float>(frames), std::vector<float>(frames)};
+        const float* inputs[] = {in.data(), in.data()};
+        float* outputs[] = {out[0].data(), out[1].data()};
+        double largest = 0.0;
+        float last = 0.0f;
+        int64_t at = 0;
+        const auto render = [&](int64_t frames)
+        {
+            for (int64_t end = at + frames; at < end; at += block)
+            {
+                for (int i = 0; i < block; ++i)
+                    in[size_t(i)] = float(0.5 * std::sin(2.0 * M_PI * 1000.0 * double(at + i) / 44100.0));
+                EXPECT_TRUE(instance->Render(inputs, outputs, block));
+                for (int i = 0; i < block; ++i)
+                {
+                    largest = std::max(largest, double(std::fabs(out[0][size_t(i)] - last)));
+                    last = out[0][size_t(i)];
+                }
+            }
+        };
+        render(4096);
+        EXPECT_TRUE(instance->Set("Out Gain", "0 dB"));
+        render(4096);
+        return largest;
+    };
+    const double reference = largestStep(512);
+    // The sine's own largest step at full level.
+    EXPECT_NEAR(reference, 0.5 * 2.0 * M_PI * 1000.0 / 44100.0, 0.05);
+    for (const int block : {1, 16, 64})
+        EXPECT_LE(largestStep(block), 1.5 * reference) << "block " << block;
 }

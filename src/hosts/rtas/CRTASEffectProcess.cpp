@@ -6,6 +6,7 @@
 #include "hosts/rtas/CRTASPluginControl.h"
 #include "hosts/rtas/HostIOConfiguration.h"
 #include "hosts/rtas/RTASProduct.h"
+#include "plugin/midi/CMIDICCMessage.h"
 #include "rtaskit/CPluginControl_OnOff.h"
 #include "rtaskit/StemFormats.h"
 
@@ -78,6 +79,7 @@ CRTASEffectProcess::CRTASEffectProcess()
     FillRTASParamAdapters(m_outputs, m_plugin.GetOutputParamsInfo(), this, &controller.GetOutputSettings(),
                           inputCount + 1);
     m_plugin.SetHostParams(&m_inputs, &m_outputs, nullptr, nullptr);
+    m_plugin.SetDeferredWork(&m_flushParamEvents);
 
     m_midiOutputEvent.SetSize(3);
     // Render keeps the block's events in place: reserve them all now.
@@ -87,6 +89,7 @@ CRTASEffectProcess::CRTASEffectProcess()
 
 CRTASEffectProcess::~CRTASEffectProcess()
 {
+    m_plugin.SetDeferredWork(nullptr);
     if (m_midiNodes) {
         // A node the kit may still reach is let go rather than deleted.
         if (TearDownMIDI() == RTK_OK) {
@@ -178,6 +181,32 @@ void CRTASEffectProcess::CreateMIDINodes()
     if (m_midiOut->Register(kAllChannels) != RTK_OK)
         m_midiOut.reset();
     m_transport = std::make_unique<RTASKit::CTransportAccessor>(GetMIDIProcess());
+}
+
+int32_t CRTASEffectProcess::PackControllerMessage(const Morvo::Audio::Plugin::IConstMIDICCMessage& message)
+{
+    return (message.GetChannel() & 0xFF) << 16 | (message.GetNumber() & 0xFF) << 8 | (message.GetValue() & 0xFF);
+}
+
+void CRTASEffectProcess::UnpackControllerMessage(int32_t packed, Morvo::Audio::Plugin::IMIDICCMessage& message)
+{
+    message.SetChannel(packed >> 16 & 0xFF);
+    message.SetNumber(packed >> 8 & 0xFF);
+    message.SetValue(packed & 0xFF);
+}
+
+void CRTASEffectProcess::FlushParamEvents()
+{
+    const int32_t packed = m_lastControllerMessage.exchange(-1, std::memory_order_acquire);
+    if (packed >= 0) {
+        Morvo::Audio::Plugin::CMIDICCMessage message;
+        UnpackControllerMessage(packed, message);
+        m_plugin.GetMIDIController().GetLastMessage().Set(message, true);
+    }
+    for (int i = 0; i < m_inputs.GetCount(); ++i)
+        m_inputs.GetItem(i).FlushEvents();
+    for (int j = 0; j < m_outputs.GetCount(); ++j)
+        m_outputs.GetItem(j).FlushEvents();
 }
 
 void CRTASEffectProcess::OnStateChanged()

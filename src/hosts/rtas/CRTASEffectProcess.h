@@ -7,6 +7,7 @@
 #include "core/threads/CCriticalSection.h"
 #include "dsp/streams/CAudioStream.h"
 #include "hosts/rtas/CRTASParamsAdapter.h"
+#include "plugin/midi/IMIDICCMessage.h"
 #include "plugin/object/CAudioPluginInternals.h"
 #include "rtaskit/CEffectMIDIOtherBufferedNode.h"
 #include "rtaskit/CEffectMIDIRTASBufferedOutputNode.h"
@@ -91,6 +92,11 @@ private:
     void PushOutputs();
     void CreateMIDINodes();
     void OnStateChanged();
+    // The parameter events render left to another thread.
+    void FlushParamEvents();
+    // A controller message as one non-negative number and back.
+    static int32_t PackControllerMessage(const Morvo::Audio::Plugin::IConstMIDICCMessage& message);
+    static void UnpackControllerMessage(int32_t packed, Morvo::Audio::Plugin::IMIDICCMessage& message);
 
     Morvo::Audio::Plugin::CAudioPluginInternals m_plugin;
     CRTASParamsAdapter m_inputs;
@@ -134,6 +140,9 @@ private:
         const Morvo::Core::TDynamicVector<Morvo::Audio::MIDI::CMIDIEvent>& m_events;
     };
     CBlockEvents m_blockEventsView{m_blockMIDIEvents};
+    // The last controller message render saw, packed, for FlushParamEvents;
+    // -1 when none is waiting.
+    std::atomic<int32_t> m_lastControllerMessage{-1};
     bool m_outputsRetry = false;
     // The rate the plug-in object was last initialised with, for render.
     std::atomic<double> m_renderSampleRate{0.0};
@@ -146,6 +155,7 @@ private:
     std::unique_ptr<uint16_t[]> m_pageTable;
     uint32_t m_pageTableBytes = 0;
     std::unique_ptr<Morvo::Core::TCommand<CRTASEffectProcess>> m_stateListener;
+    Morvo::Core::TCommand<CRTASEffectProcess> m_flushParamEvents{this, &CRTASEffectProcess::FlushParamEvents};
 };
 
 } // namespace MorvoExt::RTASPlugin

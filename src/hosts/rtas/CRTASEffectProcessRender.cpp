@@ -64,8 +64,10 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
         if (count < kMIDIPacketCount)
             break;
     }
+    // The last controller message reaches its listeners from another
+    // thread: firing them takes their providers' locks.
     if (any)
-        m_plugin.GetMIDIController().GetLastMessage().Set(message, true);
+        m_lastControllerMessage.store(PackControllerMessage(message), std::memory_order_release);
 }
 
 const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32_t n)

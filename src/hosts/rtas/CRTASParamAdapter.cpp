@@ -36,7 +36,7 @@ void CRTASParamAdapter::SetValue(double value)
     m_value.store(value, std::memory_order_relaxed);
     if (m_process)
         m_process->SetControlValueGestured(m_controlNumber, ToHostValue(value));
-    m_valueChanged.Notify();
+    Fire(m_valueChanged, kChanged);
 }
 
 void CRTASParamAdapter::SetPlainValue(double value)
@@ -48,7 +48,7 @@ void CRTASParamAdapter::SetPlainValue(double value)
     // already at that host value.
     if (m_process)
         m_process->SetControlValue(m_controlNumber, ToHostValue(value));
-    m_valueChanged.Notify();
+    Fire(m_valueChanged, kChanged);
 }
 
 void CRTASParamAdapter::SetHostValue(int32_t L)
@@ -56,7 +56,7 @@ void CRTASParamAdapter::SetHostValue(int32_t L)
     if (L == GetHostValue())
         return;
     m_value.store(FromHostValue(L), std::memory_order_relaxed);
-    m_valueChanged.Notify();
+    Fire(m_valueChanged, kChanged);
 }
 
 void CRTASParamAdapter::BeginCapture()
@@ -65,7 +65,7 @@ void CRTASParamAdapter::BeginCapture()
         return;
     if (m_process)
         m_process->TouchControl(m_controlNumber);
-    m_captureBegun.Notify();
+    Fire(m_captureBegun, kBegun);
 }
 
 void CRTASParamAdapter::EndCapture()
@@ -74,7 +74,26 @@ void CRTASParamAdapter::EndCapture()
         return;
     if (m_process)
         m_process->ReleaseControl(m_controlNumber);
-    m_captureEnded.Notify();
+    Fire(m_captureEnded, kEnded);
+}
+
+void CRTASParamAdapter::Fire(Morvo::System::CMTEventProvider& provider, EPendingEvent event)
+{
+    if (m_process && m_process->OnRenderThread())
+        m_pending.fetch_or(event, std::memory_order_release);
+    else
+        provider.Notify();
+}
+
+void CRTASParamAdapter::FlushEvents()
+{
+    const unsigned pending = m_pending.exchange(0, std::memory_order_acquire);
+    if (pending & kBegun)
+        m_captureBegun.Notify();
+    if (pending & kChanged)
+        m_valueChanged.Notify();
+    if (pending & kEnded)
+        m_captureEnded.Notify();
 }
 
 } // namespace MorvoExt::RTASPlugin

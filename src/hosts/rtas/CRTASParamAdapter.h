@@ -26,6 +26,9 @@ namespace MorvoExt::RTASPlugin
 // relaxed atomics and the events are multi-thread providers, so the host's
 // audio thread and the user-interface thread may both drive it. Equal values
 // fire nothing, so a value coming back from the host does not fire again.
+// On the process's render thread the host hears at once, but the events
+// only wait as flags for FlushEvents from another thread: firing them takes
+// the providers' locks, which the audio thread must never wait for.
 class CRTASParamAdapter : public virtual Morvo::DataModel::ICaptureParam
 {
 public:
@@ -68,6 +71,8 @@ public:
     void BeginCapture() override;
     // The user let go of it; repeated calls do nothing.
     void EndCapture() override;
+    // Fires the events render left waiting: begun, changed, ended.
+    void FlushEvents();
 
 private:
     int32_t m_controlNumber = 0;
@@ -77,7 +82,16 @@ private:
     mutable Morvo::System::CMTEventProvider m_valueChanged;
     mutable Morvo::System::CMTEventProvider m_captureBegun;
     mutable Morvo::System::CMTEventProvider m_captureEnded;
+    enum EPendingEvent : unsigned
+    {
+        kChanged = 1,
+        kBegun = 2,
+        kEnded = 4,
+    };
+    void Fire(Morvo::System::CMTEventProvider& provider, EPendingEvent event);
+
     std::atomic<bool> m_capturing{false};
+    std::atomic<unsigned> m_pending{0};
     std::atomic<double> m_value{0.0};
 };
 

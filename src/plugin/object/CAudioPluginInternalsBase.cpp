@@ -397,9 +397,10 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
             changed = true;
         }
     }
-    if (HasInputObjects())
+    // Render never waits for the objects' lock: while another thread holds
+    // it, their changes stay marked and go with a later block.
+    if (HasInputObjects() && (samples > 0 ? m_inputObjectsLock.TryLock() : (m_inputObjectsLock.Lock(), true)))
     {
-        Core::CAutoLock lock(&m_inputObjectsLock);
         changed |= TakeChangedInputs(m_inputStrings, pending.GetStringsValues(),
                                      pending.GetDirtyFlags(DSP::kStringsKind));
         changed |= TakeChangedInputs(m_inputCurves, pending.GetCurvesValues(),
@@ -408,6 +409,7 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
                                      pending.GetDirtyFlags(DSP::kSurfacesKind));
         changed |= TakeChangedInputs(m_inputCustomProperties, pending.GetCustomPropertiesValues(),
                                      pending.GetDirtyFlags(DSP::kCustomPropertiesKind));
+        m_inputObjectsLock.Unlock();
     }
     if (!m_propertiesSent)
     {

@@ -100,6 +100,9 @@ public:
     // the effect first (render is not running yet), so that the answer
     // holds from the first sample.
     int GetLatency();
+    // Run on the plug-in's own timer thread every output period, for work
+    // the audio thread leaves to another thread; null for none.
+    void SetDeferredWork(Core::ICommand* work) { m_deferredWork.store(work); }
     // From render, after a block: true when the effect's latency differs
     // from the last one reported, which `latency` then holds.
     bool TakeLatencyChange(int& latency);
@@ -280,6 +283,7 @@ private:
     Core::ICommand* m_changeNotifier = nullptr;
     // Read by the output timer's thread.
     std::atomic<Core::ICommand*> m_outputNotifier{nullptr};
+    std::atomic<Core::ICommand*> m_deferredWork{nullptr};
     DSP::COutputDataSync m_outputDataSync;
     CAudioPluginOptions m_options;
     System::CMessageLoop m_messageLoop;

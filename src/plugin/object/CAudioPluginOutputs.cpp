@@ -170,6 +170,8 @@ void CAudioPluginInternalsBase::PublishOutputs()
 
 void CAudioPluginInternalsBase::OnOutputTimer()
 {
+    if (Core::ICommand* work = m_deferredWork.load())
+        work->Execute();
     if (!m_outputNotifier || !m_initialized || m_loadingState || !m_effect)
         return;
     if (m_processedBlock.exchange(false))

@@ -1,6 +1,8 @@
-// The real module rendering while other threads re-initialise it: rate
-// changes, "Oversample" changes and bypass toggles beside blocks of every
-// size. Runs $VANDREL_STRESS_SECONDS (10 unless set; the suite sets less).
+// The real module rendering while other threads re-initialise it and use
+// it: rate changes, "Oversample" changes and bypass toggles, the user moving
+// a control that MIDI moves on the audio thread and the state being read,
+// beside blocks of every size. Runs $VANDREL_STRESS_SECONDS (10 unless set;
+// the suite sets less).
 #include "CPluginInstance.h"
 #include "RtProbe.h"
 #include "support/HostTestEnvironment.h"
@@ -9,6 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <thread>
 
 using VandrelHost::CPluginInstance;
@@ -25,6 +30,24 @@ double StressSeconds()
 
 } // namespace
 
+// A preset of the factory's with controller 20 mapped to "In Gain".
+std::string MappedPreset()
+{
+    std::ifstream file(std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset");
+    std::string preset((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t midiDefault = preset.find("MIDIInputDefault=\"1\"");
+    const size_t params = preset.find("<inputParams");
+    if (midiDefault == std::string::npos || params == std::string::npos)
+        return {};
+    preset.insert(params, "<MIDIInputSettings><setting1 channel=\"0\" version=\"3\" number=\"20\" midiEnabled=\"1\" "
+                          "automationEnabled=\"1\" curve=\"Linear\" min=\"-40\" max=\"40\" type=\"CC\"/>"
+                          "</MIDIInputSettings>\n");
+    preset[midiDefault + std::string("MIDIInputDefault=\"").size()] = '0';
+    const std::string path = HostTests::ProfileFolder() + "/stress-mapped.preset";
+    std::ofstream(path) << preset;
+    return path;
+}
+
 TEST(ModuleStressTest, RenderSurvivesReinitialisationFromOtherThreads)
 {
     VandrelHost::SInstanceConfig config;
@@ -32,6 +55,11 @@ TEST(ModuleStressTest, RenderSurvivesReinitialisationFromOtherThreads)
     auto instance = HostTests::Plugin().Create(HostTests::Stereo(), config);
     ASSERT_NE(instance, nullptr);
     ASSERT_GT(instance->FindControl("Oversample"), 0);
+    // MIDI moves "In Gain" on the audio thread while the user moves it too.
+    const std::string preset = MappedPreset();
+    ASSERT_FALSE(preset.empty());
+    std::string error;
+    ASSERT_TRUE(instance->LoadPreset(preset, &error)) << error;
 
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(StressSeconds());
@@ -67,6 +95,20 @@ TEST(ModuleStressTest, RenderSurvivesReinitialisationFromOtherThreads)
             }
         });
 
+    std::thread user(
+        [&]
+        {
+            const char* gains[] = {"-6 dB", "+3 dB", "@0.25"};
+            const RTKFourCC own = instance->PluginChunkId();
+            for (int i = 0; !done; ++i)
+            {
+                EXPECT_TRUE(instance->Set("In Gain", gains[i % 3]));
+                if (i % 16 == 0)
+                    (void)instance->Chunk(own);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+
     uint64_t blocks = 0;
     VandrelHost::SRtProbeCounts probe;
     std::string fault;
@@ -85,6 +127,8 @@ TEST(ModuleStressTest, RenderSurvivesReinitialisationFromOtherThreads)
                 const int n = sizes[blocks % 6];
                 for (int i = 0; i < n; ++i, phase += 0.05)
                     in[0][size_t(i)] = in[1][size_t(i)] = float(0.5 * std::sin(phase));
+                const RTKMIDIPacket cc{0, 3, {0xB0, 20, uint8_t(blocks % 128), 0}, 0};
+                instance->QueueMIDI(std::span<const RTKMIDIPacket>(&cc, 1));
                 if (!instance->Render(inputs, outputs, n))
                     fault = "render refused a block of " + std::to_string(n);
                 for (int c = 0; c < 2 && fault.empty(); ++c)
@@ -102,6 +146,7 @@ TEST(ModuleStressTest, RenderSurvivesReinitialisationFromOtherThreads)
     done = true;
     rates.join();
     toggler.join();
+    user.join();
 
     EXPECT_EQ(fault, "");
     EXPECT_GT(rateChanges.load(), 0u);

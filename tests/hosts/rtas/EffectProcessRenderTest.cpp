@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -270,7 +272,10 @@ TEST(EffectProcessRenderTest, MIDIPacketsBeyondTheBlockStorageStillReachThePlugi
     EXPECT_TRUE(seen.transport);
     EXPECT_TRUE(seen.midiTarget);
     EXPECT_EQ(LastProcess()->GetBlockMIDIEvents().GetCount(), 0);
+    // Render leaves the last message to the plug-in's timer thread.
     auto& last = LastProcess()->GetPlugin().GetMIDIController().GetLastMessage();
+    for (int wait = 0; wait < 200 && last.GetNumber() != 21; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(last.GetChannel(), 3);
     EXPECT_EQ(last.GetNumber(), 21);
     EXPECT_EQ(last.GetValue(), 99);
@@ -489,4 +494,67 @@ TEST(EffectProcessRenderTest, ABlockThatMeetsAReinitialisationIsSilenceAndCounte
     ASSERT_EQ(host.api->instanceInfo(instance, &info), RTK_OK);
     EXPECT_EQ(info.renderedBlocks, 2u);
     EXPECT_EQ(info.silencedBlocks, 1u);
+}
+
+// Firing a parameter's events takes its providers' locks: a value render
+// sets (MIDI, outputs) reaches the host at once and the listeners later, on
+// another thread, begun before changed before ended.
+TEST(EffectProcessRenderTest, ParameterEventsFromRenderFireOnAnotherThread)
+{
+    CFakeProductScope fake({});
+    CKitHost host;
+    RTKInstance* instance = host.Create(1);
+    ASSERT_NE(instance, nullptr);
+    CRTASParamAdapter& param = LastProcess()->GetInputAdapters().GetItem(1);
+    struct CListener : Morvo::Core::ICommand
+    {
+        CListener(std::vector<std::string>& log, std::vector<std::thread::id>& threads, std::atomic<size_t>& fired,
+                  const char* name)
+            : log(log), threads(threads), fired(fired), name(name)
+        {
+        }
+        void Execute() override
+        {
+            log.push_back(name);
+            threads.push_back(std::this_thread::get_id());
+            fired.store(log.size(), std::memory_order_release);
+        }
+        std::vector<std::string>& log;
+        std::vector<std::thread::id>& threads;
+        std::atomic<size_t>& fired;
+        const char* name;
+    };
+    std::vector<std::string> log;
+    std::vector<std::thread::id> threads;
+    std::atomic<size_t> fired{0};
+    CListener begun(log, threads, fired, "begun"), changed(log, threads, fired, "changed"),
+        ended(log, threads, fired, "ended");
+    param.GetBeginCaptureEvent()->AddListener(&begun);
+    param.GetValueChangedEvent()->AddListener(&changed);
+    param.GetEndCaptureEvent()->AddListener(&ended);
+    std::thread::id renderThread;
+    size_t firedInRender = 99;
+    CFakeRTASEffect::onBlock = [&](const CProcessBlock&) {
+        renderThread = std::this_thread::get_id();
+        param.BeginCapture();
+        param.SetValue(param.GetValue() + 0.5);
+        param.EndCapture();
+        firedInRender = fired.load(std::memory_order_acquire);
+    };
+    SBuffers buffers(2, 2, 0.5f);
+    ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+    CFakeRTASEffect::onBlock = nullptr;
+    EXPECT_EQ(firedInRender, 0u);
+    // The host heard the gesture at once.
+    std::vector<RTKControlEvent> events(8);
+    EXPECT_EQ(host.api->readControlEvents(instance, events.data(), 8), 3);
+    for (int wait = 0; wait < 200 && fired.load(std::memory_order_acquire) < 3; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(fired.load(std::memory_order_acquire), 3u);
+    EXPECT_EQ(log, (std::vector<std::string>{"begun", "changed", "ended"}));
+    for (const std::thread::id thread : threads)
+        EXPECT_NE(thread, renderThread);
+    param.GetBeginCaptureEvent()->RemoveListener(&begun);
+    param.GetValueChangedEvent()->RemoveListener(&changed);
+    param.GetEndCaptureEvent()->RemoveListener(&ended);
 }

@@ -85,6 +85,14 @@ public:
     uint64_t GetRenderedBlockCount() const { return m_renderedBlocks.load(std::memory_order_relaxed); }
     uint64_t GetSilencedBlockCount() const { return m_silencedBlocks.load(std::memory_order_relaxed); }
 
+    // True on the thread inside this process's render. Thread identities
+    // are kept per process instead of in thread-local storage, which the
+    // module sets up (allocating) the first time a thread touches it.
+    bool OnRenderThread() const
+    {
+        return m_renderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+
     // Events dropped because the host did not drain the queue in time.
     uint64_t GetDroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
     // Hands out up to max queued events, oldest first; any thread.
@@ -106,13 +114,6 @@ protected:
     // The one storing rule: store, then tell the control.
     void StoreControlValue(CPluginControl& control, int32_t L);
     void QueueEvent(uint32_t kind, uint32_t flags, int32_t control, int32_t value);
-    // True on the thread inside this process's render. Thread identities
-    // are kept per process instead of in thread-local storage, which the
-    // module sets up (allocating) the first time a thread touches it.
-    bool OnRenderThread() const
-    {
-        return m_renderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
-    }
     // Tells the host that GetLatency now answers `samples`; any thread,
     // render included (it queues an event and never waits).
     void NotifyLatencyChanged(int32_t samples) { QueueEvent(RTK_EV_LATENCY, 0, 0, samples); }

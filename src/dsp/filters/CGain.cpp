@@ -157,6 +157,27 @@ bool UnchangedAtUnity(const float*, int)
 }
 #endif
 
+// Flushed(in[i] * gains[i]) for n contiguous samples, four at a time: the
+// same per-sample operations as the scalar tail.
+void ScaleByGains(const float* in, float* out, const float* gains, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats4 x;
+        Floats4 g;
+        std::memcpy(&x, in + i, sizeof x);
+        std::memcpy(&g, gains + i, sizeof g);
+        x *= g;
+        const Bits4 bits = __builtin_bit_cast(Bits4, x);
+        const Bits4 zero = (bits & 0x7F800000u) == 0u;
+        x = __builtin_bit_cast(Floats4, bits & ~zero);
+        std::memcpy(out + i, &x, sizeof x);
+    }
+    for (; i < n; ++i)
+        out[i] = Flushed(in[i] * gains[i]);
+}
+
 // Flushed(x * gain) for n contiguous samples, as wide as the processor
 // allows, then four at a time.
 void ScaleContiguous(const float* in, float* out, int n, float gain)
@@ -233,9 +254,13 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
     const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
     const int inputs = m_frameLoop.GetInputsCount();
     const int outputs = m_frameLoop.GetOutputsCount();
-    if ((variations && variations->GetVariations(kParamsKind).GetCount() > 0) || !block.inputs ||
-        !block.outputs || block.inputs->GetCount() < inputs || block.outputs->GetCount() < outputs ||
-        outputs > kMaxWholeChannels)
+    // One order of ramp is taken here too: the gain steps as the frame loop
+    // steps it.
+    const int orders = variations ? std::min(variations->GetVariations(kParamsKind).GetCount(),
+                                             static_cast<int>(GetVariationOrdersCount()))
+                                  : 0;
+    if (!block.inputs || !block.outputs || block.inputs->GetCount() < inputs ||
+        block.outputs->GetCount() < outputs || outputs > kMaxWholeChannels)
         return false;
 
     // Only the first `outputs` entries are used and each is set once below:
@@ -296,6 +321,13 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
 
     if (variations)
         UpdateProperties(variations->GetCurrentProperties());
+    if (orders > 0)
+    {
+        SetParamsAt(variations->GetVariations(kParamsKind).Get(0), 1);
+        ScaleRamped(in, inStride, out, outStride, outputs, frames);
+        UpdateProperties(variations->GetNextProperties());
+        return true;
+    }
     const float gain = m_gain[0];
     for (int c = 0; c < outputs; ++c)
     {
@@ -345,6 +377,39 @@ void CGain::ProcessFrame(float* frame)
     const float gain = m_gain[0];
     for (int i = 0; i < m_frameLoop.GetOutputsCount(); ++i)
         frame[i] = Flushed(frame[i] * gain);
+}
+
+void CGain::ScaleRamped(const float* const* in, const int* inStride, float* const* out, const int* outStride,
+                        int channels, int frames)
+{
+    // Each frame's gain, a piece of the block at a time.
+    constexpr int kPiece = 256;
+    float gains[kPiece];
+    for (int first = 0; first < frames; first += kPiece)
+    {
+        const int count = std::min(kPiece, frames - first);
+        for (int f = 0; f < count; ++f)
+        {
+            gains[f] = m_gain[0];
+            ApplyVariation(0);
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            if (!out[c])
+                continue;
+            if (in[c] && inStride[c] == 1 && outStride[c] == 1)
+            {
+                ScaleByGains(in[c] + first, out[c] + first, gains, count);
+                continue;
+            }
+            for (int f = 0; f < count; ++f)
+            {
+                const std::ptrdiff_t frame = first + f;
+                const float x = in[c] ? in[c][frame * inStride[c]] : 0.0f;
+                out[c][frame * outStride[c]] = Flushed(x * gains[f]);
+            }
+        }
+    }
 }
 
 void CGain::SyncOutputs()

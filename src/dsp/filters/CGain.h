@@ -64,6 +64,9 @@ private:
     // frame loop.
     static constexpr int kMaxWholeChannels = 16;
     bool ProcessWholeChannels(const CProcessBlock& block);
+    // Under a ramp: each frame's gain, stepped as the frame loop steps it.
+    void ScaleRamped(const float* const* in, const int* inStride, float* const* out, const int* outStride,
+                     int channels, int frames);
 
     TFrameLoop<float> m_frameLoop;
     float m_gain[2] = {1.0f, 1.0f};

@@ -182,6 +182,29 @@ void CAggregateFilter::CFilterItem::UpdateProperties(const IConstFilterPropertie
     m_firstUpdate = false;
 }
 
+bool CAggregateFilter::CFilterItem::TakesChanges(const IConstFilterPropertiesVariations& variations) const
+{
+    if (m_firstUpdate)
+        return true;
+    const auto flagged = [](const IConstFilterProperties& set, int kind, int index)
+    {
+        const ConstDirtyFlags& flags = set.GetDirtyFlags(kind);
+        return Inside(flags, index) && flags.Get(index).IsDirty();
+    };
+    for (const IConstFilterProperties* set : {&variations.GetCurrentProperties(), &variations.GetNextProperties()})
+    {
+        if (flagged(*set, kParamsKind, m_enableParam))
+            return true;
+        for (int j = 0; j < m_paramMap.GetCount(); ++j)
+            if (flagged(*set, kParamsKind, m_paramMap[j].index))
+                return true;
+        for (int j = 0; j < m_customPropertyMap.GetCount(); ++j)
+            if (flagged(*set, kCustomPropertiesKind, m_customPropertyMap[j]))
+                return true;
+    }
+    return false;
+}
+
 void CAggregateFilter::CFilterItem::UpdateVariations(const IConstFilterPropertiesVariations& variations,
                                                      CFilterPropertiesVariations& scratch, bool bypassed)
 {

@@ -81,6 +81,11 @@ public:
         // Fills `scratch` for this sub-filter from the aggregate's set.
         void UpdateProperties(const IConstFilterProperties& properties, CFilterProperties& scratch,
                               bool bypassed);
+        // Whether a block's sets change anything of this sub-filter: a
+        // parameter, the enable parameter or a custom property it maps is
+        // flagged, or it has had no update yet. One that takes none runs
+        // as in a block without changes.
+        bool TakesChanges(const IConstFilterPropertiesVariations& variations) const;
         // Both sets and the parameter variations of a block, for this
         // sub-filter.
         void UpdateVariations(const IConstFilterPropertiesVariations& variations,

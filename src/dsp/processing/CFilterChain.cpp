@@ -196,7 +196,7 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
 {
     CProcessBlock step = block;
     step.propertiesVariations = nullptr;
-    if (block.propertiesVariations)
+    if (block.propertiesVariations && GetFilterItem(index).TakesChanges(*block.propertiesVariations))
     {
         GetFilterItem(index).UpdateVariations(*block.propertiesVariations, GetScratchVariations(),
                                               IsBypassed());

@@ -50,6 +50,20 @@ void MixToOutput(const double* wet, const double* dry, double mix, float* out, i
         ChunkKernels::MixToOutput(wet, dry, mix, out, count);
 }
 
+[[gnu::target("avx2")]] void MixRampToOutputWide(const double* wet, const double* dry, const double* mix, float* out,
+                                                 int count)
+{
+    ChunkKernels::MixRampToOutputWide(wet, dry, mix, out, count);
+}
+
+void MixRampToOutput(const double* wet, const double* dry, const double* mix, float* out, int count)
+{
+    if (__builtin_cpu_supports("avx2"))
+        MixRampToOutputWide(wet, dry, mix, out, count);
+    else
+        ChunkKernels::MixRampToOutput(wet, dry, mix, out, count);
+}
+
 [[gnu::target("avx2")]] bool DeinterleaveToFloatsWide(const DoublePair* pairs, double* first, double* second,
                                                       float* values, const float* compared, int count)
 {
@@ -67,6 +81,11 @@ bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second
 void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {
     ChunkKernels::MixToOutput(wet, dry, mix, out, count);
+}
+
+void MixRampToOutput(const double* wet, const double* dry, const double* mix, float* out, int count)
+{
+    ChunkKernels::MixRampToOutput(wet, dry, mix, out, count);
 }
 
 bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second, float* values,
@@ -87,6 +106,7 @@ CVandrelCore::CVandrelCore(int channels)
     : m_frameLoop({2 * std::max(channels, 0), std::max(channels, 0), 0}),
       m_processInfo(VandrelCoreDescriptions::BuildProcessInfo(channels))
 {
+    ForgetRefreshedValues();
     m_oversampler.SetChannelCount(std::max(channels, 0), 2);
     m_dryOversampler.SetChannelCount(std::max(channels, 0), 2);
     m_latencyLimit = 3;
@@ -113,6 +133,7 @@ CVandrelCore::CVandrelCore(const CVandrelCore& other)
     for (int i = 0; i < CurvesCount; ++i)
         if (other.m_curveFlags.Get(i).IsDirty())
             m_curveFlags.Get(i).SetDirty();
+    ForgetRefreshedValues();
     constexpr int kBins = 151;
     m_histograms.SetBins(kBins, -1.0f, 1.0f);
     WireCurves();
@@ -212,10 +233,17 @@ void CVandrelCore::UpdateParameters(const Morvo::Containers::IConstValueVector<d
 void CVandrelCore::UpdateProcessingState()
 {
     const double* d = m_derived[0];
-    m_envelope.attackCoefficient = Coefficient(d[kDynAttack]);
+    // A ramp refreshes this every frame: what did not move is not
+    // computed again (the same inputs give the same results).
+    if (d[kDynAttack] != m_refreshedTimes[0] || d[kDynRelease] != m_refreshedTimes[1])
+    {
+        m_envelope.attackCoefficient = Coefficient(d[kDynAttack]);
+        m_envelope.releaseCoefficient = Coefficient(d[kDynRelease]);
+        m_refreshedTimes[0] = d[kDynAttack];
+        m_refreshedTimes[1] = d[kDynRelease];
+    }
     m_envelope.attackExponent = d[kDynAttackShape];
     m_envelope.releaseExponent = d[kDynReleaseShape];
-    m_envelope.releaseCoefficient = Coefficient(d[kDynRelease]);
     m_envelope.shapeMix = d[kShapeMix];
 
     CTransferFunction& transfer = m_envelope.transfer;
@@ -235,11 +263,17 @@ void CVandrelCore::UpdateProcessingState()
     m_envelope.range = d[kDynRange];
     m_envelope.threshold = d[kDynThreshold];
     m_envelope.ceiling = d[kDynCeiling];
-    m_phaseShifter.Update(d[kShiftAmount], d[kShiftFreq]);
+    if (d[kShiftAmount] != m_refreshedShift[0] || d[kShiftFreq] != m_refreshedShift[1])
+    {
+        m_phaseShifter.Update(d[kShiftAmount], d[kShiftFreq]);
+        m_refreshedShift[0] = d[kShiftAmount];
+        m_refreshedShift[1] = d[kShiftFreq];
+    }
 }
 
 void CVandrelCore::OnInitialize(const CProcessSettings&)
 {
+    ForgetRefreshedValues();
     const int inputs = std::max(m_inputsCount, 0);
     const int outputs = std::max(m_outputsCount, 0);
     m_frameLoop.SetChannelCounts(inputs, outputs);
@@ -272,6 +306,7 @@ void CVandrelCore::OnReset()
     m_envelope.envelope = 0.0;
     m_oversampler.Reset();
     m_dryOversampler.Reset();
+    m_framePushes = 0;
     m_histograms.Clear();
 }
 
@@ -280,17 +315,22 @@ void CVandrelCore::DoProcess(const CProcessBlock& block)
     if (block.inputs && m_inputsCount > 0 && block.samplesCount > 0)
         m_unprocessed = false;
     if (!ProcessChunks(block))
+    {
         m_frameLoop.Process(*this, *this, block);
+        PushFrameHistograms();
+    }
 }
 
 void CVandrelCore::SizeChunks(int inputs, int outputs)
 {
     const std::size_t channels = static_cast<std::size_t>(outputs);
     m_chunkDry.assign(channels * ChunkFrames, 0.0);
+    m_chunkMix.assign(ChunkFrames, 1.0);
     m_alignedDry.assign(channels, 0.0);
     m_chunkWet.assign(channels * ChunkFrames, 0.0);
     m_chunkAmount.assign(ChunkFrames, 0.0);
     m_chunkHistogram.assign(2 * channels * ChunkFrames, 0.0f);
+    m_framePushes = 0;
     m_chunkPairs.assign(ChunkFrames, DoublePair{});
     m_chunkStages[0].assign(2 * ChunkFrames, DoublePair{});
     m_chunkStages[1].assign(4 * ChunkFrames, DoublePair{});
@@ -305,14 +345,33 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     const Morvo::Audio::DSP::IConstFilterPropertiesVariations* variations = block.propertiesVariations;
     const int inputs = m_frameLoop.GetInputsCount();
     const int outputs = m_frameLoop.GetOutputsCount();
-    // Ramps, missing streams and the plain curve stay with the frame loop.
-    if (
-        (variations && variations->GetVariations(Morvo::Audio::DSP::kParamsKind).GetCount() > 0) ||
-        !block.inputs || !block.outputs || block.inputs->GetCount() < inputs ||
-        block.outputs->GetCount() < outputs)
+    // Ramps other than the mix's, and missing streams, stay with the frame
+    // loop.
+    const Morvo::Audio::DSP::VariationsList* ramps =
+        variations ? &variations->GetVariations(Morvo::Audio::DSP::kParamsKind) : nullptr;
+    if (!block.inputs || !block.outputs || block.inputs->GetCount() < inputs || block.outputs->GetCount() < outputs)
         return false;
+    double mixStep = 0.0;
+    if (ramps && ramps->GetCount() > 0)
+    {
+        if (!OnlyMixMoves(*ramps))
+            return false;
+        // The values as FillDerivedSlot derives them. A ramp across full
+        // mix, where the dry signal starts or stops being aligned, goes
+        // frame by frame.
+        if (variations->GetCurrentProperties().GetParamsValues().GetCount() != ParamsCount)
+            return false;
+        mixStep = ramps->Get(0).GetValue(kMix) * 0.01;
+        const double start = variations->GetCurrentProperties().GetParamsValues().GetValue(kMix) * 0.01;
+        double last = start;
+        for (int f = 1; f < block.samplesCount; ++f)
+            last += mixStep;
+        if ((start < 1.0) != (last < 1.0))
+            return false;
+    }
     if (variations)
         UpdateProperties(variations->GetCurrentProperties());
+    m_mixStep = mixStep;
 
     static const float silence = 0.0f;
     int frames = block.samplesCount;
@@ -335,7 +394,21 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
             frames = std::min(frames, stream.GetSize());
     }
     for (int first = 0; first < frames; first += ChunkFrames)
-        ProcessChunk(first, std::min(ChunkFrames, frames - first));
+    {
+        const int count = std::min(ChunkFrames, frames - first);
+        // Each frame's mix, advanced as the frame loop advances it.
+        if (m_mixStep != 0.0)
+        {
+            double mix = m_derived[0][kMix];
+            for (int s = 0; s < count; ++s)
+            {
+                m_chunkMix[static_cast<std::size_t>(s)] = mix;
+                mix += m_mixStep;
+            }
+            m_derived[0][kMix] = mix;
+        }
+        ProcessChunk(first, count);
+    }
 
     if (variations)
         UpdateProperties(variations->GetNextProperties());
@@ -403,7 +476,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         ConvertChunk(outputValues, frames);
         m_histograms.PushAll(inputValues, outputValues, frames * channels);
     }
-    if (AlignsDry(m_derived[0][kMix]))
+    if (AlignsDry(m_mixStep != 0.0 ? m_chunkMix[0] : m_derived[0][kMix]))
         AlignDryChunk(frames);
     StoreChunk(first, frames);
 }
@@ -519,6 +592,18 @@ void CVandrelCore::StoreChunk(int first, int frames)
         const double* dry = m_chunkDry.data() + c * ChunkFrames;
         float* out = m_outputData[static_cast<std::size_t>(c)];
         const int stride = m_outputStrides[static_cast<std::size_t>(c)];
+        if (m_mixStep != 0.0 && stride == 1 && m_decimators[static_cast<std::size_t>(c)].GetLevelCount() == 0)
+        {
+            MixRampToOutput(wet, dry, m_chunkMix.data(), out + first, frames);
+            continue;
+        }
+        if (m_mixStep != 0.0)
+        {
+            for (int s = 0; s < frames; ++s)
+                out[(first + s) * stride] = ChunkKernels::FlushOutput(
+                    static_cast<float>(Finish(wet[s], dry[s], c, m_chunkMix[static_cast<std::size_t>(s)])));
+            continue;
+        }
         if (stride == 1 && m_decimators[static_cast<std::size_t>(c)].GetLevelCount() == 0)
         {
             MixToOutput(wet, dry, mix, out + first, frames);
@@ -527,6 +612,19 @@ void CVandrelCore::StoreChunk(int first, int frames)
         for (int s = 0; s < frames; ++s)
             out[(first + s) * stride] = ChunkKernels::FlushOutput(static_cast<float>(Finish(wet[s], dry[s], c, mix)));
     }
+}
+
+bool CVandrelCore::OnlyMixMoves(const Morvo::Audio::DSP::VariationsList& ramps)
+{
+    if (ramps.GetCount() != 1)
+        return false;
+    const Morvo::Containers::IConstValueVector<double>& steps = ramps.Get(0);
+    if (steps.GetCount() != ParamsCount)
+        return false;
+    for (int k = 0; k < ParamsCount; ++k)
+        if (k != kMix && steps.GetValue(k) != 0.0)
+            return false;
+    return true;
 }
 
 bool CVandrelCore::AlignsDry(double mix)
@@ -651,7 +749,7 @@ inline double CVandrelCore::ShiftChannel(double dry, int channel, double& accumu
 {
     const double x = Shift(dry, channel);
     accumulator += x;
-    m_histograms.PushInput(static_cast<float>(x));
+    m_chunkHistogram[static_cast<std::size_t>(m_framePushes + channel)] = static_cast<float>(x);
     return x;
 }
 
@@ -669,7 +767,8 @@ inline double CVandrelCore::Finish(double x, double dry, int channel, double mix
 // The output histogram, the decimator and the dry/wet mix.
 inline double CVandrelCore::FinishChannel(double x, double dry, int channel, double mix)
 {
-    m_histograms.PushOutput(static_cast<float>(x));
+    m_chunkHistogram[m_chunkHistogram.size() / 2 + static_cast<std::size_t>(m_framePushes + channel)] =
+        static_cast<float>(x);
     return Finish(x, dry, channel, mix);
 }
 
@@ -716,6 +815,9 @@ void CVandrelCore::ProcessSample(double* frame)
     const double mix = m_derived[0][kMix];
     const int channels = m_phaseShifter.GetChannelCount();
     double accumulator = 0.0;
+    // The histogram values wait in the chunk buffer, pushed a chunk at once.
+    if (m_framePushes + channels > static_cast<int>(m_chunkHistogram.size() / 2))
+        PushFrameHistograms();
     // The dry samples go through their filters before the frame is
     // overwritten.
     const double* dry = frame;
@@ -759,7 +861,17 @@ void CVandrelCore::ProcessSample(double* frame)
             frame[c] = FinishChannel(y[0], dry[c], c, mix);
         }
     }
+    m_framePushes += channels;
     m_waveform.PushValue(static_cast<float>(accumulator * m_detectorScale));
+}
+
+void CVandrelCore::PushFrameHistograms()
+{
+    if (m_framePushes == 0)
+        return;
+    const float* inputValues = m_chunkHistogram.data();
+    m_histograms.PushAll(inputValues, inputValues + m_chunkHistogram.size() / 2, m_framePushes);
+    m_framePushes = 0;
 }
 
 void CVandrelCore::UpdateOutputParams()

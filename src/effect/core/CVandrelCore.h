@@ -17,6 +17,7 @@
 #include "math/tables/TLUTFunction.h"
 #include "math/tables/TNearestInterpolator.h"
 
+#include <limits>
 #include <vector>
 
 namespace PluginsFilters
@@ -102,6 +103,14 @@ private:
 
     void FillDerivedSlot(const Morvo::Containers::IConstValueVector<double>& values, int slot);
     void UpdateProcessingState();
+    void ForgetRefreshedValues()
+    {
+        m_refreshedTimes[0] = m_refreshedTimes[1] = std::numeric_limits<double>::quiet_NaN();
+        m_refreshedShift[0] = m_refreshedShift[1] = std::numeric_limits<double>::quiet_NaN();
+    }
+    // The frame loop's histogram values, pushed once the buffer is full and
+    // at the end of the block.
+    void PushFrameHistograms();
     void ProcessSample(double* frame);
     double Shift(double dry, int channel);
     double ShiftChannel(double dry, int channel, double& accumulator);
@@ -117,6 +126,8 @@ private:
     // Whether the dry signal is heard at this mix; starting to align clears
     // the dry filters' memories.
     bool AlignsDry(double mix);
+    // Whether a block's ramps move the mix alone, which the chunks take.
+    static bool OnlyMixMoves(const Morvo::Audio::DSP::VariationsList& ramps);
     void AlignDryChunk(int frames);
     void WireCurves();
 
@@ -142,6 +153,12 @@ private:
     bool m_aligningDry = false;
     Morvo::Audio::DSP::CProcessInfo m_processInfo;
     double m_derived[3][ParamsCount] = {};
+    // The derived values the envelope times and the phase shifter were last
+    // computed from.
+    double m_refreshedTimes[2] = {};
+    double m_refreshedShift[2] = {};
+    // Frame-loop histogram values waiting in the chunk buffer.
+    int m_framePushes = 0;
     double m_msToSamples = 0.0;
     double m_radiansPerHertz = 0.0;
     double m_detectorScale = 0.0;
@@ -161,6 +178,10 @@ private:
     // Chunk buffers: per channel the dry and the processed samples, per
     // frame the distortion amount, the pairs at each oversampling depth.
     std::vector<double> m_chunkDry;
+    // Per frame of the chunk the mix, while the mix ramps (m_mixStep, the
+    // frame loop's step, not 0).
+    std::vector<double> m_chunkMix;
+    double m_mixStep = 0.0;
     // The frame's dry samples through the dry filters.
     std::vector<double> m_alignedDry;
     std::vector<double> m_chunkWet;

@@ -236,6 +236,49 @@ inline bool DeinterleaveToFloats(const Double2* pairs, double* first, double* se
     }
 }
 
+// MixToOutputWide with each frame's own mix.
+[[gnu::always_inline]] inline void MixRampToOutputWide(const double* wet, const double* dry, const double* mix,
+                                                       float* out, int count)
+{
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        Double4 w;
+        Double4 d;
+        Double4 m;
+        __builtin_memcpy(&w, wet + s, sizeof w);
+        __builtin_memcpy(&d, dry + s, sizeof d);
+        __builtin_memcpy(&m, mix + s, sizeof m);
+        w = w > -kDoubleFlushBelow && w < kDoubleFlushBelow ? Double4{} : w;
+        const Float4 flushed = FlushOutput(__builtin_convertvector(d + (w - d) * m, Float4));
+        __builtin_memcpy(out + s, &flushed, sizeof flushed);
+    }
+    for (; s < count; ++s)
+    {
+        const double x = FlushDenormal(wet[s]);
+        out[s] = FlushOutput(static_cast<float>(dry[s] + (x - dry[s]) * mix[s]));
+    }
+}
+
+// As MixRampToOutputWide, two lanes at a time.
+inline void MixRampToOutput(const double* wet, const double* dry, const double* mix, float* out, int count)
+{
+    int s = 0;
+    for (; s + 2 <= count; s += 2)
+    {
+        const Double2 d = Load(dry + s);
+        const Double2 y = d + (Flush(Load(wet + s)) - d) * Load(mix + s);
+        const Float2 flushed = __builtin_convertvector(y, Float2);
+        out[s] = FlushOutput(flushed[0]);
+        out[s + 1] = FlushOutput(flushed[1]);
+    }
+    for (; s < count; ++s)
+    {
+        const double x = FlushDenormal(wet[s]);
+        out[s] = FlushOutput(static_cast<float>(dry[s] + (x - dry[s]) * mix[s]));
+    }
+}
+
 // As MixToOutputWide, two lanes at a time.
 inline void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {

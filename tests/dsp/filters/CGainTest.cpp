@@ -221,6 +221,48 @@ TEST_F(GainTest, WholeChannelsMatchTheFrameLoopBitForBit)
     }
 }
 
+// A gain of more channels than the whole-channel path takes runs the frame
+// loop: under a ramp both give the same bits, strided and in place too.
+TEST(CGainRampTest, ARampOverWholeChannelsMatchesTheFrameLoop)
+{
+    constexpr int kBlock = 203;
+    CGain narrow{EffectSettings(2)};
+    CGain wide{EffectSettings(17)};
+    CFilterPropertiesVariations variations;
+    for (CGain* gain : {&narrow, &wide})
+        gain->Initialize(44100.0, CProcessSettings());
+    variations.SetupWithDefaults(narrow, 1);
+    variations.Commit();
+    for (double dB : {-20.0, 7.5, 7.5})
+    {
+        variations.GetNextProperties().GetParamsValues().SetValue(0, dB);
+        variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(0).SetDirty();
+        variations.ComputeVariations(kBlock);
+        std::vector<std::vector<uint32_t>> bits;
+        for (CGain* gain : {&narrow, &wide})
+        {
+            const int channels = gain == &narrow ? 2 : 17;
+            std::unique_ptr<CAudioStreams> streams(CreateAudioStreams(channels, kBlock));
+            for (int c = 0; c < channels; ++c)
+                for (int f = 0; f < kBlock; ++f)
+                    streams->Get(c).GetData()[f] = c < 2 ? std::sin(0.1f * float(f + 7 * c)) : 0.0f;
+            CProcessBlock block;
+            block.inputs = streams.get();
+            block.outputs = streams.get();
+            block.samplesCount = kBlock;
+            block.propertiesVariations = &variations;
+            gain->Process(block);
+            std::vector<uint32_t> out;
+            for (int c = 0; c < 2; ++c)
+                for (int f = 0; f < kBlock; ++f)
+                    out.push_back(std::bit_cast<uint32_t>(streams->Get(c).GetConstData()[f]));
+            bits.push_back(out);
+        }
+        variations.Commit();
+        EXPECT_EQ(bits[0], bits[1]) << dB;
+    }
+}
+
 TEST_F(GainTest, IgnoresUpdatesAtRateZeroAndNaNValues)
 {
     CGain fresh{EffectSettings(1)};

@@ -596,3 +596,42 @@ TEST(VandrelCoreAlignment, HalfMixIsFlatAcrossTheBand)
         }
     }
 }
+
+// A ramp of the mix alone goes through the chunks, with each frame's mix as
+// the frame loop steps it: the same samples, bit for bit. The reference
+// also moves "Shift Freq" at no "Shift Amount", which sends it frame by
+// frame without changing what it hears.
+TEST(VandrelCoreProcessing, AMixRampInChunksMatchesTheFrameLoop)
+{
+    for (const double oversample : {0.0, 2.0})
+    {
+        SCOPED_TRACE(oversample);
+        CoreFixture chunked(2, 44100.0, 203);
+        CoreFixture framed(2, 44100.0, 203);
+        for (CoreFixture* f : {&chunked, &framed})
+        {
+            f->harness.Set(CVandrelCore::kOversample, oversample);
+            f->harness.Set(CVandrelCore::kDrive, 4);
+            f->harness.Set(CVandrelCore::kMix, 80);
+            f->harness.Run();
+        }
+        // Down, up, across full mix both ways, and steady.
+        const double mixes[] = {40, 70, 100, 60, 60, 100};
+        for (unsigned block = 0; block < 6; ++block)
+        {
+            for (CoreFixture* f : {&chunked, &framed})
+            {
+                std::mt19937 random(block);
+                std::uniform_real_distribution<float> value(-0.9f, 0.9f);
+                f->harness.Fill([&](int c, int) { return c < 2 ? value(random) : 0.0f; });
+                f->harness.Set(CVandrelCore::kMix, mixes[block]);
+            }
+            framed.harness.Set(CVandrelCore::kShiftFreq, 100.0 + 50.0 * block);
+            chunked.harness.Run();
+            framed.harness.Run();
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 203; ++i)
+                    ASSERT_EQ(chunked.harness.Out(c, i), framed.harness.Out(c, i)) << block << " " << c << " " << i;
+        }
+    }
+}

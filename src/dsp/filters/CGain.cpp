@@ -388,11 +388,15 @@ void CGain::ScaleRamped(const float* const* in, const int* inStride, float* cons
     for (int first = 0; first < frames; first += kPiece)
     {
         const int count = std::min(kPiece, frames - first);
+        // ApplyVariation's product, kept in a register.
+        float gain = m_gain[0];
+        const float factor = m_gain[1];
         for (int f = 0; f < count; ++f)
         {
-            gains[f] = m_gain[0];
-            ApplyVariation(0);
+            gains[f] = gain;
+            gain *= factor;
         }
+        m_gain[0] = gain;
         for (int c = 0; c < channels; ++c)
         {
             if (!out[c])

@@ -141,17 +141,20 @@ void CAggregateFilter::CFilterItem::UpdateProperties(const IConstFilterPropertie
     Containers::IValueVector<double>& params = scratch.GetParamsValues();
     DirtyFlags& paramFlags = scratch.GetDirtyFlags(kParamsKind);
     const int paramsCount = std::min(m_paramMap.GetCount(), params.GetCount());
+    // Counts asked once: each is a virtual call, every block under a ramp.
+    const int valuesCount = values.GetCount();
+    const int flagsCount = flags.GetCount();
     for (int j = 0; j < paramsCount; ++j)
     {
         const int index = m_paramMap[j].index;
-        if (index < 0 || !Inside(values, index))
+        if (index < 0 || index >= valuesCount)
         {
             params.SetValue(j, m_paramMap[j].value);
             SetFlag(paramFlags.Get(j), m_firstUpdate);
             continue;
         }
         params.SetValue(j, values.GetValue(index));
-        SetFlag(paramFlags.Get(j), Inside(flags, index) && flags.Get(index).IsDirty());
+        SetFlag(paramFlags.Get(j), index < flagsCount && flags.Get(index).IsDirty());
     }
 
     CopyStored(scratch.GetStringsValues(), scratch.GetDirtyFlags(kStringsKind),
@@ -182,27 +185,38 @@ void CAggregateFilter::CFilterItem::UpdateProperties(const IConstFilterPropertie
     m_firstUpdate = false;
 }
 
-bool CAggregateFilter::CFilterItem::TakesChanges(const IConstFilterPropertiesVariations& variations) const
+bool CAggregateFilter::CFilterItem::TakesChanges(const Core::Array<unsigned char>& params,
+                                                 const Core::Array<unsigned char>& custom) const
 {
     if (m_firstUpdate)
         return true;
-    const auto flagged = [](const IConstFilterProperties& set, int kind, int index)
-    {
-        const ConstDirtyFlags& flags = set.GetDirtyFlags(kind);
-        return Inside(flags, index) && flags.Get(index).IsDirty();
-    };
-    for (const IConstFilterProperties* set : {&variations.GetCurrentProperties(), &variations.GetNextProperties()})
-    {
-        if (flagged(*set, kParamsKind, m_enableParam))
+    // Beyond the marks (a map grown since Initialize) counts as changed.
+    const auto marked = [](const Core::Array<unsigned char>& marks, int index)
+    { return index >= 0 && (index >= marks.GetCount() || marks[index] != 0); };
+    if (marked(params, m_enableParam))
+        return true;
+    for (int j = 0; j < m_paramMap.GetCount(); ++j)
+        if (marked(params, m_paramMap[j].index))
             return true;
-        for (int j = 0; j < m_paramMap.GetCount(); ++j)
-            if (flagged(*set, kParamsKind, m_paramMap[j].index))
-                return true;
-        for (int j = 0; j < m_customPropertyMap.GetCount(); ++j)
-            if (flagged(*set, kCustomPropertiesKind, m_customPropertyMap[j]))
-                return true;
-    }
+    for (int j = 0; j < m_customPropertyMap.GetCount(); ++j)
+        if (marked(custom, m_customPropertyMap[j]))
+            return true;
     return false;
+}
+
+void CAggregateFilter::MarkChanges(const IConstFilterPropertiesVariations& variations)
+{
+    const auto mark = [&variations](Core::Array<unsigned char>& marks, int kind)
+    {
+        const ConstDirtyFlags& current = variations.GetCurrentProperties().GetDirtyFlags(kind);
+        const ConstDirtyFlags& next = variations.GetNextProperties().GetDirtyFlags(kind);
+        const int currentCount = current.GetCount();
+        const int nextCount = next.GetCount();
+        for (int i = 0; i < marks.GetCount(); ++i)
+            marks[i] = (i < currentCount && current.Get(i).IsDirty()) || (i < nextCount && next.Get(i).IsDirty());
+    };
+    mark(m_changedParams, kParamsKind);
+    mark(m_changedCustomProperties, kCustomPropertiesKind);
 }
 
 void CAggregateFilter::CFilterItem::UpdateVariations(const IConstFilterPropertiesVariations& variations,
@@ -446,6 +460,8 @@ void CAggregateFilter::Initialize(double sampleRate, const CProcessSettings& set
     }
 
     // Reserved here so that block dispatches allocate nothing.
+    m_changedParams.SetCount(m_paramsMap.GetCount());
+    m_changedCustomProperties.SetCount(m_customPropertiesMap.GetCount());
     const int capacity = std::max(settings.variationsCapacity, 1);
     for (int i = 0; i < GetFiltersCount(); ++i)
         if (const IFilter* filter = GetFilterItem(i).GetFilter())

@@ -83,9 +83,10 @@ public:
                               bool bypassed);
         // Whether a block's sets change anything of this sub-filter: a
         // parameter, the enable parameter or a custom property it maps is
-        // flagged, or it has had no update yet. One that takes none runs
-        // as in a block without changes.
-        bool TakesChanges(const IConstFilterPropertiesVariations& variations) const;
+        // flagged (the marks of CAggregateFilter::MarkChanges), or it has
+        // had no update yet. One that takes none runs as in a block without
+        // changes.
+        bool TakesChanges(const Core::Array<unsigned char>& params, const Core::Array<unsigned char>& custom) const;
         // Both sets and the parameter variations of a block, for this
         // sub-filter.
         void UpdateVariations(const IConstFilterPropertiesVariations& variations,
@@ -276,6 +277,13 @@ protected:
     // own the function.
     void SetOwnOutputCurve(int index, const Math::IFunction& function);
     CFilterPropertiesVariations& GetScratchVariations() { return m_scratchVariations; }
+    // Marks the parameters and custom properties flagged in either set of a
+    // block, for the members' TakesChanges.
+    void MarkChanges(const IConstFilterPropertiesVariations& variations);
+    bool TakesChanges(int index) const
+    {
+        return GetFilterItem(index).TakesChanges(m_changedParams, m_changedCustomProperties);
+    }
 
     int m_ioConfigurationIndex = -1;
     int m_inputsCount = 0;
@@ -296,6 +304,9 @@ private:
     std::vector<std::unique_ptr<CFilterItem>> m_items;
     CFilterProperties m_scratchProperties;
     CFilterPropertiesVariations m_scratchVariations;
+    // Sized at Initialize: 1 where the block being run changes it.
+    Core::Array<unsigned char> m_changedParams;
+    Core::Array<unsigned char> m_changedCustomProperties;
     bool m_bypassed = false;
     COwnDescriptions<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo> m_ownParams;
     COwnDescriptions<DataModel::Objects::CStringInfo, DataModel::Objects::IConstStringInfo> m_ownStrings;

@@ -117,12 +117,13 @@ void CBaseCoreDSPFilter::UpdateProperties(const IConstFilterProperties& properti
     const ConstDirtyFlags& flags = properties.GetDirtyFlags(kParamsKind);
     const Containers::IConstValueVector<double>& values = properties.GetParamsValues();
     bool changed = false;
-    for (int i = 0; i < flags.GetCount(); ++i)
+    // Counts asked once: each is a virtual call, every block under a ramp.
+    for (int i = 0, count = flags.GetCount(), kept = m_lastParams.GetCount(); i < count; ++i)
     {
         if (!flags.Get(i).IsDirty())
             continue;
         changed = true;
-        if (i < m_lastParams.GetCount())
+        if (i < kept)
             m_lastParams.SetValue(i, values.GetValue(i));
     }
     if (changed)

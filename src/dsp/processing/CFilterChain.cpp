@@ -196,7 +196,7 @@ CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
 {
     CProcessBlock step = block;
     step.propertiesVariations = nullptr;
-    if (block.propertiesVariations && GetFilterItem(index).TakesChanges(*block.propertiesVariations))
+    if (block.propertiesVariations && TakesChanges(index))
     {
         GetFilterItem(index).UpdateVariations(*block.propertiesVariations, GetScratchVariations(),
                                               IsBypassed());
@@ -257,6 +257,8 @@ void CFilterChain::Process(const CProcessBlock& block)
         SetLayout(m_inputMap, block.inputs, m_layoutInputs);
         SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
     }
+    if (block.propertiesVariations)
+        MarkChanges(*block.propertiesVariations);
     for (int i = 0; i < GetFiltersCount(); ++i)
         RunMember(block, i);
     if (block.propertiesVariations)
@@ -277,6 +279,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
         ShareLayout();
     }
 
+    if (block.propertiesVariations)
+        MarkChanges(*block.propertiesVariations);
     bool produced = false;
     int i = 0;
     for (; i < GetFiltersCount() && !produced; ++i)

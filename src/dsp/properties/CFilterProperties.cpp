@@ -182,7 +182,7 @@ void CFilterProperties::ReleaseObjects()
 void CFilterProperties::ClearDirtyFlags()
 {
     for (DirtyCollection& flags : m_flags)
-        for (int i = 0; i < flags.GetCount(); ++i)
+        for (int i = 0, count = flags.GetCount(); i < count; ++i)
             flags.Get(i).ClearDirty();
 }
 

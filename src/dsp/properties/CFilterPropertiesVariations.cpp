@@ -106,7 +106,8 @@ void CFilterPropertiesVariations::ComputeVariations(int samples)
     CDynamicParamsValues& increments = params.GetItem(0);
     increments.SetCount(paramFlags.GetCount());
     bool changed = false;
-    for (int i = 0; i < paramFlags.GetCount(); ++i)
+    // Counts asked once: each is a virtual call, every block.
+    for (int i = 0, count = paramFlags.GetCount(); i < count; ++i)
     {
         const bool dirty = paramFlags.Get(i).IsDirty();
         increments.SetValue(i, dirty ? (next.GetValue(i) - current.GetValue(i)) * step : 0.0);
@@ -123,7 +124,7 @@ void CFilterPropertiesVariations::ComputeVariations(int samples)
         CDynamicParamsValues& steps = list.GetItem(0);
         steps.SetCount(flags.GetCount());
         changed = false;
-        for (int i = 0; i < flags.GetCount(); ++i)
+        for (int i = 0, count = flags.GetCount(); i < count; ++i)
         {
             const bool dirty = flags.Get(i).IsDirty();
             steps.SetValue(i, dirty ? step : 0.0);
@@ -141,9 +142,10 @@ void CFilterPropertiesVariations::Commit()
 
     const ConstDirtyFlags& paramFlags = next.GetDirtyFlags(kParamsKind);
     Containers::IValueVector<double>& params = current.GetParamsValues();
-    for (int i = 0; i < params.GetCount(); ++i)
+    const Containers::IConstValueVector<double>& nextParams = next.GetParamsValues();
+    for (int i = 0, count = params.GetCount(); i < count; ++i)
         if (paramFlags.Get(i).IsDirty())
-            params.SetValue(i, next.GetParamsValues().GetValue(i));
+            params.SetValue(i, nextParams.GetValue(i));
     CommitItems(current.GetStringsValues(), next.GetStringsValues(), next.GetDirtyFlags(kStringsKind));
     CommitItems(current.GetCurvesValues(), next.GetCurvesValues(), next.GetDirtyFlags(kCurvesKind));
     CommitItems(current.GetSurfacesValues(), next.GetSurfacesValues(), next.GetDirtyFlags(kSurfacesKind));

@@ -206,9 +206,14 @@ void CVandrelCore::UpdateParameters(const Morvo::Containers::IConstValueVector<d
     const double* d = m_derived[0];
     const int stages = Index(d[kOversample], 0, 2, 0);
     m_oversampler.SetStageCount(stages);
-    m_oversampler.Design(3, EHalfBandMode::Oversampling);
     m_dryOversampler.SetStageCount(stages);
-    m_dryOversampler.Design(3, EHalfBandMode::Oversampling);
+    // One design for good: parameter updates come every block under a ramp.
+    if (!m_oversamplersDesigned)
+    {
+        m_oversampler.Design(3, EHalfBandMode::Oversampling);
+        m_dryOversampler.Design(3, EHalfBandMode::Oversampling);
+        m_oversamplersDesigned = true;
+    }
     // The filters' delay below about 12 kHz, rounded (2.07 and 3.10 samples).
     constexpr int kLatencies[] = {0, 2, 3};
     m_latency = kLatencies[m_oversampler.GetStageCount()];
@@ -283,6 +288,8 @@ void CVandrelCore::OnInitialize(const CProcessSettings&)
     m_decimators.assign(static_cast<std::size_t>(outputs), CDecimator());
     m_oversampler.SetChannelCount(outputs, 2);
     m_dryOversampler.SetChannelCount(outputs, 2);
+    // Setting the channels designs the filters at full strength.
+    m_oversamplersDesigned = false;
     m_tailLength = SaturatingToInt(2.0 * m_sampleRate + 0.5, 0);
     if (m_sampleRate != 0.0)
     {

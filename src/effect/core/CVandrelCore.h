@@ -150,6 +150,9 @@ private:
     Morvo::Audio::DSP::Filters::TFrameLoop<double> m_frameLoop;
     COversampler m_oversampler;
     COversampler m_dryOversampler;
+    // Whether both oversamplers have the core's design since their channels
+    // were last set.
+    bool m_oversamplersDesigned = false;
     bool m_aligningDry = false;
     Morvo::Audio::DSP::CProcessInfo m_processInfo;
     double m_derived[3][ParamsCount] = {};

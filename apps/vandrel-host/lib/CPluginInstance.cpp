@@ -188,10 +188,13 @@ bool CPluginInstance::Chunk(RTKFourCC id, std::vector<uint8_t>& chunk, std::stri
     return false;
 }
 
-bool CPluginInstance::SetChunk(std::span<const uint8_t> chunk)
+bool CPluginInstance::SetChunk(std::span<const uint8_t> chunk, std::string* err)
 {
-    return Api().setChunk(m_instance, chunk.data(), uint32_t(std::min<size_t>(chunk.size(), UINT32_MAX))) ==
-           RTK_OK;
+    if (Api().setChunk(m_instance, chunk.data(), uint32_t(std::min<size_t>(chunk.size(), UINT32_MAX))) == RTK_OK)
+        return true;
+    const char* why = Api().lastError ? Api().lastError(m_instance) : nullptr;
+    SetError(err, why && *why ? why : "no reason given");
+    return false;
 }
 
 std::optional<bool> CPluginInstance::CompareChunk(std::span<const uint8_t> chunk)
@@ -273,12 +276,23 @@ bool CPluginInstance::LoadState(std::span<const uint8_t> state, std::string* err
         if (id == own && !CStateFile::CheckXMLChunk(chunk, err))
             return false;
     }
+    // The plug-in reads its own chunk whole or not at all; what came before
+    // it is put back when it refuses.
+    std::vector<uint8_t> before;
+    const bool saved = SaveState(before, nullptr);
     for (const auto& chunk : chunks)
-        if (!SetChunk(chunk))
+    {
+        std::string why;
+        if (!SetChunk(chunk, &why))
         {
-            SetError(err, "the plug-in refused its chunk " + FourCCText(ChunkIdOf(chunk)));
+            SetError(err, "the plug-in refused its chunk " + FourCCText(ChunkIdOf(chunk)) + ": " + why);
+            std::vector<std::span<const uint8_t>> previous;
+            if (saved && CStateFile::Split(before, previous, nullptr))
+                for (const auto& old : previous)
+                    (void)SetChunk(old);
             return false;
         }
+    }
     return true;
 }
 
@@ -306,9 +320,10 @@ bool CPluginInstance::LoadPreset(const std::string& nameOrPath, std::string* err
     std::vector<uint8_t> chunk;
     if (!CStateFile::ReadPreset(path, id, chunk, err))
         return false;
-    if (!SetChunk(chunk))
+    std::string why;
+    if (!SetChunk(chunk, &why))
     {
-        SetError(err, "the plug-in refused the preset \"" + path + "\"");
+        SetError(err, "the plug-in refused the preset \"" + path + "\": " + why);
         return false;
     }
     return true;

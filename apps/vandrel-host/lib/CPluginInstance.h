@@ -51,7 +51,8 @@ public:
     // The chunk with its header, empty when the plug-in cannot write it.
     std::vector<uint8_t> Chunk(RTKFourCC id);
     bool Chunk(RTKFourCC id, std::vector<uint8_t>& chunk, std::string* err);
-    bool SetChunk(std::span<const uint8_t> chunk);
+    // False with the plug-in's reason in `err`.
+    bool SetChunk(std::span<const uint8_t> chunk, std::string* err = nullptr);
     // Nothing when the plug-in refuses the comparison.
     std::optional<bool> CompareChunk(std::span<const uint8_t> chunk);
     std::vector<RTKFourCC> ChunkIds() const;

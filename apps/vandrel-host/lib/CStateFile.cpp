@@ -2,8 +2,6 @@
 
 #include "CPluginInstance.h"
 
-#include <tinyxml2.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +26,6 @@ uint32_t ReadU32(const uint8_t* bytes)
     uint32_t value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
-}
-
-bool IsWellFormedXML(const char* text, size_t length)
-{
-    tinyxml2::XMLDocument document;
-    return document.Parse(text, length) == tinyxml2::XML_SUCCESS && document.RootElement() != nullptr;
 }
 
 } // namespace
@@ -100,11 +92,7 @@ bool CStateFile::CheckXMLChunk(std::span<const uint8_t> chunk, std::string* err)
         SetError(err, "the plug-in's chunk does not end its text");
         return false;
     }
-    if (!IsWellFormedXML(text, length))
-    {
-        SetError(err, "the plug-in's chunk is not well-formed XML");
-        return false;
-    }
+    // The plug-in parses it, once, and says what is wrong.
     return true;
 }
 
@@ -125,7 +113,8 @@ bool CStateFile::ReadPreset(const std::string& path, RTKFourCC id, std::vector<u
     if (!ReadFile(path, kMaxPresetBytes, bytes, err))
         return false;
     const char* text = reinterpret_cast<const char*>(bytes.data());
-    if (std::memchr(text, 0, bytes.size()) != nullptr || !IsWellFormedXML(text, bytes.size()))
+    // The plug-in parses the text, once; a NUL would cut it short unseen.
+    if (std::memchr(text, 0, bytes.size()) != nullptr)
     {
         SetError(err, "the preset \"" + path + "\" is not well-formed XML");
         return false;

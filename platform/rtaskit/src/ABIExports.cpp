@@ -335,12 +335,19 @@ void ViewDestroy(RTKInstance* i) noexcept
     });
 }
 
+const char* LastError(RTKInstance* i) noexcept
+{
+    detail::CKitInstance* kit = Kit(i);
+    return kit ? kit->LastError() : "";
+}
+
 const RTKPlugInAPI kAPI = {
     RTK_ABI_VERSION, sizeof(RTKPlugInAPI), ModuleOpen, ModuleClose, MakerName, MakerCode, ProductNames,
     TypeCount, TypeInfo, Create, Destroy, InstanceInfo, AuxOutput, SetSampleRate, Latency, ControlCount,
     ControlInfo, ControlName, ControlValueText, ControlValueFromText, GetControlValue, SetControlValue,
     ReadControlEvents, ChunkIds, ChunkName, ChunkSize, GetChunk, SetChunk, CompareChunk, GetResource,
     SetTransport, QueueMIDI, ReadMIDIOut, Render, ViewRect, ViewCreate, ViewSetPort, ViewSize, ViewDestroy,
+    LastError,
 };
 
 } // namespace

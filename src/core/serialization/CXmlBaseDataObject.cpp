@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace Morvo::Serialization
 {
@@ -26,6 +29,41 @@ namespace
 {
 
 constexpr char kNameAttribute[] = "name";
+
+// The whole text (spaces around it aside) as a number in the classic
+// locale: "1,5", "5abc", "nan" and "inf" are no numbers; a bool is 0 or 1.
+template <class T>
+bool ParseWholeNumber(const char* text, T& value)
+{
+    std::string_view view(text);
+    while (!view.empty() && (view.front() == ' ' || view.front() == '\t' || view.front() == '\n' || view.front() == '\r'))
+        view.remove_prefix(1);
+    while (!view.empty() && (view.back() == ' ' || view.back() == '\t' || view.back() == '\n' || view.back() == '\r'))
+        view.remove_suffix(1);
+    if (!view.empty() && view.front() == '+')
+        view.remove_prefix(1);
+    if (view.empty())
+        return false;
+    if constexpr (std::is_same_v<T, bool>)
+    {
+        if (view != "0" && view != "1")
+            return false;
+        value = view == "1";
+        return true;
+    }
+    else
+    {
+        T parsed{};
+        const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), parsed);
+        if (error != std::errc() || end != view.data() + view.size())
+            return false;
+        if constexpr (std::is_floating_point_v<T>)
+            if (!std::isfinite(parsed))
+                return false;
+        value = parsed;
+        return true;
+    }
+}
 
 // Lookups made by linear walks before a stream builds its index: small
 // objects, and reads mixed with writes, never pay for one.
@@ -89,7 +127,7 @@ char* NewCopy(const char* text)
 
 CXmlBaseDataObject::CXmlBaseDataObject(XMLElement* element, int mode,
                                        const Containers::IConstNamedAttributes* attributes)
-    : m_element(element), m_mode(mode), m_attributes(attributes)
+    : m_element(element), m_mode(mode), m_attributes(attributes), m_readError(&m_ownReadError)
 {
     assert(mode >= kXmlModeAttributes && mode <= kXmlModeTypedElements && "unknown XML data mode");
 }
@@ -157,6 +195,12 @@ const tinyxml2::XMLAttribute* CXmlBaseDataObject::FindAttribute(const char* name
     if (UseIndex())
         return FindByName(m_attributeIndex, name);
     return m_element->FindAttribute(name);
+}
+
+const char* CXmlBaseDataObject::GetName() const
+{
+    const char* name = m_element ? m_element->Name() : nullptr;
+    return name ? name : "";
 }
 
 const char* CXmlBaseDataObject::GetValueText(const char* name) const
@@ -256,14 +300,23 @@ bool CXmlBaseDataObject::ReadNumber(const char* name, T& value) const
     const char* text = GetValueText(name);
     if (!text)
         return false;
-    // The longest valid prefix counts ("12abc" is 12, "1.9" as int is 1); a
-    // text that does not parse still reads as success and changes nothing.
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
     T parsed{};
-    if (stream >> parsed)
-        value = parsed;
+    if (!ParseWholeNumber(text, parsed))
+    {
+        NoteReadError(name, text);
+        return false;
+    }
+    value = parsed;
     return true;
+}
+
+void CXmlBaseDataObject::NoteReadError(const char* name, const char* text) const
+{
+    if (!m_readError->empty())
+        return;
+    const char* element = m_element ? m_element->Name() : "";
+    *m_readError = std::string("\"") + (element ? element : "") + "/" + name + "\" is not a finite number: \"" +
+                   std::string(text).substr(0, 40) + "\"";
 }
 
 bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& object)
@@ -332,6 +385,8 @@ bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& target) cons
     if (!child)
         return false;
     CXmlBaseDataObject nested(child, m_mode, m_attributes);
+    // What the nested reads find wrong is the document's.
+    nested.m_readError = m_readError;
     return target.DeSerializeFrom(nested);
 }
 

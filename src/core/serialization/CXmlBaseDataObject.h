@@ -3,6 +3,7 @@
 #include "core/serialization/IReadWriteDataStream.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,9 +33,10 @@ enum XmlDataMode : int
 // A keyed data stream over one XML element, which it does not own. Nested
 // objects are streams of the same kind over child elements, in the same
 // mode. Numbers are written in the classic locale with 5 digits more than
-// their type holds exactly, and read leniently: the longest valid prefix is
-// taken, and a text that does not parse reads as success with the output
-// unchanged. In modes 0 and 1 a key becomes an XML name, so a write under a
+// their type holds exactly, and read whole: a value that is not entirely a
+// finite number ("1,5", "5abc", "nan") reads as failure with the output
+// unchanged, and the stream keeps the first such value as its read error
+// (nested streams report to the stream they came from). In modes 0 and 1 a key becomes an XML name, so a write under a
 // key that is not one fails and changes nothing; in mode 2 any key works.
 // Without an element (after a failed load) every operation fails.
 //
@@ -63,6 +65,12 @@ public:
     virtual void Clear();
 
     int GetMode() const { return m_mode; }
+    // The element's name; empty without element.
+    const char* GetName() const;
+    // The first value of the document read so far that was not a number of
+    // its type, named with its element; empty when none.
+    const std::string& GetReadError() const { return *m_readError; }
+    void ClearReadError() { m_readError->clear(); }
     // Borrowed; handed to nested streams.
     void SetAttributes(const Containers::IConstNamedAttributes* attributes) { m_attributes = attributes; }
 
@@ -117,6 +125,7 @@ private:
     template <class T>
     bool ReadNumber(const char* name, T& value) const;
     bool ReadNewDataImpl(const char* name, char*& data, unsigned int& count) const;
+    void NoteReadError(const char* name, const char* text) const;
 
     tinyxml2::XMLElement* m_element;
     int m_mode;
@@ -127,6 +136,9 @@ private:
     mutable NameTable<const tinyxml2::XMLAttribute> m_attributeIndex;
     mutable int m_lookupsSinceChange = 0;
     mutable bool m_indexed = false;
+    mutable std::string m_ownReadError;
+    // This stream's own, or the one of the stream it was read from.
+    std::string* m_readError;
 };
 
 } // namespace Morvo::Serialization

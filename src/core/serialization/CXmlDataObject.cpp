@@ -1,8 +1,13 @@
 #include "core/serialization/CXmlDataObject.h"
 
+#include "core/serialization/XmlLimits.h"
+
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 
 namespace Morvo::Serialization
 {
@@ -22,12 +27,19 @@ void CXmlDataObject::CreateRoot(const char* rootName)
 
 bool CXmlDataObject::LoadFromFile(const char* path)
 {
-    tinyxml2::XMLDocument& document = GetDocument();
-    SetElement(nullptr);
-    document.Clear();
-    if (path && document.LoadFile(path) == tinyxml2::XML_SUCCESS)
-        SetElement(document.FirstChildElement());
-    return GetElement() != nullptr;
+    std::ifstream file;
+    if (path)
+        file.open(path, std::ios::binary);
+    std::ostringstream text;
+    if (!file || !(text << file.rdbuf()))
+    {
+        SetElement(nullptr);
+        GetDocument().Clear();
+        m_loadError = "cannot read the file";
+        return false;
+    }
+    const std::string whole = text.str();
+    return LoadFromText(whole.data(), whole.size());
 }
 
 bool CXmlDataObject::LoadFromText(const char* text, size_t length)
@@ -35,8 +47,25 @@ bool CXmlDataObject::LoadFromText(const char* text, size_t length)
     tinyxml2::XMLDocument& document = GetDocument();
     SetElement(nullptr);
     document.Clear();
-    if (text && document.Parse(text, length) == tinyxml2::XML_SUCCESS)
-        SetElement(document.FirstChildElement());
+    ClearReadError();
+    if (!text)
+    {
+        m_loadError = "no text";
+        return false;
+    }
+    if (length == size_t(-1))
+        length = std::strlen(text);
+    m_loadError = CheckXmlLimits(std::string_view(text, length));
+    if (!m_loadError.empty())
+        return false;
+    if (document.Parse(text, length) != tinyxml2::XML_SUCCESS)
+    {
+        m_loadError = std::string("not well-formed XML (") + document.ErrorName() + ")";
+        return false;
+    }
+    SetElement(document.FirstChildElement());
+    if (!GetElement())
+        m_loadError = "no root element";
     return GetElement() != nullptr;
 }
 

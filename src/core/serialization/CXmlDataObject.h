@@ -4,6 +4,7 @@
 #include "core/serialization/CXmlDocHolder.h"
 
 #include <cstddef>
+#include <string>
 
 namespace Morvo::Serialization
 {
@@ -21,10 +22,11 @@ public:
     // Replaces the document with the file's; the root may have any name.
     bool LoadFromFile(const char* path);
     // The same for `length` bytes of text; size_t(-1) measures the text up to
-    // its terminator. The XML library's parser checks every attribute against
-    // the earlier ones of its element, so loading takes time quadratic in the
-    // attributes of one element (a long vector in mode 0).
+    // its terminator. A text beyond the limits of XmlLimits.h is refused
+    // before it is parsed.
     bool LoadFromText(const char* text, size_t length);
+    // Why the last load failed; empty after one that succeeded.
+    const std::string& GetLoadError() const { return m_loadError; }
     // Indented: one element per line, four spaces per level.
     bool SaveToFile(const char* path);
     // The whole document without line breaks or indentation, as a new[]
@@ -33,6 +35,9 @@ public:
     // Appends a declaration and a root element to an empty document and
     // makes the first element the stream's element.
     void CreateRoot(const char* rootName);
+
+private:
+    std::string m_loadError;
 };
 
 } // namespace Morvo::Serialization

@@ -4,6 +4,7 @@
 #include "core/serialization/CXmlDataObject.h"
 
 #include <cstring>
+#include <string>
 
 namespace MorvoExt::RTASPlugin
 {
@@ -93,11 +94,21 @@ int32_t CRTASEffectProcess::GetChunk(RTASKit::FourCC id, RTASKit::SChunkHeader* 
 
 int32_t CRTASEffectProcess::SetChunk(RTASKit::FourCC id, const RTASKit::SChunkHeader* chunk)
 {
-    if (id == m_chunkId && chunk->GetSize() >= kEmptyChunkSize) {
-        const long length = TerminatedTextLength(chunk);
+    if (id == m_chunkId) {
+        // A chunk the plug-in cannot take whole changes nothing and says why.
+        const long length = chunk->GetSize() >= kEmptyChunkSize ? TerminatedTextLength(chunk) : -1;
         Morvo::Serialization::CXmlDataObject xml("Preset", Morvo::Serialization::kXmlModeAttributes);
-        if (length > 0 && xml.LoadFromText(ChunkText(chunk), size_t(length)))
-            m_plugin.LoadState(xml);
+        std::string error;
+        if (length <= 0)
+            error = "the state chunk holds no text";
+        else if (!xml.LoadFromText(ChunkText(chunk), size_t(length)))
+            error = "the state chunk is " + xml.GetLoadError();
+        else
+            m_plugin.LoadStateDocument(xml, error);
+        if (!error.empty()) {
+            SetLastError(error);
+            return RTK_ERR_BAD_CHUNK;
+        }
     }
     return CEffectProcess::SetChunk(id, chunk);
 }

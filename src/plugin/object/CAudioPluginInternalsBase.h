@@ -28,7 +28,13 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
+
+namespace Morvo::Serialization
+{
+class CXmlBaseDataObject;
+} // namespace Morvo::Serialization
 
 namespace Morvo::Audio::MIDI
 {
@@ -128,6 +134,11 @@ public:
     // written (and that succeeds).
     bool SaveState(Serialization::IWriteDataStream& stream) const;
     bool LoadState(const Serialization::IReadDataStream& stream);
+    // A whole state document from a host chunk or a preset file, checked
+    // first (root "Preset", a version this build reads) and taken only whole:
+    // when a value in it is no number of its type the state read so far is
+    // put back as it was. False with `error` naming the first problem.
+    bool LoadStateDocument(Serialization::CXmlBaseDataObject& document, std::string& error);
 
     // The presets (factory presets first, then user presets).
     Presets& GetPresets() override;

@@ -230,10 +230,10 @@ bool CAudioPluginInternalsBase::LoadPreset(const char* path)
     if (!path)
         return false;
     Serialization::CXmlDataObject xml("Preset", Serialization::kXmlModeAttributes);
-    // A failed load leaves the document without a root: nothing changes.
-    if (!xml.LoadFromFile(path))
+    // A file that does not load, or holds a bad value, changes nothing.
+    std::string error;
+    if (!xml.LoadFromFile(path) || !LoadStateDocument(xml, error))
         return false;
-    DeSerializeFrom(xml);
     {
         Core::CAutoLock lock(&m_presetsLock);
         m_presetPath = path;

@@ -4,6 +4,7 @@
 
 #include "core/containers/INamedAttributes.h"
 #include "core/serialization/CMemDataObject.h"
+#include "core/serialization/CXmlDataObject.h"
 #include "core/serialization/CTypeSerializer.h"
 #include "core/serialization/IDynamicPropertyValue.h"
 #include "core/serialization/IReadDataStream.h"
@@ -178,6 +179,48 @@ bool CAudioPluginInternalsBase::SaveState(IWriteDataStream& stream) const
 bool CAudioPluginInternalsBase::LoadState(const IReadDataStream& stream)
 {
     return DeSerializeFrom(stream);
+}
+
+bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, std::string& error)
+{
+    if (std::strcmp(document.GetName(), "Preset") != 0)
+    {
+        error = std::string("the document is <") + document.GetName() + ">, not <Preset>";
+        return false;
+    }
+    document.ClearReadError();
+    int version = 0;
+    if (document.HasValue("version") && !document.ReadInt("version", version))
+    {
+        error = document.GetReadError();
+        return false;
+    }
+    if (version > kStateVersion)
+    {
+        error = "the state is of version " + std::to_string(version) + "; this build reads versions up to " +
+                std::to_string(kStateVersion);
+        return false;
+    }
+    // What to put back should a value prove unreadable half-way.
+    CXmlDataObject before("Preset", kXmlModeAttributes);
+    const bool saved = SerializeTo(before);
+    Core::CCharString path;
+    {
+        Core::CAutoLock lock(&m_presetsLock);
+        path = m_presetPath;
+    }
+    DeSerializeFrom(document);
+    if (document.GetReadError().empty())
+        return true;
+    error = document.GetReadError();
+    if (saved)
+        DeSerializeFrom(before);
+    {
+        Core::CAutoLock lock(&m_presetsLock);
+        m_presetPath = path;
+    }
+    m_presetsEvent.Notify();
+    return false;
 }
 
 bool CAudioPluginInternalsBase::WriteInputs(IWriteDataStream& stream) const

@@ -185,9 +185,10 @@ TEST(CXmlDataObjectTest, ExtremeNumbersRoundTrip)
     }
 }
 
-TEST(CXmlDataObjectTest, NumberReadsTakeTheLongestPrefixAndKeepTheValueWhenNothingParses)
+TEST(CXmlDataObjectTest, NumberReadsTakeOnlyWholeFiniteNumbersAndNameTheFirstThatIsNot)
 {
-    // -1 in a column: the read succeeds and leaves the destination as it was.
+    // -1 in a column: the read fails, leaves the destination as it was and
+    // becomes the stream's read error.
     struct Case
     {
         const char* text;
@@ -198,15 +199,18 @@ TEST(CXmlDataObjectTest, NumberReadsTakeTheLongestPrefixAndKeepTheValueWhenNothi
     const Case cases[] = {
         {"1", 1, 1.0, 1},
         {"0", 0, 0.0, 0},
+        {" \t-3 ", -3, -3.0, -1},
+        {"+2", 2, 2.0, -1},
+        {"1.9", -1, 1.9, -1},
         {"true", -1, -1, -1},
-        {"2", 2, 2.0, -1},
-        {"1.9", 1, 1.9, 1},
-        {"12abc", 12, 12.0, -1},
-        {" \t-3", -3, -3.0, -1},
+        {"12abc", -1, -1, -1},
+        {"1,5", -1, -1, -1},
         {"abc", -1, -1, -1},
         {"", -1, -1, -1},
+        {"nan", -1, -1, -1},
+        {"inf", -1, -1, -1},
         {"4294967296", -1, 4294967296.0, -1},
-        {"1e400", 1, -1, 1},
+        {"1e400", -1, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -215,18 +219,37 @@ TEST(CXmlDataObjectTest, NumberReadsTakeTheLongestPrefixAndKeepTheValueWhenNothi
         ASSERT_TRUE(xml.WriteString("v", c.text));
 
         int number = 42;
-        EXPECT_TRUE(xml.ReadInt("v", number));
+        EXPECT_EQ(xml.ReadInt("v", number), c.asInt != -1);
         EXPECT_EQ(number, c.asInt == -1 ? 42 : c.asInt);
+        EXPECT_EQ(xml.GetReadError().empty(), c.asInt != -1);
+        xml.ClearReadError();
         double real = 42;
-        EXPECT_TRUE(xml.ReadDouble("v", real));
+        EXPECT_EQ(xml.ReadDouble("v", real), c.asDouble != -1);
         EXPECT_EQ(real, c.asDouble == -1 ? 42 : c.asDouble);
         for (bool initial : {false, true})
         {
             bool flag = initial;
-            EXPECT_TRUE(xml.ReadBool("v", flag));
+            EXPECT_EQ(xml.ReadBool("v", flag), c.asBool != -1);
             EXPECT_EQ(flag, c.asBool == -1 ? initial : c.asBool == 1);
         }
     }
+}
+
+TEST(CXmlDataObjectTest, ANestedReadErrorIsTheDocumentsAndTheFirstStays)
+{
+    CXmlDataObject xml("R", kXmlModeAttributes);
+    ASSERT_TRUE(xml.LoadFromText("<R><inner a=\"1\" b=\"5abc\" c=\"nan\"/></R>", 43));
+    struct CReader : IDeSerialize
+    {
+        bool DeSerializeFrom(const IReadDataStream& stream) override
+        {
+            int a = 0, b = 0;
+            double c = 0;
+            return stream.ReadInt("a", a) & stream.ReadInt("b", b) & stream.ReadDouble("c", c);
+        }
+    } reader;
+    EXPECT_FALSE(xml.ReadObject("inner", reader));
+    EXPECT_EQ(xml.GetReadError(), "\"inner/b\" is not a finite number: \"5abc\"");
 }
 
 TEST(CXmlDataObjectTest, NumberReadsIgnoreTheProcessLocale)

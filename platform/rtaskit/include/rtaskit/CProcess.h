@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace RTASKit
@@ -117,6 +118,8 @@ protected:
     // Tells the host that GetLatency now answers `samples`; any thread,
     // render included (it queues an event and never waits).
     void NotifyLatencyChanged(int32_t samples) { QueueEvent(RTK_EV_LATENCY, 0, 0, samples); }
+    // The text the host reads when the call under way fails; not for render.
+    void SetLastError(std::string text) { m_lastError = std::move(text); }
     // From the render hook: this block is silence because it met a
     // re-initialisation (which render must never wait for).
     void CountSilencedBlock() { m_silencedBlocks.fetch_add(1, std::memory_order_relaxed); }
@@ -156,6 +159,7 @@ private:
     int32_t m_masterBypass = 0;
     std::vector<FourCC> m_excluded;
     std::vector<SChunkEntry> m_chunks;
+    std::string m_lastError;
     std::atomic<uint64_t> m_stateChanges{0};
     std::unique_ptr<CPlugInView> m_view;
     // Position of the current block, for the events.

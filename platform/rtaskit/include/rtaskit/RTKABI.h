@@ -166,6 +166,10 @@ typedef struct RTKPlugInAPI {
     int32_t (*viewSetPort)(RTKInstance*, uintptr_t port);
     int32_t (*viewSize)(RTKInstance*, RTKRect16*);
     void (*viewDestroy)(RTKInstance*);
+    /* Why the instance's last refused call failed, as one line of text (a
+       chunk it could not take names the first problem); "" when it said
+       nothing. Valid until the next call on the instance. */
+    const char* (*lastError)(RTKInstance*);
 } RTKPlugInAPI;
 
 /* Threads. setSampleRate may come from any thread while another renders:

@@ -284,10 +284,16 @@ const SChunkHeader* CKitInstance::AcceptChunk(const uint8_t* buf, uint32_t size)
 
 int32_t CKitInstance::SetChunk(const uint8_t* buf, uint32_t size)
 {
+    m_process->m_lastError.clear();
     const SChunkHeader* chunk = AcceptChunk(buf, size);
     if (!chunk)
         return RTK_ERR_BAD_CHUNK;
     return m_process->SetChunk(chunk->GetID(), chunk);
+}
+
+const char* CKitInstance::LastError() const
+{
+    return m_process->m_lastError.c_str();
 }
 
 int32_t CKitInstance::CompareChunk(const uint8_t* buf, uint32_t size, int32_t* equal)

@@ -53,6 +53,7 @@ public:
     int32_t ViewSetPort(uintptr_t port);
     int32_t ViewSize(RTKRect16* rect) const;
     void ViewDestroy();
+    const char* LastError() const;
 
 private:
     explicit CKitInstance(CEffectProcess* process);

@@ -1,6 +1,7 @@
 #include "core/containers/TDynamicVector.h"
 #include "core/serialization/CXmlDataObject.h"
 #include "core/serialization/TVectorSerializer.h"
+#include "core/serialization/XmlLimits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -84,3 +85,33 @@ static void BM_XmlReadLoadedVector(benchmark::State& state)
 BENCHMARK(BM_XmlLoadStoredVector)->ArgsProduct({{0, 1, 2}, {1000, 40000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadStoredVector)->ArgsProduct({{0, 1, 2}, {1000, 40000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadLoadedVector)->ArgsProduct({{0, 1, 2}, {1000, 40000}})->Unit(benchmark::kMillisecond);
+
+// The largest document the limits let through: one element with the most
+// attributes and the most elements, each attribute read back once. Aim:
+// under 200 ms.
+static void BM_XmlLoadLargestAcceptedDocument(benchmark::State& state)
+{
+    std::string text = "<Preset";
+    for (int a = 0; a < kMaxXmlAttributesPerElement; ++a)
+        text += " p" + std::to_string(a) + "=\"" + std::to_string(0.1 * a) + "\"";
+    text += ">";
+    for (int e = 1; e < kMaxXmlElements; ++e)
+        text += "<e/>";
+    text += "</Preset>";
+    for (auto _ : state)
+    {
+        CXmlDataObject document("Preset", kXmlModeAttributes);
+        if (!document.LoadFromText(text.data(), text.size()))
+            state.SkipWithError(document.GetLoadError().c_str());
+        double sum = 0.0;
+        for (int a = 0; a < kMaxXmlAttributesPerElement; ++a)
+        {
+            double value = 0.0;
+            document.ReadDouble(("p" + std::to_string(a)).c_str(), value);
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_XmlLoadLargestAcceptedDocument)->Unit(benchmark::kMillisecond);

@@ -185,7 +185,7 @@ int32_t CProcess::TouchControl(int32_t number)
     CPluginControl* control = GetControl(number);
     if (!control || !m_touchCounts)
         return RTK_ERR_ARG;
-    if (m_touchCounts[size_t(number)].fetch_add(1, std::memory_order_acq_rel) == 0)
+    if (m_touchCounts[size_t(number)].fetch_add(1, std::memory_order_acq_rel) == 0 && !LoadingState())
         QueueEvent(RTK_EV_TOUCH, 0, number, control->GetValue());
     return RTK_OK;
 }
@@ -201,7 +201,7 @@ int32_t CProcess::ReleaseControl(int32_t number)
         if (current <= 0)
             return RTK_ERR_STATE;
     } while (!count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel));
-    if (current == 1)
+    if (current == 1 && !LoadingState())
         QueueEvent(RTK_EV_RELEASE, 0, number, control->GetValue());
     return RTK_OK;
 }
@@ -212,13 +212,24 @@ int32_t CProcess::SetControlValueGestured(int32_t number, int32_t L)
     if (!control || !m_touchCounts)
         return RTK_ERR_ARG;
     StoreControlValue(*control, L);
-    const bool touched = m_touchCounts[size_t(number)].load(std::memory_order_acquire) > 0;
+    const bool touched =
+        LoadingState() || m_touchCounts[size_t(number)].load(std::memory_order_acquire) > 0;
     if (!touched)
         QueueEvent(RTK_EV_TOUCH, RTK_EVF_GESTURED, number, L);
     QueueEvent(RTK_EV_SET, RTK_EVF_GESTURED, number, L);
     if (!touched)
         QueueEvent(RTK_EV_RELEASE, RTK_EVF_GESTURED, number, L);
     return RTK_OK;
+}
+
+CProcess::CStateLoadScope::CStateLoadScope(CProcess& process)
+    : m_process(process), m_previous(process.m_stateLoadThread.exchange(std::this_thread::get_id()))
+{
+}
+
+CProcess::CStateLoadScope::~CStateLoadScope()
+{
+    m_process.m_stateLoadThread.store(m_previous);
 }
 
 int32_t CProcess::ReadControlEvents(RTKControlEvent* events, int32_t max)

@@ -103,8 +103,10 @@ int32_t CRTASEffectProcess::SetChunk(RTASKit::FourCC id, const RTASKit::SChunkHe
             error = "the state chunk holds no text";
         else if (!xml.LoadFromText(ChunkText(chunk), size_t(length)))
             error = "the state chunk is " + xml.GetLoadError();
-        else
+        else {
+            CStateLoadScope loading(*this);
             m_plugin.LoadStateDocument(xml, error);
+        }
         if (!error.empty()) {
             SetLastError(error);
             return RTK_ERR_BAD_CHUNK;

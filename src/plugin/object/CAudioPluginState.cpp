@@ -195,6 +195,14 @@ bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, 
         error = document.GetReadError();
         return false;
     }
+    // A plug-in that saves its state always writes its parameters; a
+    // document without them is no state of it, not one that puts every
+    // parameter back to its default.
+    if (m_options.saveState && !document.HasValue("inputParams"))
+    {
+        error = "the document holds no <inputParams>";
+        return false;
+    }
     if (version > kStateVersion)
     {
         error = "the state is of version " + std::to_string(version) + "; this build reads versions up to " +

@@ -6,6 +6,9 @@
 #include "support/HostTestEnvironment.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 
 using HostTests::Host;
@@ -206,4 +209,128 @@ TEST(ModuleSmoothingTest, AJumpGlidesAlikeAtEveryBlockSize)
     EXPECT_NEAR(reference, 0.5 * 2.0 * M_PI * 1000.0 / 44100.0, 0.05);
     for (const int block : {1, 16, 64})
         EXPECT_LE(largestStep(block), 1.5 * reference) << "block " << block;
+}
+
+namespace
+{
+// `text` with the value of attribute `name` replaced.
+std::string WithValue(std::string text, const std::string& name, const std::string& value)
+{
+    const size_t at = text.find(" " + name + "=\"");
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + name.size() + 3;
+    return text.replace(from, text.find('"', from) - from, value);
+}
+} // namespace
+
+TEST(ModuleStateTest, ABadDocumentIsRefusedWithItsReasonAndChangesNothing)
+{
+    auto instance = HostTests::NewStereoInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Set("Drive", "@0.3"));
+    const RTKFourCC own = instance->PluginChunkId();
+    const std::vector<uint8_t> chunk = instance->Chunk(own);
+    ASSERT_GT(chunk.size(), size_t(RTK_CHUNK_HEADER_SIZE) + 1);
+    const std::string valid(reinterpret_cast<const char*>(chunk.data()) + RTK_CHUNK_HEADER_SIZE);
+    std::string crowded = "<Preset version=\"4\"";
+    for (int a = 0; a < 4097; ++a)
+        crowded += " a" + std::to_string(a) + "=\"1\"";
+    crowded += "/>";
+    struct SRow
+    {
+        const char* name;
+        std::string text;
+        const char* says;
+    };
+    const SRow rows[] = {
+        {"truncated", valid.substr(0, valid.size() / 2), "not well-formed XML"},
+        {"empty", "", "holds no text"},
+        {"another root", "<foo/>", "not <Preset>"},
+        {"no parameters", "<Preset/>", "holds no <inputParams>"},
+        {"a newer version", WithValue(valid.substr(valid.find("<Preset")), "version", "99"),
+         "version 99; this build reads versions up to 4"},
+        {"a comma", WithValue(valid, "p3", "1,5"), "\"inputParams/p3\" is not a finite number: \"1,5\""},
+        {"trailing letters", WithValue(valid, "p60", "5abc"), "\"inputParams/p60\" is not a finite number"},
+        {"nan", WithValue(valid, "p12", "nan"), "is not a finite number: \"nan\""},
+        {"inf", WithValue(valid, "p12", "inf"), "is not a finite number: \"inf\""},
+        {"a crowded element", crowded, "more than 4096 attributes"},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<uint8_t> before = instance->SaveState();
+        (void)instance->TakeEvents();
+        std::string error;
+        EXPECT_FALSE(instance->SetChunk(VandrelHost::CStateFile::WrapText(row.text, own), &error));
+        EXPECT_NE(error.find(row.says), std::string::npos) << error;
+        EXPECT_EQ(instance->SaveState(), before);
+    }
+    // A load tells the host each changed control once, without gestures.
+    auto fresh = HostTests::NewStereoInstance();
+    ASSERT_NE(fresh, nullptr);
+    (void)fresh->TakeEvents();
+    std::string error;
+    ASSERT_TRUE(fresh->SetChunk(VandrelHost::CStateFile::WrapText(valid, own), &error)) << error;
+    int sets = 0;
+    for (const RTKControlEvent& event : fresh->TakeEvents())
+    {
+        EXPECT_EQ(event.kind, uint32_t(RTK_EV_SET)) << event.control;
+        sets += event.kind == RTK_EV_SET ? 1 : 0;
+    }
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(fresh->CompareChunk(chunk), true);
+}
+
+// Seeded mutations of a state and of a preset: each load is taken whole, so
+// that what it leaves writes back to a document that loads alike, or it is
+// refused and leaves the state as it was.
+TEST(ModuleStateTest, MutatedDocumentsLoadWholeOrNotAtAll)
+{
+    auto instance = HostTests::NewStereoInstance();
+    auto echo = HostTests::NewStereoInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(echo, nullptr);
+    const RTKFourCC own = instance->PluginChunkId();
+    ASSERT_TRUE(instance->Set("Drive", "@0.6"));
+    const std::vector<uint8_t> chunk = instance->Chunk(own);
+    std::ifstream presetFile(std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset");
+    const std::string preset((std::istreambuf_iterator<char>(presetFile)), std::istreambuf_iterator<char>());
+    const std::string sources[] = {std::string(reinterpret_cast<const char*>(chunk.data()) + RTK_CHUNK_HEADER_SIZE),
+                                   preset};
+    std::mt19937 random(2024);
+    const char bytes[] = "<>\"=/ 0123456789.,-+eEnaif";
+    int taken = 0;
+    for (int m = 0; m < 200; ++m)
+    {
+        std::string text = sources[m % 2];
+        ASSERT_FALSE(text.empty());
+        for (int edits = 1 + int(random() % 3); edits > 0; --edits)
+        {
+            const size_t at = random() % text.size();
+            switch (random() % 3)
+            {
+            case 0: text[at] = bytes[random() % (sizeof bytes - 1)]; break;
+            case 1: text.erase(at, 1 + random() % 8); break;
+            default: text.insert(at, text.substr(random() % text.size(), 1 + random() % 12)); break;
+            }
+            if (text.empty())
+                text = "<";
+        }
+        SCOPED_TRACE(m);
+        const std::vector<uint8_t> before = instance->SaveState();
+        std::string error;
+        if (!instance->SetChunk(VandrelHost::CStateFile::WrapText(text, own), &error))
+        {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(instance->SaveState(), before) << error;
+            continue;
+        }
+        ++taken;
+        const std::vector<uint8_t> written = instance->Chunk(own);
+        ASSERT_TRUE(echo->SetChunk(written, &error)) << error;
+        EXPECT_EQ(echo->CompareChunk(written), true);
+    }
+    // Some mutations only touch values and names: not every one is refused.
+    EXPECT_GT(taken, 0);
 }

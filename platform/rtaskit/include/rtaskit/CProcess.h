@@ -127,6 +127,22 @@ protected:
     // writes is the host's own and is not echoed back as an event.
     bool InHostEntry() const;
 
+    // Marks the calling thread as loading a state or preset for its scope:
+    // the host hears one set per changed control and no touch or release,
+    // so a load cannot flood the event queue with gestures.
+    class CStateLoadScope
+    {
+    public:
+        explicit CStateLoadScope(CProcess& process);
+        ~CStateLoadScope();
+        CStateLoadScope(const CStateLoadScope&) = delete;
+        CStateLoadScope& operator=(const CStateLoadScope&) = delete;
+
+    private:
+        CProcess& m_process;
+        std::thread::id m_previous;
+    };
+
     // Marks the calling thread as inside a host entry for its scope; nested
     // scopes on one thread mark it once. Beyond kHostEntrySlots threads at
     // once the writes of the others are echoed.
@@ -166,6 +182,12 @@ private:
     std::atomic<int64_t> m_blockStart{0};
     // The thread inside render, none between blocks.
     std::atomic<std::thread::id> m_renderThread{};
+    // The thread loading a state, none otherwise.
+    std::atomic<std::thread::id> m_stateLoadThread{};
+    bool LoadingState() const
+    {
+        return m_stateLoadThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
     static constexpr int kHostEntrySlots = 8;
     std::atomic<std::thread::id> m_hostEntryThreads[kHostEntrySlots] = {};
     std::atomic<uint64_t> m_eventSequence{0};

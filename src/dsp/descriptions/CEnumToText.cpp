@@ -1,10 +1,11 @@
 #include "dsp/descriptions/CEnumToText.h"
 
 #include "core/strings/CStringTokenizer.h"
-#include "core/strings/ParamValueText.h"
 #include "core/strings/SaturatingToInt.h"
+#include "dsp/descriptions/ValueFormat.h"
 
 #include <climits>
+#include <cmath>
 
 namespace Morvo::DataModel::Objects
 {
@@ -67,7 +68,12 @@ bool CEnumToText::TextToValue(const char* text, double* value) const
             return true;
         }
     }
-    return CoreUtilities::ParseParamValue(text, value, CoreUtilities::kParamTypeInteger);
+    double number = 0.0;
+    const char* end = ReadValue(text, nullptr, &number);
+    if (!end || *end != '\0' || !std::isfinite(number) || number != std::floor(number))
+        return false;
+    *value = number;
+    return true;
 }
 
 } // namespace Morvo::DataModel::Objects

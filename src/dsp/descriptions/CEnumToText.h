@@ -10,7 +10,7 @@ namespace Morvo::DataModel::Objects
 // Names the values of an enumeration: value offset + i is item i. Values
 // outside the list (NaN and infinities included) read "Out Of Bounds". Typed
 // text matches an item (ignoring ASCII case unless case sensitive) or is read
-// as the integer value itself.
+// as the value itself, a whole number with nothing after it.
 class CEnumToText : public virtual IParamValueToText
 {
 public:

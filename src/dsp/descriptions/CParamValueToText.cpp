@@ -1,10 +1,11 @@
 #include "dsp/descriptions/CParamValueToText.h"
 
-#include "core/strings/ParamValueText.h"
 #include "dsp/descriptions/ValueFormat.h"
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace Morvo::DataModel::Objects
 {
@@ -18,6 +19,32 @@ constexpr char kPlaceholderValue[] = "{value}";
 // precision on purpose: the displayed digits depend on it.
 const char* const kSuffixes[] = {"n", "\xC2\xB5", "m", "", "k", "M", "G", "T"};
 const float kFactors[] = {1e9f, 1e6f, 1e3f, 1.0f, 1e-3f, 1e-6f, 1e-9f, 1e-12f};
+// Reading back scales by exact powers of ten, dividing for the bands below
+// one: "22.0 k" is 22000, not 22 / 1e-3f.
+constexpr int kUnscaled = 3;
+const double kPowers[] = {1e9, 1e6, 1e3, 1.0, 1e3, 1e6, 1e9, 1e12};
+
+bool IsValuePlaceholder(const char* placeholder, int length)
+{
+    const int valueLength = static_cast<int>(sizeof kPlaceholderValue) - 1;
+    return length == valueLength && std::strncmp(placeholder, kPlaceholderValue, valueLength) == 0;
+}
+
+// `text` past a unit multiplier and the blanks after it, with its band in
+// *band; null when none starts it. Case matters: "m" and "M" differ.
+const char* ReadMultiplier(const char* text, int* band)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kSuffixes)); ++i)
+    {
+        const std::size_t length = std::strlen(kSuffixes[i]);
+        if (length > 0 && std::strncmp(text, kSuffixes[i], length) == 0)
+        {
+            *band = i;
+            return SkipBlanks(text + length);
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 double RoundToSignificantDigits(double x, int digits)
@@ -68,11 +95,48 @@ void CParamValueToText::ValueToText(double value, char** text) const
 
 bool CParamValueToText::TextToValue(const char* text, double* value) const
 {
-    return CoreUtilities::ParseParamValue(text, value, CoreUtilities::kParamTypeContinuous);
+    if (!text || !value)
+        return false;
+    Core::CCharString before;
+    Core::CCharString after;
+    ExpandContent(0.0, before, &after);
+
+    const char* p = SkipBlanks(text);
+    if (const char* past = MatchLiteral(p, before.GetString()))
+        p = past;
+    double number = 0.0;
+    p = ReadValue(p, m_valueFormat.GetString(), &number);
+    if (!p)
+        return false;
+    int band = kUnscaled;
+    const char* pastMultiplier = m_valueSuffix ? ReadMultiplier(p, &band) : nullptr;
+
+    // Readings that use the content's own text come first and, of two such,
+    // the one with a multiplier: with "{value}m", "5m" is five and "5mm"
+    // five thousandths.
+    const char* const starts[] = {pastMultiplier, p};
+    const int bands[] = {band, kUnscaled};
+    for (const std::string_view tail : {std::string_view(after.GetString()), std::string_view()})
+        for (int i = 0; i < 2; ++i)
+        {
+            const char* end = starts[i] ? MatchLiteral(starts[i], tail) : nullptr;
+            if (end && *end == '\0')
+            {
+                *value = bands[i] < kUnscaled ? number / kPowers[bands[i]] : number * kPowers[bands[i]];
+                return true;
+            }
+        }
+    return false;
 }
 
 void CParamValueToText::ExpandContent(double value, Core::CCharString& text) const
 {
+    ExpandContent(value, text, nullptr);
+}
+
+void CParamValueToText::ExpandContent(double value, Core::CCharString& text, Core::CCharString* after) const
+{
+    Core::CCharString* out = &text;
     const char* pattern = m_content.GetString();
     const int length = m_content.GetLength();
     int position = 0;
@@ -82,10 +146,10 @@ void CParamValueToText::ExpandContent(double value, Core::CCharString& text) con
         if (!open)
             break;
         const int start = static_cast<int>(open - pattern);
-        text.Append(pattern + position, start - position, false);
+        out->Append(pattern + position, start - position, false);
         if (open[1] == '{')
         {
-            text.Append("{");
+            out->Append("{");
             position = start + 2;
             continue;
         }
@@ -96,18 +160,20 @@ void CParamValueToText::ExpandContent(double value, Core::CCharString& text) con
             break;
         }
         const int placeholderLength = static_cast<int>(close - open) + 1;
-        ExpandPlaceholder(open, placeholderLength, value, text);
+        if (after && out != after && IsValuePlaceholder(open, placeholderLength))
+            out = after;
+        else
+            ExpandPlaceholder(open, placeholderLength, value, *out);
         position = start + placeholderLength;
     }
     if (position < length)
-        text.Append(pattern + position, length - position, false);
+        out->Append(pattern + position, length - position, false);
 }
 
 void CParamValueToText::ExpandPlaceholder(const char* placeholder, int length, double value,
                                           Core::CCharString& text) const
 {
-    const int valueLength = static_cast<int>(sizeof kPlaceholderValue) - 1;
-    if (length == valueLength && std::strncmp(placeholder, kPlaceholderValue, valueLength) == 0)
+    if (IsValuePlaceholder(placeholder, length))
         FormatNumber(value, text);
     else
         text.Append(placeholder, length, false);

@@ -9,7 +9,11 @@ namespace Morvo::DataModel::Objects
 
 // Pattern-based converter: the content pattern with each "{value}" replaced
 // by the formatted number (unit multipliers such as "k" and "m", significant
-// digits, trailing zeros). Text to value reads the leading real number. The
+// digits, trailing zeros). Text to value reads what value to text writes:
+// the number in its format, the multiplier when the converter writes one
+// ("22.0 k" is 22000) and the content's text around the first "{value}",
+// blanks between them free and the content's text optional, so a bare number
+// reads too. Nothing else may follow the number ("5abc" does not read). The
 // setters notify through the event provider only on a change; copies get a
 // provider of their own.
 //
@@ -58,6 +62,10 @@ protected:
     void ExpandContent(double value, Core::CCharString& text) const;
 
 private:
+    // With `after`, the first "{value}" ends `text` unexpanded and the rest of
+    // the content goes to *after: the texts that surround the number.
+    void ExpandContent(double value, Core::CCharString& text, Core::CCharString* after) const;
+
     Core::CCharString m_content;
     Core::CCharString m_valueFormat;
     bool m_valueSuffix;

@@ -1,11 +1,10 @@
 #include "dsp/descriptions/CRatioToText.h"
 
-#include "core/strings/CStringTokenizer.h"
-#include "core/strings/ParamValueText.h"
-#include "core/strings/StringFunctions.h"
 #include "dsp/descriptions/ValueFormat.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace Morvo::DataModel::Objects
 {
@@ -14,12 +13,6 @@ namespace
 {
 constexpr int kMaxRatioLength = 100;
 constexpr char kInfiniteRatio[] = "oo:1";
-
-// Reads a whole token as far as a number reaches; false when nothing was read.
-bool ReadNumber(const Core::CCharString& token, double& value)
-{
-    return CoreUtilities::ParseDouble(token.GetString(), &value) > 0;
-}
 } // namespace
 
 CRatioToText::CRatioToText(const char* format) : m_format(IsValueFormat(format) ? format : kDefaultValueFormat) {}
@@ -61,26 +54,43 @@ bool CRatioToText::TextToValue(const char* text, double* value) const
 {
     if (!text || !value)
         return false;
-    if (std::strncmp(text, kInfiniteRatio, sizeof kInfiniteRatio - 1) == 0)
+    const char* format = m_format.GetString();
+    const char* p = SkipBlanks(text);
+    // "oo" is an infinite a.
+    double a = INFINITY;
+    const char* past = MatchLiteral(p, "oo");
+    if (!past)
     {
-        *value = 0.0;
-        return true;
-    }
-    const Core::CCharString source(text);
-    CoreUtilities::CStringTokenizer tokenizer(source, ':');
-    tokenizer.First();
-    double a = 0.0;
-    if (!tokenizer.IsEnd() && ReadNumber(tokenizer.GetToken(), a) && a != 0.0)
-    {
-        tokenizer.Next();
-        double b = 0.0;
-        if (!tokenizer.IsEnd() && ReadNumber(tokenizer.GetToken(), b))
+        past = ReadValue(p, format, &a);
+        if (past && *past == '\0')
         {
-            *value = b / a;
+            *value = a;
             return true;
         }
     }
-    return CoreUtilities::ParseParamValue(text, value, CoreUtilities::kParamTypeContinuous);
+    double b = 0.0;
+    past = past ? MatchLiteral(past, ":") : nullptr;
+    past = past ? ReadValue(past, format, &b) : nullptr;
+    const double ratio = b / a;
+    if (!past || *past != '\0' || !std::isfinite(ratio))
+        return false;
+    // "1.00:1" is written for ratios just below one and "1:1.0" for those
+    // just above: read them back beside one, where they show the same text.
+    if (ratio == 1.0)
+        for (const double beside : {std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0)})
+        {
+            char* written = nullptr;
+            ValueToText(beside, &written);
+            const std::unique_ptr<char[]> owned(written);
+            const std::size_t length = written ? std::strlen(written) : 0;
+            if (length > 0 && std::strncmp(p, written, length) == 0 && *SkipBlanks(p + length) == '\0')
+            {
+                *value = beside;
+                return true;
+            }
+        }
+    *value = ratio;
+    return true;
 }
 
 } // namespace Morvo::DataModel::Objects

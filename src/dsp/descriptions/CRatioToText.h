@@ -17,7 +17,10 @@ public:
     CRatioToText& operator=(const CRatioToText&) = delete;
 
     void ValueToText(double value, char** text) const override;
-    // "oo:1" reads 0, "a:b" reads b / a (a not 0), anything else as a number.
+    // "oo:1" reads 0, "a:b" reads b / a (a not 0) and a lone number itself,
+    // numbers in the converter's format, blanks around them free; nothing
+    // else may follow. The ratios shown as "1.00:1" and "1:1.0" read just
+    // below and just above 1, not 1 (shown "1:1").
     bool TextToValue(const char* text, double* value) const override;
     IParamValueToText* Clone() const override { return new CRatioToText(*this); }
 

@@ -3,8 +3,6 @@
 #include "core/strings/CCharString.h"
 #include "core/strings/SaturatingToInt.h"
 #include "core/strings/ShortenText.h"
-#include "core/strings/StringFunctions.h"
-#include "dsp/descriptions/CEnumToText.h"
 #include "dsp/descriptions/IConstParamInfo.h"
 #include "dsp/descriptions/IParamValueToText.h"
 #include "hosts/rtas/CRTASParamAdapter.h"
@@ -84,42 +82,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// A text that starts with a number may go on only with blanks and the
-// parameter's own unit ("2.50 dB", a value text fed back), never with other
-// junk; texts without a leading number ("Off") are left to the converter.
-bool IsNumberWithOptionalUnit(const char* text, const char* unit)
-{
-    const int consumed = Morvo::CoreUtilities::ParseDouble(text, nullptr);
-    if (consumed == 0)
-        return true;
-    const char* rest = text + consumed;
-    while (IsBlank(*rest))
-        ++rest;
-    if (*rest == '\0')
-        return true;
-    if (!unit || *unit == '\0')
-        return false;
-    const std::size_t unitLength = std::strlen(unit);
-    if (strncasecmp(rest, unit, unitLength) != 0)
-        return false;
-    rest += unitLength;
-    while (IsBlank(*rest))
-        ++rest;
-    return *rest == '\0';
-}
-
-// Items of a choice list may start with a digit ("4x") and still be names.
-bool IsChoiceItem(const Morvo::DataModel::Objects::IParamValueToText& converter, const char* text)
-{
-    const auto* choices = dynamic_cast<const Morvo::DataModel::Objects::CEnumToText*>(&converter);
-    if (!choices)
-        return false;
-    for (int i = 0; i < choices->GetItemsCount(); ++i)
-        if (strcasecmp(choices->GetItem(i), text) == 0)
-            return true;
-    return false;
-}
-
 // The text with a trailing unit (and the blanks around it) cut off.
 Morvo::Core::CCharString WithoutUnit(const char* text, const char* unit)
 {
@@ -144,12 +106,9 @@ RTASKit::ETextResult CRTASPluginControl::HostValueFromText(const char* text, int
     if (!text || !L)
         return RTASKit::ETextResult::kUnparsable;
     const IConstParamInfo& info = m_adapter->GetInfo();
-    // Converters read the value alone: a choice list would take "6 dB/oct"
-    // as the number 6 rather than the item "6".
+    // Converters read the value alone, as they write it ("22.0 k", "2.00:1",
+    // "6" of "6 dB/oct"), and refuse anything after it.
     const Morvo::Core::CCharString valueText = WithoutUnit(text, info.GetUnit());
-    if (!IsChoiceItem(info.GetValueToText(), valueText.GetString()) &&
-        !IsNumberWithOptionalUnit(text, info.GetUnit()))
-        return RTASKit::ETextResult::kUnparsable;
     double value = 0.0;
     if (!info.GetValueToText().TextToValue(valueText.GetString(), &value) || !std::isfinite(value))
         return RTASKit::ETextResult::kUnparsable;

@@ -64,6 +64,8 @@ TEST(CEnumToTextTest, ReadsItemsOrIntegers)
         {false, "On", true, 11.0},  {false, "on", true, 11.0},   {true, "on", false, -1.0},
         {true, "On", true, 11.0},   {false, "7", true, 7.0},     {false, "x", false, -1.0},
         {false, nullptr, false, -1.0}, {false, "OFF", true, 10.0},
+        // A number must be whole and alone.
+        {false, " +7 ", true, 7.0},  {false, "7x", false, -1.0},  {false, "7.5", false, -1.0},
     };
     for (const Case& c : cases)
     {

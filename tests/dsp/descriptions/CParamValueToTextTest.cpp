@@ -139,15 +139,41 @@ TEST(CParamValueToTextTest, ExpandsPatterns)
     EXPECT_EQ(TextOf(UnitConverter(), -6.0), "-6.0 dB");
 }
 
-TEST(CParamValueToTextTest, ReadsTheLeadingRealNumber)
+TEST(CParamValueToTextTest, ReadsBackWhatItWritesAndNothingMore)
 {
-    CParamValueToText converter("%.2f", true, "{value}Hz");
-    double value = -1.0;
-    EXPECT_TRUE(converter.TextToValue("1.5 kHz", &value));
-    EXPECT_EQ(value, 1.5);
-    EXPECT_FALSE(converter.TextToValue("kHz", &value));
-    EXPECT_FALSE(converter.TextToValue(nullptr, &value));
-    EXPECT_EQ(value, 1.5);
+    struct Case
+    {
+        const char* content;
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"{value}Hz", "1.50kHz", true, 1500.0},
+        {"{value}Hz", " 1.5 k hz ", true, 1500.0},
+        {"{value}Hz", "1.5 k", true, 1500.0},
+        {"{value}Hz", "0.50mHz", true, 0.0005},
+        {"{value}Hz", "+2", true, 2.0},
+        {"{value}Hz", "5abc", false, -1.0},
+        {"{value}Hz", "1.5 kHz x", false, -1.0},
+        {"{value}Hz", "1.5 KHz", false, -1.0},
+        {"{value}Hz", "--5", false, -1.0},
+        {"{value}Hz", "1e400", false, -1.0},
+        {"{value}Hz", "kHz", false, -1.0},
+        {"{value}Hz", "", false, -1.0},
+        {"{value}Hz", nullptr, false, -1.0},
+        // The content's own text wins over a multiplier of the same letter.
+        {"{value}m", "5m", true, 5.0},
+        {"{value}m", "5mm", true, 0.005},
+        {"x = {value} dB", "x = -3 dB", true, -3.0},
+    };
+    for (const Case& c : cases)
+    {
+        double value = -1.0;
+        EXPECT_EQ(CParamValueToText("%.2f", true, c.content).TextToValue(c.text, &value), c.ok)
+            << (c.text ? c.text : "null");
+        EXPECT_EQ(value, c.value) << (c.text ? c.text : "null");
+    }
 }
 
 TEST(CParamValueToTextTest, RefusesFormatsThatAreNotOneFloatingConversion)

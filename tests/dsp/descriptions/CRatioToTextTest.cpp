@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace Morvo::DataModel::Objects;
@@ -35,9 +36,22 @@ TEST(CRatioToTextTest, ReadsRatios)
         double value;
     };
     const Case cases[] = {
-        {"oo:1", true, 0.0}, {"oo:1 whatever", true, 0.0}, {"0:1", true, 0.0}, {"4:1", true, 0.25},
-        {"1:4", true, 4.0},  {"2.5", true, 2.5},           {"2:x", true, 2.0}, {"x:2", false, -1.0},
-        {"", false, -1.0},   {nullptr, false, -1.0},
+        {"oo:1", true, 0.0},
+        {"4:1", true, 0.25},
+        {"1:4", true, 4.0},
+        {" 2.0 : 1 ", true, 0.5},
+        {"2.5", true, 2.5},
+        {"1:1", true, 1.0},
+        // Shown for ratios beside one, so read back beside it.
+        {"1.0:1", true, std::nextafter(1.0, 0.0)},
+        {"1:1.0", true, std::nextafter(1.0, 2.0)},
+        {"oo:1 whatever", false, -1.0},
+        {"0:1", false, -1.0},
+        {"2:x", false, -1.0},
+        {"x:2", false, -1.0},
+        {"2:", false, -1.0},
+        {"", false, -1.0},
+        {nullptr, false, -1.0},
     };
     CRatioToText converter("%.1f");
     for (const Case& c : cases)

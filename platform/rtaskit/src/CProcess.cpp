@@ -32,6 +32,9 @@ void CProcess::EndInitialization()
 {
     m_creatingControls = false;
     m_touchCounts = std::make_unique<std::atomic<int32_t>[]>(m_controls.size() + 1);
+    m_overflowValues = std::make_unique<std::atomic<uint64_t>[]>(m_controls.size() + 1);
+    m_overflowReleases = std::make_unique<std::atomic<uint8_t>[]>(m_controls.size() + 1);
+    m_droppedTouches = std::make_unique<std::atomic<uint8_t>[]>(m_controls.size() + 1);
     m_initialized = true;
 }
 
@@ -176,8 +179,31 @@ void CProcess::QueueEvent(uint32_t kind, uint32_t flags, int32_t control, int32_
     event.flags = flags;
     event.control = control;
     event.value = value;
-    if (!m_events.TryPush(event))
+    // The release of a touch that was dropped is dropped with it.
+    const bool known = m_droppedTouches && control > 0 && control <= GetNumControls();
+    if (kind == RTK_EV_RELEASE && known && m_droppedTouches[size_t(control)].exchange(0) != 0) {
         m_droppedEvents.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    if (m_events.TryPush(event))
+        return;
+    m_droppedEvents.fetch_add(1, std::memory_order_relaxed);
+    if (known)
+        KeepAside(event);
+}
+
+void CProcess::KeepAside(const RTKControlEvent& event)
+{
+    const size_t control = size_t(event.control);
+    switch (event.kind) {
+    case RTK_EV_SET:
+        m_overflowValues[control].store((uint64_t(1) << 32) | uint32_t(event.value), std::memory_order_release);
+        break;
+    case RTK_EV_RELEASE: m_overflowReleases[control].store(1, std::memory_order_release); break;
+    case RTK_EV_TOUCH: m_droppedTouches[control].store(1, std::memory_order_release); break;
+    default: return;
+    }
+    m_overflowed.store(true, std::memory_order_release);
 }
 
 int32_t CProcess::TouchControl(int32_t number)
@@ -239,6 +265,38 @@ int32_t CProcess::ReadControlEvents(RTKControlEvent* events, int32_t max)
     int32_t count = 0;
     while (count < max && m_events.TryPop(events[count]))
         ++count;
+    if (!m_overflowed.load(std::memory_order_acquire) || count >= max)
+        return count;
+    // What did not fit, once the queue is empty: each control's last value,
+    // then the releases.
+    bool left = false;
+    m_overflowed.store(false, std::memory_order_release);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t n = 1; n <= GetNumControls(); ++n) {
+            if (count >= max) {
+                left = true;
+                break;
+            }
+            RTKControlEvent event{};
+            event.control = n;
+            event.sample = m_blockStart.load(std::memory_order_relaxed);
+            if (pass == 0) {
+                const uint64_t kept = m_overflowValues[size_t(n)].exchange(0, std::memory_order_acq_rel);
+                if (!(kept >> 32))
+                    continue;
+                event.kind = RTK_EV_SET;
+                event.value = int32_t(uint32_t(kept));
+            } else {
+                if (m_overflowReleases[size_t(n)].exchange(0, std::memory_order_acq_rel) == 0)
+                    continue;
+                event.kind = RTK_EV_RELEASE;
+                event.value = GetControl(n)->GetValue();
+            }
+            event.seq = m_eventSequence.fetch_add(1, std::memory_order_relaxed);
+            events[count++] = event;
+        }
+    if (left)
+        m_overflowed.store(true, std::memory_order_release);
     return count;
 }
 

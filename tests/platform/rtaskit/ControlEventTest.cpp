@@ -100,6 +100,25 @@ TEST_F(ControlEventTest, AFullQueueCountsWhatItDrops)
     const auto events = Events();
     ASSERT_EQ(events.size(), size_t(RTK_CONTROL_EVENT_QUEUE));
     EXPECT_EQ(events.back().value, RTK_CONTROL_EVENT_QUEUE - 1);
+    // The control's last value was kept aside: the host still ends on it.
+    ExpectEvents(Events(), {{RTK_EV_SET, 2, RTK_CONTROL_EVENT_QUEUE + 9}});
+}
+
+TEST_F(ControlEventTest, AFullQueueNeverLeavesATouchWithoutItsRelease)
+{
+    // A touch that fits, then a full queue: its release is kept aside.
+    ASSERT_EQ(process->TouchControl(3), RTK_OK);
+    for (int i = 1; i < RTK_CONTROL_EVENT_QUEUE; ++i)
+        process->SetControlValue(2, i);
+    // A touch that does not fit drops its release too.
+    ASSERT_EQ(process->TouchControl(4), RTK_OK);
+    ASSERT_EQ(process->ReleaseControl(4), RTK_OK);
+    ASSERT_EQ(process->ReleaseControl(3), RTK_OK);
+    std::vector<RTKControlEvent> all = Events();
+    ASSERT_EQ(all.size(), size_t(RTK_CONTROL_EVENT_QUEUE));
+    EXPECT_EQ(all.front().kind, uint32_t(RTK_EV_TOUCH));
+    EXPECT_EQ(all.front().control, 3);
+    ExpectEvents(Events(), {{RTK_EV_RELEASE, 3, process->GetControl(3)->GetValue()}});
 }
 
 TEST_F(ControlEventTest, ProducersOnTwoThreadsLoseNothing)

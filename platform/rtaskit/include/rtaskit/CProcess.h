@@ -94,9 +94,14 @@ public:
         return m_renderThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
-    // Events dropped because the host did not drain the queue in time.
+    // Events that did not fit the queue because the host did not drain it in
+    // time. Of those, a control's latest value and a release whose touch the
+    // host heard are kept aside and handed out after the queue: a full queue
+    // loses the older values of a control first, never the last one, and
+    // never a touch's release (a touch that did not fit drops its release).
     uint64_t GetDroppedEventCount() const { return m_droppedEvents.load(std::memory_order_relaxed); }
-    // Hands out up to max queued events, oldest first; any thread.
+    // Hands out up to max queued events, oldest first, then what was kept
+    // aside; any thread.
     int32_t ReadControlEvents(RTKControlEvent* events, int32_t max);
 
 protected:
@@ -195,6 +200,14 @@ private:
     std::atomic<uint64_t> m_renderedBlocks{0};
     std::atomic<uint64_t> m_silencedBlocks{0};
     detail::TBoundedQueue<RTKControlEvent, RTK_CONTROL_EVENT_QUEUE> m_events;
+    // Per control (sized with the touch counts): the last value that did not
+    // fit (bit 32 set while one waits), whether a release waits, whether the
+    // touch of the current gesture was dropped.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_overflowValues;
+    std::unique_ptr<std::atomic<uint8_t>[]> m_overflowReleases;
+    std::unique_ptr<std::atomic<uint8_t>[]> m_droppedTouches;
+    std::atomic<bool> m_overflowed{false};
+    void KeepAside(const RTKControlEvent& event);
 };
 
 } // namespace RTASKit

@@ -40,8 +40,15 @@ int32_t IgnoreToken(void*, const uint8_t*)
     return RTK_OK;
 }
 
+// The plug-in's warnings and errors, one line each on the error stream.
+void PrintLog(void*, int32_t level, const char* text)
+{
+    if (text && level <= 1)
+        std::fprintf(stderr, "plug-in %s: %s\n", level == 0 ? "error" : "warning", text);
+}
+
 const RTKHostServices kServices = {sizeof(RTKHostServices), nullptr, NoPortWindow, OriginOfPort, IgnoreToken,
-                                   nullptr};
+                                   PrintLog};
 
 bool IsFile(const std::string& path)
 {

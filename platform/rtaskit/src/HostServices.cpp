@@ -46,4 +46,10 @@ int32_t DispatchToken(const SHostToken* token)
     return g_services.dispatchToken(g_services.ctx, token->bytes);
 }
 
+void LogToHost(int32_t level, const char* text)
+{
+    if (g_haveServices && g_services.log && text)
+        g_services.log(g_services.ctx, level, text);
+}
+
 } // namespace RTASKit

@@ -197,6 +197,23 @@ const tinyxml2::XMLAttribute* CXmlBaseDataObject::FindAttribute(const char* name
     return m_element->FindAttribute(name);
 }
 
+std::vector<std::string> CXmlBaseDataObject::GetValueNames() const
+{
+    std::vector<std::string> names;
+    if (!m_element)
+        return names;
+    if (m_mode == kXmlModeAttributes)
+        for (const tinyxml2::XMLAttribute* a = m_element->FirstAttribute(); a; a = a->Next())
+            names.emplace_back(a->Name());
+    for (const XMLElement* child = m_element->FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const char* name = m_mode == kXmlModeTypedElements ? child->Attribute(kNameAttribute) : child->Name();
+        if (name)
+            names.emplace_back(name);
+    }
+    return names;
+}
+
 const char* CXmlBaseDataObject::GetName() const
 {
     const char* name = m_element ? m_element->Name() : nullptr;

@@ -67,6 +67,9 @@ public:
     int GetMode() const { return m_mode; }
     // The element's name; empty without element.
     const char* GetName() const;
+    // The names of the values under the element, attributes (mode 0) first,
+    // in document order.
+    std::vector<std::string> GetValueNames() const;
     // The first value of the document read so far that was not a number of
     // its type, named with its element; empty when none.
     const std::string& GetReadError() const { return *m_readError; }

@@ -1,7 +1,9 @@
 // The effect process's state chunk and its page table.
 #include "hosts/rtas/CRTASEffectProcess.h"
 
+#include "core/log/IMessageLog.h"
 #include "core/serialization/CXmlDataObject.h"
+#include "rtaskit/HostServices.h"
 
 #include <cstring>
 #include <string>
@@ -32,6 +34,13 @@ long TerminatedTextLength(const RTASKit::SChunkHeader* chunk)
     const size_t length = strnlen(ChunkText(chunk), room);
     return length < room ? long(length) : -1;
 }
+
+// The plug-in's messages, in the host's log.
+class CHostLog : public Morvo::Core::IMessageLog
+{
+public:
+    void Log(int type, const char* text, unsigned) override { RTASKit::LogToHost(type, text); }
+};
 
 } // namespace
 
@@ -105,7 +114,8 @@ int32_t CRTASEffectProcess::SetChunk(RTASKit::FourCC id, const RTASKit::SChunkHe
             error = "the state chunk is " + xml.GetLoadError();
         else {
             CStateLoadScope loading(*this);
-            m_plugin.LoadStateDocument(xml, error);
+            CHostLog log;
+            m_plugin.LoadStateDocument(xml, error, &log);
         }
         if (!error.empty()) {
             SetLastError(error);

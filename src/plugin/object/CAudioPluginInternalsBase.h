@@ -31,6 +31,11 @@
 #include <string>
 #include <vector>
 
+namespace Morvo::Core
+{
+class IMessageLog;
+} // namespace Morvo::Core
+
 namespace Morvo::Serialization
 {
 class CXmlBaseDataObject;
@@ -138,7 +143,10 @@ public:
     // first (root "Preset", a version this build reads) and taken only whole:
     // when a value in it is no number of its type the state read so far is
     // put back as it was. False with `error` naming the first problem.
-    bool LoadStateDocument(Serialization::CXmlBaseDataObject& document, std::string& error);
+    // Parameters the document names but this plug-in does not have are
+    // passed over with a warning in `log` (may be null).
+    bool LoadStateDocument(Serialization::CXmlBaseDataObject& document, std::string& error,
+                           Core::IMessageLog* log = nullptr);
 
     // The presets (factory presets first, then user presets).
     Presets& GetPresets() override;

@@ -3,6 +3,7 @@
 #include "plugin/object/CAudioPluginInternalsBase.h"
 
 #include "core/containers/INamedAttributes.h"
+#include "core/log/IMessageLog.h"
 #include "core/serialization/CMemDataObject.h"
 #include "core/serialization/CXmlDataObject.h"
 #include "core/serialization/CTypeSerializer.h"
@@ -21,6 +22,7 @@
 #include "plugin/settings/CAudioPluginDefaultSettings.h"
 #include "plugin/settings/IStaticSettings.h"
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -181,7 +183,8 @@ bool CAudioPluginInternalsBase::LoadState(const IReadDataStream& stream)
     return DeSerializeFrom(stream);
 }
 
-bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, std::string& error)
+bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, std::string& error,
+                                                  Core::IMessageLog* log)
 {
     if (std::strcmp(document.GetName(), "Preset") != 0)
     {
@@ -208,6 +211,29 @@ bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, 
         error = "the state is of version " + std::to_string(version) + "; this build reads versions up to " +
                 std::to_string(kStateVersion);
         return false;
+    }
+    if (log && m_hostInputs)
+    {
+        // Older or newer builds may name parameters this one lacks.
+        const int count = m_hostInputs->GetCount();
+        auto warn = [&](const IReadDataStream& in)
+        {
+            const auto* xml = dynamic_cast<const CXmlBaseDataObject*>(&in);
+            for (const std::string& name : xml ? xml->GetValueNames() : std::vector<std::string>())
+            {
+                int index = -1;
+                const bool known = name == "count" ||
+                                   (name.size() > 1 && name[0] == 'p' &&
+                                    std::from_chars(name.data() + 1, name.data() + name.size(), index).ptr ==
+                                        name.data() + name.size() &&
+                                    index >= 0 && index < count && name == Key("p", index));
+                if (!known)
+                    log->Log(Core::IMessageLog::kWarning,
+                             ("the state's parameter \"" + name + "\" is unknown here and passed over").c_str(), 0);
+            }
+            return true;
+        };
+        ReadBody(document, "inputParams", warn);
     }
     // What to put back should a value prove unreadable half-way.
     CXmlDataObject before("Preset", kXmlModeAttributes);

@@ -1,6 +1,7 @@
 #include "object/PluginObjectFixtures.h"
 
 #include "core/containers/CNamedAttributes.h"
+#include "core/log/CMemMessageLog.h"
 #include "core/serialization/CIncrementalMemDataObject.h"
 #include "core/serialization/CMemDataObject.h"
 #include "core/serialization/CXmlDataObject.h"
@@ -206,4 +207,38 @@ TEST(CAudioPluginStateTest, TheEditorKeepsItsPartAndHearsEveryLoad)
     EXPECT_EQ(editor->zoom, 100);
     EXPECT_EQ(editor->loads, 2);
     EXPECT_EQ(editor->loaded, 2);
+}
+
+// Whole or nothing: a bad value anywhere puts back the state as it was,
+// names found in no parameter are passed over with a warning, and missing
+// parameters take their defaults.
+TEST(CAudioPluginStateTest, ADocumentIsTakenWholeOrNotAtAll)
+{
+    CPluginFixture f(new CFakeEffect(true), "whole-or-nothing");
+    f.plugin.Initialize(44100.0, Audio::DSP::CProcessSettings());
+    LoadText(f.plugin, kGolden);
+    const std::string golden = StateText(f.plugin);
+    const auto load = [&](const std::string& text, std::string& error, Core::IMessageLog* log = nullptr)
+    {
+        Serialization::CXmlDataObject xml("Preset", Serialization::kXmlModeAttributes);
+        EXPECT_TRUE(xml.LoadFromText(text.c_str(), text.size()));
+        return f.plugin.LoadStateDocument(xml, error, log);
+    };
+    std::string bad = kGolden;
+    bad.replace(bad.find("p1=\"0.25\""), 9, "p1=\"0,25\"");
+    bad.replace(bad.find("s0=\"bright\""), 11, "s0=\"dark\"");
+    std::string error;
+    EXPECT_FALSE(load(bad, error));
+    EXPECT_EQ(error, "\"inputParams/p1\" is not a finite number: \"0,25\"");
+    EXPECT_EQ(StateText(f.plugin), golden);
+
+    std::string odd = kGolden;
+    odd.replace(odd.find("p1=\"0.25\""), 9, "p1=\"0.5\" p9=\"1\" gain=\"2\"");
+    odd.replace(odd.find(" p2=\"1\""), 7, "");
+    CoreUtilities::CMemMessageLog log;
+    ASSERT_TRUE(load(odd, error, &log)) << error;
+    EXPECT_EQ(f.inputs.GetItem(1).GetValue(), 0.5);
+    EXPECT_EQ(f.inputs.GetItem(2).GetValue(), f.inputs.GetItem(2).GetInfo().GetDefault());
+    ASSERT_EQ(log.GetMessagesCount(Core::IMessageLog::kWarning), 2);
+    EXPECT_STREQ(log.GetEntry(0).text.GetString(), "the state's parameter \"p9\" is unknown here and passed over");
 }

@@ -15,6 +15,9 @@ uintptr_t GetPortWindow(Port port);
 int32_t GetPortOrigin(Port port, SPoint16* origin);
 // Passes the 40 bytes to the host unchanged.
 int32_t DispatchToken(const SHostToken* token);
+// A line for the host's log (level: 0 error, 1 warning, 2 information);
+// nothing without a log function. Not for render.
+void LogToHost(int32_t level, const char* text);
 
 namespace detail
 {

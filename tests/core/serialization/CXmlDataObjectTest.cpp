@@ -238,7 +238,7 @@ TEST(CXmlDataObjectTest, NumberReadsTakeOnlyWholeFiniteNumbersAndNameTheFirstTha
 TEST(CXmlDataObjectTest, ANestedReadErrorIsTheDocumentsAndTheFirstStays)
 {
     CXmlDataObject xml("R", kXmlModeAttributes);
-    ASSERT_TRUE(xml.LoadFromText("<R><inner a=\"1\" b=\"5abc\" c=\"nan\"/></R>", 43));
+    ASSERT_TRUE(xml.LoadFromText("<R><inner a=\"1\" b=\"5abc\" c=\"nan\"/></R>", size_t(-1)));
     struct CReader : IDeSerialize
     {
         bool DeSerializeFrom(const IReadDataStream& stream) override

@@ -242,14 +242,16 @@ bool CKitRenderer::RenderBlock(SKitRenderJob& job, SBuffers& b, int64_t position
                     break;
             }
 
-        const auto start = std::chrono::steady_clock::now();
         int32_t result = RTK_OK;
         {
+            // The probe's own readings as it arms and disarms stay outside
+            // the time measured: the speed line is the module's.
             const CRtProbeArmed armed;
+            const auto start = std::chrono::steady_clock::now();
             result = m_instance.Render(b.inPointers.data(), b.inputBuffers, b.outPointers.data(), b.outputBuffers,
                                        part);
+            b.inside += std::chrono::steady_clock::now() - start;
         }
-        b.inside += std::chrono::steady_clock::now() - start;
         if (result != RTK_OK)
         {
             m_refusal = result;

@@ -1,5 +1,8 @@
 // `process` through the real plug-in module, against the in-process
 // plug-in it must sound like.
+#include "AudioFiles.h"
+#include "CKitRenderer.h"
+#include "COfflineRenderer.h"
 #include "HostTestSupport.h"
 #include "support/HostTestEnvironment.h"
 
@@ -163,4 +166,25 @@ TEST_F(HostTest, SettingsMadeBeforePlaybackHoldFromTheFirstSampleWhateverTheBloc
         {"gen:sine:1000:1", Path("quiet.wav"), "--set", "Out Gain=-40 dB", "--block", "4096"}));
     ASSERT_EQ(quiet.code, 0) << quiet.err;
     EXPECT_NE(quiet.out.find("peak -46.0 dBFS"), std::string::npos) << quiet.out;
+}
+
+// The speed line is the module's own render time: it agrees with what the
+// kit measured inside the render hook.
+TEST_F(HostTest, TheSpeedLineMeasuresTheModulesRender)
+{
+    auto instance = HostTests::NewStereoInstance();
+    ASSERT_NE(instance, nullptr);
+    std::string error;
+    std::unique_ptr<VandrelHost::IAudioSource> source = VandrelHost::OpenAudioSource("gen:demo", error);
+    ASSERT_TRUE(source) << error;
+    VandrelHost::CAudioFileWriter writer;
+    ASSERT_TRUE(writer.Open(Path("speed.wav"), source->GetSampleRate(), 2, source->GetSubtype(), error)) << error;
+    VandrelHost::SKitRenderJob job;
+    VandrelHost::CRenderSummary summary;
+    VandrelHost::CKitRenderer renderer(*instance);
+    ASSERT_EQ(renderer.Render(*source, writer, job, summary, error), VandrelHost::CKitRenderer::EResult::kOk)
+        << error;
+    const double inside = double(instance->Info().renderNanoseconds) * 1e-9;
+    ASSERT_GT(inside, 0.0);
+    EXPECT_NEAR(summary.processingSeconds, inside, 0.1 * inside);
 }

@@ -94,6 +94,8 @@ typedef struct RTKInstanceInfo {
     /* Render statistics: blocks rendered, and of those the blocks the
        plug-in answered with silence because they met a re-initialisation. */
     uint64_t renderedBlocks, silencedBlocks;
+    /* Time spent in the plug-in's render hook over all blocks. */
+    uint64_t renderNanoseconds;
 } RTKInstanceInfo;
 
 typedef struct RTKControlInfo {

@@ -428,24 +428,18 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
 
 const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount)
 {
-    const DSP::IConstFilterPropertiesVariations* changes =
-        CollectPropertyChanges(m_firstBlockPending ? 0 : samplesCount);
     if (m_firstBlockPending)
     {
         // Nothing has been heard yet: the effect starts from these values,
         // its switches settled, instead of gliding there.
         m_firstBlockPending = false;
-        if (changes)
-        {
-            m_propertiesSent = true;
-            m_effect->UpdateProperties(m_properties.GetNextProperties());
-            m_properties.Commit();
-        }
+        ApplyPropertyChanges();
         if (m_effect)
             m_effect->Reset();
         m_bypassManager.ResetRamp();
         return nullptr;
     }
+    const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges(samplesCount);
     if (!changes)
         return nullptr;
     m_propertiesSent = true;
@@ -473,12 +467,8 @@ int CAudioPluginInternalsBase::GetLatency()
     // the first block, never against a running render.
     if (m_firstBlockPending.load() && TryLockRender())
     {
-        if (m_firstBlockPending.load() && CollectPropertyChanges())
-        {
-            m_propertiesSent = true;
-            m_effect->UpdateProperties(m_properties.GetNextProperties());
-            m_properties.Commit();
-        }
+        if (m_firstBlockPending.load())
+            ApplyPropertyChanges();
         m_latency.store(m_effect->GetLatency());
         UnlockRender();
     }

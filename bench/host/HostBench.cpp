@@ -1,12 +1,17 @@
-// The same 10 s of the demo signal with the factory preset "Crunch", in
-// blocks of 512, through the plug-in compiled into this program and
-// through the plug-in module driven over the kit: the cost of the kit path
-// shows as the ratio of the two. Only the time inside the effect counts.
+// The same 10 s of the demo signal at 44.1 kHz, stereo, through three
+// paths side by side: the effect alone, the plug-in compiled into this
+// program, and the plug-in module driven over the kit. Each runs at blocks
+// of 64, 512 and 4096, at the defaults, with "Oversample" at 4x and with the
+// factory preset "Crunch" (the effect alone has no presets). Only the time
+// inside the render call counts; "xRealTime" is seconds of audio per second
+// of it, so the cost of each layer shows as a ratio in one run.
 #include "CPluginInstance.h"
 #include "CPluginModule.h"
 #include "CPluginProcessor.h"
 #include "CTestProfile.h"
+#include "CVandrelProcessor.h"
 #include "DemoSignal.h"
+#include "ParamSetting.h"
 #include "PresetLookup.h"
 
 #include <benchmark/benchmark.h>
@@ -18,9 +23,15 @@
 
 namespace
 {
-constexpr int kBlock = 512;
 constexpr int kSeconds = 10;
 const std::string kCrunch = std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset";
+
+enum ESetting
+{
+    kDefaults,
+    kOversample4x,
+    kCrunchPreset,
+};
 
 // Per-user folders of a temporary profile, set before anything loads.
 const VandrelHost::CTestProfile& Profile()
@@ -54,43 +65,91 @@ const CSignal& Signal()
     return signal;
 }
 
+void Label(benchmark::State& state)
+{
+    static const char* const names[] = {"defaults", "oversample 4x", "Crunch"};
+    state.SetLabel(std::string(names[state.range(1)]) + ", block " + std::to_string(state.range(0)));
+}
+
 template <typename RenderBlock>
 void Run(benchmark::State& state, RenderBlock&& render)
 {
     const CSignal& signal = Signal();
+    const int block = int(state.range(0));
+    std::vector<float> out[2] = {std::vector<float>(size_t(block)), std::vector<float>(size_t(block))};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    double insideSeconds = 0.0;
+    double audioSeconds = 0.0;
     for (auto _ : state)
     {
         std::chrono::steady_clock::duration inside{};
-        for (size_t f = 0; f + kBlock <= signal.Frames(); f += kBlock)
+        size_t f = 0;
+        for (; f + size_t(block) <= signal.Frames(); f += size_t(block))
         {
             const float* in[2] = {signal.channels[0].data() + f, signal.channels[1].data() + f};
             const auto start = std::chrono::steady_clock::now();
-            render(in);
+            render(in, outputs, block);
             inside += std::chrono::steady_clock::now() - start;
         }
-        state.SetIterationTime(std::chrono::duration<double>(inside).count());
+        const double seconds = std::chrono::duration<double>(inside).count();
+        state.SetIterationTime(seconds);
+        insideSeconds += seconds;
+        audioSeconds += double(f) / VandrelHost::kDemoSampleRate;
     }
+    if (insideSeconds > 0.0)
+        state.counters["xRealTime"] = audioSeconds / insideSeconds;
+    Label(state);
 }
 
-void BM_CrunchInProcess(benchmark::State& state)
+// The effect alone or the in-process plug-in, set up as the offline host
+// sets them up.
+bool Prepare(VandrelHost::IEffectProcessor& effect, benchmark::State& state)
+{
+    if (state.range(1) == kOversample4x)
+    {
+        VandrelHost::CParamSetting setting;
+        std::string error;
+        if (!VandrelHost::ParseParamSetting(effect, "Oversample=4x", setting, error))
+        {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        effect.SetParam(setting.index, setting.value);
+    }
+    if (!effect.Prepare(VandrelHost::kDemoSampleRate, 2, int(state.range(0))))
+    {
+        state.SkipWithError("the effect does not take a stereo block");
+        return false;
+    }
+    return true;
+}
+
+void BM_EffectAlone(benchmark::State& state)
+{
+    VandrelHost::CVandrelProcessor effect;
+    if (!Prepare(effect, state))
+        return;
+    Run(state, [&](const float* const* in, float* const* out, int n) { effect.Process(in, out, n); });
+}
+
+void BM_InProcess(benchmark::State& state)
 {
     Profile();
     VandrelHost::CPluginProcessor plugin;
     std::string error;
-    if (!plugin.IsValid() || !plugin.Initialize(VandrelHost::kDemoSampleRate, 2, kBlock) ||
-        !VandrelHost::ApplyPresetArgument(plugin.GetPresets(), kCrunch, error) ||
-        !plugin.Prepare(VandrelHost::kDemoSampleRate, 2, kBlock))
+    const int block = int(state.range(0));
+    if (!plugin.IsValid() || !plugin.Initialize(VandrelHost::kDemoSampleRate, 2, block) ||
+        (state.range(1) == kCrunchPreset && !VandrelHost::ApplyPresetArgument(plugin.GetPresets(), kCrunch, error)))
     {
         state.SkipWithError(("the in-process plug-in cannot render: " + error).c_str());
         return;
     }
-    std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    Run(state, [&](const float* const* in) { plugin.Process(in, outputs, kBlock); });
+    if (!Prepare(plugin, state))
+        return;
+    Run(state, [&](const float* const* in, float* const* out, int n) { plugin.Process(in, out, n); });
 }
-BENCHMARK(BM_CrunchInProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_CrunchThroughTheModule(benchmark::State& state)
+void BM_ThroughTheModule(benchmark::State& state)
 {
     Profile();
     std::string error;
@@ -103,22 +162,47 @@ void BM_CrunchThroughTheModule(benchmark::State& state)
     }
     VandrelHost::SInstanceConfig config;
     config.sampleRate = VandrelHost::kDemoSampleRate;
-    config.maxBlock = kBlock;
+    config.maxBlock = int(state.range(0));
     const std::unique_ptr<VandrelHost::CPluginInstance> instance = module->Create(module->FindType(2, 2), config);
-    if (!instance || !instance->LoadPreset(kCrunch, &error))
+    const bool ready = instance && (state.range(1) != kOversample4x || instance->Set("Oversample", "4x", &error)) &&
+                       (state.range(1) != kCrunchPreset || instance->LoadPreset(kCrunch, &error));
+    if (!ready)
     {
-        state.SkipWithError(("the module cannot render \"Crunch\": " + error).c_str());
+        state.SkipWithError(("the module cannot render: " + error).c_str());
         return;
     }
     const VandrelHost::SInstanceInfo info = instance->Info();
-    std::vector<std::vector<float>> out(size_t(info.outputBuffers), std::vector<float>(kBlock));
-    std::vector<float*> outputs;
-    for (auto& channel : out)
-        outputs.push_back(channel.data());
-    Run(state, [&](const float* const* in) {
-        instance->Render(in, info.inputBuffers, outputs.data(), info.outputBuffers, kBlock);
+    if (info.inputBuffers < 2 || info.outputBuffers != 2)
+    {
+        state.SkipWithError("the stereo type has other buffers than expected");
+        return;
+    }
+    // A side-chain input, if any, hears silence.
+    std::vector<float> silence(size_t(config.maxBlock));
+    std::vector<const float*> inputs(size_t(info.inputBuffers), silence.data());
+    Run(state, [&](const float* const* in, float* const* out, int n) {
+        inputs[0] = in[0];
+        inputs[1] = in[1];
+        instance->Render(inputs.data(), info.inputBuffers, out, info.outputBuffers, n);
     });
 }
-BENCHMARK(BM_CrunchThroughTheModule)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void EffectCases(benchmark::internal::Benchmark* bench)
+{
+    for (const int block : {64, 512, 4096})
+        for (const int setting : {kDefaults, kOversample4x})
+            bench->Args({block, setting});
+}
+
+void PluginCases(benchmark::internal::Benchmark* bench)
+{
+    EffectCases(bench);
+    for (const int block : {64, 512, 4096})
+        bench->Args({block, kCrunchPreset});
+}
+
+BENCHMARK(BM_EffectAlone)->Apply(EffectCases)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InProcess)->Apply(PluginCases)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThroughTheModule)->Apply(PluginCases)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

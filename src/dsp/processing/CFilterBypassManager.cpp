@@ -86,6 +86,8 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_outputsCount = other.m_outputsCount;
     m_dryLines = other.m_dryLines;
     m_latency = other.m_latency;
+    m_latencyMayChange = true;
+    m_filterBypassed = -1;
     return *this;
 }
 
@@ -100,16 +102,23 @@ void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 {
     m_filter = filter;
     TakeFilterLayout();
+    m_latencyMayChange = true;
+    m_filterBypassed = -1;
 }
 
 void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
 {
     m_filter = filter;
     TakeFilterLayout();
+    m_filterBypassed = -1;
     if (m_filter)
+    {
         m_filter->SetBypass(!m_enabled);
+        m_filterBypassed = m_enabled ? 0 : 1;
+    }
     m_sampleRate = sampleRate;
     m_latency = m_filter ? m_filter->GetLatency() : 0;
+    m_latencyMayChange = m_latency != 0 || (m_filter && m_filter->GetLatencyLimit() > 0);
 
     const int inputs = InputsCount();
     m_scratch.SetCount(std::max(inputs, OutputsCount()));
@@ -158,8 +167,11 @@ void CFilterBypassManagerBase::SetRampTime(double milliseconds)
 
 void CFilterBypassManagerBase::SetBypass(bool bypassed)
 {
-    if (m_filter)
+    if (m_filter && m_filterBypassed != int(bypassed))
+    {
         m_filter->SetBypass(bypassed);
+        m_filterBypassed = int(bypassed);
+    }
     const bool enabled = !bypassed;
     if (enabled == m_enabled)
         return;
@@ -190,7 +202,7 @@ void CFilterBypassManagerBase::ResetRamp()
 
 void CFilterBypassManagerBase::UpdateLatency()
 {
-    if (m_filter)
+    if (m_filter && m_latencyMayChange)
         m_latency = m_filter->GetLatency();
 }
 

@@ -117,6 +117,12 @@ private:
     int m_inputsCount = 0;
     int m_outputsCount = 0;
     int m_latency = 0;
+    // False when the filter's latency limit, taken at Initialize, holds it
+    // at zero: render then skips asking.
+    bool m_latencyMayChange = true;
+    // What the filter was last told, -1 when unknown: render sets the
+    // bypass every block and the news goes down only when it changes.
+    int m_filterBypassed = -1;
     DynamicAudioStreams m_dryLines;
     // What a bypassed filter gets for MIDI.
     CoreUtilities::TCollection<MIDI::CMIDIEvent, MIDI::IConstMIDIEvent> m_noEvents;

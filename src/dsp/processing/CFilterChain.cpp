@@ -96,12 +96,19 @@ int CFilterChain::GetTailLength() const
 int CFilterChain::GetLatency() const
 {
     // Asked every block by a bypass manager: the routes hold the filters
-    // without going through the records.
+    // without going through the records, and skip those held at zero.
     int64_t sum = 0;
     for (int i = 0; i < GetFiltersCount(); ++i)
-        if (const IFilter* filter =
-                i < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(i)].filter : FilterAt(i))
+    {
+        if (i < static_cast<int>(m_routes.size()))
+        {
+            const CRoute& route = m_routes[static_cast<size_t>(i)];
+            if (route.filter && route.latencyMayChange)
+                sum += std::max(route.filter->GetLatency(), 0);
+        }
+        else if (const IFilter* filter = FilterAt(i))
             sum += std::max(filter->GetLatency(), 0);
+    }
     return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
 }
 
@@ -164,6 +171,7 @@ CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
     route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
     route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
     route.processed = std::max(GetProcessedChannelsCount(index), 0);
+    route.latencyMayChange = filter->GetLatency() != 0 || filter->GetLatencyLimit() > 0;
     return route;
 }
 

@@ -61,6 +61,8 @@ private:
         int inputs = 0;
         int outputs = 0;
         int processed = 0;
+        // False when the latency limit at Initialize holds it at zero.
+        bool latencyMayChange = true;
     };
 
     CRoute ComputeRoute(int index) const;

@@ -904,7 +904,7 @@ void CVandrelCore::UpdateOutputObjects()
 void CVandrelCore::SyncOutputs()
 {
     m_histograms.CopyTo(m_publishedInput, m_publishedOutput);
-    m_publishedWaveform = m_waveform;
+    m_waveform.PublishTo(m_publishedWaveform);
     for (int i = 0; i < CurvesCount; ++i)
         m_curveFlags.Get(i).SetDirty();
 }

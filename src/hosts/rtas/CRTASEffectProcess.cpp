@@ -78,6 +78,9 @@ CRTASEffectProcess::CRTASEffectProcess()
     FillRTASParamAdapters(m_inputs, m_plugin.GetInputParamsInfo(), this, &controller.GetInputSettings(), 1);
     FillRTASParamAdapters(m_outputs, m_plugin.GetOutputParamsInfo(), this, &controller.GetOutputSettings(),
                           inputCount + 1);
+    for (int i = 0; i < m_inputs.GetCount(); ++i)
+        m_inputs.GetItem(i).SetChangePoster(&m_plugin);
+    m_plugin.SetParamChangesPosted(true);
     m_plugin.SetHostParams(&m_inputs, &m_outputs, nullptr, nullptr);
     m_plugin.SetDeferredWork(&m_flushParamEvents);
 

@@ -1,6 +1,7 @@
 #include "hosts/rtas/CRTASParamAdapter.h"
 
 #include "hosts/rtas/HostValueConversions.h"
+#include "plugin/object/CAudioPluginInternalsBase.h"
 #include "rtaskit/CEffectProcess.h"
 
 namespace MorvoExt::RTASPlugin
@@ -29,11 +30,18 @@ double CRTASParamAdapter::FromHostValue(int32_t L) const
     return HostValueToParamValue(m_info, m_setting, L);
 }
 
+void CRTASParamAdapter::Store(double value)
+{
+    m_value.store(value, std::memory_order_relaxed);
+    if (m_poster)
+        m_poster->PostParamChange();
+}
+
 void CRTASParamAdapter::SetValue(double value)
 {
     if (value == GetValue())
         return;
-    m_value.store(value, std::memory_order_relaxed);
+    Store(value);
     if (m_process)
         m_process->SetControlValueGestured(m_controlNumber, ToHostValue(value));
     Fire(m_valueChanged, kChanged);
@@ -43,7 +51,7 @@ void CRTASParamAdapter::SetPlainValue(double value)
 {
     if (value == GetValue())
         return;
-    m_value.store(value, std::memory_order_relaxed);
+    Store(value);
     // Comes back through the process's host setter, which finds this adapter
     // already at that host value.
     if (m_process)
@@ -55,7 +63,7 @@ void CRTASParamAdapter::SetHostValue(int32_t L)
 {
     if (L == GetHostValue())
         return;
-    m_value.store(FromHostValue(L), std::memory_order_relaxed);
+    Store(FromHostValue(L));
     Fire(m_valueChanged, kChanged);
 }
 

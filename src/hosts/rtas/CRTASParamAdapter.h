@@ -9,8 +9,9 @@
 
 namespace Morvo::Audio::Plugin
 {
+class CAudioPluginInternalsBase;
 class IMIDICCSetting;
-}
+} // namespace Morvo::Audio::Plugin
 
 namespace RTASKit
 {
@@ -73,12 +74,16 @@ public:
     void EndCapture() override;
     // Fires the events render left waiting: begun, changed, ended.
     void FlushEvents();
+    // Told of every value stored from now on (borrowed, may be null).
+    void SetChangePoster(Morvo::Audio::Plugin::CAudioPluginInternalsBase* plugin) { m_poster = plugin; }
 
 private:
     int32_t m_controlNumber = 0;
     RTASKit::CEffectProcess* m_process = nullptr;
     Morvo::DataModel::Objects::CParamInfo m_info;
     const Morvo::Audio::Plugin::IMIDICCSetting* m_setting = nullptr;
+    Morvo::Audio::Plugin::CAudioPluginInternalsBase* m_poster = nullptr;
+    void Store(double value);
     mutable Morvo::System::CMTEventProvider m_valueChanged;
     mutable Morvo::System::CMTEventProvider m_captureBegun;
     mutable Morvo::System::CMTEventProvider m_captureEnded;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <initializer_list>
+#include <limits>
 
 namespace Morvo::Math
 {
@@ -63,8 +64,46 @@ public:
             m_offset = other.m_offset;
             m_currentIndex = other.m_currentIndex;
             m_limit = other.m_limit;
+            m_unpublished = kAllUnpublished;
         }
         return *this;
+    }
+
+    // Brings `target` to this ring's state. When the target holds what the
+    // last PublishTo gave it and the samples changed only through
+    // PushValue(s) since, only the samples pushed since are copied: a
+    // display's ring is far longer than what arrives between refreshes.
+    // Anything else gets a full copy. Allocation-free once the sizes match.
+    void PublishTo(TCircularLUTFunction& target)
+    {
+        const int count = GetCount();
+        const Table& table = GetTable();
+        Table& other = target.GetTable();
+        if (m_unpublished >= count || other.GetCount() != count || other.GetMin() != table.GetMin() ||
+            other.GetMax() != table.GetMax())
+        {
+            target = *this;
+        }
+        else
+        {
+            const T* from = table.GetSamples();
+            T* to = other.GetSamples();
+            int index = m_currentIndex - m_unpublished;
+            if (index < 0)
+                index += count;
+            for (int left = m_unpublished; left > 0;)
+            {
+                const int run = std::min(left, count - index);
+                std::copy_n(from + index, run, to + index);
+                left -= run;
+                index = 0;
+            }
+            target.m_offset = m_offset;
+            target.m_currentIndex = m_currentIndex;
+            target.m_limit = m_limit;
+            target.m_unpublished = kAllUnpublished;
+        }
+        m_unpublished = 0;
     }
 
     // For the range and the samples; see the class comment for the count.
@@ -82,6 +121,7 @@ public:
     {
         GetTable().SetCount(count);
         KeepIndexesInRange();
+        m_unpublished = kAllUnpublished;
     }
 
     // Writes `value` at the write position and advances it, wrapping at the
@@ -95,6 +135,8 @@ public:
         GetTable().GetSamples()[m_currentIndex] = value;
         if (++m_currentIndex >= count)
             m_currentIndex -= count;
+        if (m_unpublished < count)
+            ++m_unpublished;
     }
 
     // PushValue of each of `values` in order, in runs up to the ring's end.
@@ -105,6 +147,7 @@ public:
             return;
         assert(m_currentIndex < count && "the ring is resized through SetCount only");
         T* samples = GetTable().GetSamples();
+        m_unpublished = n < count - m_unpublished ? m_unpublished + n : count;
         while (n > 0)
         {
             const int run = std::min(n, count - m_currentIndex);
@@ -180,6 +223,7 @@ public:
         const bool result = ok || stream.IsIncremental();
         const bool countFits = count == GetCount();
         const bool indexesFit = KeepIndexesInRange();
+        m_unpublished = kAllUnpublished;
         return result && countFits && indexesFit;
     }
 
@@ -200,10 +244,15 @@ private:
         return fit;
     }
 
+    static constexpr int kAllUnpublished = std::numeric_limits<int>::max();
+
     TLUTFunction<Table> m_function;
     int m_offset = 0;
     int m_currentIndex = 0;
     int m_limit = 0;
+    // Samples pushed since the last PublishTo, at most the count; all of
+    // them after anything else changed the ring.
+    int m_unpublished = kAllUnpublished;
 };
 
 } // namespace Morvo::Math

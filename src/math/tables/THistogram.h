@@ -40,6 +40,7 @@ public:
     {
         m_bins = std::max(bins, 1);
         m_counts.assign(static_cast<std::size_t>(kLanes) * static_cast<std::size_t>(m_bins + 1), 0u);
+        m_sums.assign(static_cast<std::size_t>(m_bins), 0u);
         m_scale.scale = max > min ? static_cast<float>(m_bins - 1) / (max - min) : 0.0f;
         m_scale.min = min;
         m_scale.last = static_cast<float>(m_bins - 1);
@@ -103,6 +104,7 @@ public:
             ring[i] = m_bins * kLanes + i % kLanes;
         m_ring.SetWriteIndex(0);
         m_normaliser = 0.0f;
+        m_sumsValid = false;
     }
 
     // Takes the counts, ring and position of `source`, which has the same
@@ -115,14 +117,19 @@ public:
         std::copy(source.m_counts.begin(), source.m_counts.end(), m_counts.begin());
         std::copy_n(source.m_ring.GetData(), m_ring.GetCount(), m_ring.GetData());
         m_ring.SetWriteIndex(source.m_ring.GetWriteIndex());
+        m_sumsValid = false;
     }
 
-    float GetCount(int bin) const { return static_cast<float>(Sum(bin)); }
+    float GetCount(int bin) const
+    {
+        return static_cast<float>(bin >= 0 && bin < m_bins ? Sums()[bin] : Sum(bin));
+    }
     float GetMaxCount() const
     {
+        const std::uint32_t* sums = Sums();
         std::uint32_t top = 0;
         for (int bin = 0; bin < m_bins; ++bin)
-            top = std::max(top, Sum(bin));
+            top = std::max(top, sums[bin]);
         return static_cast<float>(top);
     }
     // 1 / largest count, 0 while every bin is empty.
@@ -144,8 +151,9 @@ public:
         auto& target = curve.GetTable();
         float* values = target.GetSamples();
         const int bins = std::min({m_bins, counts.m_bins, target.GetCount()});
+        const std::uint32_t* sums = counts.Sums();
         for (int i = 0; i < bins; ++i)
-            values[i] = counts.GetCount(i) * m_normaliser;
+            values[i] = static_cast<float>(sums[i]) * m_normaliser;
         target.UpdateGuards();
     }
 
@@ -154,6 +162,19 @@ private:
     static constexpr int kLanes = HistogramSlots::kLanes;
     // The ring's size stops at 2^30 entries.
     static constexpr int kLongestWindow = (1 << 30) - kBatch;
+
+    // Each bin's count, summed over its lanes once after each change:
+    // normalising and copying both read them at every display refresh.
+    const std::uint32_t* Sums() const
+    {
+        if (!m_sumsValid)
+        {
+            for (int bin = 0; bin < m_bins; ++bin)
+                m_sums[static_cast<std::size_t>(bin)] = Sum(bin);
+            m_sumsValid = true;
+        }
+        return m_sums.data();
+    }
 
     std::uint32_t Sum(int bin) const
     {
@@ -201,6 +222,7 @@ private:
     // oldest out.
     void Count(int in, int count)
     {
+        m_sumsValid = false;
         std::uint32_t* counts = m_counts.data();
         const int* ring = m_ring.GetData();
         ForStretches(in, count, [counts, ring](int added, int forgotten, int run) {
@@ -215,6 +237,8 @@ private:
     // Count for two histograms whose rings are in step.
     static void CountTogether(THistogram& a, THistogram& b, int in, int count)
     {
+        a.m_sumsValid = false;
+        b.m_sumsValid = false;
         std::uint32_t* aCounts = a.m_counts.data();
         std::uint32_t* bCounts = b.m_counts.data();
         const int* aRing = a.m_ring.GetData();
@@ -238,6 +262,10 @@ private:
     int m_bins = 1;
     int m_window = 0;
     float m_normaliser = 0.0f;
+    // Read by const methods, so kept mutable; the histogram is used from
+    // one thread at a time.
+    mutable std::vector<std::uint32_t> m_sums;
+    mutable bool m_sumsValid = false;
 };
 
 } // namespace Morvo::Math

@@ -297,6 +297,7 @@ void CAudioPluginInternalsBase::SetHostParams(IPluginGUIConnections::InputParams
                                               Core::ICommand* changeNotifier, Core::ICommand* outputNotifier)
 {
     m_hostInputs = inputs;
+    m_paramsPosted.store(true);
     m_hostOutputs = outputs;
     CGUIConnections& c = m_connections;
     c.productInfo = &GetProductInfo();
@@ -360,13 +361,16 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
     DSP::CFilterProperties& pending = m_properties.GetNextProperties();
     const ParamsInfo& params = m_effect->GetParamsInfo();
     bool changed = false;
-    if (m_hostInputs)
+    // Read before the values: a value stored after this is posted again.
+    const bool posted = m_paramsPosted.exchange(false, std::memory_order_acquire);
+    if (m_hostInputs && (posted || m_rampsUnderWay || !m_hostPostsChanges || !m_propertiesSent))
     {
         auto& values = pending.GetParamsValues();
         const auto& current = m_properties.GetCurrentProperties().GetParamsValues();
         DSP::DirtyFlags& flags = pending.GetDirtyFlags(DSP::kParamsKind);
         const int count = std::min({params.GetCount(), m_hostInputs->GetCount() - 1, values.GetCount(),
                                     current.GetCount(), int(m_rampTargets.size())});
+        m_rampsUnderWay = false;
         for (int i = 0; i < count; ++i)
         {
             const double value = Normalise(params.Get(i), m_hostInputs->Get(i + 1).GetValue());
@@ -387,6 +391,7 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
                 const double from = current.GetValue(i);
                 next = from + (value - from) * double(samples) / double(left);
                 left -= samples;
+                m_rampsUnderWay = true;
             }
             else
                 left = 0;
@@ -442,6 +447,7 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPrope
     const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges(samplesCount);
     if (!changes)
         return nullptr;
+    m_latencyMayHaveChanged.store(true, std::memory_order_relaxed);
     m_propertiesSent = true;
     m_properties.ComputeVariations(samplesCount);
     return changes;
@@ -452,6 +458,7 @@ void CAudioPluginInternalsBase::ApplyPropertyChanges()
     if (CollectPropertyChanges())
     {
         m_propertiesSent = true;
+        m_latencyMayHaveChanged.store(true, std::memory_order_relaxed);
         LockProcessing();
         m_effect->UpdateProperties(m_properties.GetNextProperties());
         UnlockProcessing();
@@ -477,6 +484,11 @@ int CAudioPluginInternalsBase::GetLatency()
 
 bool CAudioPluginInternalsBase::TakeLatencyChange(int& latency)
 {
+    if (!m_latencyMayHaveChanged.exchange(false, std::memory_order_relaxed))
+    {
+        latency = m_latency.load();
+        return false;
+    }
     latency = m_effect ? m_effect->GetLatency() : 0;
     return m_latency.exchange(latency) != latency;
 }
@@ -566,6 +578,8 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
         m_rampTargets.assign(size_t(params), std::numeric_limits<double>::quiet_NaN());
         m_rampFramesLeft.assign(size_t(params), 0);
     }
+    m_rampsUnderWay = false;
+    m_paramsPosted.store(true);
     m_outputDataSync.SetSampleRate(sampleRate);
     if (settings.resetProperties)
         LoadDefault();
@@ -600,6 +614,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
     m_firstBlockPending = true;
     m_latency.store(m_effect ? m_effect->GetLatency() : 0);
+    m_latencyMayHaveChanged.store(true);
     m_initialized = true;
     m_processingLock.Unlock();
     m_processingActivity.Unlock();

@@ -82,6 +82,12 @@ public:
     void SetHostParams(IPluginGUIConnections::InputParams* inputs,
                        IPluginGUIConnections::OutputParams* outputs, Core::ICommand* changeNotifier,
                        Core::ICommand* outputNotifier);
+    // A host whose input objects call PostParamChange after every value
+    // they store lets render skip reading them in blocks where none was
+    // posted; without it every block reads them all.
+    void SetParamChangesPosted(bool posted) { m_hostPostsChanges = posted; }
+    // From any thread, after the value is stored.
+    void PostParamChange() { m_paramsPosted.store(true, std::memory_order_release); }
     void Initialize(double sampleRate, const DSP::CProcessSettings& settings);
     void Stop();
     // Idempotent.
@@ -329,7 +335,13 @@ private:
     int m_rampFrames = 1;
     std::vector<double> m_rampTargets;
     std::vector<int> m_rampFramesLeft;
+    bool m_rampsUnderWay = false;
+    bool m_hostPostsChanges = false;
+    std::atomic<bool> m_paramsPosted{true};
     std::atomic<int> m_latency{0};
+    // Set whenever settings reach the effect, the only way its latency
+    // changes; render asks the effect only then.
+    std::atomic<bool> m_latencyMayHaveChanged{true};
     std::unique_ptr<Containers::IVector<IPreset>> m_factoryPresets;
     PresetsFolder m_factoryFolder{"Factory Presets"};
     PresetFiles m_userPresets;

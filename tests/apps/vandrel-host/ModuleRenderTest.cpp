@@ -3,11 +3,14 @@
 #include "AudioFiles.h"
 #include "CKitRenderer.h"
 #include "COfflineRenderer.h"
+#include "DemoSignal.h"
 #include "HostTestSupport.h"
 #include "support/HostTestEnvironment.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -166,6 +169,56 @@ TEST_F(HostTest, SettingsMadeBeforePlaybackHoldFromTheFirstSampleWhateverTheBloc
         {"gen:sine:1000:1", Path("quiet.wav"), "--set", "Out Gain=-40 dB", "--block", "4096"}));
     ASSERT_EQ(quiet.code, 0) << quiet.err;
     EXPECT_NE(quiet.out.find("peak -46.0 dBFS"), std::string::npos) << quiet.out;
+}
+
+// The module's output is pinned sample for sample: the render path is
+// tuned for speed, and a faster path must sound exactly like the old one,
+// whatever the block size. The figures are a hash of the samples as read
+// back, made before that tuning.
+TEST_F(HostTest, TheModuleRendersTheSameSamplesAtEveryBlockSize)
+{
+    const std::vector<float> demo = VandrelHost::MakeDemoSignal();
+    const sf_count_t frames = sf_count_t(VandrelHost::kDemoSampleRate);
+    ASSERT_GE(demo.size(), size_t(2 * frames));
+    SF_INFO info{};
+    info.samplerate = int(VandrelHost::kDemoSampleRate);
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(Path("demo.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_float(file, demo.data(), frames), frames);
+    sf_close(file);
+
+    const auto hash = [](const std::vector<float>& samples)
+    {
+        uint64_t h = 0xcbf29ce484222325u;
+        for (float v : samples)
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            for (int b = 0; b < 4; ++b)
+                h = (h ^ ((bits >> (8 * b)) & 0xffu)) * 0x100000001b3u;
+        }
+        return h;
+    };
+    struct SCase
+    {
+        const char* preset;
+        uint64_t expected;
+    };
+    for (const SCase& c : {SCase{nullptr, 0xa57ba60f5c86272bu}, SCase{"Crunch", 0xe5d119603d1f529eu}})
+        for (const char* block : {"1", "64", "512", "4096"})
+        {
+            const std::string name = std::string(c.preset ? c.preset : "defaults") + "-" + block;
+            std::vector<std::string> args = {Path("demo.wav"), Path(name + ".wav"), "--block", block};
+            if (c.preset)
+                args.insert(args.end(), {"--preset", c.preset});
+            const HostTests::CRun run = Host(ThroughModule(args));
+            ASSERT_EQ(run.code, 0) << run.err;
+            const std::vector<float> samples = Samples(Path(name + ".wav"));
+            ASSERT_EQ(samples.size(), size_t(2 * frames)) << name;
+            EXPECT_EQ(hash(samples), c.expected) << name << std::hex << " hash 0x" << hash(samples);
+        }
 }
 
 // The speed line is the module's own render time: it agrees with what the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Morvo::Core;
 using namespace Morvo::Math;
@@ -218,4 +219,65 @@ TEST(TCircularLUTFunctionTest, PushValuesWritesLikeSinglePushes)
     NearestRing empty;
     empty.PushValues(values, 3); // nothing to write into
     EXPECT_EQ(empty.GetCurrentIndex(), 0);
+}
+
+// Publishing copies only what was pushed since the last publish; after any
+// mix of pushes, window restarts, resizes and range changes the published
+// ring must equal a full copy.
+TEST(TCircularLUTFunctionTest, PublishingLeavesTheTargetEqualToAFullCopy)
+{
+    NearestRing ring = MakeRing<NearestRing>(50, 7, 3);
+    NearestRing published;
+    float value = 1.0f;
+    const auto expectEqual = [&](const char* step)
+    {
+        SCOPED_TRACE(step);
+        NearestRing full;
+        full = ring;
+        ASSERT_EQ(published.GetCount(), full.GetCount());
+        EXPECT_EQ(published.GetCurrentIndex(), full.GetCurrentIndex());
+        EXPECT_EQ(published.GetOffset(), full.GetOffset());
+        EXPECT_EQ(published.GetLimit(), full.GetLimit());
+        EXPECT_EQ(published.GetTable().GetMin(), full.GetTable().GetMin());
+        for (int i = 0; i < full.GetCount(); ++i)
+            ASSERT_EQ(published.GetTable().GetSamples()[i], full.GetTable().GetSamples()[i]) << i;
+    };
+    const auto push = [&](int n, bool batch)
+    {
+        std::vector<float> values(static_cast<size_t>(n));
+        for (float& v : values)
+            v = value++;
+        if (batch)
+            ring.PushValues(values.data(), n);
+        else
+            for (float v : values)
+                ring.PushValue(v);
+    };
+
+    ring.PublishTo(published);
+    expectEqual("first publish");
+    push(10, true);
+    ring.ResetWindow();
+    ring.PublishTo(published);
+    expectEqual("a short batch");
+    push(45, false);
+    ring.PublishTo(published);
+    expectEqual("across the wrap");
+    push(49, true);
+    push(1, false);
+    ring.PublishTo(published);
+    expectEqual("exactly one ring");
+    push(130, true);
+    ring.PublishTo(published);
+    expectEqual("more than a ring");
+    ring.PublishTo(published);
+    expectEqual("nothing new");
+    ring.SetCount(20);
+    push(3, false);
+    ring.PublishTo(published);
+    expectEqual("after a resize");
+    ring.GetTable().SetMin(-1.0f);
+    push(2, true);
+    ring.PublishTo(published);
+    expectEqual("after a range change");
 }

@@ -49,4 +49,59 @@ void ParseSkin(benchmark::State& state)
     }
 }
 BENCHMARK(ParseSkin)->Unit(benchmark::kMillisecond);
+
+// Small skins that make the pre-processor replay as much as its limits let
+// it: the time of each is what a downloaded skin can cost.
+std::string HostileSkin(int kind)
+{
+    const std::string wide(60000, 'x');
+    switch (kind)
+    {
+    case 0: // a template that uses itself twice (64 bytes)
+        return "<SKIN><TEMPLATE id='T'>CRE<T/><T/></TEMPLATE><T/><GROUP/></SKIN>";
+    case 1: // the same with a long attribute on every replayed element
+        return "<SKIN><TEMPLATE id='T'><KNOB a='" + wide + "'/><T/><T/></TEMPLATE><T/></SKIN>";
+    case 2: // a long attribute with a parameter in it
+        return "<SKIN><TEMPLATE id='T' p='y'><KNOB a='$p$" + wide + "'/><T/><T/></TEMPLATE><T/></SKIN>";
+    case 3: // REPEAT inside REPEAT
+        return "<SKIN><REPEAT count='100000'><REPEAT count='100000'><KNOB i='$index$'/></REPEAT></REPEAT></SKIN>";
+    case 5: // variables that double each other
+    {
+        std::string skin = "<SKIN><VARIABLE id='v0' value='" + std::string(1000, 'x') + "'/>";
+        for (int i = 1; i < 22; ++i)
+            skin += "<VARIABLE id='v" + std::to_string(i) + "' value='$v" + std::to_string(i - 1) + "$$v" +
+                    std::to_string(i - 1) + "$'/>";
+        return skin + "<KNOB a='$v21$'/></SKIN>";
+    }
+    case 6: // an element of many short attributes, replayed
+    {
+        std::string attributes;
+        for (int i = 0; i < 6000; ++i)
+            attributes += " a" + std::to_string(i) + "=''";
+        return "<SKIN><TEMPLATE id='T'><KNOB" + attributes + "/><T/><T/></TEMPLATE><T/></SKIN>";
+    }
+    case 7: // a template of many parameters, instantiated
+    {
+        std::string parameters;
+        for (int i = 0; i < 6000; ++i)
+            parameters += " a" + std::to_string(i) + "=''";
+        return "<SKIN><TEMPLATE id='T'" + parameters + "><T/><T/></TEMPLATE><T/></SKIN>";
+    }
+    default: // a REPEAT of a long element
+        return "<SKIN><REPEAT count='100000000'><KNOB a='" + wide + "$index$'/></REPEAT></SKIN>";
+    }
+}
+
+void ParseHostileSkin(benchmark::State& state)
+{
+    const std::string skin = HostileSkin(int(state.range(0)));
+    Morvo::CoreUtilities::CMemMessageLog log;
+    Morvo::AppEngine::CSkinParser parser(log);
+    for (const char* name : {"SKIN", "GROUP", "KNOB"})
+        parser.RegisterBeginElementHandler(name, new CNullHandler);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.ParseMemory(skin.c_str()));
+    state.counters["bytes"] = double(skin.size());
+}
+BENCHMARK(ParseHostileSkin)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -46,7 +46,7 @@ bool CParsedTemplateNodeInstance::PlayNode(const Containers::IConstNamedAttribut
         m_begun = true;
         // A node the budget cannot pay for is skipped whole, so every
         // replayed start tag still gets its end tag.
-        if (m_budget && !m_budget->Take())
+        if (m_budget && (!m_budget->Take() || !m_budget->TakeBytes(m_node.GetAttributesCost())))
             return true;
         Containers::CNamedAttributes attributes;
         std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
@@ -56,7 +56,7 @@ bool CParsedTemplateNodeInstance::PlayNode(const Containers::IConstNamedAttribut
         for (names->First(), values->First(); !names->IsEnd() && !values->IsEnd(); names->Next(), values->Next())
         {
             Core::CCharString value(values->GetValue());
-            SubstituteNamedValues(parameters, value, '$');
+            SubstituteNamedValues(parameters, value, '$', m_budget);
             attributes.SetValue(names->GetValue(), value.GetString());
         }
         m_handler.BeginElement(m_node.GetName(), attributes);
@@ -97,7 +97,7 @@ CParsedTemplateRootNodeInstance::~CParsedTemplateRootNodeInstance()
 void CParsedTemplateRootNodeInstance::SubstituteParameters(const char* text, Core::CCharString& out) const
 {
     out = text ? text : "";
-    SubstituteNamedValues(m_parameters, out, '$');
+    SubstituteNamedValues(m_parameters, out, '$', m_budget);
 }
 
 } // namespace Morvo::AppEngine

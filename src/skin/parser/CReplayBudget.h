@@ -5,23 +5,34 @@
 namespace Morvo::AppEngine
 {
 
-// The number of start tags the template and REPEAT plays of one parse may
-// still replay, and how deep replayed elements may nest (each level is a
-// nested call). Once spent or too deep, plays stop beginning elements but
-// still close the ones they began.
+// The work the pre-processor may still do in one parse: start tags the
+// template and REPEAT plays replay, bytes of attribute text they replay and
+// that "$" substitution produces, and how deep replayed elements may nest
+// (each level is a nested call). A downloaded skin of a few bytes can ask
+// for exponential work (a template using itself twice, variables doubling
+// each other); these bound it. Once tags or bytes are spent or replay is
+// too deep, plays stop beginning elements but still close the ones they
+// began, and substitution stops.
 class CReplayBudget
 {
 public:
-    static constexpr int64_t kPerParse = int64_t(1) << 20;
+    static constexpr int64_t kPerParse = int64_t(1) << 17;
+    static constexpr int64_t kBytesPerParse = int64_t(1) << 23;
+    // What one replayed attribute costs beyond its text: copying it into a
+    // map of its own.
+    static constexpr int64_t kBytesPerAttribute = 64;
     static constexpr int kMaxNesting = 2048;
 
-    explicit CReplayBudget(int64_t limit = kPerParse) : m_limit(limit), m_remaining(limit) {}
+    explicit CReplayBudget(int64_t limit = kPerParse, int64_t bytes = kBytesPerParse)
+        : m_limit(limit), m_remaining(limit), m_bytesLimit(bytes), m_bytesRemaining(bytes)
+    {
+    }
 
     // Takes one start tag; false (and exhausted from then on) when none is
-    // left.
+    // left, or no bytes are.
     bool Take()
     {
-        if (m_remaining <= 0)
+        if (m_remaining <= 0 || m_outOfBytes)
         {
             m_exhausted = true;
             return false;
@@ -41,6 +52,19 @@ public:
         m_remaining -= count;
         return true;
     }
+    // Takes `count` bytes of produced text, or nothing (and exhausted, out
+    // of bytes) when fewer are left.
+    bool TakeBytes(int64_t count)
+    {
+        if (count > m_bytesRemaining)
+        {
+            m_exhausted = true;
+            m_outOfBytes = true;
+            return false;
+        }
+        m_bytesRemaining -= count;
+        return true;
+    }
     // One more replayed element open; false (and too deep from then on)
     // beyond the nesting limit. Every Enter is followed by a Leave.
     bool Enter()
@@ -54,11 +78,14 @@ public:
 
     int64_t GetRemaining() const { return m_remaining; }
     bool IsExhausted() const { return m_exhausted; }
+    bool IsOutOfBytes() const { return m_outOfBytes; }
     bool IsTooDeep() const { return m_tooDeep; }
     void Reset()
     {
         m_remaining = m_limit;
+        m_bytesRemaining = m_bytesLimit;
         m_exhausted = false;
+        m_outOfBytes = false;
         m_nesting = 0;
         m_tooDeep = false;
     }
@@ -66,7 +93,10 @@ public:
 private:
     int64_t m_limit;
     int64_t m_remaining;
+    int64_t m_bytesLimit;
+    int64_t m_bytesRemaining;
     bool m_exhausted = false;
+    bool m_outOfBytes = false;
     int m_nesting = 0;
     bool m_tooDeep = false;
 };

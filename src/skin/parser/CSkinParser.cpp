@@ -154,7 +154,7 @@ void CSkinParser::SubstituteText(const char* text, char** out) const
         m_parameterScopes[i]->SubstituteParameters(result.GetString(), substituted);
         result = substituted;
     }
-    SubstituteNamedValues(m_variables, result, '$');
+    SubstituteNamedValues(m_variables, result, '$', &m_replayBudget);
     *out = result.Duplicate();
 }
 

@@ -264,7 +264,8 @@ private:
     // play.
     int m_livePlays = 0;
     int m_playsInProgress = 0;
-    CReplayBudget m_replayBudget;
+    // Spent by SubstituteText too, which handlers call on a const parser.
+    mutable CReplayBudget m_replayBudget;
     bool m_budgetReported = false;
     bool m_nestingReported = false;
     // Steps of definition expansion of the element being dispatched.

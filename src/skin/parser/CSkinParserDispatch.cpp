@@ -31,7 +31,8 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
         }
         else
         {
-            SubstituteInAttributes(m_variables, attributes, '$');
+            SubstituteInAttributes(m_variables, attributes, '$', &m_replayBudget);
+            CheckReplayBudget();
             m_definitions.Define(name, attributes);
         }
     }
@@ -100,7 +101,8 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
         return result;
     }
 
-    SubstituteInAttributes(m_variables, attributes, '$');
+    SubstituteInAttributes(m_variables, attributes, '$', &m_replayBudget);
+    CheckReplayBudget();
 
     if (IParsedTemplate* parsedTemplate = m_templateRecorder.GetTemplates().GetTemplate(name))
         return InstantiateTemplate(name, *parsedTemplate, attributes);

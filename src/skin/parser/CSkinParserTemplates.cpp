@@ -93,8 +93,13 @@ void CSkinParser::CheckReplayBudget()
     {
         m_budgetReported = true;
         m_ok = false;
-        const std::string message = "Line " + std::to_string(GetCurrentLine()) +
-                                    ": more than 1048576 elements replayed by templates and REPEAT";
+        const std::string message =
+            "Line " + std::to_string(GetCurrentLine()) +
+            (m_replayBudget.IsOutOfBytes()
+                 ? ": more than " + std::to_string(CReplayBudget::kBytesPerParse) +
+                       " bytes of attributes made by templates, REPEAT and variables"
+                 : ": more than " + std::to_string(CReplayBudget::kPerParse) +
+                       " elements replayed by templates and REPEAT");
         Log(Core::IMessageLog::kError, message.c_str());
     }
     if (m_replayBudget.IsTooDeep() && !m_nestingReported)

@@ -2,11 +2,14 @@
 
 #include "skin/parser/CNamedAttributesSerializer.h"
 #include "skin/parser/CParsedTemplateNodeInstance.h"
+#include "skin/parser/CReplayBudget.h"
 
 #include "core/serialization/ElementIO.h"
 #include "core/serialization/IReadDataStream.h"
 #include "core/serialization/IWriteDataStream.h"
 #include "core/serialization/StoredCounts.h"
+
+#include <cstring>
 
 namespace Morvo::AppEngine
 {
@@ -25,6 +28,25 @@ CTemplateNode::CTemplateNode(const char* name, const Containers::IConstNamedAttr
 }
 
 CTemplateNode::~CTemplateNode() = default;
+
+namespace
+{
+int64_t AttributesCost(const Containers::IConstNamedAttributes& attributes)
+{
+    int64_t cost = 0;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(attributes.CreateNameIterator());
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> values(attributes.CreateValueIterator());
+    for (names->First(), values->First(); !names->IsEnd() && !values->IsEnd(); names->Next(), values->Next())
+        cost += CReplayBudget::kBytesPerAttribute + int64_t(std::strlen(names->GetValue())) +
+                int64_t(std::strlen(values->GetValue()));
+    return cost;
+}
+} // namespace
+
+int64_t CTemplateNode::GetAttributesCost() const
+{
+    return AttributesCost(m_attributes);
+}
 
 std::unique_ptr<CParsedTemplateNodeInstance> CTemplateNode::CreateInstance(
     const Containers::IConstNamedAttributes& parameters, IParserElementHandler& handler, CReplayBudget* budget) const
@@ -83,6 +105,10 @@ CTemplateRootNode::~CTemplateRootNode() = default;
 std::unique_ptr<IParsedTemplateInstance> CTemplateRootNode::Instantiate(
     const Containers::IConstNamedAttributes& attributes, IParserElementHandler& handler, CReplayBudget* budget)
 {
+    // Every instance copies the parameters: paid for like replayed
+    // attributes. One the budget cannot pay for replays nothing.
+    if (budget)
+        budget->TakeBytes(GetAttributesCost() + AttributesCost(attributes));
     return std::make_unique<CParsedTemplateRootNodeInstance>(*this, attributes, handler, budget);
 }
 

@@ -6,6 +6,7 @@
 #include "core/serialization/ISerializable.h"
 #include "core/strings/CCharString.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
 
     const char* GetName() const { return m_name.GetString(); }
     const Containers::CNamedAttributes& GetAttributes() const { return m_attributes; }
+    // What replaying the attributes costs, in budget bytes: their text and
+    // a fixed cost each.
+    int64_t GetAttributesCost() const;
     size_t GetChildCount() const { return m_children.size(); }
     const CTemplateNode& GetChild(size_t index) const { return *m_children[index]; }
     void AppendChild(std::unique_ptr<CTemplateNode> child) { m_children.push_back(std::move(child)); }

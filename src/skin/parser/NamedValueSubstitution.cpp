@@ -1,6 +1,9 @@
 #include "skin/parser/NamedValueSubstitution.h"
 
 #include "core/containers/CNamedAttributes.h"
+#include "skin/parser/CReplayBudget.h"
+
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -9,12 +12,13 @@ namespace Morvo::AppEngine
 {
 
 bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::CCharString& text,
-                           char delimiter)
+                           char delimiter, CReplayBudget* budget)
 {
-    const std::string input = text.GetString();
-    size_t open = input.find(delimiter);
-    if (open == std::string::npos)
+    const char* start = text.GetString();
+    if (!std::strchr(start, delimiter))
         return false;
+    const std::string input = start;
+    size_t open = input.find(delimiter);
     std::string output;
     size_t copied = 0;
     bool changed = false;
@@ -26,11 +30,14 @@ bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::C
         const std::string name = input.substr(open + 1, close - open - 1);
         if (const char* value = map.GetValue(name.c_str()))
         {
+            const size_t length = std::strlen(value);
+            if (budget && !budget->TakeBytes(int64_t(length)))
+                return false;
             changed = true;
             // After a replacement the shared delimiter lies before `copied`.
             if (open > copied)
                 output.append(input, copied, open - copied);
-            output += value;
+            output.append(value, length);
             copied = close + 1;
         }
         open = close;
@@ -44,7 +51,7 @@ bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::C
 }
 
 bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map,
-                            Containers::INamedAttributes& attributes, char delimiter)
+                            Containers::INamedAttributes& attributes, char delimiter, CReplayBudget* budget)
 {
     // Pairs are collected first: writing values back while iterating the
     // same map is not safe.
@@ -55,7 +62,7 @@ bool SubstituteInAttributes(const Containers::IConstNamedAttributes& map,
     for (names->First(), values->First(); !names->IsEnd() && !values->IsEnd(); names->Next(), values->Next())
     {
         Core::CCharString value(values->GetValue());
-        if (SubstituteNamedValues(map, value, delimiter))
+        if (SubstituteNamedValues(map, value, delimiter, budget))
         {
             attributes.SetValue(names->GetValue(), value.GetString());
             changed = true;

@@ -134,7 +134,7 @@ TEST_F(PreprocessorTest, Repeats)
         {"<REPEAT count='2000000'><LABEL/></REPEAT><LABEL i='after'/>",
          false,
          {"<LABEL i=after>"},
-         {"E: Line 1: more than 1048576 elements replayed by templates and REPEAT"}},
+         {"E: Line 1: more than 131072 elements replayed by templates and REPEAT"}},
         // Template parameters are fixed in the body; the index is not a
         // parameter of the template.
         {"<TEMPLATE id='ROW' w='1'><REPEAT count='2'><LABEL w='$w$' i='$index$'/></REPEAT></TEMPLATE><ROW w='5'/>",
@@ -152,9 +152,9 @@ TEST_F(PreprocessorTest, NestedRepeatsShareTheBudget)
     m_parser.RegisterBeginElementHandler("TICK", new CCall([&] { ++ticks; }));
     EXPECT_FALSE(m_parser.ParseMemory("<SKIN><REPEAT count='1000' index_name='i'><REPEAT count='1000' index_name='j'>"
                                       "<TICK/></REPEAT></REPEAT><LABEL/></SKIN>"));
-    EXPECT_GT(ticks, 100000);
+    EXPECT_GT(ticks, 50000);
     EXPECT_LT(ticks, 1000000);
-    EXPECT_EQ(Messages(), (Events{"E: Line 1: more than 1048576 elements replayed by templates and REPEAT"}));
+    EXPECT_EQ(Messages(), (Events{"E: Line 1: more than 131072 elements replayed by templates and REPEAT"}));
     EXPECT_EQ(m_recorder.events.back(), "</SKIN>");
 }
 

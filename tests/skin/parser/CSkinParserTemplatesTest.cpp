@@ -154,15 +154,53 @@ TEST_F(TemplatesTest, SelfInstanceIsRefusedAtTheLimit)
 TEST_F(TemplatesTest, DoubleSelfInstanceStopsAtTheReplayBudget)
 {
     SKIP_UNDER_THREAD_SANITIZER();
-    // Without the budget the plays would double 128 times: the test's timeout
-    // catches that, not a clock here.
-    EXPECT_FALSE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'><T/><T/></TEMPLATE><T/><GROUP/></SKIN>"));
+    // 64 bytes that once cost seconds: without the budget the plays would
+    // double 128 times. The test's timeout catches that, not a clock here.
+    EXPECT_FALSE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'>CRE<T/><T/></TEMPLATE><T/><GROUP/></SKIN>"));
     EXPECT_EQ(Count(0), 1);
-    EXPECT_EQ(CountMessages(0, "Line 1: more than 1048576 elements replayed by templates and REPEAT"), 1);
+    EXPECT_EQ(CountMessages(0, "Line 1: more than 131072 elements replayed by templates and REPEAT"), 1);
     EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<GROUP>", "</GROUP>", "</SKIN>"}));
     // The next parse has a budget of its own.
     m_log.Clear();
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'><RECT/></TEMPLATE><T/></SKIN>"));
+    EXPECT_EQ(m_log.GetEntryCount(), 0);
+}
+
+// Few bytes of skin that ask for exponential text: each stops at the byte
+// budget with one Error, and the next document parses with a fresh one.
+TEST_F(TemplatesTest, TextThatGrowsStopsAtTheByteBudget)
+{
+    SKIP_UNDER_THREAD_SANITIZER();
+    const std::string wide(20000, 'x');
+    std::string manyAttributes;
+    for (int i = 0; i < 3000; ++i)
+        manyAttributes += " a" + std::to_string(i) + "=''";
+    std::string doubling = "<SKIN><VARIABLE id='v0' value='" + wide + "'/>";
+    for (int i = 1; i < 24; ++i)
+        doubling += "<VARIABLE id='v" + std::to_string(i) + "' value='$v" + std::to_string(i - 1) + "$$v" +
+                    std::to_string(i - 1) + "$'/>";
+    doubling += "<LABEL a='$v23$'/></SKIN>";
+    const std::string documents[] = {
+        doubling,
+        "<SKIN><TEMPLATE id='T'><RECT a='" + wide + "'/><T/><T/></TEMPLATE><T/></SKIN>",
+        "<SKIN><TEMPLATE id='T' p='" + wide + "'><RECT a='$p$$p$$p$'/><T/><T/></TEMPLATE><T/></SKIN>",
+        "<SKIN><TEMPLATE id='T'><RECT" + manyAttributes + "/><T/><T/></TEMPLATE><T/></SKIN>",
+        "<SKIN><TEMPLATE id='T'" + manyAttributes + "><T/><T/></TEMPLATE><T/></SKIN>",
+        "<SKIN><REPEAT count='100000'><RECT a='" + wide + "$index$'/></REPEAT></SKIN>",
+    };
+    const std::string error = "Line 1: more than 8388608 bytes of attributes made by templates, REPEAT and variables";
+    for (const std::string& document : documents)
+    {
+        SCOPED_TRACE(document.substr(0, 60));
+        m_log.Clear();
+        m_recorder.events.clear();
+        EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
+        EXPECT_EQ(CountMessages(0, error.c_str()), 1);
+        EXPECT_LT(CountEvents("<RECT>") + CountEvents("<LABEL>"), 1000);
+        m_log.Clear();
+        EXPECT_TRUE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T' w='2'><RECT w='$w$'/></TEMPLATE><T/></SKIN>"));
+        EXPECT_EQ(m_log.GetEntryCount(), 0);
+    }
 }
 
 TEST_F(TemplatesTest, TemplatesInstantiatingEachOtherHitTheNestingCap)

@@ -50,6 +50,15 @@ void ParseSkin(benchmark::State& state)
 }
 BENCHMARK(ParseSkin)->Unit(benchmark::kMillisecond);
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    all.reserve(text.size() * size_t(times));
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 // Small skins that make the pre-processor replay as much as its limits let
 // it: the time of each is what a downloaded skin can cost.
 std::string HostileSkin(int kind)
@@ -87,6 +96,11 @@ std::string HostileSkin(int kind)
             parameters += " a" + std::to_string(i) + "=''";
         return "<SKIN><TEMPLATE id='T'" + parameters + "><T/><T/></TEMPLATE><T/></SKIN>";
     }
+    case 8: // plain elements nested 300,000 deep
+        return "<SKIN>" + Repeated("<GROUP>", 300000) + Repeated("</GROUP>", 300000) + "</SKIN>";
+    case 9: // a template recording 80,000 levels
+        return "<SKIN><TEMPLATE id='T'>" + Repeated("<GROUP>", 80000) + Repeated("</GROUP>", 80000) +
+               "</TEMPLATE><T/></SKIN>";
     default: // a REPEAT of a long element
         return "<SKIN><REPEAT count='100000000'><KNOB a='" + wide + "$index$'/></REPEAT></SKIN>";
     }
@@ -103,5 +117,5 @@ void ParseHostileSkin(benchmark::State& state)
         benchmark::DoNotOptimize(parser.ParseMemory(skin.c_str()));
     state.counters["bytes"] = double(skin.size());
 }
-BENCHMARK(ParseHostileSkin)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ParseHostileSkin)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -109,21 +109,33 @@ public:
             count = 0;
         }
 
-        m_table->SetMin(min);
-        m_table->SetMax(max);
-        m_table->SetCount(count);
-
+        // The values are read before the table is sized: a stored count the
+        // stored values do not back would otherwise make a few bytes of
+        // document allocate megabytes.
         char* data = nullptr;
         int size = 0;
         const bool valuesRead = stream.ReadNewData("values", data, size);
         const std::unique_ptr<char[]> buffer(data);
-        if (valuesRead && int64_t(size) == int64_t(count) * int64_t(sizeof(T)))
+        const bool backed = valuesRead && int64_t(size) == int64_t(count) * int64_t(sizeof(T));
+        // Samples the stored count promises but the data lacks fail the read
+        // and change nothing.
+        if (!backed && count > 0 && !incremental)
+            return false;
+
+        m_table->SetMin(min);
+        m_table->SetMax(max);
+        if (backed)
         {
+            m_table->SetCount(count);
             if (count > 0)
                 std::memcpy(m_table->GetSamples(), buffer.get(), static_cast<size_t>(size));
             m_table->UpdateGuards();
         }
-        return (minRead && maxRead && valuesRead) || incremental;
+        else if (count == 0)
+        {
+            m_table->SetCount(0);
+        }
+        return (minRead && maxRead && backed) || incremental;
     }
 
 private:

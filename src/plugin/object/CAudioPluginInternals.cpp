@@ -13,8 +13,11 @@ CAudioPluginInternals::CAudioPluginInternals(const CAudioPluginDescriptor& descr
 
 IStaticSettings& CAudioPluginInternals::GetStaticSettings()
 {
-    static TAudioPluginConfig<CAudioPluginDllFilePaths> settings;
-    return settings;
+    // Never destroyed: a plug-in object released during static destruction
+    // (a host's global, the module unloading) still takes its listeners off
+    // these settings' events.
+    static auto* settings = new TAudioPluginConfig<CAudioPluginDllFilePaths>;
+    return *settings;
 }
 
 } // namespace Morvo::Audio::Plugin

@@ -58,7 +58,7 @@ bool IsWithinDepth(const FormulaNode* root, int limit)
 
 CFormulaParse::CFormulaParse(const char* text)
 {
-    if (!text || ParenthesisDepth(text) > kMaxParenthesisDepth)
+    if (!text || strnlen(text, kMaxLength + 1) > kMaxLength || ParenthesisDepth(text) > kMaxParenthesisDepth)
         return;
     // The text itself names the stream.
     auto* bytes = reinterpret_cast<pANTLR3_UINT8>(const_cast<char*>(text));

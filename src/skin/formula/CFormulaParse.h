@@ -23,6 +23,9 @@ public:
     // stack.
     static constexpr int kMaxParenthesisDepth = 64;
     static constexpr int kMaxTreeDepth = 256;
+    // Longer texts are refused unread: the recognizers' time and memory
+    // grow fast with the length, and no real formula comes near it.
+    static constexpr size_t kMaxLength = 64 * 1024;
 
     explicit CFormulaParse(const char* text);
     ~CFormulaParse();

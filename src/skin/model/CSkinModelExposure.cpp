@@ -21,7 +21,9 @@ void CSkinModelExposure::File(const char* text)
 // prefix ending before a "[": list[2].x gives list[2], list[2].x, list.
 void CSkinModelExposure::AddExposedPath(const char* path)
 {
-    if (!path || !*path)
+    // Every prefix is filed: a path past the limit would cost its length
+    // squared.
+    if (!path || !*path || strnlen(path, kMaxPathLength + 1) > kMaxPathLength)
         return;
     std::string prefix;
     for (const char* token = path;;)

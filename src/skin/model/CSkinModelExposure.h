@@ -19,6 +19,9 @@ public:
     CSkinModelExposure& operator=(const CSkinModelExposure&) = delete;
     ~CSkinModelExposure() override = default;
 
+    // Longer paths are refused: no model path comes near it.
+    static constexpr size_t kMaxPathLength = 1024;
+
     void AddExposedPath(const char* path) override;
     bool IsExposed(const char* path) const override;
     void Export(ISkinModelExposure& target, const char* prefix, const char* replacement) const override;

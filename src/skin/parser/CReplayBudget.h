@@ -21,6 +21,8 @@ public:
     // What one replayed attribute costs beyond its text: copying it into a
     // map of its own.
     static constexpr int64_t kBytesPerAttribute = 64;
+    // The longest value "$" substitution may make.
+    static constexpr int64_t kLongestValue = int64_t(1) << 20;
     static constexpr int kMaxNesting = 2048;
 
     explicit CReplayBudget(int64_t limit = kPerParse, int64_t bytes = kBytesPerParse)
@@ -32,7 +34,7 @@ public:
     // left, or no bytes are.
     bool Take()
     {
-        if (m_remaining <= 0 || m_outOfBytes)
+        if (m_remaining <= 0 || m_outOfBytes || m_longValue)
         {
             m_exhausted = true;
             return false;
@@ -65,6 +67,13 @@ public:
         m_bytesRemaining -= count;
         return true;
     }
+    // Substitution would make a value longer than kLongestValue: exhausted
+    // from then on.
+    void RefuseLongValue()
+    {
+        m_exhausted = true;
+        m_longValue = true;
+    }
     // One more replayed element open; false (and too deep from then on)
     // beyond the nesting limit. Every Enter is followed by a Leave.
     bool Enter()
@@ -79,6 +88,7 @@ public:
     int64_t GetRemaining() const { return m_remaining; }
     bool IsExhausted() const { return m_exhausted; }
     bool IsOutOfBytes() const { return m_outOfBytes; }
+    bool HasRefusedLongValue() const { return m_longValue; }
     bool IsTooDeep() const { return m_tooDeep; }
     void Reset()
     {
@@ -86,6 +96,7 @@ public:
         m_bytesRemaining = m_bytesLimit;
         m_exhausted = false;
         m_outOfBytes = false;
+        m_longValue = false;
         m_nesting = 0;
         m_tooDeep = false;
     }
@@ -97,6 +108,7 @@ private:
     int64_t m_bytesRemaining;
     bool m_exhausted = false;
     bool m_outOfBytes = false;
+    bool m_longValue = false;
     int m_nesting = 0;
     bool m_tooDeep = false;
 };

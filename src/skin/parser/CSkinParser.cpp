@@ -10,6 +10,8 @@
 
 #include <xercesc/sax/Locator.hpp>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace Morvo::AppEngine
@@ -174,7 +176,8 @@ bool CSkinParser::FileExists(const char* path)
     auto cached = m_fileCache.find(path);
     if (cached != m_fileCache.end())
         return cached->second;
-    const bool exists = System::FileExists(path);
+    struct stat status = {};
+    const bool exists = stat(path, &status) == 0 && S_ISREG(status.st_mode);
     m_fileCache.Insert(path, exists);
     return exists;
 }

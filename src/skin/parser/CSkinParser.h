@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Morvo::Core
@@ -46,6 +47,15 @@ public:
     static constexpr int kMaxTemplateInstances = 128;
     // Live template instances and REPEAT plays together.
     static constexpr int kMaxNestedPlays = 256;
+    // Files and bytes one top-level parse may include in all.
+    static constexpr int kMaxIncludedFiles = 1024;
+    static constexpr int64_t kMaxIncludedBytes = int64_t(64) << 20;
+    // Entity references one document may expand: Xerces expands about
+    // 15 MB a second, and one entity may be as long as the document.
+    // SKML's own variables do what entities would.
+    static constexpr unsigned kMaxEntityExpansions = 32;
+    // The longest external entity file read.
+    static constexpr int64_t kMaxEntityBytes = int64_t(16) << 20;
 
     // The serialisable view of a parser's state that sub-documents inherit:
     // mask 1 the root folder and current file, 8 the definitions, 4 the
@@ -97,6 +107,11 @@ public:
     const char* GetCurrentElementName() const { return m_currentElementName.GetString(); }
     const char* GetCurrentFile() const { return m_currentFile.GetString(); }
     const char* GetRootFolder() const { return m_rootFolder.GetString(); }
+    // Includes and external entities are read only from regular files below
+    // the top-level file's folder (the root folder while parsing memory) or
+    // a folder added here, real paths compared: a downloaded skin reads
+    // nothing else.
+    void AddIncludeRoot(const char* folder);
     int GetCurrentLine() const;
     int GetCurrentColumn() const;
     int GetElementDepth() const { return m_elementDepth; }
@@ -126,7 +141,11 @@ public:
     std::unique_ptr<Serialization::ISerializable> CreatePublicState(int mask);
 
     // Cached existence test; false for a null or empty path.
+    // A regular file (not a folder, device or pipe) at `path`.
     bool FileExists(const char* path);
+    // Empty when `path` may be read as an include or entity (its size
+    // then in `size`), else why not.
+    std::string CheckReadable(const char* path, int64_t& size) const;
     void ClearFileCache();
 
     // File-path attributes resolved against the root folder; new[] texts the
@@ -254,6 +273,10 @@ private:
     Core::CCharString m_rootElementName;
     Core::CCharString m_currentFile;
     Core::CCharString m_rootFolder;
+    std::vector<std::string> m_includeRoots;
+    int m_includedFiles = 0;
+    int64_t m_includedBytes = 0;
+    bool m_includeCapReported = false;
     std::set<Core::CCharString> m_includedOnce;
     std::deque<SOpenInstance> m_openInstances;
     std::vector<IParsedTemplateInstance*> m_parameterScopes;
@@ -268,6 +291,9 @@ private:
     mutable CReplayBudget m_replayBudget;
     bool m_budgetReported = false;
     bool m_nestingReported = false;
+    // Templates (and "REPEAT") whose refused recursion was logged in this
+    // parse: a refusal repeats on every play that reaches it.
+    std::set<Core::CCharString> m_recursionReported;
     // Steps of definition expansion of the element being dispatched.
     int m_expansionSteps = 0;
     bool m_xercesInitialized = false;

@@ -16,7 +16,7 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
     bool result = true;
     if (m_repeatRecording)
     {
-        m_repeatRecorder.RecordBeginElement(name, attributes);
+        result = m_repeatRecorder.RecordBeginElement(name, attributes);
     }
     else if (m_insideDefine)
     {
@@ -38,7 +38,7 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
     }
     else if (m_templateRecording)
     {
-        m_templateRecorder.RecordBeginElement(name, attributes);
+        result = m_templateRecorder.RecordBeginElement(name, attributes);
     }
     else if (m_insideUndefine)
     {
@@ -110,8 +110,7 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
     if (m_contentRecorder)
     {
         ++m_recordingDepth;
-        m_contentRecorder->RecordBeginElement(name, attributes);
-        return true;
+        return m_contentRecorder->RecordBeginElement(name, attributes);
     }
 
     ++m_elementDepth;

@@ -163,8 +163,9 @@ bool CSkinParser::PlayRepeat(IParsedTemplate& body, const char* indexName, const
 {
     if (m_livePlays >= kMaxNestedPlays)
     {
-        Log(Core::IMessageLog::kWarning,
-            "Recursion detected: 'REPEAT' nests more than 256 template and REPEAT plays.");
+        if (m_recursionReported.insert(Core::CCharString("REPEAT")).second)
+            Log(Core::IMessageLog::kWarning,
+                "Recursion detected: 'REPEAT' nests more than 256 template and REPEAT plays.");
         return false;
     }
     if (!m_replayBudget.Take())

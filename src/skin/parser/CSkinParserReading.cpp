@@ -17,8 +17,12 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -44,7 +48,53 @@ bool HasUrlScheme(const char* systemId)
 }
 
 const XMLByte kNoBytes[1] = {0};
+
+// The real path of an existing file or folder; empty when it has none.
+std::string RealPath(const char* path)
+{
+    if (!path || !*path)
+        return {};
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path, nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+bool IsBelow(const std::string& real, const std::string& folder)
+{
+    if (folder.empty() || real.size() <= folder.size() || real.compare(0, folder.size(), folder) != 0)
+        return false;
+    return folder.back() == '/' || real[folder.size()] == '/';
+}
+
+// The size of a regular file; -1 for anything else.
+int64_t RegularFileSize(const char* path)
+{
+    struct stat status = {};
+    if (!path || stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return int64_t(status.st_size);
+}
 } // namespace
+
+void CSkinParser::AddIncludeRoot(const char* folder)
+{
+    std::string real = RealPath(folder);
+    if (!real.empty())
+        m_includeRoots.push_back(std::move(real));
+}
+
+std::string CSkinParser::CheckReadable(const char* path, int64_t& size) const
+{
+    const std::string real = RealPath(path);
+    size = real.empty() ? -1 : RegularFileSize(real.c_str());
+    if (size < 0)
+        return "not a regular file";
+    if (IsBelow(real, RealPath(m_rootFolder.GetString())))
+        return {};
+    for (const std::string& root : m_includeRoots)
+        if (IsBelow(real, root))
+            return {};
+    return "outside the skin's folders";
+}
 
 bool CSkinParser::BeginParse()
 {
@@ -66,12 +116,16 @@ bool CSkinParser::BeginParse()
     m_replayBudget.Reset();
     m_budgetReported = false;
     m_nestingReported = false;
+    m_recursionReported.clear();
     m_rootSeen = false;
     m_insideDefine = false;
     m_insideUndefine = false;
     m_elementDepth = 0;
     m_includeDepth = 0;
     m_refusedEntities = 0;
+    m_includedFiles = 0;
+    m_includedBytes = 0;
+    m_includeCapReported = false;
     m_ok = true;
     SetBuiltInVariables();
     return result;
@@ -159,7 +213,11 @@ std::unique_ptr<xercesc::SAX2XMLReader> CSkinParser::CreateReader()
     // Entities are resolved only by resolveEntity, never fetched by Xerces,
     // and their expansion is bounded.
     reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    m_securityManager.setEntityExpansionLimit(kMaxEntityExpansions);
     reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_securityManager);
+    // SKML names elements by their qualified names and has no namespaces;
+    // their bookkeeping costs quadratic time on deep nesting.
+    reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
     return reader;
 }
 
@@ -208,8 +266,34 @@ bool CSkinParser::ProcessInclude(const char* path)
     SetFileVariables();
 
     bool result = false;
-    if (FileExists(file.GetString()))
+    int64_t size = -1;
+    const std::string refusal = CheckReadable(file.GetString(), size);
+    if (RealPath(file.GetString()).empty())
     {
+        const std::string message = std::string(file.GetString()) + ": file does not exist";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
+    else if (!refusal.empty())
+    {
+        const std::string message = std::string(file.GetString()) + ": INCLUDE refused, " + refusal;
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
+    else if (m_includedFiles >= kMaxIncludedFiles || size > kMaxIncludedBytes - m_includedBytes)
+    {
+        // Once: every further INCLUDE of the parse meets the same cap.
+        if (std::exchange(m_includeCapReported, true))
+            return false;
+        const std::string message = std::string(file.GetString()) + ": INCLUDE refused, more than " +
+                                    (m_includedFiles >= kMaxIncludedFiles
+                                         ? std::to_string(kMaxIncludedFiles) + " files"
+                                         : std::to_string(kMaxIncludedBytes) + " bytes") +
+                                    " included";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
+    else
+    {
+        ++m_includedFiles;
+        m_includedBytes += size;
         xercesc::SAX2XMLReader* outerReader = m_reader;
         std::unique_ptr<xercesc::SAX2XMLReader> reader(CreateReader());
         m_reader = reader.get();
@@ -218,11 +302,6 @@ bool CSkinParser::ProcessInclude(const char* path)
         --m_includeDepth;
         reader.reset();
         m_reader = outerReader;
-    }
-    else
-    {
-        const std::string message = std::string(file.GetString()) + ": file does not exist";
-        Log(Core::IMessageLog::kError, message.c_str());
     }
 
     m_currentFile = savedFile;
@@ -310,6 +389,20 @@ xercesc::InputSource* CSkinParser::resolveEntity(const XMLCh*, const XMLCh* syst
         // Relative to the file that refers to the entity.
         std::unique_ptr<char[]> folder(System::CFilePath(m_currentFile).GetFolder());
         path.MakeAbsolute(folder[0] ? folder.get() : m_rootFolder.GetString());
+    }
+    // Local entities come from where includes may: a DTD must not pull in
+    // other files of the user's.
+    int64_t size = -1;
+    const std::string refusal = CheckReadable(path.GetString(), size);
+    if (!refusal.empty() || size > kMaxEntityBytes)
+    {
+        ++m_refusedEntities;
+        const std::string message = std::string(path.GetString()) + ": entity refused, " +
+                                    (refusal.empty() ? "longer than " + std::to_string(kMaxEntityBytes) + " bytes"
+                                                     : refusal);
+        Log(Core::IMessageLog::kError, message.c_str());
+        m_ok = false;
+        return new xercesc::MemBufInputSource(kNoBytes, 0, systemId);
     }
     const std::unique_ptr<XMLCh[]> local = detail::FromUtf8(path.GetString());
     return new xercesc::LocalFileInputSource(local.get());

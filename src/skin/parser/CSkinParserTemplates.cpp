@@ -29,18 +29,24 @@ bool CSkinParser::InstantiateTemplate(const char* name, IParsedTemplate& parsedT
     std::unique_ptr<IParsedTemplateInstance> instance;
     if (parsedTemplate.GetInstanceCount() >= kMaxTemplateInstances)
     {
-        const std::string message = "Recursion detected: '" + std::string(name) +
-                                    " has been recursively instantiated more than 128 times.";
-        Log(Core::IMessageLog::kWarning, message.c_str());
+        if (m_recursionReported.insert(Core::CCharString(name)).second)
+        {
+            const std::string message = "Recursion detected: '" + std::string(name) +
+                                        " has been recursively instantiated more than 128 times.";
+            Log(Core::IMessageLog::kWarning, message.c_str());
+        }
         result = false;
     }
     else if (m_livePlays >= kMaxNestedPlays)
     {
         // Templates that instantiate each other would otherwise nest 128
         // times their number deep.
-        const std::string message =
-            "Recursion detected: '" + std::string(name) + "' nests more than 256 template and REPEAT plays.";
-        Log(Core::IMessageLog::kWarning, message.c_str());
+        if (m_recursionReported.insert(Core::CCharString(name)).second)
+        {
+            const std::string message =
+                "Recursion detected: '" + std::string(name) + "' nests more than 256 template and REPEAT plays.";
+            Log(Core::IMessageLog::kWarning, message.c_str());
+        }
         result = false;
     }
     else
@@ -95,7 +101,10 @@ void CSkinParser::CheckReplayBudget()
         m_ok = false;
         const std::string message =
             "Line " + std::to_string(GetCurrentLine()) +
-            (m_replayBudget.IsOutOfBytes()
+            (m_replayBudget.HasRefusedLongValue()
+                 ? ": a substituted value would be longer than " + std::to_string(CReplayBudget::kLongestValue) +
+                       " bytes"
+             : m_replayBudget.IsOutOfBytes()
                  ? ": more than " + std::to_string(CReplayBudget::kBytesPerParse) +
                        " bytes of attributes made by templates, REPEAT and variables"
                  : ": more than " + std::to_string(CReplayBudget::kPerParse) +

@@ -27,7 +27,20 @@ CTemplateNode::CTemplateNode(const char* name, const Containers::IConstNamedAttr
 {
 }
 
-CTemplateNode::~CTemplateNode() = default;
+CTemplateNode::~CTemplateNode()
+{
+    // A skin may record thousands of levels: children are released here one
+    // at a time, never through nested destructor calls.
+    std::vector<std::unique_ptr<CTemplateNode>> pending = std::move(m_children);
+    while (!pending.empty())
+    {
+        std::unique_ptr<CTemplateNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<CTemplateNode>& child : node->m_children)
+            pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 namespace
 {
@@ -70,6 +83,16 @@ bool CTemplateNode::SerializeTo(Serialization::IWriteDataStream& stream) const
 
 bool CTemplateNode::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
+    // Recording keeps trees within the replay depth; a stored one deeper
+    // than that is refused before its nesting can exhaust the stack.
+    static thread_local int depth = 0;
+    if (depth >= CReplayBudget::kMaxNesting)
+        return false;
+    struct SLevel
+    {
+        SLevel() { ++depth; }
+        ~SLevel() { --depth; }
+    } level;
     char* name = nullptr;
     const bool nameRead = stream.ReadNewString(kNameKey, name);
     if (nameRead)

@@ -1,5 +1,6 @@
 #include "skin/parser/CTemplateParser.h"
 
+#include "skin/parser/CReplayBudget.h"
 #include "skin/parser/TSerializableNamedPointer.h"
 
 #include "core/containers/CNamedAttributes.h"
@@ -123,12 +124,25 @@ bool CTemplateParser::CreateTemplate(const char* id, const Containers::IConstNam
     return true;
 }
 
-void CTemplateParser::RecordBeginElement(const char* name, const Containers::IConstNamedAttributes& attributes)
+bool CTemplateParser::RecordBeginElement(const char* name, const Containers::IConstNamedAttributes& attributes)
 {
     if (m_templateElementName == name)
         ++m_nestingCount;
     if (m_openNodes.empty())
-        return;
+        return true;
+    // The root counts as no level: its children are replayed at depth 1.
+    if (m_skippedDepth > 0 || int(m_openNodes.size()) > CReplayBudget::kMaxNesting)
+    {
+        ++m_skippedDepth;
+        if (m_depthReported)
+            return false;
+        m_depthReported = true;
+        const std::string message = std::string(name) + ": elements nest more than " +
+                                    std::to_string(CReplayBudget::kMaxNesting) +
+                                    " deep in a recording; the deeper ones are left out";
+        Log(Core::IMessageLog::kError, message.c_str());
+        return false;
+    }
     std::unique_ptr<CTemplateNode> node;
     if (m_innerContentName.GetLength() > 0 && m_innerContentName == name && m_nestingCount == 0)
     {
@@ -149,11 +163,14 @@ void CTemplateParser::RecordBeginElement(const char* name, const Containers::ICo
     CTemplateNode* recorded = node.get();
     m_openNodes.back()->AppendChild(std::move(node));
     m_openNodes.push_back(recorded);
+    return true;
 }
 
 void CTemplateParser::RecordEndElement(const char* name)
 {
-    if (!m_openNodes.empty())
+    if (m_skippedDepth > 0)
+        --m_skippedDepth;
+    else if (!m_openNodes.empty())
         m_openNodes.pop_back();
     if (m_templateElementName == name)
         --m_nestingCount;
@@ -164,6 +181,8 @@ bool CTemplateParser::EndDefinition()
     if (!m_openNodes.empty())
         m_openNodes.pop_back();
     m_innerContentUsed = false;
+    m_skippedDepth = 0;
+    m_depthReported = false;
     return true;
 }
 
@@ -177,6 +196,8 @@ bool CTemplateParser::ClosesDefinition(const char* name) const
 void CTemplateParser::Reset()
 {
     m_openNodes.clear();
+    m_skippedDepth = 0;
+    m_depthReported = false;
     m_templates.Clear();
     m_nestingCount = 0;
     m_innerContentUsed = false;

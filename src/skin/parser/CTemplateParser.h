@@ -60,7 +60,9 @@ public:
     // it is missing or taken. The content is swallowed then.
     virtual bool BeginDefinition(const Containers::IConstNamedAttributes& attributes);
     virtual bool EndDefinition();
-    virtual void RecordBeginElement(const char* name, const Containers::IConstNamedAttributes& attributes);
+    // False with an Error (once per recording) when the element would nest
+    // deeper than replay may go: it and its content are left out.
+    virtual bool RecordBeginElement(const char* name, const Containers::IConstNamedAttributes& attributes);
     virtual void RecordEndElement(const char* name);
     // A new template without "id" among its defaults; false when the id is
     // taken (the first template stays).
@@ -86,6 +88,9 @@ private:
     Core::CCharString m_innerContentName;
     bool m_innerContentUsed = false;
     int m_nestingCount = 0;
+    // Open elements left out for their depth.
+    int m_skippedDepth = 0;
+    bool m_depthReported = false;
 };
 
 } // namespace Morvo::AppEngine

@@ -31,6 +31,11 @@ bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::C
         if (const char* value = map.GetValue(name.c_str()))
         {
             const size_t length = std::strlen(value);
+            if (budget && int64_t(output.size() + (open - copied) + length) > CReplayBudget::kLongestValue)
+            {
+                budget->RefuseLongValue();
+                return false;
+            }
             if (budget && !budget->TakeBytes(int64_t(length)))
                 return false;
             changed = true;

@@ -12,8 +12,9 @@ class CReplayBudget;
 // The scan runs over the input only, so values are never scanned again; an
 // unknown name keeps its delimiters, and the closing delimiter of a
 // candidate also opens the next one. True when something was replaced.
-// With a budget, every value put in is paid for in bytes first; one it
-// cannot pay for leaves the text as it was (false).
+// With a budget, every value put in is paid for in bytes first, and the
+// result may not pass CReplayBudget::kLongestValue; either refusal leaves
+// the text as it was (false).
 bool SubstituteNamedValues(const Containers::IConstNamedAttributes& map, Core::CCharString& text,
                            char delimiter = '$', CReplayBudget* budget = nullptr);
 

@@ -110,15 +110,19 @@ TEST(TLookupTableSerializerTest, EmptyTableRoundTripsAndStaysEmpty)
     EXPECT_EQ(target.GetValue(0.5), 0.0);
 }
 
-TEST(TLookupTableSerializerTest, ValuesOfTheWrongSizeAreIgnoredButTheReadSucceeds)
+// A count the stored values do not back once sized the table anyway (13 KB
+// of XML made 407 MB) and reported success: it fails and changes nothing.
+TEST(TLookupTableSerializerTest, ValuesOfTheWrongSizeFailTheReadAndChangeNothing)
 {
-    CMemDataObject stream = Write(MakeTable<DoubleLinear>({1, 2, 3}, 0, 1));
-    stream.WriteInt("valuesCount", 4);
-    DoubleLinear target = MakeTable<DoubleLinear>({7, 8}, 5, 6);
-    EXPECT_TRUE(Read(target, stream));
-    EXPECT_EQ(target.GetCount(), 4);
-    EXPECT_EQ(Samples(target), (std::vector<double>{7, 8, 0, 0}));
-    EXPECT_EQ(target.GetMin(), 0.0);
+    for (int count : {4, 2, 1 << 20})
+    {
+        CMemDataObject stream = Write(MakeTable<DoubleLinear>({1, 2, 3}, 0, 1));
+        stream.WriteInt("valuesCount", count);
+        DoubleLinear target = MakeTable<DoubleLinear>({7, 8}, 5, 6);
+        EXPECT_FALSE(Read(target, stream)) << count;
+        EXPECT_EQ(Samples(target), (std::vector<double>{7, 8})) << count;
+        EXPECT_EQ(target.GetMin(), 5.0) << count;
+    }
 }
 
 TEST(TLookupTableSerializerTest, MissingValuesResetUnlessTheStreamIsIncremental)
@@ -137,11 +141,12 @@ TEST(TLookupTableSerializerTest, MissingValuesResetUnlessTheStreamIsIncremental)
     EXPECT_EQ(kept.GetMax(), 10.0);
     EXPECT_EQ(Samples(kept), (std::vector<double>{1, 2, 3}));
 
-    // A float table does not take doubles.
+    // A float table does not take doubles, and keeps what it had.
     CMemDataObject doubles = Write(MakeTable<DoubleLinear>({1, 2}, 0, 1));
     FloatSpline floats = MakeTable<FloatSpline>({4}, 1, 2);
     EXPECT_FALSE(Read(floats, doubles));
-    EXPECT_EQ(floats.GetMin(), 0.0f);
+    EXPECT_EQ(floats.GetMin(), 1.0f);
+    EXPECT_EQ(floats.GetCount(), 1);
 }
 
 TEST(TLookupTableSerializerTest, ImplausibleCountIsRefusedAndChangesNothing)

@@ -127,42 +127,51 @@ TEST(CAudioPluginInternalsTest, ChangesBeforeTheFirstBlockReachTheEffectAtOnce)
     }
 }
 
+// Also with a host that posts its changes: render then reads the inputs
+// only after a post, and a glide under way goes on without one.
 TEST(CAudioPluginInternalsTest, ShortBlocksContinueAGlideOfTenMillisecondsAndStepsSwitchAtOnce)
 {
-    auto* effect = new CFakeEffect(false);
-    CPluginFixture f(effect, "glide");
-    f.plugin.Initialize(44100.0, CProcessSettings());
-    EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
-    // "Level" (continuous) from 0.5 to 1 and "Mode" (stepped) from 1 to 3.
-    f.inputs.GetItem(1).SetValue(1.0);
-    f.inputs.GetItem(2).SetValue(3.0);
-    std::vector<double> levels;
-    for (int block = 0; block < 8; ++block)
+    for (const bool posted : {false, true})
     {
-        const auto* changes = f.plugin.GetPropertyChanges(64);
-        if (!changes)
-            break;
-        const auto& next = changes->GetNextProperties();
-        levels.push_back(next.GetParamsValues().GetValue(0));
-        // The step lands at the end of the first block, whole.
-        EXPECT_EQ(next.GetParamsValues().GetValue(1), 3.0) << block;
-        EXPECT_EQ(next.GetDirtyFlags(Audio::DSP::kParamsKind).Get(1).IsDirty(), block == 0) << block;
-        f.plugin.CommitPropertyChanges();
-    }
-    // 441 frames in blocks of 64: seven blocks, even steps, the last exact.
-    ASSERT_EQ(levels.size(), 7u);
-    for (size_t b = 0; b + 1 < levels.size(); ++b)
-        EXPECT_NEAR(levels[b], 0.5 + 0.5 * 64.0 * double(b + 1) / 441.0, 1e-12) << b;
-    EXPECT_EQ(levels.back(), 1.0);
-    EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
+        SCOPED_TRACE(posted ? "posted" : "read every block");
+        auto* effect = new CFakeEffect(false);
+        CPluginFixture f(effect, "glide");
+        f.plugin.SetParamChangesPosted(posted);
+        f.plugin.Initialize(44100.0, CProcessSettings());
+        EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
+        // "Level" (continuous) from 0.5 to 1 and "Mode" (stepped) from 1 to 3.
+        f.inputs.GetItem(1).SetValue(1.0);
+        f.inputs.GetItem(2).SetValue(3.0);
+        f.plugin.PostParamChange();
+        std::vector<double> levels;
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto* changes = f.plugin.GetPropertyChanges(64);
+            if (!changes)
+                break;
+            const auto& next = changes->GetNextProperties();
+            levels.push_back(next.GetParamsValues().GetValue(0));
+            // The step lands at the end of the first block, whole.
+            EXPECT_EQ(next.GetParamsValues().GetValue(1), 3.0) << block;
+            EXPECT_EQ(next.GetDirtyFlags(Audio::DSP::kParamsKind).Get(1).IsDirty(), block == 0) << block;
+            f.plugin.CommitPropertyChanges();
+        }
+        // 441 frames in blocks of 64: seven blocks, even steps, the last exact.
+        ASSERT_EQ(levels.size(), 7u);
+        for (size_t b = 0; b + 1 < levels.size(); ++b)
+            EXPECT_NEAR(levels[b], 0.5 + 0.5 * 64.0 * double(b + 1) / 441.0, 1e-12) << b;
+        EXPECT_EQ(levels.back(), 1.0);
+        EXPECT_EQ(f.plugin.GetPropertyChanges(64), nullptr);
 
-    // Blocks of 10 ms or more glide within the block, as one block always did.
-    f.inputs.GetItem(1).SetValue(0.25);
-    const auto* changes = f.plugin.GetPropertyChanges(441);
-    ASSERT_NE(changes, nullptr);
-    EXPECT_EQ(changes->GetNextProperties().GetParamsValues().GetValue(0), 0.25);
-    f.plugin.CommitPropertyChanges();
-    EXPECT_EQ(f.plugin.GetPropertyChanges(441), nullptr);
+        // Blocks of 10 ms or more glide within the block, as one block always did.
+        f.inputs.GetItem(1).SetValue(0.25);
+        f.plugin.PostParamChange();
+        const auto* changes = f.plugin.GetPropertyChanges(441);
+        ASSERT_NE(changes, nullptr);
+        EXPECT_EQ(changes->GetNextProperties().GetParamsValues().GetValue(0), 0.25);
+        f.plugin.CommitPropertyChanges();
+        EXPECT_EQ(f.plugin.GetPropertyChanges(441), nullptr);
+    }
 }
 
 TEST(CAudioPluginInternalsTest, ValuesReachTheEffectNormalisedAndHostsKeepTheirs)

@@ -96,3 +96,15 @@ TEST(CFormulaParseTest, DepthLimits)
     sum += "+1";
     EXPECT_EQ(Parse(sum.c_str()), "null");
 }
+
+// 400 KB of formula once cost seconds and hundreds of MB in the
+// recognizers; texts past the length limit are refused unread.
+TEST(CFormulaParseTest, LengthLimit)
+{
+    std::string spaced = "1";
+    spaced.resize(CFormulaParse::kMaxLength, ' ');
+    EXPECT_EQ(Parse(spaced.c_str()), "1");
+    spaced += ' ';
+    EXPECT_EQ(Parse(spaced.c_str()), "null");
+    EXPECT_EQ(Parse(std::string(400000, '1').c_str()), "null");
+}

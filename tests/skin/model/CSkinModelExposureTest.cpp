@@ -100,3 +100,22 @@ TEST(SkinModelExposure, ExportRewritesThePrefix)
     EXPECT_FALSE(source.IsExposed("host"));
     EXPECT_FALSE(source.IsExposed("host.fx.y"));
 }
+
+// A 200 KB path of dots once filed 100,000 prefixes of itself (4 GB
+// copied); paths past the limit are refused whole.
+TEST(SkinModelExposure, OverlongPathsAreRefused)
+{
+    std::string longest(CSkinModelExposure::kMaxPathLength, 'b');
+    for (size_t i = 1; i < longest.size(); i += 2)
+        longest[i] = '.';
+    std::string dots;
+    for (int i = 0; i < 100000; ++i)
+        dots += "a.";
+    CSkinModelExposure exposure;
+    exposure.AddExposedPath(longest.c_str());
+    exposure.AddExposedPath((longest + ".c").c_str());
+    exposure.AddExposedPath(dots.c_str());
+    EXPECT_TRUE(exposure.IsExposed(longest.c_str()));
+    EXPECT_FALSE(exposure.IsExposed((longest + ".c").c_str()));
+    EXPECT_FALSE(exposure.IsExposed(dots.c_str()));
+}

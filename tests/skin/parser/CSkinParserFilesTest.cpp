@@ -1,5 +1,8 @@
 #include "ParserTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <clocale>
 
 using namespace SkinTest;
@@ -104,4 +107,69 @@ TEST_F(ParserFilesTest, RelativePathsResolveAgainstTheRootFolder)
     WriteFile("b.xml", "<KNOB id='b'/>");
     EXPECT_TRUE(m_parser.ParseFile(PathOf("skin.xml").c_str()));
     EXPECT_EQ(m_recorder.events[1], "<KNOB id=b>");
+}
+
+// A downloaded skin reads regular files below its own folder (or a folder
+// the owner adds) and nothing else; and one parse includes a bounded
+// number of files, so a file that includes itself twice, or an INCLUDE
+// repeated 60,000 times, ends quickly with an Error.
+TEST_F(ParserFilesTest, IncludesAreConfinedToTheSkinsFoldersAndBounded)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvo-elsewhere-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string elsewhere = pattern + "/";
+    std::ofstream(elsewhere + "secret.xml") << "<KNOB id='secret'/>";
+    std::filesystem::create_symlink(elsewhere + "secret.xml", PathOf("link.xml"));
+    ASSERT_EQ(mkfifo(PathOf("pipe.xml").c_str(), 0600), 0);
+    WriteFile("sub/part.xml", "<KNOB id='part'/>");
+    WriteFile("twice.xml", "<GROUP><INCLUDE file='twice.xml'/><INCLUDE file='twice.xml'/></GROUP>");
+
+    struct Case
+    {
+        std::string include;
+        std::string error; // empty when the include is read
+    };
+    const Case cases[] = {
+        {"sub/part.xml", ""},
+        {"../" + std::filesystem::path(pattern).filename().string() + "/secret.xml",
+         "INCLUDE refused, outside the skin's folders"},
+        {elsewhere + "secret.xml", "INCLUDE refused, outside the skin's folders"},
+        {"link.xml", "INCLUDE refused, outside the skin's folders"},
+        {"pipe.xml", "INCLUDE refused, not a regular file"},
+        {"sub", "INCLUDE refused, not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.include);
+        m_log.Clear();
+        m_recorder.events.clear();
+        WriteFile("skin.xml", "<SKIN><INCLUDE file='" + c.include + "'/></SKIN>");
+        EXPECT_EQ(m_parser.ParseFile(PathOf("skin.xml").c_str()), c.error.empty());
+        const std::vector<std::string> messages = Messages();
+        if (c.error.empty())
+            EXPECT_TRUE(messages.empty());
+        else
+            EXPECT_TRUE(messages.size() == 1 && messages[0].ends_with(c.error)) << messages.front();
+        EXPECT_EQ(std::count(m_recorder.events.begin(), m_recorder.events.end(), "<KNOB id=secret>"), 0);
+    }
+
+    // A folder the owner adds is readable too.
+    m_log.Clear();
+    m_parser.AddIncludeRoot(elsewhere.c_str());
+    WriteFile("skin.xml", "<SKIN><INCLUDE file='" + elsewhere + "secret.xml'/></SKIN>");
+    EXPECT_TRUE(m_parser.ParseFile(PathOf("skin.xml").c_str()));
+
+    const std::string tooMany = "INCLUDE refused, more than 1024 files included";
+    for (const char* top : {"twice.xml", "repeat.xml"})
+    {
+        SCOPED_TRACE(top);
+        WriteFile("repeat.xml", "<SKIN><REPEAT count='60000'><INCLUDE file='sub/part.xml'/></REPEAT></SKIN>");
+        m_log.Clear();
+        EXPECT_FALSE(m_parser.ParseFile(PathOf(top).c_str()));
+        int refusals = 0;
+        for (const std::string& message : Messages())
+            refusals += message.ends_with(tooMany);
+        EXPECT_EQ(refusals, 1);
+    }
+    std::filesystem::remove_all(elsewhere);
 }

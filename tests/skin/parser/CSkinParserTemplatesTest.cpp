@@ -159,6 +159,8 @@ TEST_F(TemplatesTest, DoubleSelfInstanceStopsAtTheReplayBudget)
     EXPECT_FALSE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'>CRE<T/><T/></TEMPLATE><T/><GROUP/></SKIN>"));
     EXPECT_EQ(Count(0), 1);
     EXPECT_EQ(CountMessages(0, "Line 1: more than 131072 elements replayed by templates and REPEAT"), 1);
+    // Every play past the cap is refused; the log says so once.
+    EXPECT_EQ(Count(Morvo::Core::IMessageLog::kWarning), 1);
     EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<GROUP>", "</GROUP>", "</SKIN>"}));
     // The next parse has a budget of its own.
     m_log.Clear();
@@ -167,7 +169,8 @@ TEST_F(TemplatesTest, DoubleSelfInstanceStopsAtTheReplayBudget)
 }
 
 // Few bytes of skin that ask for exponential text: each stops at the byte
-// budget with one Error, and the next document parses with a fresh one.
+// budget or the longest value with one Error, and the next document parses
+// with a fresh budget.
 TEST_F(TemplatesTest, TextThatGrowsStopsAtTheByteBudget)
 {
     SKIP_UNDER_THREAD_SANITIZER();
@@ -180,16 +183,17 @@ TEST_F(TemplatesTest, TextThatGrowsStopsAtTheByteBudget)
         doubling += "<VARIABLE id='v" + std::to_string(i) + "' value='$v" + std::to_string(i - 1) + "$$v" +
                     std::to_string(i - 1) + "$'/>";
     doubling += "<LABEL a='$v23$'/></SKIN>";
-    const std::string documents[] = {
-        doubling,
-        "<SKIN><TEMPLATE id='T'><RECT a='" + wide + "'/><T/><T/></TEMPLATE><T/></SKIN>",
-        "<SKIN><TEMPLATE id='T' p='" + wide + "'><RECT a='$p$$p$$p$'/><T/><T/></TEMPLATE><T/></SKIN>",
-        "<SKIN><TEMPLATE id='T'><RECT" + manyAttributes + "/><T/><T/></TEMPLATE><T/></SKIN>",
-        "<SKIN><TEMPLATE id='T'" + manyAttributes + "><T/><T/></TEMPLATE><T/></SKIN>",
-        "<SKIN><REPEAT count='100000'><RECT a='" + wide + "$index$'/></REPEAT></SKIN>",
+    const std::string budget = "Line 1: more than 8388608 bytes of attributes made by templates, REPEAT and variables";
+    const std::string tooLong = "Line 1: a substituted value would be longer than 1048576 bytes";
+    const std::pair<std::string, std::string> cases[] = {
+        {doubling, tooLong},
+        {"<SKIN><TEMPLATE id='T'><RECT a='" + wide + "'/><T/><T/></TEMPLATE><T/></SKIN>", budget},
+        {"<SKIN><TEMPLATE id='T' p='" + wide + "'><RECT a='$p$$p$$p$'/><T/><T/></TEMPLATE><T/></SKIN>", budget},
+        {"<SKIN><TEMPLATE id='T'><RECT" + manyAttributes + "/><T/><T/></TEMPLATE><T/></SKIN>", budget},
+        {"<SKIN><TEMPLATE id='T'" + manyAttributes + "><T/><T/></TEMPLATE><T/></SKIN>", budget},
+        {"<SKIN><REPEAT count='100000'><RECT a='" + wide + "$index$'/></REPEAT></SKIN>", budget},
     };
-    const std::string error = "Line 1: more than 8388608 bytes of attributes made by templates, REPEAT and variables";
-    for (const std::string& document : documents)
+    for (const auto& [document, error] : cases)
     {
         SCOPED_TRACE(document.substr(0, 60));
         m_log.Clear();
@@ -251,19 +255,24 @@ TEST_F(TemplatesTest, FatalErrorInsideAnInstanceLeavesTheParserReusable)
     EXPECT_EQ(m_recorder.events, (Events{"<SKIN>", "<LABEL>", "</LABEL>", "</SKIN>"}));
 }
 
+// 80,000 levels once overflowed the stack when the recording was released;
+// now recording stops at the replay depth and the rest is left out.
 TEST_F(TemplatesTest, DeepTemplateContentIsCutAtTheNestingLimit)
 {
+    SKIP_UNDER_THREAD_SANITIZER();
     std::string document = "<SKIN><TEMPLATE id='T'>";
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 80000; ++i)
         document += "<GROUP>";
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 80000; ++i)
         document += "</GROUP>";
     document += "</TEMPLATE><T/><T/><LABEL/></SKIN>";
     EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
-    // Each play opens the levels up to the limit and closes all of them.
+    // Each play opens the recorded levels and closes all of them.
     EXPECT_EQ(CountEvents("<GROUP>"), 2 * 2048);
     EXPECT_EQ(CountEvents("</GROUP>"), 2 * 2048);
     EXPECT_EQ(Messages(),
-              (Events{"E: Line 1: elements replayed by templates and REPEAT nest more than 2048 deep"}));
+              (Events{"E: GROUP: elements nest more than 2048 deep in a recording; the deeper ones are left out"}));
     EXPECT_EQ(CountEvents("<LABEL>"), 1);
+    m_log.Clear();
+    EXPECT_TRUE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'><LABEL/></TEMPLATE><T/></SKIN>"));
 }

@@ -101,6 +101,8 @@ std::string HostileSkin(int kind)
     case 9: // a template recording 80,000 levels
         return "<SKIN><TEMPLATE id='T'>" + Repeated("<GROUP>", 80000) + Repeated("</GROUP>", 80000) +
                "</TEMPLATE><T/></SKIN>";
+    case 10: // a REPEAT inside a REPEAT whose count is a formula
+        return "<SKIN><REPEAT count='100000'><REPEAT count='1-0000'><KNOB i='$index$'/></REPEAT></REPEAT></SKIN>";
     default: // a REPEAT of a long element
         return "<SKIN><REPEAT count='100000000'><KNOB a='" + wide + "$index$'/></REPEAT></SKIN>";
     }
@@ -117,5 +119,5 @@ void ParseHostileSkin(benchmark::State& state)
         benchmark::DoNotOptimize(parser.ParseMemory(skin.c_str()));
     state.counters["bytes"] = double(skin.size());
 }
-BENCHMARK(ParseHostileSkin)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ParseHostileSkin)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

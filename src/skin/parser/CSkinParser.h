@@ -19,8 +19,10 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Morvo::Core
@@ -50,6 +52,8 @@ public:
     // Files and bytes one top-level parse may include in all.
     static constexpr int kMaxIncludedFiles = 1024;
     static constexpr int64_t kMaxIncludedBytes = int64_t(64) << 20;
+    // Different formula texts one parse evaluates.
+    static constexpr int kMaxFormulas = 512;
     // Entity references one document may expand: Xerces expands about
     // 15 MB a second, and one entity may be as long as the document.
     // SKML's own variables do what entities would.
@@ -126,6 +130,10 @@ public:
     // A plain integer, or else the value of a constant formula truncated
     // toward zero; false with an Error (and 0) when neither gives an int.
     bool EvaluateIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name, int& value);
+    // The value of a constant formula; each text is parsed once a parse
+    // (a formula parse costs about half a millisecond whatever its length),
+    // and at most kMaxFormulas different ones, past which an Error.
+    bool EvaluateFormula(const char* text, double& value);
     // An integral value as its decimal text, otherwise 20 significant digits
     // in the classic locale.
     static Core::CCharString VariableNumberToText(double value);
@@ -277,6 +285,9 @@ private:
     int m_includedFiles = 0;
     int64_t m_includedBytes = 0;
     bool m_includeCapReported = false;
+    // Formula values by text in this parse; none for a text that failed.
+    std::unordered_map<std::string, std::optional<double>> m_formulaValues;
+    bool m_formulasReported = false;
     std::set<Core::CCharString> m_includedOnce;
     std::deque<SOpenInstance> m_openInstances;
     std::vector<IParsedTemplateInstance*> m_parameterScopes;

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <locale>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace Morvo::AppEngine
 {
@@ -60,6 +62,34 @@ Core::CCharString CSkinParser::VariableNumberToText(double value)
     return Core::CCharString(stream.str().c_str());
 }
 
+bool CSkinParser::EvaluateFormula(const char* text, double& value)
+{
+    const auto known = m_formulaValues.find(text);
+    if (known != m_formulaValues.end())
+    {
+        value = known->second.value_or(0.0);
+        return known->second.has_value();
+    }
+    if (m_formulaValues.size() >= size_t(kMaxFormulas))
+    {
+        if (!std::exchange(m_formulasReported, true))
+        {
+            m_ok = false;
+            const std::string message = "Line " + std::to_string(GetCurrentLine()) + ": more than " +
+                                        std::to_string(kMaxFormulas) + " different formulas";
+            Log(Core::IMessageLog::kError, message.c_str());
+        }
+        return false;
+    }
+    const std::unique_ptr<Math::IConstant> constant = BuildConstantFormula(text);
+    std::optional<double> result;
+    if (constant)
+        result = constant->GetValue();
+    m_formulaValues.emplace(text, result);
+    value = result.value_or(0.0);
+    return result.has_value();
+}
+
 bool CSkinParser::EvaluateIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
                                        int& value)
 {
@@ -74,10 +104,10 @@ bool CSkinParser::EvaluateIntAttribute(const Containers::IConstNamedAttributes& 
         return true;
     }
     value = 0;
-    const std::unique_ptr<Math::IConstant> constant = BuildConstantFormula(text);
-    if (constant && IsIntValue(constant->GetValue()))
+    double result = 0.0;
+    if (EvaluateFormula(text, result) && IsIntValue(result))
     {
-        value = static_cast<int>(std::trunc(constant->GetValue()));
+        value = static_cast<int>(std::trunc(result));
         return true;
     }
     const std::string message =
@@ -102,14 +132,14 @@ bool CSkinParser::OnVariable(const Containers::IConstNamedAttributes& attributes
     }
     if (const char* formula = attributes.GetValue("formula"))
     {
-        const std::unique_ptr<Math::IConstant> constant = BuildConstantFormula(formula);
-        if (!constant)
+        double result = 0.0;
+        if (!EvaluateFormula(formula, result))
         {
             const std::string message = std::string(id) + ":'" + formula + "' is an invalid formula.";
             Log(Core::IMessageLog::kError, message.c_str());
             return false;
         }
-        m_variables.SetValue(id, VariableNumberToText(constant->GetValue()).GetString());
+        m_variables.SetValue(id, VariableNumberToText(result).GetString());
         return true;
     }
     const char* text = attributes.GetValue("value");

@@ -126,6 +126,8 @@ bool CSkinParser::BeginParse()
     m_includedFiles = 0;
     m_includedBytes = 0;
     m_includeCapReported = false;
+    m_formulaValues.clear();
+    m_formulasReported = false;
     m_ok = true;
     SetBuiltInVariables();
     return result;

@@ -1,5 +1,7 @@
 #include "ParserTestSupport.h"
+#include "support/SanitizerSkips.h"
 
+#include <algorithm>
 #include <clocale>
 
 using namespace SkinTest;
@@ -188,4 +190,25 @@ TEST_F(ParserFilesTest, BuiltInVariables)
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     EXPECT_EQ(values, (std::vector<std::string>{"Windows", "/usr/lib", "/usr/lib", "", m_root + "Papers", "x86",
                                                 "(none)"}));
+}
+
+// Found by fuzzing: a REPEAT inside a REPEAT with a formula for its count
+// parsed that formula on every outer play, half a millisecond each, for
+// tens of seconds. Each text is parsed once a parse, and a parse evaluates
+// a bounded number of different formulas.
+TEST_F(PreprocessorTest, FormulasAreParsedOnceAndBounded)
+{
+    SKIP_UNDER_THREAD_SANITIZER();
+    EXPECT_FALSE(m_parser.ParseMemory(
+        "<SKIN><REPEAT count='100000'><REPEAT count='1-0000'><LABEL i='$index$'/></REPEAT></REPEAT></SKIN>"));
+    EXPECT_EQ(Count(0), 1);
+
+    m_log.Clear();
+    EXPECT_FALSE(m_parser.ParseMemory("<SKIN><REPEAT count='1000' index_name='i'><REPEAT count='$i$-$i$+1'>"
+                                      "<LABEL/></REPEAT></REPEAT></SKIN>"));
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "E: Line 1: more than 512 different formulas"), 1);
+    m_log.Clear();
+    EXPECT_TRUE(m_parser.ParseMemory("<SKIN><VARIABLE id='v' formula='2*3'/><LABEL v='$v$'/></SKIN>"));
+    EXPECT_EQ(m_log.GetEntryCount(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include "core/log/IMessageLog.h"
 #include "script/CASScript.h"
+#include "script/ScriptFiles.h"
+#include "script/ScriptNesting.h"
 
 #include <angelscript/scriptbuilder.h>
 
@@ -24,6 +26,7 @@ void PrepareProcess()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        InstallScriptAllocator();
         asPrepareMultithread(nullptr);
         std::atexit([] { asUnprepareMultithread(); });
     });
@@ -58,7 +61,9 @@ bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
     m_engine->SetUserData(this);
 
     m_engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
-    m_engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
+    // A reference that may outlive what it refers to (an array element whose
+    // array the callee empties) is refused at compile time.
+    m_engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 0);
     m_engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
     m_engine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
     const int characterLiterals = m_engine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
@@ -83,6 +88,7 @@ bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
     m_context->SetLineCallback(asMETHOD(CASEngine, OnLine), this, asCALL_THISCALL);
 
     m_builder = new CScriptBuilder();
+    m_builder->SetIncludeCallback(&CASEngine::OnInclude, this);
     return true;
 }
 
@@ -170,24 +176,97 @@ void CASEngine::OnException(asIScriptContext* context)
 
 void CASEngine::OnLine(asIScriptContext* context)
 {
-    // The clock is read only now and then; once the limit has passed, every
-    // run still on the stack is aborted at its next cue.
-    if (!m_timedOut && (++m_lineCount % 1024 != 0 || std::chrono::steady_clock::now() < m_deadline))
-        return;
-    if (!m_timedOut && m_messageLog)
+    // Every line: a native call in a loop may take long, and the run ends at
+    // the first line past its deadline. Once the limit has passed, every run
+    // still on the stack is aborted at its next cue.
+    if (m_timedOut)
     {
-        std::string text = "Script aborted: ran for more than 5 s";
+        context->Abort();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    bool heapExceeded = false;
+    if (now >= m_nextHeapCheck)
+    {
+        m_nextHeapCheck = now + std::chrono::milliseconds(1);
+        const std::size_t heap = GetProcessHeapInUse();
+        heapExceeded = heap > m_heapAtStart && heap - m_heapAtStart > m_memory.GetLimit();
+    }
+    std::string reason;
+    if (m_memory.IsExceeded() || heapExceeded)
+        reason = "Script aborted: used more than " + std::to_string(m_memory.GetLimit() >> 20) + " MiB of memory";
+    else if (now >= m_deadline)
+        reason = "Script aborted: ran for more than 5 s";
+    else
+        return;
+    if (m_messageLog)
+    {
         const char* section = nullptr;
         context->GetLineNumber(0, nullptr, &section);
         if (section && *section)
         {
-            text += " in ";
-            text += section;
+            reason += " in ";
+            reason += section;
         }
-        m_messageLog->Log(Core::IMessageLog::kError, text.c_str(), 0);
+        m_messageLog->Log(Core::IMessageLog::kError, reason.c_str(), 0);
     }
     m_timedOut = true;
     context->Abort();
+}
+
+bool CASEngine::IsPastDeadline() const
+{
+    return m_runDepth > 0 && (m_timedOut || std::chrono::steady_clock::now() >= m_deadline);
+}
+
+bool CASEngine::RefuseDeepNesting(const char* section, std::string_view code, int lineOffset)
+{
+    const SScriptPosition deepest = FindExcessiveNesting(code);
+    if (!deepest.line || !m_engine)
+        return false;
+    const std::string message = "Script nests deeper than " + std::to_string(kMaxScriptNesting) + " levels";
+    m_engine->WriteMessage(section ? section : "", lineOffset + deepest.line, deepest.column, asMSGTYPE_ERROR,
+                           message.c_str());
+    return true;
+}
+
+bool CASEngine::AddCheckedSection(const std::string& sectionName, const std::string& code)
+{
+    if (RefuseDeepNesting(sectionName.c_str(), code, 0))
+    {
+        m_sectionRefused = true;
+        return false;
+    }
+    return m_builder->AddSectionFromMemory(sectionName.c_str(), code.c_str(), static_cast<unsigned>(code.size()), 0) >= 0;
+}
+
+bool CASEngine::AddCheckedFile(const std::string& fileName)
+{
+    std::string code;
+    const std::string path = AbsolutePath(fileName);
+    if (!ReadScriptFile(path.c_str(), code))
+    {
+        const std::string message = "Cannot read the script file \"" + fileName + "\"";
+        m_engine->WriteMessage(path.c_str(), 0, 0, asMSGTYPE_ERROR, message.c_str());
+        m_sectionRefused = true;
+        return false;
+    }
+    return AddCheckedSection(path, code);
+}
+
+int CASEngine::OnInclude(const char* include, const char* from, CScriptBuilder*, void* engine)
+{
+    // As the builder resolves an include itself: relative to the including
+    // section's folder.
+    std::string path = include ? include : "";
+    const std::string origin = from ? from : "";
+    if (!path.empty() && path[0] != '/' && path[0] != '\\' && path.find(':') == std::string::npos)
+    {
+        const std::string::size_type slash = origin.find_last_of("/\\");
+        if (slash != std::string::npos)
+            path = origin.substr(0, slash + 1) + path;
+    }
+    return static_cast<CASEngine*>(engine)->AddCheckedFile(path) ? 0 : -1;
 }
 
 bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
@@ -201,6 +280,7 @@ bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
     // fragments stop running instead.
     if (asIScriptModule* replaced = m_engine->GetModule(name ? name : "", asGM_ONLY_IF_EXISTS))
         ReleaseScripts(replaced);
+    m_sectionRefused = false;
     const int result = m_builder->StartNewModule(m_engine, name ? name : "");
     m_module = m_builder->GetModule();
     return result >= 0;
@@ -216,7 +296,7 @@ bool CASEngine::AddScriptFile(const char* fileName, Core::IMessageLog* log)
     const CLogScope scope(*this, log);
     if (!fileName || !EnsureModule())
         return false;
-    return m_builder->AddSectionFromFile(fileName) >= 0;
+    return AddCheckedFile(fileName);
 }
 
 bool CASEngine::AddScriptCode(const char* sectionName, const char* code, Core::IMessageLog* log)
@@ -224,7 +304,7 @@ bool CASEngine::AddScriptCode(const char* sectionName, const char* code, Core::I
     const CLogScope scope(*this, log);
     if (!code || !EnsureModule())
         return false;
-    return m_builder->AddSectionFromMemory(sectionName ? sectionName : "", code, 0, 0) >= 0;
+    return AddCheckedSection(sectionName ? sectionName : "", code);
 }
 
 bool CASEngine::BuildModule(Core::IMessageLog* log)
@@ -235,7 +315,11 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     // Building again discards what the module held before.
     if (m_module->GetFunctionCount() > 0 || m_module->GetGlobalVarCount() > 0 || m_module->GetObjectTypeCount() > 0)
         ReleaseScripts(m_module);
-    return m_builder->BuildModule() >= 0;
+    // A section refused since the module began fails the build as well, so
+    // the module never runs without it.
+    const bool built = m_builder->BuildModule() >= 0;
+    const bool refused = std::exchange(m_sectionRefused, false);
+    return built && !refused;
 }
 
 bool CASEngine::RegisterGlobalProperty(const char* declaration, void* address, Core::IMessageLog* log)
@@ -248,6 +332,9 @@ asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int r
                                                          int lineOffset)
 {
     if (!m_engine || !code)
+        return nullptr;
+    const char* section = sectionName && *sectionName ? sectionName : kLocalScriptSection;
+    if (RefuseDeepNesting(section, code, lineOffset))
         return nullptr;
     asITypeInfo* resultType = resultTypeId ? m_engine->GetTypeInfoById(resultTypeId) : nullptr;
     const char* declaration = resultTypeId ? m_engine->GetTypeDeclaration(resultTypeId, true) : nullptr;
@@ -262,7 +349,6 @@ asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int r
     asIScriptFunction* function = nullptr;
     if (module)
     {
-        const char* section = sectionName && *sectionName ? sectionName : kLocalScriptSection;
         // The wrapper's own first line takes one row.
         if (module->CompileFunction(section, text.c_str(), lineOffset - 1, 0, &function) < 0 && function)
             std::exchange(function, nullptr)->Release();
@@ -332,9 +418,13 @@ bool CASEngine::RunFunction(asIScriptFunction* function, void* result, int resul
     if (m_runDepth == 0)
     {
         m_deadline = std::chrono::steady_clock::now() + m_runTimeLimit;
-        m_lineCount = 0;
         m_timedOut = false;
+        m_memory.Reset();
+        m_heapAtStart = GetProcessHeapInUse();
+        m_nextHeapCheck = std::chrono::steady_clock::now();
     }
+    // Until the context has let go of what the run made.
+    const CMemoryBudgetScope budget(&m_memory);
     ++m_runDepth;
 
     bool succeeded = false;

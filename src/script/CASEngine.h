@@ -3,11 +3,15 @@
 #include "math/random/CRandomGenerator.h"
 #include "script/CScriptWritePolicy.h"
 #include "script/IASScript.h"
+#include "script/ScriptMemory.h"
 
 #include <angelscript.h>
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace AngelScript
@@ -43,7 +47,11 @@ using IBytecode = Core::IRefCountItem<IASScript&>;
 // Every operation with a log argument puts a non-null log in place of the
 // engine's log for the call only. Runs on this engine nest on its one
 // context, at most 64 deep; a run that lasts longer than the time limit
-// (5 s from the start of the outermost run) is aborted.
+// (5 s from the start of the outermost run) or allocates more than the
+// memory limit (256 MiB net, counted from the start of the outermost run,
+// through AngelScript's allocator and, checked every millisecond, on the
+// process heap) is aborted. Text nested deeper than kMaxScriptNesting never reaches the
+// compiler: it is refused with a compile error naming its line.
 class CASEngine
 {
 public:
@@ -52,6 +60,9 @@ public:
     static constexpr int kMaxNesting = 64;
     static constexpr const char* kLocalScriptSection = "_LocalScript_";
     static constexpr std::chrono::milliseconds kRunTimeLimit{5000};
+    // The longest text a script hands to exec, eval or compile: the compiler
+    // cannot be interrupted, so its work is bounded by its input.
+    static constexpr std::size_t kMaxFragmentSize = std::size_t(1) << 20;
 
     CASEngine();
     CASEngine(const CASEngine&) = delete;
@@ -111,6 +122,11 @@ public:
 
     // For tests: a shorter time limit for runs.
     void SetRunTimeLimit(std::chrono::milliseconds limit) { m_runTimeLimit = limit; }
+    // What one outermost run (with the runs nested in it) may allocate.
+    void SetMemoryLimit(std::size_t bytes) { m_memory.SetLimit(bytes); }
+    std::size_t GetMemoryLimit() const { return m_memory.GetLimit(); }
+    // For native functions that work long: true inside a run whose time is up.
+    bool IsPastDeadline() const;
 
 private:
     // Puts a log in place for one call and the previous one back on every
@@ -142,6 +158,15 @@ private:
     void OnException(AngelScript::asIScriptContext* context);
     void OnLine(AngelScript::asIScriptContext* context);
 
+    // Reports a text nested too deep as a compile error of the section (rows
+    // counted from lineOffset + 1); true then.
+    bool RefuseDeepNesting(const char* section, std::string_view code, int lineOffset);
+    bool AddCheckedSection(const std::string& sectionName, const std::string& code);
+    bool AddCheckedFile(const std::string& fileName);
+    // The builder's include directives come here, so included files are read
+    // and checked the same way.
+    static int OnInclude(const char* include, const char* from, AngelScript::CScriptBuilder* builder, void* engine);
+
     AngelScript::asIScriptFunction* CompileLocalScriptFunction(const char* code, int resultTypeId,
                                                                const char* sectionName, int lineOffset);
     bool ExecuteLocalScript(const char* code, void* result, int resultTypeId);
@@ -150,16 +175,20 @@ private:
     bool RunFunction(AngelScript::asIScriptFunction* function, void* result, int resultTypeId, bool typeMustMatch);
     void CopyResult(void* result, int resultTypeId);
     IBytecode* MakeBytecode(IASScript* script);
+    // The fragment a script hands over, or nullopt (with a script exception
+    // when it is too long) when it is not compiled.
+    std::optional<std::string> TakeFragment(const void* scriptString);
 
-    // The base script functions.
-    void Print(const std::string& text);
+    // The base script functions. Their string arguments are script strings,
+    // read through CopyScriptString.
+    void Print(const void* text);
     double Rand(double min, double max);
-    bool Exec(const std::string& code);
+    bool Exec(const void* code);
     bool ExecBytecode(const IBytecode& bytecode);
-    IBytecode* Compile(const std::string& code);
-    AngelScript::CScriptAny* Eval(const std::string& code);
+    IBytecode* Compile(const void* code);
+    AngelScript::CScriptAny* Eval(const void* code);
     AngelScript::CScriptAny* EvalBytecode(const IBytecode& bytecode);
-    IBytecode* CompileEval(const std::string& code);
+    IBytecode* CompileEval(const void* code);
 
     AngelScript::asIScriptEngine* m_engine = nullptr;
     AngelScript::asIScriptContext* m_context = nullptr;
@@ -180,8 +209,14 @@ private:
     int m_runDepth = 0;
     std::chrono::milliseconds m_runTimeLimit = kRunTimeLimit;
     std::chrono::steady_clock::time_point m_deadline;
-    unsigned m_lineCount = 0;
     bool m_timedOut = false;
+    CScriptMemoryBudget m_memory;
+    // The process heap when the outermost run began, read again every
+    // millisecond of the run.
+    std::size_t m_heapAtStart = 0;
+    std::chrono::steady_clock::time_point m_nextHeapCheck;
+    // A section of the module being built was refused.
+    bool m_sectionRefused = false;
 };
 
 } // namespace Morvo::AngelScriptEngine

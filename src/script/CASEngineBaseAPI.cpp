@@ -3,6 +3,7 @@
 #include "core/log/IMessageLog.h"
 #include "script/CASEngine.h"
 #include "script/CASFile.h"
+#include "script/ScriptStrings.h"
 
 #include <angelscript/scriptany.h>
 #include <angelscript/scriptarray.h>
@@ -152,8 +153,9 @@ IBytecode* CASEngine::MakeBytecode(IASScript* script)
     return script ? new Bytecode(script) : nullptr;
 }
 
-void CASEngine::Print(const std::string& text)
+void CASEngine::Print(const void* scriptText)
 {
+    const std::string text = CopyScriptString(m_engine, scriptText);
     if (m_messageLog)
         m_messageLog->Log(Core::IMessageLog::kInfo, text.c_str(), 0);
     else if (!text.empty())
@@ -165,9 +167,20 @@ double CASEngine::Rand(double min, double max)
     return m_random.GetDouble(min, max);
 }
 
-bool CASEngine::Exec(const std::string& code)
+std::optional<std::string> CASEngine::TakeFragment(const void* scriptString)
 {
-    return ExecuteString(code.c_str(), nullptr);
+    std::string code = CopyScriptString(m_engine, scriptString);
+    if (code.size() <= kMaxFragmentSize)
+        return code;
+    if (asIScriptContext* caller = asGetActiveContext())
+        caller->SetException("Script text longer than 1 MiB");
+    return std::nullopt;
+}
+
+bool CASEngine::Exec(const void* scriptCode)
+{
+    const std::optional<std::string> code = TakeFragment(scriptCode);
+    return code && ExecuteString(code->c_str(), nullptr);
 }
 
 bool CASEngine::ExecBytecode(const IBytecode& bytecode)
@@ -175,15 +188,17 @@ bool CASEngine::ExecBytecode(const IBytecode& bytecode)
     return bytecode.GetValue().Execute(nullptr);
 }
 
-IBytecode* CASEngine::Compile(const std::string& code)
+IBytecode* CASEngine::Compile(const void* scriptCode)
 {
-    return MakeBytecode(CompileFunction(code.c_str(), nullptr, kLocalScriptSection, 0));
+    const std::optional<std::string> code = TakeFragment(scriptCode);
+    return code ? MakeBytecode(CompileFunction(code->c_str(), nullptr, kLocalScriptSection, 0)) : nullptr;
 }
 
-CScriptAny* CASEngine::Eval(const std::string& code)
+CScriptAny* CASEngine::Eval(const void* scriptCode)
 {
     CScriptAny* result = nullptr;
-    EvaluateString(MakeReturnStatement(code).c_str(), &result, m_anyTypeId, nullptr);
+    if (const std::optional<std::string> code = TakeFragment(scriptCode))
+        EvaluateString(MakeReturnStatement(*code).c_str(), &result, m_anyTypeId, nullptr);
     return result;
 }
 
@@ -193,9 +208,10 @@ CScriptAny* CASEngine::EvalBytecode(const IBytecode& bytecode)
     return bytecode.GetValue().ExecuteWithResult(&result, m_anyTypeId, nullptr) ? result : nullptr;
 }
 
-IBytecode* CASEngine::CompileEval(const std::string& code)
+IBytecode* CASEngine::CompileEval(const void* scriptCode)
 {
-    return MakeBytecode(CompileFunction(MakeReturnStatement(code).c_str(), m_anyTypeId, nullptr));
+    const std::optional<std::string> code = TakeFragment(scriptCode);
+    return code ? MakeBytecode(CompileFunction(MakeReturnStatement(*code).c_str(), m_anyTypeId, nullptr)) : nullptr;
 }
 
 } // namespace Morvo::AngelScriptEngine

@@ -1,6 +1,8 @@
 #include "script/CASFile.h"
 
 #include "script/CScriptWritePolicy.h"
+#include "script/ScriptFiles.h"
+#include "script/ScriptStrings.h"
 
 #include <angelscript.h>
 
@@ -41,7 +43,13 @@ int CASFile::Open(const std::string& fileName, const std::string& mode)
         return -1;
     if (mode == "r")
     {
-        m_file = std::fopen(m_policy.ResolvePath(fileName.c_str()).c_str(), "rb");
+        const int descriptor = OpenRegularFile(m_policy.ResolvePath(fileName.c_str()).c_str());
+        if (descriptor >= 0)
+        {
+            m_file = fdopen(descriptor, "rb");
+            if (!m_file)
+                close(descriptor);
+        }
     }
     else if (mode == "w" || mode == "a")
     {
@@ -88,6 +96,7 @@ bool CASFile::IsEOF() const
 std::string CASFile::ReadString(unsigned length)
 {
     std::string text;
+    length = std::min<unsigned>(length, kMaxReadString);
     // In pieces, so a huge length asks for no more memory than the file holds.
     char buffer[65536];
     while (m_file && text.size() < length)
@@ -106,7 +115,8 @@ std::string CASFile::ReadLine()
     std::string line;
     if (!m_file)
         return line;
-    for (int c = std::fgetc(m_file); c != EOF; c = std::fgetc(m_file))
+    // A longer line comes in pieces, the rest with the next calls.
+    for (int c = 0; line.size() < kMaxReadLine && (c = std::fgetc(m_file)) != EOF;)
     {
         line += static_cast<char>(c);
         if (c == '\n')
@@ -240,6 +250,21 @@ void ReadStringGeneric(asIScriptGeneric* generic)
     generic->SetReturnObject(&text);
 }
 
+// String arguments are copied off the script stack before C++ reads them.
+void OpenGeneric(asIScriptGeneric* generic)
+{
+    asIScriptEngine* engine = generic->GetEngine();
+    generic->SetReturnDWord(static_cast<asDWORD>(static_cast<CASFile*>(generic->GetObject())
+                                                     ->Open(CopyScriptString(engine, generic->GetArgObject(0)),
+                                                            CopyScriptString(engine, generic->GetArgObject(1)))));
+}
+
+void WriteStringGeneric(asIScriptGeneric* generic)
+{
+    const std::string text = CopyScriptString(generic->GetEngine(), generic->GetArgObject(0));
+    generic->SetReturnDWord(static_cast<asDWORD>(static_cast<CASFile*>(generic->GetObject())->WriteString(text)));
+}
+
 void ReadLineGeneric(asIScriptGeneric* generic)
 {
     std::string text = static_cast<CASFile*>(generic->GetObject())->ReadLine();
@@ -267,7 +292,7 @@ const char* RegisterScriptFile(asIScriptEngine* engine, const CScriptWritePolicy
         return "void f()";
 
     const SMethod methods[] = {
-        {"int open(const string &in, const string &in)", asMETHOD(CASFile, Open), asCALL_THISCALL},
+        {"int open(const string &in, const string &in)", asFUNCTION(OpenGeneric), asCALL_GENERIC},
         {"int close()", asMETHOD(CASFile, Close), asCALL_THISCALL},
         {"int getSize() const", asMETHOD(CASFile, GetSize), asCALL_THISCALL},
         {"bool isEndOfFile() const", asMETHOD(CASFile, IsEOF), asCALL_THISCALL},
@@ -277,7 +302,7 @@ const char* RegisterScriptFile(asIScriptEngine* engine, const CScriptWritePolicy
         {"uint64 readUInt(uint)", asMETHOD(CASFile, ReadUInt), asCALL_THISCALL},
         {"float readFloat()", asMETHOD(CASFile, ReadFloat), asCALL_THISCALL},
         {"double readDouble()", asMETHOD(CASFile, ReadDouble), asCALL_THISCALL},
-        {"int writeString(const string &in)", asMETHOD(CASFile, WriteString), asCALL_THISCALL},
+        {"int writeString(const string &in)", asFUNCTION(WriteStringGeneric), asCALL_GENERIC},
         {"int writeInt(int64, uint)", asMETHOD(CASFile, WriteInt), asCALL_THISCALL},
         {"int writeUInt(uint64, uint)", asMETHOD(CASFile, WriteUInt), asCALL_THISCALL},
         {"int writeFloat(float)", asMETHOD(CASFile, WriteFloat), asCALL_THISCALL},

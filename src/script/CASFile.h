@@ -16,11 +16,16 @@ class CScriptWritePolicy;
 
 // The script type "file": the declarations and the reading behaviour of the
 // usual AngelScript file add-on, with writes ("w" and "a") allowed only
-// where the engine's write policy says. Reference counted by the scripts;
+// where the engine's write policy says. Only regular files are read (a FIFO
+// or a device would block or never end). Reference counted by the scripts;
 // created only through the script factory.
 class CASFile
 {
 public:
+    // The most one readString or readLine call hands back.
+    static constexpr unsigned kMaxReadString = 16u << 20;
+    static constexpr unsigned kMaxReadLine = 1u << 20;
+
     explicit CASFile(const CScriptWritePolicy& policy);
     CASFile(const CASFile&) = delete;
     CASFile& operator=(const CASFile&) = delete;
@@ -35,8 +40,10 @@ public:
     int GetSize() const;
     bool IsEOF() const;
 
+    // At most kMaxReadString bytes.
     std::string ReadString(unsigned length);
-    // One line with its line end, read in any length.
+    // One line with its line end; of a line longer than kMaxReadLine, the
+    // first kMaxReadLine bytes.
     std::string ReadLine();
     // 1 to 8 bytes in the order of mostSignificantByteFirst; signed values are
     // sign-extended. 0 without a file, for 0 bytes or at the end.

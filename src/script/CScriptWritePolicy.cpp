@@ -1,14 +1,12 @@
 #include "script/CScriptWritePolicy.h"
 
-#include "core/system/AppFolders.h"
 #include "core/system/CFilePath.h"
+#include "core/system/FileOperations.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <memory>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,19 +23,6 @@ std::string RealPath(const std::string& path)
     return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return home;
-    passwd entry = {};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "";
-}
-
 // Both are real paths.
 bool LiesBelow(const std::string& path, const std::string& root)
 {
@@ -46,39 +31,54 @@ bool LiesBelow(const std::string& path, const std::string& root)
     return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
 }
 
-std::string DocumentsRoot()
-{
-    char* folder = nullptr;
-    System::GetDocumentsFolder(&folder);
-    const std::unique_ptr<char[]> owned(folder);
-    const std::string documents = RealPath(folder ? folder : "");
-    if (documents.empty() || documents == "/")
-        return "";
-    // A documents folder that is the home folder or above it would open the
-    // whole home (or more) to every skin.
-    const std::string home = RealPath(HomeFolder());
-    if (!home.empty() && LiesBelow(home, documents))
-        return "";
-    return documents;
-}
-
 std::string Normalized(const char* path)
 {
     System::CFilePath normalized(path);
     normalized.NormalizeSeparators();
     return normalized.GetString();
 }
+
+// The last component of a folder path, "" for none.
+std::string FolderName(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::string::size_type slash = folder.rfind('/');
+    std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return name == "." || name == ".." ? "" : name;
+}
 } // namespace
 
 void CScriptWritePolicy::SetSkinFolder(const char* folder)
 {
     m_skinFolder = folder ? Normalized(folder) : std::string();
+    UpdateSkinDataFolder();
 }
 
-void CScriptWritePolicy::AddRoot(const char* folder)
+void CScriptWritePolicy::SetUserDataFolder(const char* folder)
 {
-    if (folder && *folder)
-        m_roots.push_back(Normalized(folder));
+    m_userDataFolder = folder ? Normalized(folder) : std::string();
+    UpdateSkinDataFolder();
+}
+
+void CScriptWritePolicy::UpdateSkinDataFolder()
+{
+    m_skinDataFolder.clear();
+    const std::string name = FolderName(m_skinFolder);
+    if (m_userDataFolder.empty() || m_userDataFolder[0] != '/' || name.empty())
+        return;
+    System::CFilePath folder(m_userDataFolder.c_str());
+    folder.AppendComponent("Skin Data");
+    folder.AppendComponent(name.c_str());
+    if (System::CreateFolderTree(folder.GetString()))
+        m_skinDataFolder = folder.GetString();
+}
+
+void CScriptWritePolicy::AllowPickedPath(const char* path)
+{
+    auto target = SplitTarget(path);
+    if (!target.first.empty() && std::find(m_pickedPaths.begin(), m_pickedPaths.end(), target) == m_pickedPaths.end())
+        m_pickedPaths.push_back(std::move(target));
 }
 
 std::string CScriptWritePolicy::ResolvePath(const char* path) const
@@ -90,39 +90,38 @@ std::string CScriptWritePolicy::ResolvePath(const char* path) const
     return resolved.GetString();
 }
 
-std::vector<std::string> CScriptWritePolicy::RealRoots() const
+std::pair<std::string, std::string> CScriptWritePolicy::SplitTarget(const char* path) const
 {
-    std::vector<std::string> roots;
-    auto add = [&roots](const std::string& root) {
-        if (!root.empty())
-            roots.push_back(root);
-    };
-    if (!m_skinFolder.empty())
-        add(RealPath(m_skinFolder));
-    add(DocumentsRoot());
-    for (const std::string& root : m_roots)
-        add(RealPath(root));
-    return roots;
+    if (!path || !*path)
+        return {};
+    const std::string resolved = ResolvePath(path);
+    if (resolved.empty() || resolved[0] != '/')
+        return {};
+    const std::string::size_type slash = resolved.rfind('/');
+    std::string name = resolved.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return {};
+    std::string folder = RealPath(slash == 0 ? "/" : resolved.substr(0, slash));
+    if (folder.empty())
+        return {};
+    return {std::move(folder), std::move(name)};
+}
+
+bool CScriptWritePolicy::IsAllowed(const std::string& folder, const std::string& name) const
+{
+    for (const std::string& root : {m_skinFolder, m_skinDataFolder})
+    {
+        const std::string realRoot = RealPath(root);
+        if (!realRoot.empty() && LiesBelow(folder, realRoot))
+            return true;
+    }
+    return std::find(m_pickedPaths.begin(), m_pickedPaths.end(), std::make_pair(folder, name)) != m_pickedPaths.end();
 }
 
 int CScriptWritePolicy::OpenForWriting(const char* path, bool append) const
 {
-    if (!path || !*path)
-        return -1;
-    const std::string resolved = ResolvePath(path);
-    if (resolved.empty() || resolved[0] != '/')
-        return -1;
-    const std::string::size_type slash = resolved.rfind('/');
-    const std::string name = resolved.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return -1;
-    const std::string folder = RealPath(slash == 0 ? "/" : resolved.substr(0, slash));
-    if (folder.empty())
-        return -1;
-    bool allowed = false;
-    for (const std::string& root : RealRoots())
-        allowed = allowed || LiesBelow(folder, root);
-    if (!allowed)
+    const auto [folder, name] = SplitTarget(path);
+    if (folder.empty() || !IsAllowed(folder, name))
         return -1;
 
     // Open below the checked folder itself, so a link swapped in along the

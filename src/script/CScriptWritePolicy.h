@@ -1,15 +1,17 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Morvo::AngelScriptEngine
 {
 
-// Where the scripts of one engine may write files. Skins are replaceable, so
-// their scripts may write only below a root: the skin folder, the user's
-// documents folder (unless that is the home folder, one of its parents or
-// "/") and folders the owner adds. Reading is not restricted.
+// Where the scripts of one engine may write files. Skins are downloaded, so
+// their scripts write only below the skin's own folder and below the skin's
+// folder under the product's user data folder; any other file (in the
+// user's documents, say) only once the user picked it in a file dialog.
+// Reading is not restricted.
 //
 // Paths take '/' and '\' as separators; a relative path lies below the skin
 // folder, or with none set is read from the current folder and never
@@ -20,24 +22,40 @@ public:
     // Null or "" clears it.
     void SetSkinFolder(const char* folder);
     const char* GetSkinFolder() const { return m_skinFolder.c_str(); }
-    // A further root (the editor adds the product's user data folder).
-    void AddRoot(const char* folder);
-    void ClearRoots() { m_roots.clear(); }
+    // The product's user data folder (null or "" clears it). The skin's
+    // folder there, "<folder>/Skin Data/<name of the skin folder>", is made
+    // once both folders are known.
+    void SetUserDataFolder(const char* folder);
+    // That folder, or "" while there is none.
+    const std::string& GetSkinDataFolder() const { return m_skinDataFolder; }
+
+    // A file the user picked in a file dialog: from then on it may be
+    // written, wherever it lies. The dialog code calls this.
+    void AllowPickedPath(const char* path);
+    void ForgetPickedPaths() { m_pickedPaths.clear(); }
 
     // The path as the system should open it for reading.
     std::string ResolvePath(const char* path) const;
     // Opens the file for writing ("append" keeps its content, else it is
     // emptied) and hands the descriptor over, or -1 when the path is refused
     // or cannot be opened. Allowed only when the real path of the target's
-    // folder lies below the real path of a root and the target itself is a
-    // regular file or new (a symbolic link there is never followed).
+    // folder lies below the real path of a root, or the target is a picked
+    // file, and the target itself is a regular file or new (a symbolic link
+    // there is never followed).
     int OpenForWriting(const char* path, bool append) const;
 
 private:
-    std::vector<std::string> RealRoots() const;
+    void UpdateSkinDataFolder();
+    // The real path of the folder and the name of the file; empty when the
+    // path names no file in an existing folder.
+    std::pair<std::string, std::string> SplitTarget(const char* path) const;
+    bool IsAllowed(const std::string& folder, const std::string& name) const;
 
     std::string m_skinFolder;
-    std::vector<std::string> m_roots;
+    std::string m_userDataFolder;
+    std::string m_skinDataFolder;
+    // Real folder and name of each picked file.
+    std::vector<std::pair<std::string, std::string>> m_pickedPaths;
 };
 
 } // namespace Morvo::AngelScriptEngine

@@ -346,9 +346,9 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
                                  asCALL_CDECL_OBJFIRST);
     engine->RegisterObjectMethod("Bitmap", "int get_height()const", asFUNCTION(BitmapHeight),
                                  asCALL_CDECL_OBJFIRST);
-    engine->RegisterGlobalFunction("Bitmap@ LoadImageFile(const string& filePath)", asFUNCTION(LoadImage),
+    engine->RegisterGlobalFunction("Bitmap@ LoadImageFile(const string &in filePath)", asFUNCTION(LoadImage),
                                    asCALL_CDECL);
-    engine->RegisterGlobalFunction("bool SaveImageFile(const Bitmap& bmp,const string& filePath)",
+    engine->RegisterGlobalFunction("bool SaveImageFile(const Bitmap& bmp,const string &in filePath)",
                                    asFUNCTION(SaveImage), asCALL_CDECL);
     engine->RegisterGlobalFunction(
         "Bitmap@  CreateBitmap(int width,int height,EPixelFormat format=Mv::Graphics::k32Bits)",
@@ -371,7 +371,7 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
         {"void ArcNegative(double xc,double yc,double radius, double angle1,double angle2)",
          asFUNCTION(ArcNegative)},
         {"void Rectangle(double x1,double y1,double w, double h)", asFUNCTION(Rectangle)},
-        {"void Text(const string&)", asFUNCTION(PathText)},
+        {"void Text(const string &in)", asFUNCTION(PathText)},
         {"void NewSubPath()", asFUNCTION(NewSubPath)},
         {"void Close()", asFUNCTION(ClosePath)},
         {"void Clear()", asFUNCTION(ClearPath)},
@@ -428,7 +428,7 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
 
     RegisterFacet(engine, "DrawFont");
     engine->RegisterObjectMethod("DrawFont",
-                                 "void SelectFontFace(const string& family, "
+                                 "void SelectFontFace(const string &in family, "
                                  "FontSlant slant=Mv::Graphics::kFontSlantNormal, "
                                  "FontWeight weight=Mv::Graphics::kFontWeightNormal)",
                                  asFUNCTION(SelectFontFace), asCALL_CDECL_OBJFIRST);
@@ -456,7 +456,7 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
         {"void ClipWithPath()", asMETHOD(DrawSurfaceWrapper, ClipWithPath)},
         {"void SaveState()", asMETHOD(DrawSurfaceWrapper, SaveState)},
         {"void RestoreState()", asMETHOD(DrawSurfaceWrapper, RestoreState)},
-        {"void WriteText(const string&)", asMETHOD(DrawSurfaceWrapper, WriteText)},
+        {"void WriteText(const string &in)", asMETHOD(DrawSurfaceWrapper, WriteText)},
     };
     for (const auto& method : contextMethods)
         engine->RegisterObjectMethod("Context", method.declaration, method.method, asCALL_THISCALL);

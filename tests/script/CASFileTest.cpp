@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include <sys/stat.h>
+
 using namespace AngelScript;
 
 namespace
@@ -71,4 +73,28 @@ TEST_F(CASFileTest, WithoutAnOpenFileEverythingFailsQuietly)
              + f.readFloat() + f.readDouble() + f.open("missing.txt", "r");)");
     EXPECT_EQ(result, "-1-1-1-1-1-1end0000-1");
     EXPECT_EQ(Errors(), 0) << AllMessages();
+}
+
+TEST_F(CASFileTest, OnlyRegularFilesAreReadAndEachReadIsBounded)
+{
+    ASSERT_EQ(mkfifo(PathOf("skin/pipe").c_str(), 0600), 0);
+    // Neither waits for a writer nor reads without end.
+    EXPECT_EQ(Evaluate("file f; return \"\" + f.open(\"pipe\", \"r\") + f.open(\"/dev/zero\", \"r\") + f.open(\".\", \"r\");"),
+              "-1-1-1");
+
+    const std::string line(3u << 20, 'a');
+    WriteFile("skin/long.txt", line + "\nnext\n");
+    EXPECT_EQ(Evaluate("file f; f.open(\"long.txt\", \"r\"); uint total = 0; uint longest = 0;"
+                       "while (!f.isEndOfFile()) { string piece = f.readLine(); total += piece.length();"
+                       " if (piece.length() > longest) longest = piece.length(); }"
+                       "return \"\" + longest + \" \" + total;"),
+                  std::to_string(1u << 20) + " " + std::to_string(line.size() + 6));
+    EXPECT_EQ(Evaluate("file f; f.open(\"long.txt\", \"r\"); return \"\" + f.readString(4294967295).length() + \" \""
+                       "+ f.readString(1).length();"),
+              std::to_string(line.size() + 6) + " 0");
+
+    std::ofstream(PathOf("skin/big.bin"), std::ios::binary) << std::string((16u << 20) + 5, 'b');
+    EXPECT_EQ(Evaluate("file f; f.open(\"big.bin\", \"r\"); return \"\" + f.readString(4294967295).length() + \" \""
+                       "+ f.readString(4294967295).length();"),
+              std::to_string(16u << 20) + " 5");
 }

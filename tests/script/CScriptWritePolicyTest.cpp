@@ -29,8 +29,10 @@ protected:
 TEST_F(CScriptWritePolicyTest, WritesStayBelowTheRoots)
 {
     m_policy.SetSkinFolder(PathOf("skin").c_str());
-    std::filesystem::create_directories(PathOf("added/deeper"));
-    m_policy.AddRoot(PathOf("added").c_str());
+    m_policy.SetUserDataFolder(PathOf("home/.config/Maker/Product").c_str());
+    const std::string skinData = PathOf("home/.config/Maker/Product/Skin Data/skin");
+    ASSERT_EQ(m_policy.GetSkinDataFolder(), skinData);
+    std::filesystem::create_directories(skinData + "/deeper");
     WriteFile("outside/target.txt", "kept");
     std::filesystem::create_symlink(PathOf("outside/target.txt"), PathOf("skin/link.txt"));
     std::filesystem::create_directory_symlink(PathOf("outside"), PathOf("skin/linked-folder"));
@@ -43,8 +45,11 @@ TEST_F(CScriptWritePolicyTest, WritesStayBelowTheRoots)
     for (const SCase& test : {
              SCase{"out.txt", true},
              SCase{PathOf("skin\\back.txt"), true},
-             SCase{PathOf("home/Docs/doc.txt"), true},
-             SCase{PathOf("added/deeper/more.txt"), true},
+             SCase{skinData + "/state.txt", true},
+             SCase{skinData + "/deeper/more.txt", true},
+             SCase{PathOf("home/Docs/doc.txt"), false},
+             SCase{PathOf("home/.config/Maker/Product/global.pref"), false},
+             SCase{PathOf("home/.config/Maker/Product/Skin Data/other.txt"), false},
              SCase{"/tmp/../etc/x", false},
              SCase{"../outside/up.txt", false},
              SCase{PathOf("skin/../outside/up.txt"), false},
@@ -62,25 +67,55 @@ TEST_F(CScriptWritePolicyTest, WritesStayBelowTheRoots)
     EXPECT_EQ(ReadFile("skin/out.txt"), "x");
     EXPECT_EQ(ReadFile("skin/back.txt"), "x");
     EXPECT_EQ(ReadFile("outside/target.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("home/Docs/doc.txt")));
     EXPECT_FALSE(std::filesystem::exists(PathOf("outside/through.txt")));
     EXPECT_FALSE(std::filesystem::exists(PathOf("outside/up.txt")));
 }
 
 TEST_F(CScriptWritePolicyTest, WithoutSkinFolderRelativePathsAreNeverWritten)
 {
+    m_policy.SetUserDataFolder(PathOf("home/.config/Maker/Product").c_str());
+    EXPECT_EQ(m_policy.GetSkinDataFolder(), "");
     EXPECT_FALSE(Write("relative.txt"));
     EXPECT_EQ(m_policy.ResolvePath("relative.txt"), "relative.txt");
-    EXPECT_TRUE(Write(PathOf("home/Docs/doc.txt")));
+    m_policy.AllowPickedPath("relative.txt");
+    EXPECT_FALSE(Write("relative.txt"));
 }
 
-TEST_F(CScriptWritePolicyTest, ADocumentsFolderAtOrAboveHomeIsNoRoot)
+TEST_F(CScriptWritePolicyTest, DocumentsAreWrittenOnlyWhereTheUserPicked)
 {
-    for (const std::string& documents : {std::string("$HOME"), std::string("/"), m_root})
+    m_policy.SetSkinFolder(PathOf("skin").c_str());
+    WriteFile("home/Docs/letter.txt", "mine");
+    WriteFile("home/Docs/picked.txt", "old");
+    std::filesystem::create_directory(PathOf("home/Docs/folder"));
+    std::filesystem::create_symlink(PathOf("home/Docs/letter.txt"), PathOf("home/Docs/picked-link.txt"));
+    m_policy.AllowPickedPath(PathOf("home/Docs/picked.txt").c_str());
+    m_policy.AllowPickedPath(PathOf("home/Docs/new.txt").c_str());
+    m_policy.AllowPickedPath(PathOf("home/Docs/folder").c_str());
+    m_policy.AllowPickedPath(PathOf("home/Docs/picked-link.txt").c_str());
+    m_policy.AllowPickedPath(PathOf("missing/gone.txt").c_str());
+
+    struct SCase
     {
-        SetDocumentsFolder(documents);
-        EXPECT_FALSE(Write(PathOf("home/at-home.txt"))) << documents;
-        EXPECT_FALSE(Write(PathOf("home/Docs/doc.txt"))) << documents;
-    }
+        std::string path;
+        bool allowed;
+    };
+    for (const SCase& test : {
+             SCase{PathOf("home/Docs/picked.txt"), true},
+             SCase{PathOf("home/Docs/new.txt"), true},
+             SCase{PathOf("home/Docs/../Docs/picked.txt"), true},
+             SCase{PathOf("home/Docs/letter.txt"), false},
+             SCase{PathOf("home/Docs/folder/inside.txt"), false},
+             SCase{PathOf("home/Docs/folder"), false},
+             SCase{PathOf("home/Docs/picked-link.txt"), false},
+             SCase{PathOf("missing/gone.txt"), false},
+         })
+        EXPECT_EQ(Write(test.path), test.allowed) << test.path;
+    EXPECT_EQ(ReadFile("home/Docs/letter.txt"), "mine");
+    EXPECT_EQ(ReadFile("home/Docs/picked.txt"), "x");
+
+    m_policy.ForgetPickedPaths();
+    EXPECT_FALSE(Write(PathOf("home/Docs/picked.txt")));
 }
 
 TEST_F(CScriptWritePolicyTest, WriteEmptiesAndAppendKeeps)

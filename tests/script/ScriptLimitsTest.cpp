@@ -92,3 +92,47 @@ TEST_F(ScriptLimitsTest, RunsNestWithoutABuiltModule)
         << AllMessages();
     EXPECT_TRUE(result);
 }
+
+TEST_F(ScriptLimitsTest, NativeCallsInALoopEndAtTheDeadline)
+{
+    // Each sort is one native call of a good tenth of a second (the array
+    // add-on sorts by insertion); the deadline is read at every line.
+    EXPECT_FALSE(m_engine.ExecuteString("array<int> a(4000); for (uint i = 0; i < a.length(); ++i) a[i] = i;"
+                                        "while (true) { a.sortDesc(); a.sortAsc(); }",
+                                        nullptr));
+    EXPECT_TRUE(LoggedError("Script aborted: ran for more than 5 s")) << AllMessages();
+}
+
+TEST_F(ScriptLimitsTest, RunsAllocatingPastTheirBudgetFail)
+{
+    m_engine.SetRunTimeLimit(std::chrono::minutes(1));
+    m_engine.SetMemoryLimit(4 << 20);
+    ASSERT_TRUE(m_engine.AddScriptCode("main", "class Node { Node@ next; double a, b, c, d; }\n"
+                                               "array<array<int>@> kept;",
+                                       nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr));
+    for (const char* code : {
+             "array<int> a(1000000000);",
+             "array<string> a(100000000);",
+             "array<int> a; for (uint n = 1; ; n *= 2) a.resize(n);",
+             "while (true) kept.insertLast(array<int>(1000));",
+             // The engine's own allocations are counted, not refused: the
+             // run stops at its next line.
+             "array<Node> nodes(400000);",
+             "array<int> a = {1}; while (true) { array<int> b = a; a.insertAt(0, b); }",
+             // Strings and dictionaries allocate outside the hooks; the heap
+             // is watched.
+             "string s = \"x\"; while (true) s += s;",
+             "dictionary d; string key = \"k\"; for (int i = 0; i < 12; ++i) key += key;"
+             " for (int i = 0; ; ++i) d.set(key + i, i);",
+         })
+    {
+        m_log.Clear();
+        EXPECT_FALSE(m_engine.ExecuteString(code, nullptr)) << code;
+        EXPECT_TRUE(LoggedError("Exception: Out of memory") || LoggedError("Script aborted: used more than 4 MiB"))
+            << code << "\n"
+            << AllMessages();
+        // The next run has its own budget.
+        EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0); array<int> a(100000);", nullptr)) << AllMessages();
+    }
+}

@@ -159,6 +159,7 @@ TEST_F(GraphicsLibraryTest, RegistersTheLibraryOnceInItsNamespace)
 TEST_F(GraphicsLibraryTest, DrawsIntoABitmapAndSavesItAsPNG)
 {
     const std::string png = PathOf("home/Docs/drawn");
+    m_engine.GetWritePolicy().AllowPickedPath(png.c_str());
     ASSERT_TRUE(
         Evaluate("Mv::Graphics::Bitmap@ bmp = Mv::Graphics::CreateBitmap(4, 4);"
                  "Mv::Graphics::Context@ ctx = bmp.BuildContext();"
@@ -200,10 +201,12 @@ TEST_F(GraphicsLibraryTest, BitmapsOfImpossibleSizesOrFormatsAreNull)
 TEST_F(GraphicsLibraryTest, ImagesAreWrittenOnlyWhereScriptsMayWrite)
 {
     ASSERT_TRUE(Run("@keptBitmap = Mv::Graphics::CreateBitmap(2, 2);"));
+    m_engine.GetWritePolicy().AllowPickedPath(PathOf("home/Docs/a.bmp").c_str());
     EXPECT_TRUE(
         Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"" + PathOf("home/Docs/a.bmp") + "\");"));
     EXPECT_TRUE(std::filesystem::exists(PathOf("home/Docs/a.bmp")));
-    for (const std::string& refused : {std::string("/vandrel-refused.png"), PathOf("outside/b.png")})
+    for (const std::string& refused :
+         {std::string("/vandrel-refused.png"), PathOf("outside/b.png"), PathOf("home/Docs/unpicked.png")})
     {
         EXPECT_FALSE(Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"" + refused + "\");"))
             << refused;

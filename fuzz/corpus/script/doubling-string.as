@@ -1,0 +1,1 @@
+void main() { string s = "x"; while (true) s += s; }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Morvo::AngelScriptEngine
+{
+
+// What one run of an engine has allocated, net of what it freed, through
+// AngelScript's allocator (the engine's objects, script objects, arrays) and
+// through the script string type, which counts its characters itself.
+class CScriptMemoryBudget
+{
+public:
+    static constexpr std::size_t kDefaultLimit = std::size_t(256) << 20;
+
+    void SetLimit(std::size_t bytes) { m_limit = bytes; }
+    std::size_t GetLimit() const { return m_limit; }
+    void Reset() { m_used = 0; }
+
+    // False, counting nothing, when the bytes would take the run past its limit.
+    bool TryTake(std::size_t bytes);
+    void Take(std::size_t bytes) { m_used += static_cast<std::int64_t>(bytes); }
+    void Give(std::size_t bytes) { m_used -= static_cast<std::int64_t>(bytes); }
+    bool IsExceeded() const { return m_used > static_cast<std::int64_t>(m_limit); }
+
+private:
+    // Frees of what earlier runs made count too, so this may go below zero.
+    std::int64_t m_used = 0;
+    std::size_t m_limit = kDefaultLimit;
+};
+
+// The budget that script allocations on this thread count against, or null.
+CScriptMemoryBudget* GetCurrentMemoryBudget();
+
+// Puts a budget in force on this thread (null: none) and the previous one
+// back at its end.
+class CMemoryBudgetScope
+{
+public:
+    explicit CMemoryBudgetScope(CScriptMemoryBudget* budget);
+    CMemoryBudgetScope(const CMemoryBudgetScope&) = delete;
+    CMemoryBudgetScope& operator=(const CMemoryBudgetScope&) = delete;
+    ~CMemoryBudgetScope();
+
+private:
+    CScriptMemoryBudget* m_previous;
+};
+
+// What the process has allocated from its heap now. Scripts make memory the
+// allocator hooks never see (the characters of strings, the dictionary's
+// and any's storage), so a run's growth of it is watched as well.
+std::size_t GetProcessHeapInUse();
+
+// Routes AngelScript's allocations and the array add-on's through counting
+// functions over malloc. Once per process, before the first engine.
+void InstallScriptAllocator();
+
+} // namespace Morvo::AngelScriptEngine

@@ -7,8 +7,8 @@ namespace Morvo::AngelScriptEngine
 {
 
 // What one run of an engine has allocated, net of what it freed, through
-// AngelScript's allocator (the engine's objects, script objects, arrays) and
-// through the script string type, which counts its characters itself.
+// AngelScript's allocator (the engine's objects, script objects, arrays).
+// Strings allocate past it: GetProcessHeapInUse watches them.
 class CScriptMemoryBudget
 {
 public:

@@ -118,7 +118,7 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
     }
     m_sampleRate = sampleRate;
     m_latency = m_filter ? m_filter->GetLatency() : 0;
-    m_latencyMayChange = m_latency != 0 || (m_filter && m_filter->GetLatencyLimit() > 0);
+    m_latencyMayChange = m_filter && LatencyMayChange(*m_filter);
 
     const int inputs = InputsCount();
     m_scratch.SetCount(std::max(inputs, OutputsCount()));

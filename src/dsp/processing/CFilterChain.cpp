@@ -171,7 +171,7 @@ CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
     route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
     route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
     route.processed = std::max(GetProcessedChannelsCount(index), 0);
-    route.latencyMayChange = filter->GetLatency() != 0 || filter->GetLatencyLimit() > 0;
+    route.latencyMayChange = LatencyMayChange(*filter);
     return route;
 }
 

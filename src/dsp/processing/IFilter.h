@@ -126,4 +126,11 @@ public:
     virtual ~IFilter() = default;
 };
 
+// False when the filter's latency is held at zero until its next Initialize:
+// render then need not ask it every block.
+inline bool LatencyMayChange(const IFilter& filter)
+{
+    return filter.GetLatency() != 0 || filter.GetLatencyLimit() > 0;
+}
+
 } // namespace Morvo::Audio::DSP

@@ -85,15 +85,55 @@ bool WithinLimits(png_uint_32 width, png_uint_32 height)
            height <= png_uint_32(kMaxBitmapSide) && size_t(width) * size_t(height) <= kMaxBitmapPixels;
 }
 
-// Opens the file and makes libpng's structures; false when any fails.
+// What one chunk besides the image data may make libpng allocate, and how
+// many such chunks it keeps: a chunk's stated length is the file's word, and
+// a few bytes claiming gigabytes must not get them.
+constexpr png_alloc_size_t kMaxPNGChunkBytes = png_alloc_size_t(8) << 20;
+constexpr png_uint_32 kMaxPNGChunks = 1000;
+
+// Whether every chunk's stated length fits in the file. libpng allocates a
+// chunk's buffer from its stated length before reading it, even past its
+// own chunk limit for some chunks, and so does cairo's reader: a few bytes
+// claiming gigabytes are refused here. Leaves the file at its start.
+bool ChunksFitFile(FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long size = std::ftell(file);
+    long position = 8; // the signature
+    bool fit = size >= position;
+    while (fit && position + 8 <= size)
+    {
+        unsigned char header[8];
+        if (std::fseek(file, position, SEEK_SET) != 0 || std::fread(header, 1, 8, file) != 8)
+            return false;
+        const unsigned long length = (unsigned long)header[0] << 24 | (unsigned long)header[1] << 16 |
+                                     (unsigned long)header[2] << 8 | header[3];
+        // Data and CRC after the header.
+        if (length > 0x7FFFFFFFul || long(length) > size - position - 12)
+            fit = false;
+        // Whatever follows the end is not read.
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            break;
+        position += 12 + long(length);
+    }
+    return std::fseek(file, 0, SEEK_SET) == 0 && fit;
+}
+
+// Opens the file and makes libpng's structures, with the size limits;
+// false when any fails.
 bool OpenPNG(PNGLoad& load, const char* path)
 {
     load.file = std::fopen(path, "rb");
-    if (!load.file)
+    if (!load.file || !ChunksFitFile(load.file))
         return false;
     load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
-    if (load.png)
-        load.info = png_create_info_struct(load.png);
+    if (!load.png)
+        return false;
+    png_set_user_limits(load.png, kMaxBitmapSide, kMaxBitmapSide);
+    png_set_chunk_malloc_max(load.png, kMaxPNGChunkBytes);
+    png_set_chunk_cache_max(load.png, kMaxPNGChunks);
+    load.info = png_create_info_struct(load.png);
     return load.info != nullptr;
 }
 
@@ -112,7 +152,6 @@ bool HasAcceptedHeader(PNGLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png)))
         return false;
-    png_set_user_limits(load.png, kMaxBitmapSide, kMaxBitmapSide);
     png_init_io(load.png, load.file);
     png_read_info(load.png, load.info);
     return WithinLimits(png_get_image_width(load.png, load.info), png_get_image_height(load.png, load.info));
@@ -129,7 +168,6 @@ bool ReadPNG(PNGLoad& load)
 {
     if (setjmp(png_jmpbuf(load.png)))
         return false;
-    png_set_user_limits(load.png, kMaxBitmapSide, kMaxBitmapSide);
     png_init_io(load.png, load.file);
     png_read_info(load.png, load.info);
     png_uint_32 width = 0, height = 0;

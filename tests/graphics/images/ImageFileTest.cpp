@@ -190,6 +190,13 @@ TEST_F(ImageFileTest, BrokenFilesGiveNullAndLeaveNoFileOpen)
     rle[28] = 8;
     auto sevenBits = bmp;
     sevenBits[28] = 7;
+    // Found by fuzzing: after the header, an "sPLT" chunk whose stated
+    // length ("sCAL" read as a number) is 1.9 GB, which libpng and cairo
+    // allocated before reading.
+    auto claiming = std::vector<uint8_t>(png.begin(), png.begin() + 33);
+    for (const char* text : {"sCAL", "sPLT", "tNRS"})
+        claiming.insert(claiming.end(), text, text + 4);
+    claiming.resize(claiming.size() + 16, 0x91);
 
     struct Case
     {
@@ -212,6 +219,7 @@ TEST_F(ImageFileTest, BrokenFilesGiveNullAndLeaveNoFileOpen)
         {"cut.bmp", std::vector<uint8_t>(bmp.begin(), bmp.end() - 4)},
         {"rle.bmp", rle},
         {"seven-bits.bmp", sevenBits},
+        {"claiming.png", claiming},
     };
     for (const Case& c : cases)
         WriteBytes(PathOf(c.name), c.bytes);

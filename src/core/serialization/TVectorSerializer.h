@@ -3,6 +3,8 @@
 #include "core/serialization/ElementIO.h"
 #include "core/serialization/StoredCounts.h"
 
+#include <algorithm>
+
 namespace Morvo::Serialization
 {
 
@@ -49,9 +51,12 @@ protected:
     const char* m_prefix;
 };
 
-// Sizes the vector to the stored count first. A missing count fails, after
+// Sizes the vector to the stored count. A missing count fails, after
 // re-reading the existing elements in an incremental stream; a negative or
-// absurd count fails and leaves the vector as it was.
+// absurd count fails and leaves the vector as it was. Outside incremental
+// streams the vector grows only as far as stored elements back the count, so
+// a few bytes claiming a million elements allocate next to nothing; a
+// missing element fails the read and may leave the vector shorter.
 template <class V>
 class TDynamicVectorDeSerializer : public TVectorDeSerializer<V>
 {
@@ -69,11 +74,35 @@ public:
         }
         if (!IsPlausibleStoredCount(count))
             return false;
+        if (stream.IsIncremental())
+        {
+            Resize(count);
+            return TVectorDeSerializer<V>::DeSerializeFrom(stream);
+        }
+
+        constexpr int kFirstStep = 64;
+        int read = 0;
+        bool ok = true;
+        while (read < count && ok)
+        {
+            const int grown = std::min(count, std::max({kFirstStep, 2 * read, this->m_vector->GetCount()}));
+            if (grown > this->m_vector->GetCount())
+                Resize(grown);
+            for (; read < grown; ++read)
+                ok = ReadElement(stream, ElementKey(this->m_prefix, read).c_str(), (*this->m_vector)[read]) && ok;
+        }
+        if (read == count)
+            Resize(count);
+        return ok;
+    }
+
+private:
+    void Resize(int count)
+    {
         if constexpr (requires { this->m_vector->SetCount(count, false); })
             this->m_vector->SetCount(count, false);
         else
             this->m_vector->SetCount(count);
-        return TVectorDeSerializer<V>::DeSerializeFrom(stream);
     }
 };
 

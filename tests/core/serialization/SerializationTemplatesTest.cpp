@@ -364,8 +364,30 @@ TEST_F(SerializationTemplatesTest, VectorsTakeTheStoredCount)
     EXPECT_FALSE(TDynamicVectorDeSerializer<Doubles>(&longer, "d").DeSerializeFrom(stream));
     EXPECT_EQ(longer.GetCount(), 3);
 
+    // A count the stored elements do not back fails before it is allocated.
+    stream.WriteInt("dCount", 1 << 20);
+    Doubles claimed;
+    EXPECT_FALSE(TDynamicVectorDeSerializer<Doubles>(&claimed, "d").DeSerializeFrom(stream));
+    EXPECT_LE(claimed.GetCount(), 64);
+
     stream.RemoveValue("dCount");
     EXPECT_FALSE(TDynamicVectorDeSerializer<Doubles>(&longer, "d").DeSerializeFrom(stream));
+}
+
+TEST_F(SerializationTemplatesTest, LongVectorsAreReadWhole)
+{
+    using Doubles = Morvo::Core::TDynamicVector<double>;
+    Doubles source(1000);
+    for (int i = 0; i < source.GetCount(); ++i)
+        source[i] = i * 0.25;
+    CMemDataObject stream;
+    ASSERT_TRUE(TVectorSerializer<Doubles>(&source, "d").SerializeTo(stream));
+
+    Doubles target(7);
+    EXPECT_TRUE(TDynamicVectorDeSerializer<Doubles>(&target, "d").DeSerializeFrom(stream));
+    ASSERT_EQ(target.GetCount(), 1000);
+    for (int i = 0; i < target.GetCount(); ++i)
+        ASSERT_EQ(target[i], i * 0.25) << i;
 }
 
 TEST_F(SerializationTemplatesTest, VectorsOfTypedObjectsRoundTrip)

@@ -5,6 +5,7 @@
 #include "gui/dialogs/CurrentDrawSurface.h"
 #include "gui/dialogs/LiveDrawSurfaces.h"
 #include "script/CASEngine.h"
+#include "script/ScriptStrings.h"
 #include "scriptlib/GraphicsWrappers.h"
 
 #include <angelscript.h>
@@ -31,6 +32,14 @@ CASEngine* RunningEngine()
 {
     asIScriptContext* context = asGetActiveContext();
     return context ? static_cast<CASEngine*>(context->GetEngine()->GetUserData()) : nullptr;
+}
+
+// String arguments arrive as `const void*`: the script stack may hold them
+// misaligned for a std::string, so they are copied out before use.
+std::string ArgumentText(const void* scriptString)
+{
+    asIScriptContext* context = asGetActiveContext();
+    return CopyScriptString(context ? context->GetEngine() : nullptr, scriptString);
 }
 
 // ---- facets: each call first checks that its surface still lives
@@ -96,10 +105,10 @@ void Rectangle(IDrawPath* self, double x, double y, double w, double h)
         self->Rectangle(x, y, w, h);
 }
 
-void PathText(IDrawPath* self, const std::string& text)
+void PathText(IDrawPath* self, const void* text)
 {
     if (Live(self))
-        self->Text(text.c_str());
+        self->Text(ArgumentText(text).c_str());
 }
 
 void NewSubPath(IDrawPath* self)
@@ -190,12 +199,12 @@ GradientDrawPatternWrapper* NewRadialGradient(IDrawPatternFactory* self, double 
     return Live(self) ? Wrap(self->NewRadialGradient(cx0, cy0, radius0, cx1, cy1, radius1), self) : nullptr;
 }
 
-void SelectFontFace(IDrawFont* self, const std::string& family, int slant, int weight)
+void SelectFontFace(IDrawFont* self, const void* family, int slant, int weight)
 {
     const bool known = (slant == kFontSlantNormal || slant == kFontSlantItalic) &&
                        (weight == kFontWeightNormal || weight == kFontWeightBold);
     if (Live(self) && known)
-        self->SelectFontFace(family.c_str(), FontSlant(slant), FontWeight(weight));
+        self->SelectFontFace(ArgumentText(family).c_str(), FontSlant(slant), FontWeight(weight));
 }
 
 void SetFontSize(IDrawFont* self, double size)
@@ -233,8 +242,9 @@ DrawSurfaceWrapper* BuildContext(BitmapWrapper* self)
     return self->BuildContext();
 }
 
-BitmapWrapper* LoadImage(const std::string& path)
+BitmapWrapper* LoadImage(const void* scriptPath)
 {
+    const std::string path = ArgumentText(scriptPath);
     if (path.empty())
         return nullptr;
     const CASEngine* owner = RunningEngine();
@@ -245,8 +255,9 @@ BitmapWrapper* LoadImage(const std::string& path)
 }
 
 // Only where the engine's write policy lets its scripts write.
-bool SaveImage(const BitmapWrapper& bitmap, const std::string& path)
+bool SaveImage(const BitmapWrapper& bitmap, const void* scriptPath)
 {
+    const std::string path = ArgumentText(scriptPath);
     CASEngine* owner = RunningEngine();
     if (!owner || !bitmap.GetBitmap())
         return false;
@@ -258,6 +269,11 @@ bool SaveImage(const BitmapWrapper& bitmap, const std::string& path)
     const bool written = WritePNGFile(*bitmap.GetBitmap(), checked.c_str());
     close(descriptor);
     return written;
+}
+
+void ContextWriteText(DrawSurfaceWrapper* self, const void* text)
+{
+    self->WriteText(ArgumentText(text));
 }
 
 BitmapWrapper* CreateBitmap(int width, int height, int format)
@@ -456,10 +472,11 @@ void RegisterGraphicsLibrary(asIScriptEngine* engine)
         {"void ClipWithPath()", asMETHOD(DrawSurfaceWrapper, ClipWithPath)},
         {"void SaveState()", asMETHOD(DrawSurfaceWrapper, SaveState)},
         {"void RestoreState()", asMETHOD(DrawSurfaceWrapper, RestoreState)},
-        {"void WriteText(const string &in)", asMETHOD(DrawSurfaceWrapper, WriteText)},
     };
     for (const auto& method : contextMethods)
         engine->RegisterObjectMethod("Context", method.declaration, method.method, asCALL_THISCALL);
+    engine->RegisterObjectMethod("Context", "void WriteText(const string &in)", asFUNCTION(ContextWriteText),
+                                 asCALL_CDECL_OBJFIRST);
 
     engine->RegisterObjectMethod("Bitmap", "Context@ BuildContext()", asFUNCTION(BuildContext),
                                  asCALL_CDECL_OBJFIRST);

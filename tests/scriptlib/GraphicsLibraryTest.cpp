@@ -290,3 +290,31 @@ TEST_F(GraphicsLibraryTest, OptionalArgumentsTakeTheirDefaults)
 }
 
 } // namespace
+
+namespace
+{
+
+// String arguments made by expressions live on the script stack, which keeps
+// only 4-byte alignment; each library function must read them either way.
+TEST_F(GraphicsLibraryTest, StringArgumentsAreReadWhereverTheScriptKeepsThem)
+{
+    auto surface = RecordingSurface::Make();
+    const GUI::CCurrentDrawSurfaceScope scope(surface.get());
+    const char* paddings[] = {"", "int a = 1;", "int a = 1; int b = 2;", "int a = 1; int b = 2; int8 d = 3;"};
+    for (const char* padding : paddings)
+    {
+        surface->fonts.clear();
+        ASSERT_TRUE(Run(std::string(padding) +
+                        "Mv::Graphics::Context@ c = Mv::Graphics::GetCurrentContext();"
+                        "string s = \"Sans\";"
+                        "c.font.SelectFontFace(\"DejaVu \" + s);"
+                        "c.path.Text(\"t\" + s);"
+                        "c.WriteText(\"w\" + s);"
+                        "Mv::Graphics::LoadImageFile(\"missing\" + s + \".png\");"))
+            << padding << AllMessages();
+        ASSERT_EQ(surface->fonts.size(), 1u) << padding;
+        EXPECT_EQ(surface->fonts[0].family, "DejaVu Sans") << padding;
+    }
+}
+
+} // namespace

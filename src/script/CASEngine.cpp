@@ -219,6 +219,14 @@ bool CASEngine::IsPastDeadline() const
     return m_runDepth > 0 && (m_timedOut || std::chrono::steady_clock::now() >= m_deadline);
 }
 
+bool CASEngine::StopRunIfPastLimits(asIScriptContext* context)
+{
+    if (m_runDepth == 0 || !context)
+        return false;
+    OnLine(context);
+    return m_timedOut;
+}
+
 bool CASEngine::RefuseDeepNesting(const char* section, std::string_view code, int lineOffset)
 {
     const SScriptPosition deepest = FindExcessiveNesting(code);

@@ -127,6 +127,11 @@ public:
     std::size_t GetMemoryLimit() const { return m_memory.GetLimit(); }
     // For native functions that work long: true inside a run whose time is up.
     bool IsPastDeadline() const;
+    // For native functions that work long, with the context calling them:
+    // once the run's time or memory is up, ends it as its next line would
+    // (logged, every run on the stack aborted); true then, and the function
+    // returns at once.
+    bool StopRunIfPastLimits(AngelScript::asIScriptContext* context);
 
 private:
     // Puts a log in place for one call and the previous one back on every

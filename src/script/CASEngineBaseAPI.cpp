@@ -3,10 +3,10 @@
 #include "core/log/IMessageLog.h"
 #include "script/CASEngine.h"
 #include "script/CASFile.h"
+#include "script/ScriptArray.h"
 #include "script/ScriptStrings.h"
 
 #include <angelscript/scriptany.h>
-#include <angelscript/scriptarray.h>
 #include <angelscript/scriptdictionary.h>
 #include <angelscript/scripthandle.h>
 #include <angelscript/scriptmath.h>
@@ -53,9 +53,18 @@ struct SAddOn
     bool isFunction;
 };
 
+// Long sorts ask the engine running them whether the run is over.
+bool StopRunPastLimits(asIScriptContext* context)
+{
+    auto* engine = static_cast<CASEngine*>(context->GetEngine()->GetUserData());
+    return engine && engine->StopRunIfPastLimits(context);
+}
+
 void RegisterArrayAsDefault(asIScriptEngine* engine)
 {
-    RegisterScriptArray(engine, true);
+    // A refused registration reaches the message callback, where the caller
+    // counts it.
+    static_cast<void>(RegisterBoundedScriptArray(engine, StopRunPastLimits));
 }
 } // namespace
 

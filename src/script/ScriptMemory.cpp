@@ -96,4 +96,9 @@ void InstallScriptAllocator()
     CScriptArray::SetMemoryFunctions(ArrayAlloc, CountedFree);
 }
 
+void FreeScriptArrayMemory(void* memory)
+{
+    CountedFree(memory);
+}
+
 } // namespace Morvo::AngelScriptEngine

@@ -56,4 +56,7 @@ std::size_t GetProcessHeapInUse();
 // functions over malloc. Once per process, before the first engine.
 void InstallScriptAllocator();
 
+// Frees memory the array add-on allocated through those functions.
+void FreeScriptArrayMemory(void* memory);
+
 } // namespace Morvo::AngelScriptEngine

@@ -95,8 +95,7 @@ TEST_F(ScriptLimitsTest, RunsNestWithoutABuiltModule)
 
 TEST_F(ScriptLimitsTest, NativeCallsInALoopEndAtTheDeadline)
 {
-    // Each sort is one native call of a good tenth of a second (the array
-    // add-on sorts by insertion); the deadline is read at every line.
+    // Native calls in a loop: the deadline, read at every line, ends it.
     EXPECT_FALSE(m_engine.ExecuteString("array<int> a(4000); for (uint i = 0; i < a.length(); ++i) a[i] = i;"
                                         "while (true) { a.sortDesc(); a.sortAsc(); }",
                                         nullptr));

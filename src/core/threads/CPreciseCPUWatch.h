@@ -1,19 +1,22 @@
 #pragma once
 
 #include "core/threads/CCriticalSection.h"
+#include "core/threads/IPreciseCounter.h"
 
 #include <cstdint>
 
 namespace Morvo::System
 {
 
-// Stopwatch over the monotonic high-resolution counter (nanosecond ticks).
-// Readings are corrected by the cost of reading the counter, measured at
-// construction. Any thread.
+// Stopwatch over a high-resolution counter, by default the monotonic
+// nanosecond counter. Readings are corrected by the cost of reading the
+// counter, measured at construction. Any thread.
 class CPreciseCPUWatch
 {
 public:
-    CPreciseCPUWatch();
+    // The counter is borrowed and must outlive the watch; null takes the
+    // default counter.
+    explicit CPreciseCPUWatch(const IPreciseCounter* counter = nullptr);
     virtual ~CPreciseCPUWatch() = default;
 
     // Restarts counting from now.
@@ -26,10 +29,14 @@ public:
     // Ticks per second.
     int64_t GetFrequency() const { return m_frequency; }
 
+    // The default counter's reading.
     static int64_t ReadCounter();
+    // The monotonic nanosecond counter; valid for the program's life.
+    static const IPreciseCounter& GetDefaultCounter();
 
 private:
     CCriticalSection m_lock;
+    const IPreciseCounter* m_counter;
     int64_t m_start = 0;
     int64_t m_stop = 0;
     bool m_running = false;

@@ -61,6 +61,9 @@ protected:
     // The content pattern expanded for `value`.
     void ExpandContent(double value, Core::CCharString& text) const;
 
+    // For derived converters whose own state changes how values read.
+    void NotifyChanged() const { m_eventProvider.Notify(); }
+
 private:
     // With `after`, the first "{value}" ends `text` unexpanded and the rest of
     // the content goes to *after: the texts that surround the number.

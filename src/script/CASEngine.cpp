@@ -7,6 +7,7 @@
 
 #include <angelscript/scriptbuilder.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -59,6 +60,8 @@ bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
         return false;
     // Native functions find their wrapper (and its write policy) here.
     m_engine->SetUserData(this);
+    m_instances.Attach(m_engine);
+    m_memory.SetInstanceLimit(&m_instances);
 
     m_engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, 0);
     // A reference that may outlive what it refers to (an array element whose
@@ -114,7 +117,16 @@ void CASEngine::Shutdown()
     if (m_context)
         std::exchange(m_context, nullptr)->Release();
     if (m_engine)
+    {
+        // The engine collects its garbage as it goes, after the modules have
+        // let their variables go: they go here, and the chains that leaves
+        // are taken apart first.
+        while (m_engine->GetModuleCount() > 0)
+            m_engine->GetModuleByIndex(0)->Discard();
+        m_garbage.BreakAll(m_engine);
+        m_instances.Detach();
         std::exchange(m_engine, nullptr)->ShutDownAndRelease();
+    }
     delete std::exchange(m_builder, nullptr);
     m_module = nullptr;
     m_openGLRegistered = false;
@@ -188,13 +200,26 @@ void CASEngine::OnLine(asIScriptContext* context)
     bool heapExceeded = false;
     if (now >= m_nextHeapCheck)
     {
-        m_nextHeapCheck = now + std::chrono::milliseconds(1);
         const std::size_t heap = GetProcessHeapInUse();
         heapExceeded = heap > m_heapAtStart && heap - m_heapAtStart > m_memory.GetLimit();
+        // Reading the heap walks its free lists, milliseconds after many
+        // frees: the next reading waits ten times as long as this one took.
+        const auto read = std::chrono::steady_clock::now();
+        m_nextHeapCheck = read + std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(1),
+                                                                               10 * (read - now));
+    }
+    bool instancesExceeded = m_memory.IsInstanceLimitExceeded();
+    if (now >= m_nextInstanceCheck)
+    {
+        m_nextInstanceCheck = now + std::chrono::milliseconds(1);
+        instancesExceeded = instancesExceeded || m_instances.IsExceeded();
     }
     std::string reason;
     if (m_memory.IsExceeded() || heapExceeded)
         reason = "Script aborted: used more than " + std::to_string(m_memory.GetLimit() >> 20) + " MiB of memory";
+    else if (instancesExceeded)
+        reason = "Script aborted: out of memory, more than " +
+                 std::to_string(CScriptInstanceLimit::kMaxInstances) + " objects of one type";
     else if (now >= m_deadline)
         reason = "Script aborted: ran for more than 5 s";
     else
@@ -425,11 +450,17 @@ bool CASEngine::RunFunction(asIScriptFunction* function, void* result, int resul
         return false;
     if (m_runDepth == 0)
     {
+        // Garbage counts against the instance limit until it is collected: a
+        // run that starts past the limit collects first, or it could not even
+        // let go of what it keeps.
+        if (!nested && m_instances.IsExceeded())
+            CollectGarbage();
         m_deadline = std::chrono::steady_clock::now() + m_runTimeLimit;
         m_timedOut = false;
         m_memory.Reset();
         m_heapAtStart = GetProcessHeapInUse();
         m_nextHeapCheck = std::chrono::steady_clock::now();
+        m_nextInstanceCheck = m_nextHeapCheck;
     }
     // Until the context has let go of what the run made.
     const CMemoryBudgetScope budget(&m_memory);
@@ -493,14 +524,18 @@ bool CASEngine::RequestLibrary(const char* name)
 
 void CASEngine::CollectGarbageStep()
 {
-    if (m_engine)
-        m_engine->GarbageCollect(asGC_ONE_STEP, 1);
+    if (!m_engine)
+        return;
+    m_garbage.BeforeStep(m_engine);
+    m_engine->GarbageCollect(asGC_ONE_STEP, 1);
 }
 
 void CASEngine::CollectGarbage()
 {
-    if (m_engine)
-        m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
+    if (!m_engine)
+        return;
+    m_garbage.BreakAll(m_engine);
+    m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
 }
 
 } // namespace Morvo::AngelScriptEngine

@@ -3,6 +3,8 @@
 #include "math/random/CRandomGenerator.h"
 #include "script/CScriptWritePolicy.h"
 #include "script/IASScript.h"
+#include "script/ScriptGarbage.h"
+#include "script/ScriptInstances.h"
 #include "script/ScriptMemory.h"
 
 #include <angelscript.h>
@@ -49,9 +51,11 @@ using IBytecode = Core::IRefCountItem<IASScript&>;
 // context, at most 64 deep; a run that lasts longer than the time limit
 // (5 s from the start of the outermost run) or allocates more than the
 // memory limit (256 MiB net, counted from the start of the outermost run,
-// through AngelScript's allocator and, checked every millisecond, on the
-// process heap) is aborted. Text nested deeper than kMaxScriptNesting never reaches the
-// compiler: it is refused with a compile error naming its line.
+// through AngelScript's allocator and, checked every millisecond or so, on
+// the process heap) or keeps more than CScriptInstanceLimit::kMaxInstances
+// objects of one type alive is aborted. Text nested deeper than
+// kMaxScriptNesting never reaches the compiler: it is refused with a compile
+// error naming its line.
 class CASEngine
 {
 public:
@@ -70,6 +74,8 @@ public:
     // Runs Shutdown.
     virtual ~CASEngine();
 
+    // Garbage chains are taken apart first (see CScriptGarbageBreaker), so a
+    // collection takes time linear in what the scripts made.
     virtual void CollectGarbageStep();
     virtual void CollectGarbage();
 
@@ -217,11 +223,15 @@ private:
     bool m_timedOut = false;
     CScriptMemoryBudget m_memory;
     // The process heap when the outermost run began, read again every
-    // millisecond of the run.
+    // millisecond or so of the run.
     std::size_t m_heapAtStart = 0;
     std::chrono::steady_clock::time_point m_nextHeapCheck;
+    // Read every millisecond of a run, and by array allocations.
+    CScriptInstanceLimit m_instances;
+    std::chrono::steady_clock::time_point m_nextInstanceCheck;
     // A section of the module being built was refused.
     bool m_sectionRefused = false;
+    CScriptGarbageBreaker m_garbage;
 };
 
 } // namespace Morvo::AngelScriptEngine

@@ -1,6 +1,7 @@
 #include "script/ScriptArray.h"
 
 #include "script/ScriptArraySort.h"
+#include "script/ScriptInstances.h"
 #include "script/ScriptMemory.h"
 
 #include <angelscript/scriptarray.h>
@@ -70,6 +71,9 @@ bool HasDefaultFactory(asITypeInfo* type)
 // part of a reference cycle, decided as the add-on decides.
 bool AcceptSubtype(asITypeInfo* arrayType, bool& dontGarbageCollect)
 {
+    // Its instances are counted from now on (a refused type is forgotten as
+    // it goes).
+    CScriptInstanceLimit::NoteArrayType(arrayType);
     const int typeId = arrayType->GetSubTypeId();
     if (typeId == asTYPEID_VOID)
         return false;

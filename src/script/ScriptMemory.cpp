@@ -1,5 +1,7 @@
 #include "script/ScriptMemory.h"
 
+#include "script/ScriptInstances.h"
+
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
 
@@ -45,7 +47,7 @@ void CountedFree(void* memory)
 // exception, so its allocations are refused before they pass the budget.
 void* ArrayAlloc(std::size_t size)
 {
-    if (t_budget && !t_budget->TryTake(size))
+    if (t_budget && !t_budget->TryTakeArray(size))
         return nullptr;
     void* memory = std::malloc(size);
     if (!t_budget)
@@ -63,6 +65,16 @@ bool CScriptMemoryBudget::TryTake(std::size_t bytes)
         return false;
     Take(bytes);
     return true;
+}
+
+bool CScriptMemoryBudget::TryTakeArray(std::size_t bytes)
+{
+    if (m_instances && m_arraysToCheck-- == 0)
+    {
+        m_arraysToCheck = kArraysPerCheck;
+        m_instancesExceeded = m_instancesExceeded || m_instances->IsExceeded();
+    }
+    return !m_instancesExceeded && TryTake(bytes);
 }
 
 CScriptMemoryBudget* GetCurrentMemoryBudget()

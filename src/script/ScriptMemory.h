@@ -6,6 +6,8 @@
 namespace Morvo::AngelScriptEngine
 {
 
+class CScriptInstanceLimit;
+
 // What one run of an engine has allocated, net of what it freed, through
 // AngelScript's allocator (the engine's objects, script objects, arrays).
 // Strings allocate past it: GetProcessHeapInUse watches them.
@@ -16,10 +18,24 @@ public:
 
     void SetLimit(std::size_t bytes) { m_limit = bytes; }
     std::size_t GetLimit() const { return m_limit; }
-    void Reset() { m_used = 0; }
+    void Reset()
+    {
+        m_used = 0;
+        m_instancesExceeded = false;
+    }
 
     // False, counting nothing, when the bytes would take the run past its limit.
     bool TryTake(std::size_t bytes);
+
+    // The engine's instance limit (may be null). A native call makes any
+    // number of arrays (of arrays) with no line of script in between, so
+    // array memory asks it every kArraysPerCheck allocations.
+    void SetInstanceLimit(const CScriptInstanceLimit* limit) { m_instances = limit; }
+    // TryTake for array memory, refused for the rest of the run as well once
+    // the instance limit is found passed.
+    bool TryTakeArray(std::size_t bytes);
+    bool IsInstanceLimitExceeded() const { return m_instancesExceeded; }
+
     void Take(std::size_t bytes) { m_used += static_cast<std::int64_t>(bytes); }
     void Give(std::size_t bytes) { m_used -= static_cast<std::int64_t>(bytes); }
     bool IsExceeded() const { return m_used > static_cast<std::int64_t>(m_limit); }
@@ -28,6 +44,12 @@ private:
     // Frees of what earlier runs made count too, so this may go below zero.
     std::int64_t m_used = 0;
     std::size_t m_limit = kDefaultLimit;
+
+    // Array allocations between two questions: at most half as many arrays.
+    static constexpr unsigned kArraysPerCheck = 1024;
+    const CScriptInstanceLimit* m_instances = nullptr;
+    unsigned m_arraysToCheck = 0;
+    bool m_instancesExceeded = false;
 };
 
 // The budget that script allocations on this thread count against, or null.

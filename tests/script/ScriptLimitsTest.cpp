@@ -135,3 +135,65 @@ TEST_F(ScriptLimitsTest, RunsAllocatingPastTheirBudgetFail)
         EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0); array<int> a(100000);", nullptr)) << AllMessages();
     }
 }
+
+TEST_F(ScriptLimitsTest, RunsKeepingTooManyObjectsOfOneTypeFail)
+{
+    // Each object holds a reference to its type, and AngelScript aborts the
+    // process at a million references: half as many stop the run.
+    m_engine.SetRunTimeLimit(std::chrono::minutes(1));
+    ASSERT_TRUE(m_engine.AddScriptCode(
+        "main", "class Node { Node@ next; }\nfinal class Leaf {}\narray<Node@> kept;", nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr));
+    const char* const exceeding = "Script aborted: out of memory, more than 500000 objects of one type";
+    for (const char* code : {
+             "array<Leaf@> a(600000); for (uint i = 0; i < a.length(); ++i) @a[i] = Leaf();",
+             "Node@ head; while (true) { Node n; @n.next = head; @head = n; }",
+             // Made in one native call, with no line in between.
+             "array<Leaf> a(1000001);",
+             "array<array<int>> a(1000001);",
+             "array<Leaf> a(400000); array<Leaf> b = a;",
+             // A refused array is an exception a script may catch; the run
+             // still ends.
+             "array<array<int>@> a; a.reserve(1000001);"
+             " try { while (true) a.insertLast(array<int>()); } catch {}"
+             " while (true) a.insertLast(array<int>());",
+         })
+    {
+        m_log.Clear();
+        EXPECT_FALSE(m_engine.ExecuteString(code, nullptr)) << code;
+        EXPECT_TRUE(LoggedError(exceeding)) << code << "\n" << AllMessages();
+        // The next run goes on, the garbage left collected first.
+        EXPECT_TRUE(m_engine.ExecuteString(
+            "array<Leaf@> a(400000); for (uint i = 0; i < a.length(); ++i) @a[i] = Leaf();", nullptr))
+            << code << "\n"
+            << AllMessages();
+    }
+
+    // Counted across runs.
+    m_log.Clear();
+    ASSERT_TRUE(m_engine.ExecuteString(
+        "kept.resize(400000); for (uint i = 0; i < kept.length(); ++i) @kept[i] = Node();", nullptr))
+        << AllMessages();
+    EXPECT_FALSE(m_engine.ExecuteString("for (int i = 0; i < 400000; ++i) Node();", nullptr));
+    EXPECT_TRUE(LoggedError(exceeding)) << AllMessages();
+    EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0);", nullptr));
+}
+
+TEST_F(ScriptLimitsTest, RunsKeepTheirPaceAfterManyFrees)
+{
+    // Reading a heap with many free blocks takes milliseconds: read every
+    // millisecond, it left a run no time for its own work.
+    m_engine.SetRunTimeLimit(std::chrono::seconds(2));
+    ASSERT_TRUE(m_engine.AddScriptCode(
+        "main", "class Small { int a; }\nclass Other : Small {}\narray<Small@> kept;", nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr));
+    ASSERT_TRUE(m_engine.ExecuteString(
+        "kept.resize(900000);"
+        "for (uint i = 0; i < kept.length(); ++i) @kept[i] = i % 2 == 0 ? Small() : Other();"
+        "for (uint i = 0; i < kept.length(); i += 2) @kept[i] = null;",
+        nullptr))
+        << AllMessages();
+    EXPECT_TRUE(m_engine.ExecuteString("int n = 0; for (int i = 0; i < 1000000; ++i) n += i;", nullptr))
+        << AllMessages();
+    EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0);", nullptr));
+}

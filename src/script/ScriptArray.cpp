@@ -47,6 +47,29 @@ void SortDescendingRange(CScriptArray* array, asUINT start, asUINT count)
     SortArrayRange(*array, start, count, false);
 }
 
+// The add-on grows an array by exactly the elements inserted, so n single
+// inserts copy the array n times. Room for as many again at each power of
+// two makes them linear.
+void MakeRoomForOneMore(CScriptArray* array)
+{
+    const asUINT size = array->GetSize();
+    if (size >= 16 && (size & (size - 1)) == 0)
+        array->Reserve(size * 2);
+}
+
+void InsertOneAt(CScriptArray* array, asUINT index, void* value)
+{
+    if (index <= array->GetSize())
+        MakeRoomForOneMore(array);
+    array->InsertAt(index, value);
+}
+
+void InsertOneLast(CScriptArray* array, void* value)
+{
+    MakeRoomForOneMore(array);
+    array->InsertLast(value);
+}
+
 bool HasDefaultConstructor(asITypeInfo* type)
 {
     for (asUINT i = 0; i < type->GetBehaviourCount(); ++i)
@@ -172,11 +195,10 @@ bool RegisterBoundedScriptArray(asIScriptEngine* engine, ScriptRunStopCheck stop
         {"const T &opIndex(uint index) const", asMETHODPR(CScriptArray, At, (asUINT) const, const void*),
          asCALL_THISCALL},
         {"array<T> &opAssign(const array<T>&in)", asMETHOD(CScriptArray, operator=), asCALL_THISCALL},
-        {"void insertAt(uint index, const T&in value)",
-         asMETHODPR(CScriptArray, InsertAt, (asUINT, void*), void), asCALL_THISCALL},
+        {"void insertAt(uint index, const T&in value)", asFUNCTION(InsertOneAt), asCALL_CDECL_OBJFIRST},
         {"void insertAt(uint index, const array<T>& arr)",
          asMETHODPR(CScriptArray, InsertAt, (asUINT, const CScriptArray&), void), asCALL_THISCALL},
-        {"void insertLast(const T&in value)", asMETHOD(CScriptArray, InsertLast), asCALL_THISCALL},
+        {"void insertLast(const T&in value)", asFUNCTION(InsertOneLast), asCALL_CDECL_OBJFIRST},
         {"void removeAt(uint index)", asMETHOD(CScriptArray, RemoveAt), asCALL_THISCALL},
         {"void removeLast()", asMETHOD(CScriptArray, RemoveLast), asCALL_THISCALL},
         {"void removeRange(uint start, uint count)", asMETHOD(CScriptArray, RemoveRange), asCALL_THISCALL},

@@ -289,6 +289,19 @@ protected:
     static constexpr std::size_t kMillions = 5000000;
 };
 
+// One element at a time, the add-on copied the whole array at every insert:
+// 200,000 inserts took over a minute.
+TEST_F(ScriptArrayDeadlineTest, InsertsOneByOneFinishWithinTheTimeLimit)
+{
+    m_engine.SetRunTimeLimit(std::chrono::milliseconds(3000));
+    EXPECT_TRUE(m_engine.ExecuteString("array<int> a; for (int i = 0; i < 200000; ++i) a.insertLast(i);"
+                                       "array<string> b; for (int i = 0; i < 50000; ++i) b.insertAt(b.length(), \"x\");"
+                                       "if (a.length() != 200000 || a[199999] != 199999 || b.length() != 50000)"
+                                       "  a[a.length()] = 0;",
+                                       nullptr))
+        << AllMessages();
+}
+
 TEST_F(ScriptArrayDeadlineTest, MillionsOfReversedNumbersSortWithinTheTimeLimit)
 {
     m_engine.SetRunTimeLimit(std::chrono::milliseconds(200));

@@ -183,7 +183,9 @@ TEST_F(ScriptLimitsTest, RunsKeepTheirPaceAfterManyFrees)
 {
     // Reading a heap with many free blocks takes milliseconds: read every
     // millisecond, it left a run no time for its own work.
-    m_engine.SetRunTimeLimit(std::chrono::seconds(2));
+    // Making the objects takes seconds under the sanitizers; only the run
+    // after them is held to a short limit.
+    m_engine.SetRunTimeLimit(std::chrono::seconds(60));
     ASSERT_TRUE(m_engine.AddScriptCode(
         "main", "class Small { int a; }\nclass Other : Small {}\narray<Small@> kept;", nullptr));
     ASSERT_TRUE(m_engine.BuildModule(nullptr));
@@ -193,6 +195,7 @@ TEST_F(ScriptLimitsTest, RunsKeepTheirPaceAfterManyFrees)
         "for (uint i = 0; i < kept.length(); i += 2) @kept[i] = null;",
         nullptr))
         << AllMessages();
+    m_engine.SetRunTimeLimit(std::chrono::seconds(2));
     EXPECT_TRUE(m_engine.ExecuteString("int n = 0; for (int i = 0; i < 1000000; ++i) n += i;", nullptr))
         << AllMessages();
     EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0);", nullptr));

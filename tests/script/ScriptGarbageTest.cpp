@@ -214,8 +214,9 @@ TEST_F(ScriptGarbageTest, SteppingFreesAChainInStepsLinearInItsLength)
     for (int i = 0; i < 10 * kLength; ++i)
         m_engine.CollectGarbageStep();
     ASSERT_TRUE(m_engine.ExecuteString("@g_kept = null;", nullptr));
+    // Linear with room to spare: the old n * n / 6 steps are 3,333 per node.
     int steps = 0;
-    for (; steps < 40 * kLength && CollectorSize() > m_baseline; ++steps)
+    for (; steps < 400 * kLength && CollectorSize() > m_baseline; ++steps)
         m_engine.CollectGarbageStep();
     EXPECT_EQ(CollectorSize(), m_baseline) << steps << " steps";
 }

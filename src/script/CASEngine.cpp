@@ -85,7 +85,7 @@ bool CASEngine::RegisterBaseAPI(Core::IMessageLog* log)
         return false;
 
     m_context = m_engine->CreateContext();
-    if (!m_context)
+    if (!m_context || !RegisterHousekeeping())
         return false;
     m_context->SetExceptionCallback(asMETHOD(CASEngine, OnException), this, asCALL_THISCALL);
     m_context->SetLineCallback(asMETHOD(CASEngine, OnLine), this, asCALL_THISCALL);
@@ -114,19 +114,29 @@ void CASEngine::ReleaseScripts(asIScriptModule* module)
 void CASEngine::Shutdown()
 {
     ReleaseScripts(nullptr);
-    if (m_context)
-        std::exchange(m_context, nullptr)->Release();
     if (m_engine)
     {
         // The engine collects its garbage as it goes, after the modules have
         // let their variables go: they go here, and the chains that leaves
         // are taken apart first.
-        while (m_engine->GetModuleCount() > 0)
-            m_engine->GetModuleByIndex(0)->Discard();
-        m_garbage.BreakAll(m_engine);
+        RunHousekeeping([this] {
+            while (m_engine->GetModuleCount() > 0)
+                m_engine->GetModuleByIndex(0)->Discard();
+            m_garbage.BreakAll(m_engine);
+            m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
+        });
+        m_shuttingDown = true;
+        ReleaseSpareContexts();
+    }
+    if (m_context)
+        std::exchange(m_context, nullptr)->Release();
+    m_housekeeping = nullptr;
+    if (m_engine)
+    {
         m_instances.Detach();
         std::exchange(m_engine, nullptr)->ShutDownAndRelease();
     }
+    m_shuttingDown = false;
     delete std::exchange(m_builder, nullptr);
     m_module = nullptr;
     m_openGLRegistered = false;
@@ -312,7 +322,10 @@ bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
     // fragment calling one would fail an assertion of the engine: its
     // fragments stop running instead.
     if (asIScriptModule* replaced = m_engine->GetModule(name ? name : "", asGM_ONLY_IF_EXISTS))
+    {
         ReleaseScripts(replaced);
+        RunHousekeeping([replaced] { replaced->Discard(); });
+    }
     m_sectionRefused = false;
     const int result = m_builder->StartNewModule(m_engine, name ? name : "");
     m_module = m_builder->GetModule();
@@ -346,11 +359,17 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     if (!EnsureModule())
         return false;
     // Building again discards what the module held before.
-    if (m_module->GetFunctionCount() > 0 || m_module->GetGlobalVarCount() > 0 || m_module->GetObjectTypeCount() > 0)
+    const bool rebuilt =
+        m_module->GetFunctionCount() > 0 || m_module->GetGlobalVarCount() > 0 || m_module->GetObjectTypeCount() > 0;
+    if (rebuilt)
         ReleaseScripts(m_module);
     // A section refused since the module began fails the build as well, so
     // the module never runs without it.
-    const bool built = m_builder->BuildModule() >= 0;
+    bool built = false;
+    if (rebuilt)
+        RunHousekeeping([this, &built] { built = m_builder->BuildModule() >= 0; });
+    else
+        built = m_builder->BuildModule() >= 0;
     const bool refused = std::exchange(m_sectionRefused, false);
     return built && !refused;
 }
@@ -453,14 +472,9 @@ bool CASEngine::RunFunction(asIScriptFunction* function, void* result, int resul
         // Garbage counts against the instance limit until it is collected: a
         // run that starts past the limit collects first, or it could not even
         // let go of what it keeps.
-        if (!nested && m_instances.IsExceeded())
+        if (!nested && function != m_housekeeping && m_instances.IsExceeded())
             CollectGarbage();
-        m_deadline = std::chrono::steady_clock::now() + m_runTimeLimit;
-        m_timedOut = false;
-        m_memory.Reset();
-        m_heapAtStart = GetProcessHeapInUse();
-        m_nextHeapCheck = std::chrono::steady_clock::now();
-        m_nextInstanceCheck = m_nextHeapCheck;
+        BeginRunLimits();
     }
     // Until the context has let go of what the run made.
     const CMemoryBudgetScope budget(&m_memory);
@@ -481,6 +495,16 @@ bool CASEngine::RunFunction(asIScriptFunction* function, void* result, int resul
     else
         m_context->Unprepare();
     return succeeded;
+}
+
+void CASEngine::BeginRunLimits()
+{
+    m_deadline = std::chrono::steady_clock::now() + m_runTimeLimit;
+    m_timedOut = false;
+    m_memory.Reset();
+    m_heapAtStart = GetProcessHeapInUse();
+    m_nextHeapCheck = std::chrono::steady_clock::now();
+    m_nextInstanceCheck = m_nextHeapCheck;
 }
 
 void CASEngine::CopyResult(void* result, int resultTypeId)
@@ -526,16 +550,20 @@ void CASEngine::CollectGarbageStep()
 {
     if (!m_engine)
         return;
-    m_garbage.BeforeStep(m_engine);
-    m_engine->GarbageCollect(asGC_ONE_STEP, 1);
+    RunHousekeeping([this] {
+        m_garbage.BeforeStep(m_engine);
+        m_engine->GarbageCollect(asGC_ONE_STEP, 1);
+    });
 }
 
 void CASEngine::CollectGarbage()
 {
     if (!m_engine)
         return;
-    m_garbage.BreakAll(m_engine);
-    m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
+    RunHousekeeping([this] {
+        m_garbage.BreakAll(m_engine);
+        m_engine->GarbageCollect(asGC_FULL_CYCLE, 1);
+    });
 }
 
 } // namespace Morvo::AngelScriptEngine

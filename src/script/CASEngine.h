@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace AngelScript
 {
@@ -184,8 +186,24 @@ private:
     // Runs a function on the engine's context (nested when it is executing)
     // and copies its result when one is asked for and the types agree.
     bool RunFunction(AngelScript::asIScriptFunction* function, void* result, int resultTypeId, bool typeMustMatch);
+    // The time, memory and instance limits of an outermost run start over.
+    void BeginRunLimits();
     void CopyResult(void* result, int resultTypeId);
     IBytecode* MakeBytecode(IASScript* script);
+
+    // Work that destroys script objects (garbage collections, discarded or
+    // rebuilt modules) runs as the native function of a run of its own: the
+    // destructors it calls run under the run's limits, and a dictionary value
+    // finds the running context it needs to let go of an object.
+    bool RegisterHousekeeping();
+    void RunHousekeeping(const std::function<void()>& work);
+    static void OnHousekeeping(AngelScript::asIScriptGeneric* generic);
+    // Contexts the engine asks for itself (a destructor or a global
+    // initialiser running outside our runs) stop at the same limits.
+    static AngelScript::asIScriptContext* OnRequestContext(AngelScript::asIScriptEngine* engine, void* self);
+    static void OnReturnContext(AngelScript::asIScriptEngine* engine, AngelScript::asIScriptContext* context,
+                                void* self);
+    void ReleaseSpareContexts();
     // The fragment a script hands over, or nullopt (with a script exception
     // when it is too long) when it is not compiled.
     std::optional<std::string> TakeFragment(const void* scriptString);
@@ -232,6 +250,11 @@ private:
     // A section of the module being built was refused.
     bool m_sectionRefused = false;
     CScriptGarbageBreaker m_garbage;
+
+    AngelScript::asIScriptFunction* m_housekeeping = nullptr;
+    const std::function<void()>* m_pendingHousekeeping = nullptr;
+    std::vector<AngelScript::asIScriptContext*> m_spareContexts;
+    bool m_shuttingDown = false;
 };
 
 } // namespace Morvo::AngelScriptEngine

@@ -229,3 +229,94 @@ TEST_F(ScriptGarbageTest, ShuttingDownTakesChainsApartToo)
     m_engine.Shutdown();
     EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
 }
+
+// Script code runs while objects die (destructors) and while a module is
+// built (global initialisers), outside any run the host started: it keeps
+// the limits of a run, and a dictionary value still lets go of its object.
+TEST_F(ScriptGarbageTest, CodeRunByDyingObjectsAndBuildsKeepsTheLimits)
+{
+    constexpr const char* kDying = R"(
+class Endless { Endless@ self; ~Endless() { while (true) {} } }
+class EndlessLeaf { ~EndlessLeaf() { while (true) {} } }
+class Held { array<dictionaryValue> values(1); Held@ self; }
+Endless@ g_endless;
+EndlessLeaf@ g_leaf;
+dictionaryValue g_value;
+void endlessGarbage() { Endless e; @e.self = e; }
+void heldInACycle() { Held h; h.values[0] = @h; @h.self = h; }
+)";
+    struct SCase
+    {
+        const char* name;
+        const char* run;
+        std::function<void(Morvo::AngelScriptEngine::CASEngine&)> end;
+        bool aborted;
+    };
+    using Morvo::AngelScriptEngine::CASEngine;
+    const auto rebuild = [](CASEngine& engine) {
+        ASSERT_TRUE(engine.StartNewModule("dying", nullptr));
+        ASSERT_TRUE(engine.AddScriptCode("dying", "int x;", nullptr));
+        ASSERT_TRUE(engine.BuildModule(nullptr));
+    };
+    const SCase cases[] = {
+        {"endless destructor collected", "endlessGarbage();", [](CASEngine& e) { e.CollectGarbage(); }, true},
+        {"endless destructor stepped", "endlessGarbage();",
+         [](CASEngine& e) {
+             for (int i = 0; i < 100; ++i)
+                 e.CollectGarbageStep();
+         },
+         true},
+        {"endless global at shutdown", "@g_endless = Endless();", [](CASEngine& e) { e.Shutdown(); }, true},
+        {"endless global replaced", "@g_leaf = EndlessLeaf();", rebuild, true},
+        {"dictionary value in a cycle", "heldInACycle();", [](CASEngine& e) { e.CollectGarbage(); }, false},
+        {"dictionary value global replaced", "g_value = @Held();", rebuild, false},
+        {"dictionary value global at shutdown", "g_value = @Held();", [](CASEngine& e) { e.Shutdown(); }, false},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_engine.Shutdown();
+        ASSERT_TRUE(m_engine.RegisterBaseAPI(nullptr));
+        m_engine.SetRunTimeLimit(std::chrono::milliseconds(100));
+        ASSERT_TRUE(m_engine.StartNewModule("dying", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("dying", kDying, nullptr));
+        ASSERT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+        m_log.Clear();
+        ASSERT_TRUE(m_engine.ExecuteString(test.run, nullptr)) << AllMessages();
+
+        const auto start = std::chrono::steady_clock::now();
+        test.end(m_engine);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+        EXPECT_EQ(LoggedError("Script aborted: ran for more than"), test.aborted) << AllMessages();
+    }
+}
+
+TEST_F(ScriptGarbageTest, ObjectsTheHostReleasesAndInitialisersKeepTheLimits)
+{
+    m_engine.SetRunTimeLimit(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_engine.StartNewModule("dying", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("dying", "class Endless { ~Endless() { while (true) {} } }", nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+    asITypeInfo* type = m_engine.GetModule()->GetTypeInfoByName("Endless");
+    void* object = nullptr;
+    ASSERT_TRUE(m_engine.EvaluateString("return Endless();", &object, type->GetTypeId() | asTYPEID_OBJHANDLE,
+                                        nullptr));
+    auto start = std::chrono::steady_clock::now();
+    m_engine.GetScriptEngine()->ReleaseScriptObject(object, type);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+    EXPECT_TRUE(LoggedError("Script aborted: ran for more than")) << AllMessages();
+
+    m_log.Clear();
+    ASSERT_TRUE(m_engine.StartNewModule("initialised", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("init", "int endless() { while (true) {} return 0; }\nint g = endless();",
+                                       nullptr));
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+    EXPECT_TRUE(LoggedError("Script aborted: ran for more than")) << AllMessages();
+
+    // The engine's own function is no script's business.
+    m_log.Clear();
+    EXPECT_FALSE(m_engine.ExecuteString("_Housekeeping_();", nullptr));
+    EXPECT_TRUE(LoggedError("No matching symbol '_Housekeeping_'")) << AllMessages();
+}

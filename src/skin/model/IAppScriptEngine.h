@@ -37,6 +37,9 @@ public:
                                             int lineOffset) = 0;
     virtual bool Compile(Core::IMessageLog* log) = 0;
     virtual ~IScriptLoader() = default;
+    // The folder of the skin being read (the parser's root folder), given
+    // before the first script of each parse: scripts may write below it.
+    virtual void SetSkinFolder(const char* folder) = 0;
 };
 
 class IAppScriptEngineFactory

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "core/containers/CNamedAttributes.h"
+#include "core/events/ICommand.h"
+#include "core/strings/CCharString.h"
+#include "skin/model/CSkinModelExposure.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Morvo::Core
+{
+class ICapture;
+class IEnable;
+class IEventProvider;
+class IMessageLog;
+class IRefreshTime;
+} // namespace Morvo::Core
+
+namespace Morvo::Math
+{
+template <class T>
+class TIParametrizedFunction;
+} // namespace Morvo::Math
+
+namespace Morvo::DataModel
+{
+class IConstCollection;
+class IObjectInfo;
+class IReverse;
+namespace Objects
+{
+class CParamValueToText;
+class IParamInfo;
+} // namespace Objects
+} // namespace Morvo::DataModel
+
+namespace Morvo::AppEngine
+{
+
+class CSkinParser;
+class ISkinModel;
+class ISkinModelExposure;
+class ISkinDynamicObjectsDictionary;
+class IAppScriptEngine;
+class IAppScriptEngineFactory;
+class IScriptLoader;
+class CSkinCollection;
+class CForEachSkinCollection;
+
+// Reads the MODEL part of a skin (or a model document) into a skin model by
+// registering element handlers on a parser, in two passes over the same
+// text: the pre-parse pass notes every id the document refers to, the main
+// pass creates the objects, and the end of MODEL runs Build.
+//
+// M is the reader's own model, which receives every object; T an optional
+// target model; E is T when set, else M: deferred commands look ids up in
+// E's dictionary, and the referenced and exposed sets and the script engine
+// are E's. Log, parser and models are borrowed and must outlive the reader.
+// Objects created belong to the model. One thread, no locks.
+class CSkinModelFactory
+{
+public:
+    CSkinModelFactory(Core::IMessageLog& log, CSkinParser& parser,
+                      ISkinModel& model, ISkinModel* target);
+    CSkinModelFactory(const CSkinModelFactory&) = delete;
+    CSkinModelFactory& operator=(const CSkinModelFactory&) = delete;
+    virtual ~CSkinModelFactory();
+
+    // Forwarded to E; returns the previous factory.
+    virtual IAppScriptEngineFactory*
+    SetScriptEngineFactory(IAppScriptEngineFactory* factory);
+    IAppScriptEngine* GetScriptEngine();
+    IAppScriptEngine* GetScriptEngineIfCreated() const;
+
+    static const char* GetLanguageVersion() { return "2.3"; }
+
+    // Null allowed; re-reads E's dictionary and sets.
+    void SetTargetModel(ISkinModel* target);
+    // Borrowed; handed to every action trigger.
+    void SetActivityTracker(Core::ICapture* tracker)
+    {
+        m_activityTracker = tracker;
+    }
+    Core::ICapture* GetActivityTracker() const { return m_activityTracker; }
+
+    void AddPersistentObject(const char* id)
+    {
+        m_persistentIds.AddExposedPath(id);
+    }
+    // Notes the attribute's value in E's referenced set when present.
+    void
+    MarkReferencedObject(const Containers::IConstNamedAttributes& attributes,
+                         const char* name);
+    // Notes every ';'-separated piece of `text` in `set`, or in E's
+    // referenced set when null.
+    void MarkReferencedList(const char* text,
+                            ISkinModelExposure* set = nullptr);
+
+    // Queues for element handlers; the reader owns what it is given.
+    void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
+    void AddCountCommand(Core::ICommand* command);
+    void AddLinkCommand(Core::TIReturnCommand<bool>* command);
+    void AddPostBuildCommand(Core::TIReturnCommand<bool>* command);
+    // Borrowed: the model owns the collection.
+    void AddCollection(DataModel::IConstCollection* collection);
+
+    void RegisterElementHandlers();
+    void RegisterPreParseHandlers();
+
+    bool PreParseFile(const char* path);
+    bool ParseFile(const char* path, bool preParse);
+    bool PreParseMemory(const char* text);
+    bool ParseMemory(const char* text, bool preParse);
+
+    // The begin of MODEL: disables M, applies periods to the objects already
+    // in M, names M and makes "alive". Always true.
+    bool BeginModel(const Containers::IConstNamedAttributes& attributes,
+                    bool preCompile);
+    // The build phases; false when a command, a pre-compilation or the
+    // script compilation failed (every phase still runs).
+    bool Build();
+    // Empties the persistent ids, the pre-parsed flag, the script file
+    // counters, every command list and the collections list.
+    void Reset();
+
+    // "persistent" notes the id for the model state, "exposed" in E's
+    // exposed set (both exactly "true").
+    void ApplyPersistentAndExposed(
+        const char* id, const Containers::IConstNamedAttributes& attributes);
+    // Notes every name of the formula in E's referenced set; without one
+    // logs "<name>: cannot create object (invalid formula)" and is false.
+    template <class F>
+    bool
+    CollectFormulaReferences(const char* name,
+                             const Math::TIParametrizedFunction<F>* formula);
+
+    // Description and state readers; a prefix goes before every attribute
+    // name. False only when the model refuses a sub-object.
+    bool
+    ReadParamInfoAttributes(DataModel::Objects::IParamInfo& info,
+                            const Containers::IConstNamedAttributes& attributes,
+                            const char* prefix);
+    bool
+    ReadParamTextFormat(DataModel::Objects::CParamValueToText& valueToText,
+                        const Containers::IConstNamedAttributes& attributes);
+    bool ReadObjectInfoAttributes(
+        DataModel::IObjectInfo& info,
+        const Containers::IConstNamedAttributes& attributes,
+        const char* prefix);
+    bool
+    ReadEnabledAttribute(Core::IEnable* object,
+                         const Containers::IConstNamedAttributes& attributes,
+                         const char* prefix);
+    bool
+    ReadReverseAttribute(DataModel::IReverse* object,
+                         const Containers::IConstNamedAttributes& attributes,
+                         const char* prefix);
+    // A whole attribute name; null is "refresh_time_ms".
+    bool ReadRefreshTimeAttribute(
+        Core::IRefreshTime* object,
+        const Containers::IConstNamedAttributes& attributes, const char* name);
+
+    // E's script engine as a loader, created on first request; null without
+    // an engine or when it loads nothing. Hands the engine the skin folder
+    // once a parse.
+    IScriptLoader* GetScriptLoader();
+
+    ISkinModel& GetModel() { return m_model; }
+    ISkinModel* GetTargetModel() const { return m_target; }
+    CSkinParser& GetParser() { return m_parser; }
+    Core::IMessageLog& GetMessageLog() { return m_log; }
+    bool IsPreCompiling() const { return m_preCompile; }
+
+protected:
+    void Log(int type, const char* text);
+
+private:
+    using ReturnCommands =
+        std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>>;
+
+    void CopyParserVariables();
+    void ApplyVariables();
+    void PreparePass(const char* info, bool preParse);
+    bool RunPreParse(const char* source, bool fromFile);
+    bool RunParse(const char* source, bool fromFile, bool preParse);
+    void ReleaseQueues();
+    // Runs and deletes every command of the list; false when one failed.
+    static bool RunAll(ReturnCommands& commands);
+    void SetPeriods(const Containers::IConstNamedAttributes& attributes);
+    void AddAlive();
+    void PreCompileScriptModel(IAppScriptEngine& engine, bool& result);
+    void StoreObjectsInformation();
+    // The step "persistent" and "exposed" of the pre-parse table.
+    void MarkPersistent(const Containers::IConstNamedAttributes& attributes);
+    bool AddEnumTexts(DataModel::Objects::IParamInfo& info,
+                      const Containers::IConstNamedAttributes& attributes,
+                      const char* prefix, bool maxGiven);
+    void DeclareValueChangedScript(
+        const char* id, Core::IEventProvider* valueChanged,
+        const Containers::IConstNamedAttributes& attributes);
+
+    // Main-pass handlers.
+    bool OnModelBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnModelEnd();
+    bool OnParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamAnimator(const Containers::IConstNamedAttributes& attributes);
+
+    // Pre-parse handlers.
+    bool OnPreParseModel(const Containers::IConstNamedAttributes& attributes);
+    bool OnPreParseObject(const Containers::IConstNamedAttributes& attributes);
+    bool OnPreParseParamAnimator(
+        const Containers::IConstNamedAttributes& attributes);
+    bool
+    OnPreParseFormulaParam(const Containers::IConstNamedAttributes& attributes);
+
+    ReturnCommands m_preLinkCommands;
+    std::vector<DataModel::IConstCollection*> m_collections;
+    std::vector<std::unique_ptr<Core::ICommand>> m_countCommands;
+    ReturnCommands m_linkCommands;
+    ReturnCommands m_postBuildCommands;
+    CSkinModelExposure m_persistentIds;
+    Core::IMessageLog& m_log;
+    CSkinParser& m_parser;
+    ISkinModel& m_model;
+    ISkinModel* m_target = nullptr;
+    ISkinDynamicObjectsDictionary* m_objects = nullptr;
+    ISkinModelExposure* m_referenced = nullptr;
+    ISkinModelExposure* m_exposed = nullptr;
+    bool m_preParsed = false;
+    CForEachSkinCollection* m_currentForEach = nullptr;
+    CSkinCollection* m_currentCollection = nullptr;
+    Containers::CNamedAttributes m_variables;
+    std::map<Core::CCharString, int> m_scriptFileCounters;
+    bool m_enableAtEnd = true;
+    Core::ICapture* m_activityTracker = nullptr;
+    bool m_preCompile = false;
+    // Whether this parse has handed the skin folder to the engine, and
+    // which engine got it.
+    bool m_skinFolderGiven = false;
+    IScriptLoader* m_folderLoader = nullptr;
+};
+
+} // namespace Morvo::AppEngine

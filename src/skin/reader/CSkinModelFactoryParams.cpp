@@ -1,0 +1,175 @@
+#include "skin/reader/CSkinModelFactory.h"
+
+#include "core/log/IMessageLog.h"
+#include "datamodel/binding/CEventConnector.h"
+#include "datamodel/objects/CCaptureParam.h"
+#include "datamodel/objects/CCaptureParamAnimation.h"
+#include "datamodel/objects/TParametrizedCaptureObject.h"
+#include "skin/formula/FormulaBuilders.h"
+#include "skin/model/IAppScriptEngine.h"
+#include "skin/model/ISkinModel.h"
+#include "skin/model/TConnectByRefCommand.h"
+#include "skin/model/TConnectByRefWithIdCommand.h"
+#include "skin/parser/AttributeAccessors.h"
+#include "skin/parser/CSkinParser.h"
+
+#include <memory>
+
+namespace Morvo::AppEngine
+{
+
+namespace
+{
+
+using DataModel::Objects::CCaptureParamAnimation;
+using DataModel::Objects::CParametrizedCaptureParam;
+
+bool HasText(const char* text)
+{
+    return text && *text;
+}
+
+// One deferred binding per formula name of one kind.
+template <class Capture>
+void QueueFormulaConnects(CSkinModelFactory& reader,
+                          const IConstSkinDynamicObjectsDictionary& objects,
+                          CParametrizedCaptureParam* target,
+                          void (CParametrizedCaptureParam::*member)(const char*,
+                                                                    Capture&),
+                          Containers::IConstValueIterator<const char*>* names)
+{
+    using Command =
+        TConnectByRefWithIdCommand<CParametrizedCaptureParam, Capture>;
+    const std::unique_ptr<Containers::IConstValueIterator<const char*>> owned(
+        names);
+    for (names->First(); !names->IsEnd(); names->Next())
+        reader.AddLinkCommand(
+            new Command(&objects, target, member, names->GetValue(), nullptr));
+}
+
+} // namespace
+
+bool CSkinModelFactory::OnParam(
+    const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (!HasText(id))
+    {
+        Log(Core::IMessageLog::kError,
+            "Cannot create parameter, id field is empty.");
+        return false;
+    }
+    if (!m_referenced->IsExposed(id))
+        return true;
+    auto* param = new DataModel::Objects::CCaptureParam;
+    const bool described =
+        ReadParamInfoAttributes(param->GetParamInfo(), attributes, nullptr);
+    param->SetValue(param->GetInfo().GetDefault());
+    if (!m_model.AddObject(id, param, m_referenced, 1))
+        return false;
+    ApplyPersistentAndExposed(id, attributes);
+    if (!described)
+        return false;
+    DeclareValueChangedScript(id, param->GetValueChangedEvent(), attributes);
+    return true;
+}
+
+// Without an engine, while pre-compiling, or when the engine declares
+// nothing, the parameter simply has no script.
+void CSkinModelFactory::DeclareValueChangedScript(
+    const char* id, Core::IEventProvider* valueChanged,
+    const Containers::IConstNamedAttributes& attributes)
+{
+    const char* code = attributes.GetValue("on_value_changed_script");
+    if (!code || m_preCompile)
+        return;
+    IScriptLoader* loader = GetScriptLoader();
+    if (!loader)
+        return;
+    // Content replayed by a collection item has no line of its own.
+    const int line = m_parser.GetCurrentLine();
+    Core::ICommand* command = loader->DeclareFunction(
+        code, id, m_parser.GetCurrentFile(), line > 0 ? line - 1 : 0);
+    if (!command)
+        return;
+    AdoptObject<Core::ICommand>(m_model, command);
+    m_model.AddDisconnect(new CEventConnector(valueChanged, command), 1);
+}
+
+bool CSkinModelFactory::OnFormulaParam(
+    const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (!HasText(id))
+    {
+        Log(Core::IMessageLog::kError,
+            "Cannot create param, id field is empty.");
+        return false;
+    }
+    // Built before the reference test, so a bad formula is reported anyway.
+    auto formula =
+        BuildParametrizedConstantFormula(attributes.GetValue("formula"));
+    if (!formula)
+    {
+        Log(Core::IMessageLog::kError, "Cannot create param, invalid formula.");
+        return false;
+    }
+    if (!m_referenced->IsExposed(id))
+        return true;
+
+    auto* object = new CParametrizedCaptureParam(formula.release());
+    const bool described =
+        ReadParamInfoAttributes(object->GetParamInfo(), attributes, nullptr);
+    const bool added = m_model.AddObject(
+        id, static_cast<ParamKind::ConstWrapper*>(object), m_referenced, 1);
+    if (added)
+    {
+        ApplyPersistentAndExposed(id, attributes);
+        const auto* function = object->GetParametrizedFunction();
+        QueueFormulaConnects(*this, *m_objects, object,
+                             &CParametrizedCaptureParam::ConnectParam,
+                             function->GetParamNames());
+        QueueFormulaConnects(*this, *m_objects, object,
+                             &CParametrizedCaptureParam::ConnectCurve,
+                             function->GetCurveNames());
+        QueueFormulaConnects(*this, *m_objects, object,
+                             &CParametrizedCaptureParam::ConnectSurface,
+                             function->GetSurfaceNames());
+    }
+    return described && added;
+}
+
+bool CSkinModelFactory::OnParamAnimator(
+    const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    const char* paramId = attributes.GetValue("param_id");
+    if (!HasText(id) || !HasText(paramId))
+    {
+        Log(Core::IMessageLog::kError,
+            "Cannot create parameter animator, id or param_id field is empty.");
+        return false;
+    }
+    if (!m_referenced->IsExposed(id))
+        return true;
+    auto* animation = new CCaptureParamAnimation(m_model.GetTimerProvider());
+    if (!m_model.AddObject(id, static_cast<ParamKind::Wrapper*>(animation),
+                           m_referenced, 1))
+        return false;
+    ApplyPersistentAndExposed(id, attributes);
+    m_model.AddLink(animation, 0);
+    using Command =
+        TConnectByRefCommand<CCaptureParamAnimation, DataModel::ICaptureParam>;
+    AddLinkCommand(new Command(m_objects, animation,
+                               &CCaptureParamAnimation::Connect, paramId));
+    const bool periodRead =
+        ReadRefreshTimeAttribute(animation, attributes, nullptr);
+    const bool enabledRead =
+        ReadEnabledAttribute(animation, attributes, nullptr);
+    const int duration = GetIntAttribute(attributes, "duration_ms", -1);
+    if (duration != -1)
+        animation->SetDuration(duration);
+    return periodRead && enabledRead;
+}
+
+} // namespace Morvo::AppEngine

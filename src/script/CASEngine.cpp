@@ -2,6 +2,7 @@
 
 #include "core/log/IMessageLog.h"
 #include "script/CASScript.h"
+#include "script/ScriptCompileGuard.h"
 #include "script/ScriptFiles.h"
 #include "script/ScriptNesting.h"
 
@@ -280,7 +281,28 @@ bool CASEngine::AddCheckedSection(const std::string& sectionName, const std::str
         m_sectionRefused = true;
         return false;
     }
+    m_moduleUsesBitwise = m_moduleUsesBitwise || UsesBitwiseOperators(code);
     return m_builder->AddSectionFromMemory(sectionName.c_str(), code.c_str(), static_cast<unsigned>(code.size()), 0) >= 0;
+}
+
+bool CASEngine::CompilerSurvives(const char* section, const std::function<void()>& compile)
+{
+    const bool survived = CompletesInChildProcess(
+        [this, &compile] {
+            // The child only compiles: no initialiser runs, nothing is logged.
+            m_engine->ClearMessageCallback();
+            m_engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
+            compile();
+        },
+        kCompileCheckLimit);
+    if (!survived)
+    {
+        std::string message = "The script compiler fails on this script";
+        if (!section)
+            message = "The script compiler fails on the module's scripts";
+        m_engine->WriteMessage(section ? section : "", 0, 0, asMSGTYPE_ERROR, message.c_str());
+    }
+    return survived;
 }
 
 bool CASEngine::AddCheckedFile(const std::string& fileName)
@@ -327,6 +349,7 @@ bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
         RunHousekeeping([replaced] { replaced->Discard(); });
     }
     m_sectionRefused = false;
+    m_moduleUsesBitwise = false;
     const int result = m_builder->StartNewModule(m_engine, name ? name : "");
     m_module = m_builder->GetModule();
     return result >= 0;
@@ -366,7 +389,11 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     // A section refused since the module began fails the build as well, so
     // the module never runs without it.
     bool built = false;
-    if (rebuilt)
+    const bool checked = !std::exchange(m_moduleUsesBitwise, false) ||
+                         CompilerSurvives(nullptr, [this] { m_builder->BuildModule(); });
+    if (!checked)
+        built = false;
+    else if (rebuilt)
         RunHousekeeping([this, &built] { built = m_builder->BuildModule() >= 0; });
     else
         built = m_builder->BuildModule() >= 0;
@@ -399,12 +426,13 @@ asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int r
         resultType->AddRef();
     asIScriptModule* module = m_module ? m_module : m_engine->GetModule(kLocalScriptSection, asGM_ALWAYS_CREATE);
     asIScriptFunction* function = nullptr;
-    if (module)
-    {
+    const auto compile = [&] {
         // The wrapper's own first line takes one row.
         if (module->CompileFunction(section, text.c_str(), lineOffset - 1, 0, &function) < 0 && function)
             std::exchange(function, nullptr)->Release();
-    }
+    };
+    if (module && (!UsesBitwiseOperators(code) || CompilerSurvives(section, compile)))
+        compile();
     if (resultType)
         resultType->Release();
     return function;

@@ -66,6 +66,8 @@ public:
     static constexpr int kMaxNesting = 64;
     static constexpr const char* kLocalScriptSection = "_LocalScript_";
     static constexpr std::chrono::milliseconds kRunTimeLimit{5000};
+    // How long a compile checked in a child process may take.
+    static constexpr std::chrono::milliseconds kCompileCheckLimit{30000};
     // The longest text a script hands to exec, eval or compile: the compiler
     // cannot be interrupted, so its work is bounded by its input.
     static constexpr std::size_t kMaxFragmentSize = std::size_t(1) << 20;
@@ -175,6 +177,10 @@ private:
     // counted from lineOffset + 1); true then.
     bool RefuseDeepNesting(const char* section, std::string_view code, int lineOffset);
     bool AddCheckedSection(const std::string& sectionName, const std::string& code);
+    // Runs a compile in a child process first when the text may make the
+    // compiler fail an assertion; false (logged for the section, or for the
+    // module when null) when the child did not come through.
+    bool CompilerSurvives(const char* section, const std::function<void()>& compile);
     bool AddCheckedFile(const std::string& fileName);
     // The builder's include directives come here, so included files are read
     // and checked the same way.
@@ -249,6 +255,8 @@ private:
     std::chrono::steady_clock::time_point m_nextInstanceCheck;
     // A section of the module being built was refused.
     bool m_sectionRefused = false;
+    // A section of the module being built uses bitwise or shift operators.
+    bool m_moduleUsesBitwise = false;
     CScriptGarbageBreaker m_garbage;
 
     AngelScript::asIScriptFunction* m_housekeeping = nullptr;

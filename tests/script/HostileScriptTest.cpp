@@ -2,6 +2,7 @@
 // compile error, a script error or a clean run, in bounded time and memory.
 #include "ScriptTestSupport.h"
 
+#include "script/ScriptCompileGuard.h"
 #include "script/ScriptNesting.h"
 
 #include <chrono>
@@ -189,4 +190,55 @@ TEST(ScriptNestingTest, CommentsAndStringsDoNotCountAndTheLimitIsExact)
         const auto found = FindExcessiveNesting(test.text);
         EXPECT_EQ(found.line, test.line) << test.text.substr(0, 80);
     }
+}
+
+TEST_F(ScriptEngineTest, VoidValuesInBitwiseOperationsAreCompileErrorsNotCrashes)
+{
+    // AngelScript's compiler fails an assertion on these; each is checked in
+    // a child process first and refused.
+    const char* const bodies[] = {
+        "f() & f();",
+        "f() | 1;",
+        "int x = 1; x | f();",
+        "int x = 1; x ^= f();",
+        "int x = 1; x <<= f();",
+        "bool b = true; (b ? f() : f()) & 1;",
+        "array<int> a(8); while (false) { a.sortDesc() & a.sortAsc(); }",
+    };
+    for (const char* body : bodies)
+    {
+        SCOPED_TRACE(body);
+        const std::string module = std::string("void f() {}\nvoid main() {\n") + body + "\n}";
+        m_log.Clear();
+        ASSERT_TRUE(m_engine.StartNewModule("bitwise", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("skin", module.c_str(), nullptr));
+        EXPECT_FALSE(m_engine.BuildModule(nullptr));
+        EXPECT_TRUE(LoggedError("The script compiler fails on the module's scripts")) << AllMessages();
+
+        m_log.Clear();
+        ASSERT_TRUE(m_engine.StartNewModule("fragments", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("skin", "void f() {}", nullptr));
+        ASSERT_TRUE(m_engine.BuildModule(nullptr));
+        EXPECT_FALSE(m_engine.ExecuteString(body, nullptr));
+        EXPECT_TRUE(LoggedError("The script compiler fails on this script in _LocalScript_")) << AllMessages();
+    }
+
+    // The same operators on values still compile, in the module and in a
+    // fragment, and run.
+    ASSERT_TRUE(m_engine.StartNewModule("bitwise", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode(
+        "skin", "int g = 6 & 3;\nint f(int x) { return (x << 2) | 1; }\nvoid check(const int &in a) {}", nullptr));
+    ASSERT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+    int value = 0;
+    ASSERT_TRUE(m_engine.EvaluateString("return g ^ f(1);", &value, asTYPEID_INT32, nullptr)) << AllMessages();
+    EXPECT_EQ(value, 2 ^ 5);
+}
+
+TEST(ScriptCompileGuardTest, OnlyOperatorsOutsideCommentsAndStringsCount)
+{
+    using Morvo::AngelScriptEngine::UsesBitwiseOperators;
+    EXPECT_FALSE(UsesBitwiseOperators("void f(const string &in a, int &out b, array<int> &inout c) {}"));
+    EXPECT_FALSE(UsesBitwiseOperators("bool b = x && y || z ^^ w; // a & b\n/* a | b */ string s = \"a|b\";"));
+    for (const char* text : {"a & b", "a|b", "a ^ b", "a << 1", "a >> 1", "x &= 1", "array<array<int>> a;"})
+        EXPECT_TRUE(UsesBitwiseOperators(text)) << text;
 }

@@ -1,0 +1,113 @@
+#include "script/ScriptCompileGuard.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <thread>
+
+namespace Morvo::AngelScriptEngine
+{
+
+namespace
+{
+bool IsWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// After a '&': a parameter's reference kind, spaces allowed between.
+bool IsParameterReference(std::string_view rest)
+{
+    std::size_t at = 0;
+    while (at < rest.size() && std::isspace(static_cast<unsigned char>(rest[at])))
+        ++at;
+    std::size_t end = at;
+    while (end < rest.size() && IsWordCharacter(rest[end]))
+        ++end;
+    const std::string_view word = rest.substr(at, end - at);
+    return word == "in" || word == "out" || word == "inout";
+}
+
+// Past the end marker, or to the end of the text.
+std::size_t SkipPast(std::string_view text, std::size_t at, std::string_view end, bool escapes)
+{
+    while (at < text.size())
+    {
+        if (escapes && text[at] == '\\')
+        {
+            at += 2;
+            continue;
+        }
+        if (text.substr(at, end.size()) == end)
+            return at + end.size();
+        ++at;
+    }
+    return text.size();
+}
+} // namespace
+
+bool UsesBitwiseOperators(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        const std::string_view rest = text.substr(at);
+        const char c = text[at];
+        if (rest.starts_with("//"))
+            at = SkipPast(text, at, "\n", false);
+        else if (rest.starts_with("/*"))
+            at = SkipPast(text, at + 2, "*/", false);
+        else if (rest.starts_with("\"\"\""))
+            at = SkipPast(text, at + 3, "\"\"\"", false);
+        else if (c == '"' || c == '\'')
+            at = SkipPast(text, at + 1, rest.substr(0, 1), true);
+        else if (rest.starts_with("&&") || rest.starts_with("||") || rest.starts_with("^^"))
+            at += 2;
+        else if (c == '&')
+        {
+            if (!IsParameterReference(rest.substr(1)))
+                return true;
+            ++at;
+        }
+        else if (c == '|' || c == '^' || rest.starts_with("<<") || rest.starts_with(">>"))
+            return true;
+        else
+            ++at;
+    }
+    return false;
+}
+
+bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0)
+    {
+        compile();
+        _exit(0);
+    }
+    // Polled: a compile takes milliseconds, and the waits grow to 5 ms.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::chrono::microseconds pause{50};
+    int status = 0;
+    while (true)
+    {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return WIFEXITED(status);
+        if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
+} // namespace Morvo::AngelScriptEngine

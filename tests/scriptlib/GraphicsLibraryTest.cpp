@@ -1,4 +1,5 @@
 #include "script/ScriptTestSupport.h"
+#include "support/RecordingDrawSurface.h"
 
 #include "graphics/draw/CBitmap.h"
 #include "graphics/draw/CairoDrawSurface.h"
@@ -22,61 +23,7 @@ using Graphics::CDIBBitmap;
 namespace
 {
 
-// A cairo surface over its own pixels that records the source's bitmap
-// selections and the font faces chosen.
-class RecordingSurface : public Graphics::CairoDrawSurface
-{
-public:
-    struct SBitmapCall
-    {
-        double x, y;
-        int extend, filter;
-    };
-    struct SFontCall
-    {
-        std::string family;
-        int slant, weight;
-    };
-
-    static std::unique_ptr<RecordingSurface> Make()
-    {
-        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-        cairo_t* context = cairo_create(target);
-        cairo_surface_destroy(target);
-        std::unique_ptr<RecordingSurface> surface(new RecordingSurface(context));
-        cairo_destroy(context);
-        return surface;
-    }
-
-    Graphics::IDrawPatternSelect* GetSource() override { return &m_source; }
-    void SelectFontFace(const char* family, Graphics::FontSlant slant, Graphics::FontWeight weight) override
-    {
-        fonts.push_back({family, slant, weight});
-    }
-
-    std::vector<SBitmapCall> bitmaps;
-    std::vector<SFontCall> fonts;
-
-private:
-    class Source final : public Graphics::IDrawPatternSelect
-    {
-    public:
-        explicit Source(RecordingSurface& owner) : m_owner(owner) {}
-        void SetRGB(double, double, double) override {}
-        void SetRGBA(double, double, double, double) override {}
-        void SetBitmap(const Graphics::IBitmap&, double x, double y, Graphics::PatternExtend extend,
-                       Graphics::PatternFilter filter) override
-        {
-            m_owner.bitmaps.push_back({x, y, extend, filter});
-        }
-
-    private:
-        RecordingSurface& m_owner;
-    };
-
-    explicit RecordingSurface(cairo_t* context) : CairoDrawSurface(context), m_source(*this) {}
-    Source m_source;
-};
+using RecordingSurface = TestSupport::RecordingDrawSurface;
 
 // An engine with "Mv::Graphics" and a few script globals that outlive one
 // run.

@@ -31,7 +31,9 @@ class IObjectInfo;
 class IReverse;
 namespace Objects
 {
+class CParamInfo;
 class CParamValueToText;
+class IConstParamInfo;
 class IParamInfo;
 } // namespace Objects
 } // namespace Morvo::DataModel
@@ -162,6 +164,22 @@ public:
         Core::IRefreshTime* object,
         const Containers::IConstNamedAttributes& attributes, const char* name);
 
+    // The ends of a link ("from", "to") and of a connection ("id1", "id2").
+    // False, with an error naming the file being parsed and the missing
+    // attribute (the first only when the second is there), unless both are
+    // non-empty.
+    bool ReadLinkEnds(const Containers::IConstNamedAttributes& attributes,
+                      Core::CCharString& from, Core::CCharString& to);
+    bool ReadConnectionEnds(const Containers::IConstNamedAttributes& attributes,
+                            Core::CCharString& first,
+                            Core::CCharString& second);
+    // For a many-source link of any kind: sets trigger-on-modify, queues one
+    // binding per ';'-separated source and target id, then reads "enabled".
+    // False when an end is missing, else the "enabled" reader's result.
+    template <class Link>
+    bool ReadMultiLinkEnds(const Containers::IConstNamedAttributes& attributes,
+                           Link& link);
+
     // E's script engine as a loader, created on first request; null without
     // an engine or when it loads nothing. Hands the engine the skin folder
     // once a parse.
@@ -208,6 +226,55 @@ private:
     bool OnFormulaParam(const Containers::IConstNamedAttributes& attributes);
     bool OnParamAnimator(const Containers::IConstNamedAttributes& attributes);
 
+    // Curves, surfaces and the parameters read from them.
+    using Attributes = Containers::IConstNamedAttributes;
+    bool OnCurve(const Attributes& attributes);
+    bool OnFormulaCurve(const Attributes& attributes);
+    bool OnCurveFromParamOverTime(const Attributes& attributes);
+    bool OnCurveValueParam(const Attributes& attributes);
+    bool OnSurface(const Attributes& attributes);
+    bool OnFormulaSurface(const Attributes& attributes);
+    bool OnSurfaceFromCurveOverTime(const Attributes& attributes);
+    bool OnSurfaceValueParam(const Attributes& attributes);
+    // One axis read over a copy of `current`, which the model keeps: the
+    // axis's enumeration string goes on working on it.
+    bool ReadAxisAttributes(const DataModel::Objects::IConstParamInfo& current,
+                            const Attributes& attributes, const char* prefix,
+                            DataModel::Objects::CParamInfo*& axis);
+    // The steps the two recorders share, after their creation.
+    template <class Recorder, class Source>
+    bool ReadRecorder(Recorder* recorder, const char* id,
+                      const Attributes& attributes, const char* sourceName);
+
+    // Strings, properties, groups and the id lists.
+    bool OnString(const Attributes& attributes);
+    bool OnProperty(const Attributes& attributes);
+    bool OnGroup(const Attributes& attributes);
+    bool OnPersistentObjects(const Attributes& attributes);
+    bool OnExposedObjects(const Attributes& attributes);
+
+    // Links and connections.
+    bool OnParamLink(const Attributes& attributes);
+    bool OnParamToStringLink(const Attributes& attributes);
+    bool OnParamMultiLink(const Attributes& attributes);
+    bool OnParamConnection(const Attributes& attributes);
+    bool OnCurveLink(const Attributes& attributes);
+    bool OnSurfaceLink(const Attributes& attributes);
+    bool OnCurveMultiLink(const Attributes& attributes);
+    bool OnStringLink(const Attributes& attributes);
+    bool OnStringMultiLink(const Attributes& attributes);
+    bool OnParamAnimatedLink(const Attributes& attributes);
+    bool OnPropertyLink(const Attributes& attributes);
+    // A one-source link of the plain kinds: ends bound, trigger-on-modify,
+    // "enabled". Null when an end is missing; `result` is the readers'.
+    template <class Link>
+    Link* ReadSimpleLink(const Attributes& attributes, bool& result);
+    // "<id>.mode" of a parameter link or connection, when referenced.
+    template <class Link>
+    bool AddModeSubObject(Link* link, const Attributes& attributes);
+    // False, with an error, when the model has no timer provider.
+    bool HasTimerProvider(const char* element);
+
     // Pre-parse handlers.
     bool OnPreParseModel(const Containers::IConstNamedAttributes& attributes);
     bool OnPreParseObject(const Containers::IConstNamedAttributes& attributes);
@@ -215,6 +282,16 @@ private:
         const Containers::IConstNamedAttributes& attributes);
     bool
     OnPreParseFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnPreParseLink(const Attributes& attributes);
+    bool OnPreParseMultiLink(const Attributes& attributes);
+    bool OnPreParseConnection(const Attributes& attributes);
+    bool OnPreParseCurveValueParam(const Attributes& attributes);
+    bool OnPreParseSurfaceRecorder(const Attributes& attributes);
+    bool OnPreParseSurfaceValueParam(const Attributes& attributes);
+    bool OnPreParseFormulaCurve(const Attributes& attributes);
+    bool OnPreParseFormulaSurface(const Attributes& attributes);
+    bool OnPreParseIdLists(const Attributes& attributes);
+    bool OnPreParseGroup(const Attributes& attributes);
 
     ReturnCommands m_preLinkCommands;
     std::vector<DataModel::IConstCollection*> m_collections;

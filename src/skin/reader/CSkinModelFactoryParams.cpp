@@ -9,9 +9,9 @@
 #include "skin/model/IAppScriptEngine.h"
 #include "skin/model/ISkinModel.h"
 #include "skin/model/TConnectByRefCommand.h"
-#include "skin/model/TConnectByRefWithIdCommand.h"
 #include "skin/parser/AttributeAccessors.h"
 #include "skin/parser/CSkinParser.h"
+#include "skin/reader/FormulaConnects.h"
 
 #include <memory>
 
@@ -27,24 +27,6 @@ using DataModel::Objects::CParametrizedCaptureParam;
 bool HasText(const char* text)
 {
     return text && *text;
-}
-
-// One deferred binding per formula name of one kind.
-template <class Capture>
-void QueueFormulaConnects(CSkinModelFactory& reader,
-                          const IConstSkinDynamicObjectsDictionary& objects,
-                          CParametrizedCaptureParam* target,
-                          void (CParametrizedCaptureParam::*member)(const char*,
-                                                                    Capture&),
-                          Containers::IConstValueIterator<const char*>* names)
-{
-    using Command =
-        TConnectByRefWithIdCommand<CParametrizedCaptureParam, Capture>;
-    const std::unique_ptr<Containers::IConstValueIterator<const char*>> owned(
-        names);
-    for (names->First(); !names->IsEnd(); names->Next())
-        reader.AddLinkCommand(
-            new Command(&objects, target, member, names->GetValue(), nullptr));
 }
 
 } // namespace
@@ -125,16 +107,7 @@ bool CSkinModelFactory::OnFormulaParam(
     if (added)
     {
         ApplyPersistentAndExposed(id, attributes);
-        const auto* function = object->GetParametrizedFunction();
-        QueueFormulaConnects(*this, *m_objects, object,
-                             &CParametrizedCaptureParam::ConnectParam,
-                             function->GetParamNames());
-        QueueFormulaConnects(*this, *m_objects, object,
-                             &CParametrizedCaptureParam::ConnectCurve,
-                             function->GetCurveNames());
-        QueueFormulaConnects(*this, *m_objects, object,
-                             &CParametrizedCaptureParam::ConnectSurface,
-                             function->GetSurfaceNames());
+        QueueFormulaConnects(*this, *m_objects, object);
     }
     return described && added;
 }

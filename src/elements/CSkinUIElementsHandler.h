@@ -1,0 +1,295 @@
+#pragma once
+
+#include "gui/skin/ISkinWidgetOpenList.h"
+
+#include "core/containers/INamedAttributes.h"
+#include "core/events/ICommand.h"
+#include "graphics/draw/IBitmap.h"
+#include "graphics/resources/CSharedFont.h"
+#include "skin/parser/AttributeAccessors.h"
+#include "skin/reader/CSkinModelFactory.h"
+
+#include <deque>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Morvo::Core
+{
+class IMessageLog;
+}
+
+namespace Morvo::Graphics
+{
+class IFontDescription;
+}
+
+namespace Morvo::GUI
+{
+class CResourcesManager;
+class ILightWidget;
+class IMenu;
+class IWidget;
+class IWindow;
+namespace OpenGL
+{
+class I3DObject;
+}
+} // namespace Morvo::GUI
+
+namespace Morvo::Layout
+{
+class CTableLayoutCell;
+class IGroupLayoutCell;
+class ILayoutCell;
+class ITableLayoutRow;
+} // namespace Morvo::Layout
+
+namespace Morvo::AppEngine
+{
+
+class CCustomWidgetParser;
+class CSkinParser;
+class ICustomWidgetFactory;
+class ISkinUI;
+
+// Reads the user-interface elements of a skin: registers their handlers on
+// the parser (after the embedded model reader's), keeps the context that an
+// element hands its descendants on stacks (each open handler pushes, its
+// close handler pops), and builds the skin when the root closes. It is
+// itself the open list of the native widgets it queues until then.
+//
+// The log, parser, skin data, resources and parent skin data are borrowed
+// and must outlive the handler. A false result of a handler fails the parse
+// but never stops it. GUI thread only.
+class CSkinUIElementsHandler : public virtual ISkinWidgetOpenList
+{
+public:
+    // What hosts the next element: its window, native widget, light-widget
+    // tree, and whether that tree draws through OpenGL.
+    struct SParent
+    {
+        GUI::IWindow* window = nullptr;
+        GUI::IWidget* widget = nullptr;
+        GUI::ILightWidget* host = nullptr;
+        bool openGL = false;
+    };
+
+    // The context used wherever a stack is empty; what a nested skin or a
+    // collection item inherits from the element that holds it. Every pointer
+    // is borrowed.
+    class CHandlerState
+    {
+    public:
+        // No container, table or parent; the default GUI font at weight 400
+        // without underline, size mode 0, no escapement, black text, light
+        // children allowed.
+        CHandlerState();
+        CHandlerState(const CHandlerState& other);
+        CHandlerState& operator=(const CHandlerState& other);
+
+        Layout::IGroupLayoutCell* container = nullptr;
+        // The child after which the container places new cells (null: at
+        // the front).
+        Layout::ILayoutCell* insertionPoint = nullptr;
+        Layout::CTableLayoutCell* table = nullptr;
+        Layout::ITableLayoutRow* row = nullptr;
+        SParent parent;
+        SParent lastClosed;
+        GUI::OpenGL::I3DObject* parent3D = nullptr;
+        // Null: the handler's own list.
+        ISkinWidgetOpenList* openList = nullptr;
+        Graphics::CSharedFont font;
+        int fontSizeMode = 0;
+        double escapement = 0.0;
+        SColor textColor;
+        bool lightChildren = true;
+    };
+
+    // Builds the model reader on the skin data's model (its objects go to
+    // the parent's model when a parent skin data is given) and registers
+    // the main-pass handlers.
+    CSkinUIElementsHandler(Core::IMessageLog& log, CSkinParser& parser, ISkinUI& skinData,
+                           GUI::CResourcesManager& resources, ISkinUI* parentSkinData);
+    ~CSkinUIElementsHandler() override;
+    CSkinUIElementsHandler(const CSkinUIElementsHandler&) = delete;
+    CSkinUIElementsHandler& operator=(const CSkinUIElementsHandler&) = delete;
+
+    // The model reader's handlers, then the element table in its order, then
+    // the custom widgets in the order they were added (so one named like a
+    // built-in element replaces it).
+    void RegisterElementHandlers();
+    void RegisterPreParseHandlers();
+    // Takes effect at the next registration; the factory is deleted with the
+    // handler when `owned`. Always true.
+    bool AddCustomWidget(const char* name, const ICustomWidgetFactory* factory, bool owned);
+
+    void SetDefaultSettings(const CHandlerState& state);
+    void GetDefaultSettings(CHandlerState& state) const;
+    // The context at the current element, for a nested skin or collection.
+    void GetCurrentDefaults(CHandlerState& state) const;
+    void SetMainSkin(bool mainSkin) { m_mainSkin = mainSkin; }
+    // Deletes the queued open commands unrun, empties the element stacks and
+    // the post-open commands, and resets the model reader.
+    void Reset();
+
+    // The model reader's root element; a nested skin takes its parent's
+    // nesting level. With `noOpen` nothing is queued for opening.
+    bool OpenModelRoot(const Containers::IConstNamedAttributes& attributes, bool noOpen);
+    // Builds the model, switches layout on, opens the queued widgets and runs
+    // the post-open commands; false when a phase failed (all of them run).
+    bool Build();
+
+    void Add(const void* key, Core::ICommand* command) override;
+    void Remove(const void* key) override;
+    bool IsTransient() const override { return true; }
+
+    // The text-style scope of an element: a copy of the current font (reset
+    // to the default GUI font when asked) with the element's font
+    // attributes, its "text_color" and its "font_escapement". Always true.
+    bool PushTextStyle(const Containers::IConstNamedAttributes& attributes, bool resetFont);
+    // The font attributes on a description; `sizeMode` comes in as the
+    // inherited mode and leaves as the element's.
+    void ApplyFontAttributes(Graphics::IFontDescription& description, int& sizeMode,
+                             const Containers::IConstNamedAttributes& attributes);
+    // The system's default GUI font, made once per handler.
+    const Graphics::IFontDescription& GetDefaultGUIFontDescription();
+
+    // Generic close handlers; each returns true and pops only what is there.
+    bool OnWidgetClose();
+    // A window pushes two levels: itself and its content.
+    bool OnWindowClose();
+    bool OnScopeClose();
+
+    // The image named by the attribute `parts` (shorter joins when absent)
+    // with its mask file, and its mouse mask: from "_mouse" "_mask", else the
+    // image's own alpha. True when the image carries transparency. Either
+    // result may be null.
+    bool LoadImageWithMasks(const Containers::IConstNamedAttributes& attributes,
+                            std::span<const char* const> parts,
+                            std::unique_ptr<Graphics::ISharedBitmap>& image,
+                            std::unique_ptr<Graphics::ISharedBitmap>& mouseMask);
+    // Puts that image into entry `index` of a catalog-like target (an entry
+    // with alpha 255 for a transparent image). Without an image the entry
+    // is left alone and the result is false.
+    template <class Target>
+    bool LoadCatalogImage(Target& target, const Containers::IConstNamedAttributes& attributes,
+                          std::span<const char* const> parts, int index);
+
+    // The element context: the top of each stack, else the defaults'.
+    Layout::IGroupLayoutCell* GetCurrentContainer() const;
+    void PushContainer(Layout::IGroupLayoutCell* container) { m_containers.push_back(container); }
+    Layout::CTableLayoutCell* GetCurrentTable() const;
+    void PushTable(Layout::CTableLayoutCell* table) { m_tables.push_back(table); }
+    void PopTable();
+    GUI::OpenGL::I3DObject* GetCurrent3DParent() const;
+    void Push3DParent(GUI::OpenGL::I3DObject* parent) { m_parents3D.push_back(parent); }
+    void Pop3DParent();
+    const SParent& GetCurrentParent() const;
+    void PushParent(const SParent& parent) { m_parents.push_back(parent); }
+    const SParent& GetLastClosed() const { return m_lastClosed; }
+    GUI::IMenu* GetCurrentMenu() const { return m_menus.empty() ? nullptr : m_menus.back(); }
+    void PushMenu(GUI::IMenu* menu) { m_menus.push_back(menu); }
+    void PopMenu();
+    ISkinWidgetOpenList& GetCurrentOpenList();
+    void PushOpenList(ISkinWidgetOpenList* list) { m_openLists.push_back(list); }
+    const Graphics::CSharedFont& GetCurrentFont() const;
+    int GetCurrentFontSizeMode() const;
+    double GetCurrentEscapement() const;
+    SColor GetCurrentTextColor() const;
+    const CHandlerState& GetDefaults() const { return m_defaults; }
+    // False while a collection item reads only to pre-compile.
+    bool IsQueuingOpens() const { return !m_reader.IsPreCompiling(); }
+
+    // Owned; run in order after the widgets were opened.
+    void AddPostOpenCommand(Core::TIReturnCommand<bool>* command);
+    // A cell added while no container was current; layout is switched on at
+    // the build.
+    void AddTopLevelCell(Layout::ILayoutCell* cell) { m_topLevelCells.push_back(cell); }
+    // Borrowed; let go of a transient open list at the end of the build.
+    void AddCollection(ISkinWidgetOpenListHolder* collection) { m_collections.push_back(collection); }
+
+    CSkinModelFactory& GetModelFactory() { return m_reader; }
+    CSkinParser& GetParser() { return m_parser; }
+    Core::IMessageLog& GetMessageLog() { return m_log; }
+    GUI::CResourcesManager& GetResourcesManager() { return m_resources; }
+    ISkinUI& GetSkinData() { return m_skinData; }
+    ISkinUI* GetParentSkinData() const { return m_parentSkinData; }
+
+private:
+    struct STextStyle
+    {
+        std::unique_ptr<Graphics::CSharedFont> font;
+        int sizeMode = 0;
+    };
+    using OpenEntry = std::pair<const void*, std::unique_ptr<Core::ICommand>>;
+    using OpenMember = bool (CSkinUIElementsHandler::*)(const Containers::IConstNamedAttributes&);
+    using CloseMember = bool (CSkinUIElementsHandler::*)();
+
+    void RegisterOpen(const char* name, OpenMember member);
+    void RegisterClose(const char* name, CloseMember member);
+    void EndElementScope();
+    void Log(int type, const char* text);
+
+    // Pre-parse handlers of the element table, one per attribute family.
+    void MarkAxes(const Containers::IConstNamedAttributes& attributes, const char* name, int axes);
+    bool PreParseParam(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseParamXYZ(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseZoomPad(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseParamInfo(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseParamInfoXYZ(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseString(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCurve(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseCurveXY(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseSurface(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseAction(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseMenuItem(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseFileSelectMenu(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseView3D(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseRequires(const Containers::IConstNamedAttributes& attributes);
+
+    CSkinParser& m_parser;
+    std::deque<Layout::IGroupLayoutCell*> m_containers;
+    std::deque<Layout::CTableLayoutCell*> m_tables;
+    std::deque<GUI::OpenGL::I3DObject*> m_parents3D;
+    std::deque<SParent> m_parents;
+    std::deque<STextStyle> m_fonts;
+    std::deque<double> m_escapements;
+    std::deque<SColor> m_textColors;
+    std::deque<GUI::IMenu*> m_menus;
+    std::deque<ISkinWidgetOpenList*> m_openLists;
+    SParent m_lastClosed;
+    std::vector<OpenEntry> m_openList;
+    std::vector<ISkinWidgetOpenListHolder*> m_collections;
+    Core::IMessageLog& m_log;
+    GUI::CResourcesManager& m_resources;
+    std::unique_ptr<Graphics::CSharedFont> m_defaultGUIFont;
+    CSkinModelFactory m_reader;
+    ISkinUI& m_skinData;
+    ISkinUI* m_parentSkinData;
+    bool m_mainSkin = true;
+    CHandlerState m_defaults;
+    std::vector<std::unique_ptr<CCustomWidgetParser>> m_customWidgets;
+    std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_postOpenCommands;
+    std::vector<Layout::ILayoutCell*> m_topLevelCells;
+};
+
+template <class Target>
+bool CSkinUIElementsHandler::LoadCatalogImage(Target& target,
+                                              const Containers::IConstNamedAttributes& attributes,
+                                              std::span<const char* const> parts, int index)
+{
+    std::unique_ptr<Graphics::ISharedBitmap> image;
+    std::unique_ptr<Graphics::ISharedBitmap> mouseMask;
+    const bool transparent = LoadImageWithMasks(attributes, parts, image, mouseMask);
+    if (!image)
+        return false;
+    if (transparent)
+        target.SetAlphaImage(index, *image, mouseMask.get(), 255);
+    else
+        target.SetNormalImage(index, *image, mouseMask.get());
+    return true;
+}
+
+} // namespace Morvo::AppEngine

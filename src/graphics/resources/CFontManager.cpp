@@ -65,10 +65,12 @@ CSharedHandle* CFontManager::FindRecord(const IFontDescription& description) con
 IFont& GetDefaultFont()
 {
     CFontManager& manager = CFontManager::GetInstance();
-    static std::unique_ptr<CSharedFont> font = [&manager]
+    // Lives as long as the process: destroyed at exit it would release a
+    // cairo font face after whatever tears cairo down at exit.
+    static CSharedFont* const font = [&manager]
     {
         CFont stock(ws::stock_gui_font());
-        auto made = std::make_unique<CSharedFont>(&manager, stock.GetDescription());
+        auto* made = new CSharedFont(&manager, stock.GetDescription());
         // The stock font is the system's: never deleted.
         stock.DetachHandle();
         return made;

@@ -2,8 +2,10 @@
 
 #include "core/containers/CNamedAttributes.h"
 #include "core/events/ICommand.h"
+#include "core/containers/StringKeys.h"
 #include "core/strings/CCharString.h"
 #include "skin/model/CSkinModelExposure.h"
+#include "skin/reader/CCustomActionType.h"
 
 #include <map>
 #include <memory>
@@ -17,6 +19,11 @@ class IEventProvider;
 class IMessageLog;
 class IRefreshTime;
 } // namespace Morvo::Core
+
+namespace Morvo::System
+{
+class IProcessSpawner;
+}
 
 namespace Morvo::Math
 {
@@ -86,6 +93,15 @@ public:
         m_activityTracker = tracker;
     }
     Core::ICapture* GetActivityTracker() const { return m_activityTracker; }
+    // What OpenUrl actions start the opener through; null (the default) is
+    // the system's. Borrowed.
+    void SetProcessSpawner(System::IProcessSpawner* spawner) { m_spawner = spawner; }
+
+    // The factory gets the reader's log. A name already registered is
+    // refused, and the factory released when handed over owned.
+    bool RegisterCustomActionFactory(const char* name, ICustomActionFactory* factory, bool owned);
+    // False for a null or unknown name.
+    bool UnregisterCustomActionFactory(const char* name);
 
     void AddPersistentObject(const char* id)
     {
@@ -190,6 +206,9 @@ public:
     CSkinParser& GetParser() { return m_parser; }
     Core::IMessageLog& GetMessageLog() { return m_log; }
     bool IsPreCompiling() const { return m_preCompile; }
+    // E's referenced-object set and objects.
+    ISkinModelExposure* GetReferencedObjects() const { return m_referenced; }
+    ISkinDynamicObjectsDictionary& GetObjects() const { return *m_objects; }
 
 protected:
     void Log(int type, const char* text);
@@ -275,6 +294,19 @@ private:
     // False, with an error, when the model has no timer provider.
     bool HasTimerProvider(const char* element);
 
+    // Actions, triggers and timers.
+    bool OnAction(const Attributes& attributes);
+    bool CreateScriptAction(const Attributes& attributes);
+    bool OnFunctionInvokeAction(const Attributes& attributes);
+    bool OnActionTrigger(const Attributes& attributes);
+    bool OnTimer(const Attributes& attributes);
+    // The section name and line offset of a script declared here.
+    Core::ICommand* DeclareScript(IScriptLoader& loader, const char* code, const char* thisName);
+    CCustomActionType* FindCustomActionType(const char* name) const;
+    bool OnPreParseAction(const Attributes& attributes);
+    bool OnPreParseFunctionInvokeAction(const Attributes& attributes);
+    bool OnPreParseActionTrigger(const Attributes& attributes);
+
     // Pre-parse handlers.
     bool OnPreParseModel(const Containers::IConstNamedAttributes& attributes);
     bool OnPreParseObject(const Containers::IConstNamedAttributes& attributes);
@@ -311,6 +343,8 @@ private:
     CSkinCollection* m_currentCollection = nullptr;
     Containers::CNamedAttributes m_variables;
     std::map<Core::CCharString, int> m_scriptFileCounters;
+    // Keyed by each record's own name.
+    CoreUtilities::TCharMap<std::unique_ptr<CCustomActionType>> m_customActionTypes{11};
     bool m_enableAtEnd = true;
     Core::ICapture* m_activityTracker = nullptr;
     bool m_preCompile = false;
@@ -318,6 +352,7 @@ private:
     // which engine got it.
     bool m_skinFolderGiven = false;
     IScriptLoader* m_folderLoader = nullptr;
+    System::IProcessSpawner* m_spawner = nullptr;
 };
 
 } // namespace Morvo::AppEngine

@@ -43,6 +43,10 @@ void CSkinModelFactory::RegisterElementHandlers()
     begin("SURFACE_FROM_CURVE_OVER_TIME", &CSkinModelFactory::OnSurfaceFromCurveOverTime);
     begin("SURFACE_VALUE_PARAM", &CSkinModelFactory::OnSurfaceValueParam);
     begin("STRING", &CSkinModelFactory::OnString);
+    begin("FUNCTION_INVOKE_ACTION", &CSkinModelFactory::OnFunctionInvokeAction);
+    begin("ACTION", &CSkinModelFactory::OnAction);
+    begin("ACTION_TRIGGER", &CSkinModelFactory::OnActionTrigger);
+    begin("TIMER", &CSkinModelFactory::OnTimer);
     begin("PROPERTY", &CSkinModelFactory::OnProperty);
     begin("PERSISTENT_PARAMS", &CSkinModelFactory::OnPersistentObjects);
     begin("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPersistentObjects);
@@ -73,6 +77,9 @@ void CSkinModelFactory::RegisterPreParseHandlers()
     begin("CURVE", &CSkinModelFactory::OnPreParseObject);
     begin("SURFACE", &CSkinModelFactory::OnPreParseObject);
     begin("STRING", &CSkinModelFactory::OnPreParseObject);
+    begin("FUNCTION_INVOKE_ACTION", &CSkinModelFactory::OnPreParseFunctionInvokeAction);
+    begin("ACTION", &CSkinModelFactory::OnPreParseAction);
+    begin("ACTION_TRIGGER", &CSkinModelFactory::OnPreParseActionTrigger);
     begin("PROPERTY", &CSkinModelFactory::OnPreParseObject);
     begin("PARAM_ANIMATOR", &CSkinModelFactory::OnPreParseParamAnimator);
     // Notes "param_id" and the persistent step, as for the animator.

@@ -138,7 +138,11 @@ protected:
     // Chains this long took the engine's collector seconds each; here they
     // take milliseconds.
     static constexpr int kLength = 20000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr std::chrono::seconds kBound{3};
+#else
     static constexpr std::chrono::seconds kBound{1};
+#endif
 
     asUINT m_baseline = 0;
 };

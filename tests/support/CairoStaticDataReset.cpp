@@ -1,19 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+
+#include <cstdlib>
 
 namespace
 {
 
 // The library never resets cairo (a host may share it); the test binary
-// does, once every test is over, so the leak checker sees only real leaks.
-class CairoStaticDataReset : public testing::Environment
-{
-public:
-    void TearDown() override { cairo_debug_reset_static_data(); }
-};
-
-[[maybe_unused]] testing::Environment* const g_reset =
-    testing::AddGlobalTestEnvironment(new CairoStaticDataReset);
+// does, so the leak checker sees only real leaks. It runs at exit after
+// every function-local static made during the tests (the default font, the
+// font caches) is destroyed: exit handlers run in reverse order of
+// registration, and this one is registered before main.
+[[maybe_unused]] const int g_reset = std::atexit([] { cairo_debug_reset_static_data(); });
 
 } // namespace

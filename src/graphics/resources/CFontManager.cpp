@@ -65,12 +65,10 @@ CSharedHandle* CFontManager::FindRecord(const IFontDescription& description) con
 IFont& GetDefaultFont()
 {
     CFontManager& manager = CFontManager::GetInstance();
-    // Lives as long as the process: destroyed at exit it would release a
-    // cairo font face after whatever tears cairo down at exit.
-    static CSharedFont* const font = [&manager]
+    static std::unique_ptr<CSharedFont> font = [&manager]
     {
         CFont stock(ws::stock_gui_font());
-        auto* made = new CSharedFont(&manager, stock.GetDescription());
+        auto made = std::make_unique<CSharedFont>(&manager, stock.GetDescription());
         // The stock font is the system's: never deleted.
         stock.DetachHandle();
         return made;

@@ -1,0 +1,12 @@
+#include "controls/widgets/CGUISysParamTextEditBox.h"
+
+namespace Morvo::DataModel::GUIWidgets
+{
+
+CGUISysParamTextEditBox::CGUISysParamTextEditBox(ICaptureParam& param)
+    : TRefHolder(param), CTextEditBoxBase(&Get())
+{
+    SetChangeOnType(false);
+}
+
+} // namespace Morvo::DataModel::GUIWidgets

@@ -1,0 +1,12 @@
+#include "controls/widgets/CGUISysStringEditBox.h"
+
+namespace Morvo::DataModel::GUIWidgets
+{
+
+CGUISysStringEditBox::CGUISysStringEditBox(ICaptureString& string)
+    : TRefHolder(string), CTextEditBoxBase(&Get())
+{
+    SetChangeOnType(true);
+}
+
+} // namespace Morvo::DataModel::GUIWidgets

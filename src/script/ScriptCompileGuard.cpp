@@ -1,5 +1,6 @@
 #include "script/ScriptCompileGuard.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,14 @@ bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::
         return false;
     if (child == 0)
     {
+        // A crash must end the child by its signal: handlers a test or fuzz
+        // harness installed would report it as their own and exit normally.
+        for (const int fatal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            signal(fatal, SIG_DFL);
+        // The library's own assertion text would only confuse the log.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            dup2(null, STDERR_FILENO);
         compile();
         _exit(0);
     }
@@ -99,7 +108,7 @@ bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::
     {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child)
-            return WIFEXITED(status);
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
             break;
         std::this_thread::sleep_for(pause);

@@ -21,8 +21,9 @@ namespace Morvo::AngelScriptEngine
 bool UsesBitwiseOperators(std::string_view text);
 
 // Runs `compile` in a forked child and waits at most `limit` for it. True
-// when the child ended by itself; false when it died of a signal, ran past
-// the limit (it is killed) or could not be started. The child must not
+// when the child came back from `compile`; false when it died (of a signal,
+// or through a crash handler's exit), ran past the limit (it is killed) or
+// could not be started. The child must not
 // touch anything outside the process (no files, no logs): it ends with
 // _exit, and what it changed goes with it.
 bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit);

@@ -1,0 +1,25 @@
+#include "controls/widgets/CGUIImageActionButton.h"
+
+namespace Morvo::DataModel::GUIWidgets
+{
+
+CGUIImageActionButton::CGUIImageActionButton(IConstAction& action)
+    : m_controller(action), m_state(*this), m_graphics(m_state), m_userControl(*this, m_controller, m_state)
+{
+    CLightWidget::GetMouseTarget().SetHandler(&m_userControl);
+    CLightWidget::GetKeyboardTarget().SetHandler(&m_userControl.GetKeyboardPart());
+    ConnectContentGraphics();
+    SetAutoFocus(true);
+    m_controller.GetEnabledChangedEvent().AddListener(m_enableListener);
+    SetEnabled(m_controller.IsEnabled());
+}
+
+CGUIImageActionButton::~CGUIImageActionButton()
+{
+    DisconnectContentGraphics();
+    m_controller.GetEnabledChangedEvent().RemoveListener(&m_enableListener);
+    CLightWidget::GetMouseTarget().SetHandler(nullptr);
+    CLightWidget::GetKeyboardTarget().SetHandler(nullptr);
+}
+
+} // namespace Morvo::DataModel::GUIWidgets

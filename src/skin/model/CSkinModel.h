@@ -66,6 +66,13 @@ public:
     IAppScriptEngine* GetScriptEngine() override;
     IAppScriptEngine* GetScriptEngineIfCreated() const override { return m_scriptEngine; }
 
+    void SaveState(CModelState& state) override;
+    void LoadState(CModelState& state, bool incremental) override;
+    // The one child "state".
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+    // An incremental stream is read over the current values.
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+
 #define MORVO_ADD_OBJECT(Type)                                                                               \
     bool AddObject(const char* id, Type* object, ISkinModelExposure* exposure, int ownership) override;
 

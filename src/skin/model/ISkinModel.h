@@ -3,6 +3,7 @@
 #include "core/events/IDestroy.h"
 #include "core/events/IEnable.h"
 #include "core/events/TDestroyAdapter.h"
+#include "core/serialization/ISerializable.h"
 #include "datamodel/CaptureInterfaces.h"
 #include "datamodel/TICaptureObjectProxy.h"
 #include "datamodel/binding/TICaptureObjectWrapper.h"
@@ -32,6 +33,7 @@ class CCaptureParam;
 namespace Morvo::AppEngine
 {
 
+class CModelState;
 class IAppScriptEngine;
 class IAppScriptEngineFactory;
 class ISkinModelExposure;
@@ -63,8 +65,9 @@ using CustomPropertyKind = TModelKind<const DataModel::Objects::IDynamicProperty
 // enabled state. AddObject takes an id (copied), the object, an exposure
 // that filters what is registered (null: everything) and an ownership flag
 // (1 hands the object to the model, which keeps it until Clear even when
-// its id is refused).
-class ISkinModel : public virtual Core::IEnable
+// its id is refused). Serialising the model writes and reads the values of
+// its persistent objects.
+class ISkinModel : public virtual Serialization::ISerializable, public virtual Core::IEnable
 {
 public:
     virtual const char* GetName() const = 0;
@@ -85,6 +88,12 @@ public:
     // it gave none (the next call tries again).
     virtual IAppScriptEngine* GetScriptEngine() = 0;
     virtual IAppScriptEngine* GetScriptEngineIfCreated() const = 0;
+
+    // Fills the state from the persistent objects, replacing its content.
+    virtual void SaveState(CModelState& state) = 0;
+    // Applies the state to the persistent objects with the model disabled
+    // meanwhile (links catch up once, when it is enabled again).
+    virtual void LoadState(CModelState& state, bool incremental) = 0;
 
 #define MORVO_ADD_OBJECT(Type)                                                                               \
     virtual bool AddObject(const char* id, Type* object, ISkinModelExposure* exposure, int ownership) = 0;

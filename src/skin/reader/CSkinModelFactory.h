@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/containers/CNamedAttributes.h"
-#include "core/events/ICommand.h"
 #include "core/containers/StringKeys.h"
+#include "core/events/ICommand.h"
 #include "core/strings/CCharString.h"
 #include "skin/model/CSkinModelExposure.h"
 #include "skin/reader/CCustomActionType.h"
 
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Morvo::Core
@@ -57,6 +59,7 @@ class IAppScriptEngineFactory;
 class IScriptLoader;
 class CSkinCollection;
 class CForEachSkinCollection;
+class ISkinCollectionItemFactory;
 
 // Reads the MODEL part of a skin (or a model document) into a skin model by
 // registering element handlers on a parser, in two passes over the same
@@ -71,15 +74,13 @@ class CForEachSkinCollection;
 class CSkinModelFactory
 {
 public:
-    CSkinModelFactory(Core::IMessageLog& log, CSkinParser& parser,
-                      ISkinModel& model, ISkinModel* target);
+    CSkinModelFactory(Core::IMessageLog& log, CSkinParser& parser, ISkinModel& model, ISkinModel* target);
     CSkinModelFactory(const CSkinModelFactory&) = delete;
     CSkinModelFactory& operator=(const CSkinModelFactory&) = delete;
     virtual ~CSkinModelFactory();
 
     // Forwarded to E; returns the previous factory.
-    virtual IAppScriptEngineFactory*
-    SetScriptEngineFactory(IAppScriptEngineFactory* factory);
+    virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory);
     IAppScriptEngine* GetScriptEngine();
     IAppScriptEngine* GetScriptEngineIfCreated() const;
 
@@ -88,10 +89,7 @@ public:
     // Null allowed; re-reads E's dictionary and sets.
     void SetTargetModel(ISkinModel* target);
     // Borrowed; handed to every action trigger.
-    void SetActivityTracker(Core::ICapture* tracker)
-    {
-        m_activityTracker = tracker;
-    }
+    void SetActivityTracker(Core::ICapture* tracker) { m_activityTracker = tracker; }
     Core::ICapture* GetActivityTracker() const { return m_activityTracker; }
     // What OpenUrl actions start the opener through; null (the default) is
     // the system's. Borrowed.
@@ -103,18 +101,12 @@ public:
     // False for a null or unknown name.
     bool UnregisterCustomActionFactory(const char* name);
 
-    void AddPersistentObject(const char* id)
-    {
-        m_persistentIds.AddExposedPath(id);
-    }
+    void AddPersistentObject(const char* id) { m_persistentIds.AddExposedPath(id); }
     // Notes the attribute's value in E's referenced set when present.
-    void
-    MarkReferencedObject(const Containers::IConstNamedAttributes& attributes,
-                         const char* name);
+    void MarkReferencedObject(const Containers::IConstNamedAttributes& attributes, const char* name);
     // Notes every ';'-separated piece of `text` in `set`, or in E's
     // referenced set when null.
-    void MarkReferencedList(const char* text,
-                            ISkinModelExposure* set = nullptr);
+    void MarkReferencedList(const char* text, ISkinModelExposure* set = nullptr);
 
     // Queues for element handlers; the reader owns what it is given.
     void AddPreLinkCommand(Core::TIReturnCommand<bool>* command);
@@ -123,6 +115,15 @@ public:
     void AddPostBuildCommand(Core::TIReturnCommand<bool>* command);
     // Borrowed: the model owns the collection.
     void AddCollection(DataModel::IConstCollection* collection);
+
+    // The main-pass begins of COLLECTION and FOREACH, shared with the
+    // user-interface reader.
+    bool OnCollectionBegin(const Containers::IConstNamedAttributes& attributes);
+    bool OnForEachBegin(const Containers::IConstNamedAttributes& attributes);
+    // Hand the owned factory to the collection being read and forget it;
+    // without one the factory is released. Always true.
+    bool SetCollectionItemFactory(ISkinCollectionItemFactory* factory);
+    bool SetForEachItemFactory(ISkinCollectionItemFactory* factory);
 
     void RegisterElementHandlers();
     void RegisterPreParseHandlers();
@@ -134,8 +135,7 @@ public:
 
     // The begin of MODEL: disables M, applies periods to the objects already
     // in M, names M and makes "alive". Always true.
-    bool BeginModel(const Containers::IConstNamedAttributes& attributes,
-                    bool preCompile);
+    bool BeginModel(const Containers::IConstNamedAttributes& attributes, bool preCompile);
     // The build phases; false when a command, a pre-compilation or the
     // script compilation failed (every phase still runs).
     bool Build();
@@ -145,56 +145,41 @@ public:
 
     // "persistent" notes the id for the model state, "exposed" in E's
     // exposed set (both exactly "true").
-    void ApplyPersistentAndExposed(
-        const char* id, const Containers::IConstNamedAttributes& attributes);
+    void ApplyPersistentAndExposed(const char* id, const Containers::IConstNamedAttributes& attributes);
     // Notes every name of the formula in E's referenced set; without one
     // logs "<name>: cannot create object (invalid formula)" and is false.
     template <class F>
-    bool
-    CollectFormulaReferences(const char* name,
-                             const Math::TIParametrizedFunction<F>* formula);
+    bool CollectFormulaReferences(const char* name, const Math::TIParametrizedFunction<F>* formula);
 
     // Description and state readers; a prefix goes before every attribute
     // name. False only when the model refuses a sub-object.
-    bool
-    ReadParamInfoAttributes(DataModel::Objects::IParamInfo& info,
-                            const Containers::IConstNamedAttributes& attributes,
-                            const char* prefix);
-    bool
-    ReadParamTextFormat(DataModel::Objects::CParamValueToText& valueToText,
-                        const Containers::IConstNamedAttributes& attributes);
-    bool ReadObjectInfoAttributes(
-        DataModel::IObjectInfo& info,
-        const Containers::IConstNamedAttributes& attributes,
-        const char* prefix);
-    bool
-    ReadEnabledAttribute(Core::IEnable* object,
-                         const Containers::IConstNamedAttributes& attributes,
-                         const char* prefix);
-    bool
-    ReadReverseAttribute(DataModel::IReverse* object,
-                         const Containers::IConstNamedAttributes& attributes,
-                         const char* prefix);
+    bool ReadParamInfoAttributes(DataModel::Objects::IParamInfo& info,
+                                 const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    bool ReadParamTextFormat(DataModel::Objects::CParamValueToText& valueToText,
+                             const Containers::IConstNamedAttributes& attributes);
+    bool ReadObjectInfoAttributes(DataModel::IObjectInfo& info,
+                                  const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    bool ReadEnabledAttribute(Core::IEnable* object, const Containers::IConstNamedAttributes& attributes,
+                              const char* prefix);
+    bool ReadReverseAttribute(DataModel::IReverse* object,
+                              const Containers::IConstNamedAttributes& attributes, const char* prefix);
     // A whole attribute name; null is "refresh_time_ms".
-    bool ReadRefreshTimeAttribute(
-        Core::IRefreshTime* object,
-        const Containers::IConstNamedAttributes& attributes, const char* name);
+    bool ReadRefreshTimeAttribute(Core::IRefreshTime* object,
+                                  const Containers::IConstNamedAttributes& attributes, const char* name);
 
     // The ends of a link ("from", "to") and of a connection ("id1", "id2").
     // False, with an error naming the file being parsed and the missing
     // attribute (the first only when the second is there), unless both are
     // non-empty.
-    bool ReadLinkEnds(const Containers::IConstNamedAttributes& attributes,
-                      Core::CCharString& from, Core::CCharString& to);
-    bool ReadConnectionEnds(const Containers::IConstNamedAttributes& attributes,
-                            Core::CCharString& first,
+    bool ReadLinkEnds(const Containers::IConstNamedAttributes& attributes, Core::CCharString& from,
+                      Core::CCharString& to);
+    bool ReadConnectionEnds(const Containers::IConstNamedAttributes& attributes, Core::CCharString& first,
                             Core::CCharString& second);
     // For a many-source link of any kind: sets trigger-on-modify, queues one
     // binding per ';'-separated source and target id, then reads "enabled".
     // False when an end is missing, else the "enabled" reader's result.
     template <class Link>
-    bool ReadMultiLinkEnds(const Containers::IConstNamedAttributes& attributes,
-                           Link& link);
+    bool ReadMultiLinkEnds(const Containers::IConstNamedAttributes& attributes, Link& link);
 
     // E's script engine as a loader, created on first request; null without
     // an engine or when it loads nothing. Hands the engine the skin folder
@@ -214,8 +199,7 @@ protected:
     void Log(int type, const char* text);
 
 private:
-    using ReturnCommands =
-        std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>>;
+    using ReturnCommands = std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>>;
 
     void CopyParserVariables();
     void ApplyVariables();
@@ -232,11 +216,9 @@ private:
     // The step "persistent" and "exposed" of the pre-parse table.
     void MarkPersistent(const Containers::IConstNamedAttributes& attributes);
     bool AddEnumTexts(DataModel::Objects::IParamInfo& info,
-                      const Containers::IConstNamedAttributes& attributes,
-                      const char* prefix, bool maxGiven);
-    void DeclareValueChangedScript(
-        const char* id, Core::IEventProvider* valueChanged,
-        const Containers::IConstNamedAttributes& attributes);
+                      const Containers::IConstNamedAttributes& attributes, const char* prefix, bool maxGiven);
+    void DeclareValueChangedScript(const char* id, Core::IEventProvider* valueChanged,
+                                   const Containers::IConstNamedAttributes& attributes);
 
     // Main-pass handlers.
     bool OnModelBegin(const Containers::IConstNamedAttributes& attributes);
@@ -257,13 +239,12 @@ private:
     bool OnSurfaceValueParam(const Attributes& attributes);
     // One axis read over a copy of `current`, which the model keeps: the
     // axis's enumeration string goes on working on it.
-    bool ReadAxisAttributes(const DataModel::Objects::IConstParamInfo& current,
-                            const Attributes& attributes, const char* prefix,
-                            DataModel::Objects::CParamInfo*& axis);
+    bool ReadAxisAttributes(const DataModel::Objects::IConstParamInfo& current, const Attributes& attributes,
+                            const char* prefix, DataModel::Objects::CParamInfo*& axis);
     // The steps the two recorders share, after their creation.
     template <class Recorder, class Source>
-    bool ReadRecorder(Recorder* recorder, const char* id,
-                      const Attributes& attributes, const char* sourceName);
+    bool ReadRecorder(Recorder* recorder, const char* id, const Attributes& attributes,
+                      const char* sourceName);
 
     // Strings, properties, groups and the id lists.
     bool OnString(const Attributes& attributes);
@@ -310,10 +291,8 @@ private:
     // Pre-parse handlers.
     bool OnPreParseModel(const Containers::IConstNamedAttributes& attributes);
     bool OnPreParseObject(const Containers::IConstNamedAttributes& attributes);
-    bool OnPreParseParamAnimator(
-        const Containers::IConstNamedAttributes& attributes);
-    bool
-    OnPreParseFormulaParam(const Containers::IConstNamedAttributes& attributes);
+    bool OnPreParseParamAnimator(const Containers::IConstNamedAttributes& attributes);
+    bool OnPreParseFormulaParam(const Containers::IConstNamedAttributes& attributes);
     bool OnPreParseLink(const Attributes& attributes);
     bool OnPreParseMultiLink(const Attributes& attributes);
     bool OnPreParseConnection(const Attributes& attributes);
@@ -325,9 +304,23 @@ private:
     bool OnPreParseIdLists(const Attributes& attributes);
     bool OnPreParseGroup(const Attributes& attributes);
 
+    // Collections.
+    bool OnPreParseCollectionBegin(const Attributes& attributes);
+    bool OnPreParseCollectionEnd();
+    bool OnPreParseForEachEnd();
+    bool ReplayRecordedContent(bool forEach);
+    bool OnCollectionEnd();
+    bool OnForEachEnd();
+    bool EndCollectionContent(bool forEach);
+    void DropPreCompileItems();
+    // Logs, with the collection's id, items that the limits refused.
+    void RunCountCommand(Core::ICommand& command);
+
     ReturnCommands m_preLinkCommands;
     std::vector<DataModel::IConstCollection*> m_collections;
     std::vector<std::unique_ptr<Core::ICommand>> m_countCommands;
+    // The collection id behind each COLLECTION's count command.
+    std::vector<std::pair<const Core::ICommand*, std::string>> m_countTargets;
     ReturnCommands m_linkCommands;
     ReturnCommands m_postBuildCommands;
     CSkinModelExposure m_persistentIds;

@@ -23,22 +23,17 @@ namespace
 // Calls visit(id, object) for every entry, in the dictionary's order. The
 // dictionary must not change meanwhile.
 template <class Visit>
-void ForEachEntry(const Runtime::IConstDynamicObjectsDictionary& dictionary,
-                  Visit visit)
+void ForEachEntry(const Runtime::IConstDynamicObjectsDictionary& dictionary, Visit visit)
 {
-    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(
-        dictionary.CreateIdIterator());
-    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(
-        dictionary.CreateIterator());
-    for (ids->First(), objects->First(); !ids->IsEnd() && !objects->IsDone();
-         ids->Next(), objects->Next())
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> ids(dictionary.CreateIdIterator());
+    std::unique_ptr<Containers::IIterator<Runtime::IDynamicObject>> objects(dictionary.CreateIterator());
+    for (ids->First(), objects->First(); !ids->IsEnd() && !objects->IsDone(); ids->Next(), objects->Next())
         visit(ids->GetValue(), objects->GetCurrent());
 }
 
 } // namespace
 
-bool CSkinModelFactory::OnModelBegin(
-    const Containers::IConstNamedAttributes& attributes)
+bool CSkinModelFactory::OnModelBegin(const Containers::IConstNamedAttributes& attributes)
 {
     return BeginModel(attributes, false);
 }
@@ -48,8 +43,7 @@ bool CSkinModelFactory::OnModelEnd()
     return Build();
 }
 
-bool CSkinModelFactory::BeginModel(
-    const Containers::IConstNamedAttributes& attributes, bool preCompile)
+bool CSkinModelFactory::BeginModel(const Containers::IConstNamedAttributes& attributes, bool preCompile)
 {
     m_preCompile = preCompile;
     m_model.SetEnabled(false);
@@ -62,22 +56,18 @@ bool CSkinModelFactory::BeginModel(
 }
 
 // Objects a host put into the model before the document was read.
-void CSkinModelFactory::SetPeriods(
-    const Containers::IConstNamedAttributes& attributes)
+void CSkinModelFactory::SetPeriods(const Containers::IConstNamedAttributes& attributes)
 {
-    const int defaultPeriod =
-        GetIntAttribute(attributes, "refresh_time_ms", -1);
+    const int defaultPeriod = GetIntAttribute(attributes, "refresh_time_ms", -1);
     ForEachEntry(m_model.GetObjects(),
                  [&](const char* id, Runtime::IDynamicObject* object)
                  {
                      auto* refreshTime = reinterpret_cast<Core::IRefreshTime*>(
-                         object->GetInterface(
-                             Runtime::TTypeTexts<Core::IRefreshTime>::Id));
+                         object->GetInterface(Runtime::TTypeTexts<Core::IRefreshTime>::Id));
                      if (!refreshTime)
                          return;
                      const std::string name = std::string(id) + "_refresh_time";
-                     const int period =
-                         GetIntAttribute(attributes, name.c_str(), -1);
+                     const int period = GetIntAttribute(attributes, name.c_str(), -1);
                      if (period != -1)
                          refreshTime->SetRefreshTime(period);
                      else if (defaultPeriod != -1)
@@ -88,8 +78,8 @@ void CSkinModelFactory::SetPeriods(
 void CSkinModelFactory::AddAlive()
 {
     m_model.RemoveObject("alive");
-    DataModel::IModelParamWrapper* alive = DataModel::CreateEnableParamWrapper(
-        &m_model, DataModel::MakeAliveParamInfo());
+    DataModel::IModelParamWrapper* alive =
+        DataModel::CreateEnableParamWrapper(&m_model, DataModel::MakeAliveParamInfo());
     m_model.AddObject("alive", alive, m_referenced, 1);
 }
 
@@ -108,12 +98,10 @@ bool CSkinModelFactory::Build()
 {
     bool result = true;
     if (m_target)
-        ForEachEntry(m_model.GetObjects(),
-                     [&](const char* id, Runtime::IDynamicObject* object)
+        ForEachEntry(m_model.GetObjects(), [&](const char* id, Runtime::IDynamicObject* object)
                      { m_target->GetObjects().Add(id, object, 0); });
 
-    Log(Core::IMessageLog::kInfo,
-        "Pre-Linking objects (managing dynamic collections)...");
+    Log(Core::IMessageLog::kInfo, "Pre-Linking objects (managing dynamic collections)...");
     result = RunAll(m_preLinkCommands) && result;
 
     ISkinModel& effective = m_target ? *m_target : m_model;
@@ -126,6 +114,8 @@ bool CSkinModelFactory::Build()
         IAppScriptEngine* engine = effective.GetScriptEngineIfCreated();
         if (engine && !m_target)
             PreCompileScriptModel(*engine, result);
+        if (!m_preCompile)
+            DropPreCompileItems();
         m_collections.clear();
         storeAndCompile = !m_preCompile;
     }
@@ -138,9 +128,7 @@ bool CSkinModelFactory::Build()
             if (!m_target)
             {
                 Log(Core::IMessageLog::kInfo, "Building Script Model...");
-                result = engine->BuildScriptModel(
-                             effective.GetExposedObjectsDictionary()) &&
-                         result;
+                result = engine->BuildScriptModel(effective.GetExposedObjectsDictionary()) && result;
             }
             Log(Core::IMessageLog::kInfo, "Compiling Scripts...");
             if (auto* loader = dynamic_cast<IScriptLoader*>(engine))
@@ -149,12 +137,11 @@ bool CSkinModelFactory::Build()
     }
 
     Log(Core::IMessageLog::kInfo, "Setting up collections count...");
-    std::vector<std::unique_ptr<Core::ICommand>> counts =
-        std::move(m_countCommands);
+    std::vector<std::unique_ptr<Core::ICommand>> counts = std::move(m_countCommands);
     m_countCommands.clear();
     if (!m_preCompile && result)
         for (const auto& command : counts)
-            command->Execute();
+            RunCountCommand(*command);
     counts.clear();
 
     Log(Core::IMessageLog::kInfo, "Linking objects...");
@@ -169,8 +156,7 @@ bool CSkinModelFactory::Build()
     return result;
 }
 
-void CSkinModelFactory::PreCompileScriptModel(IAppScriptEngine& engine,
-                                              bool& result)
+void CSkinModelFactory::PreCompileScriptModel(IAppScriptEngine& engine, bool& result)
 {
     Log(Core::IMessageLog::kInfo, "Pre-Compiling Script Model...");
     CDynamicObjectsDictionary exposed;
@@ -182,8 +168,7 @@ void CSkinModelFactory::PreCompileScriptModel(IAppScriptEngine& engine,
                  });
     ISkinModel& effective = m_target ? *m_target : m_model;
     ForEachEntry(effective.GetExposedObjectsDictionary(),
-                 [&](const char* id, Runtime::IDynamicObject* object)
-                 { exposed.Add(id, object, 0); });
+                 [&](const char* id, Runtime::IDynamicObject* object) { exposed.Add(id, object, 0); });
     result = engine.PreCompileScriptModel(exposed) && result;
 }
 
@@ -216,6 +201,7 @@ void CSkinModelFactory::ReleaseQueues()
     m_linkCommands.clear();
     m_postBuildCommands.clear();
     m_collections.clear();
+    m_countTargets.clear();
 }
 
 } // namespace Morvo::AppEngine

@@ -51,6 +51,10 @@ void CSkinModelFactory::RegisterElementHandlers()
     begin("PERSISTENT_PARAMS", &CSkinModelFactory::OnPersistentObjects);
     begin("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPersistentObjects);
     begin("EXPOSED_OBJECTS", &CSkinModelFactory::OnExposedObjects);
+    begin("COLLECTION", &CSkinModelFactory::OnCollectionBegin);
+    end("COLLECTION", &CSkinModelFactory::OnCollectionEnd);
+    begin("FOREACH", &CSkinModelFactory::OnForEachBegin);
+    end("FOREACH", &CSkinModelFactory::OnForEachEnd);
     begin("GROUP", &CSkinModelFactory::OnGroup);
 }
 
@@ -59,6 +63,10 @@ void CSkinModelFactory::RegisterPreParseHandlers()
     auto begin = [this](const char* name, SkinModelFactoryBeginMember member)
     {
         RegisterSkinModelFactoryHandler(m_parser, name, this, member);
+    };
+    auto end = [this](const char* name, SkinModelFactoryEndMember member)
+    {
+        RegisterSkinModelFactoryEndHandler(m_parser, name, this, member);
     };
 
     begin("MODEL", &CSkinModelFactory::OnPreParseModel);
@@ -93,6 +101,10 @@ void CSkinModelFactory::RegisterPreParseHandlers()
     begin("PERSISTENT_PARAMS", &CSkinModelFactory::OnPreParseIdLists);
     begin("PERSISTENT_OBJECTS", &CSkinModelFactory::OnPreParseIdLists);
     begin("EXPOSED_OBJECTS", &CSkinModelFactory::OnPreParseIdLists);
+    begin("COLLECTION", &CSkinModelFactory::OnPreParseCollectionBegin);
+    end("COLLECTION", &CSkinModelFactory::OnPreParseCollectionEnd);
+    begin("FOREACH", &CSkinModelFactory::OnPreParseCollectionBegin);
+    end("FOREACH", &CSkinModelFactory::OnPreParseForEachEnd);
     begin("GROUP", &CSkinModelFactory::OnPreParseGroup);
 }
 

@@ -2,8 +2,11 @@
 
 #include "gui/skin/ISkinWidgetOpenList.h"
 
+#include "core/containers/C2DGeometry.h"
 #include "core/containers/INamedAttributes.h"
 #include "core/events/ICommand.h"
+#include "core/events/TIConnect.h"
+#include "datamodel/CaptureInterfaces.h"
 #include "graphics/draw/IBitmap.h"
 #include "graphics/resources/CSharedFont.h"
 #include "skin/parser/AttributeAccessors.h"
@@ -22,27 +25,54 @@ class IMessageLog;
 
 namespace Morvo::Graphics
 {
+class CTextDrawer;
 class IFontDescription;
-}
+} // namespace Morvo::Graphics
 
 namespace Morvo::GUI
 {
 class CResourcesManager;
+class ICursor;
 class ILightWidget;
+class IWidgetBase;
 class IMenu;
 class IWidget;
 class IWindow;
+namespace Widgets
+{
+class CTextEditBoxBase;
+}
 namespace OpenGL
 {
 class I3DObject;
 }
 } // namespace Morvo::GUI
 
+namespace Morvo::DataModel
+{
+class IConstAction;
+namespace GUIWidgets
+{
+class CPushableImageWidgetGraphics;
+class CPushableWidgetState;
+} // namespace GUIWidgets
+namespace Controls
+{
+class CParamControl;
+class ICurveViewer;
+class ISurfaceViewer;
+class IParamViewer;
+class IParamViewerConfig;
+} // namespace Controls
+} // namespace Morvo::DataModel
+
 namespace Morvo::Layout
 {
+class CGroupLayoutCell;
 class CTableLayoutCell;
 class IGroupLayoutCell;
 class ILayoutCell;
+class ILayoutOptions;
 class ITableLayoutRow;
 } // namespace Morvo::Layout
 
@@ -52,6 +82,7 @@ namespace Morvo::AppEngine
 class CCustomWidgetParser;
 class CSkinParser;
 class ICustomWidgetFactory;
+class ISkinModel;
 class ISkinUI;
 
 // Reads the user-interface elements of a skin: registers their handlers on
@@ -177,6 +208,102 @@ public:
     bool LoadCatalogImage(Target& target, const Containers::IConstNamedAttributes& attributes,
                           std::span<const char* const> parts, int index);
 
+    // Widget attach. A light widget joins the current light host directly
+    // when there is one, light children are allowed and neither "opengl"
+    // (outside an OpenGL host) nor "system_widget" asks for a native host of
+    // its own. Each pushes the element's parent entry; true when the setup
+    // succeeded and a layout cell was made.
+    bool AttachWindow(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
+    bool AttachNativeWidget(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                            const Core::C2DSize& size, bool fixedWidth, bool fixedHeight, bool applySize);
+    bool AttachLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                           bool mouseSensitive, const Core::C2DSize& size, bool fixedWidth, bool fixedHeight,
+                           bool applySize, bool ownedBySkin);
+    // Open commands for the current open list, unless nothing is opened;
+    // the parent is the enclosing light host, else native widget, else
+    // window.
+    void QueueWindowOpen(GUI::IWindow* window);
+    void QueueWidgetOpen(GUI::IWidget* widget);
+
+    // The widget's own group cell, laid out and placed in the container;
+    // null when a publication failed (the cell then stays in the layout).
+    Layout::CGroupLayoutCell* MakeLightWidgetLayoutCell(GUI::ILightWidget* widget,
+                                                        const Containers::IConstNamedAttributes& attributes,
+                                                        const Core::C2DSize& size, bool fixedWidth,
+                                                        bool fixedHeight, bool applySize);
+    Layout::CGroupLayoutCell* MakeNativeWidgetLayoutCell(GUI::IWidget* widget,
+                                                         const Containers::IConstNamedAttributes& attributes,
+                                                         const Core::C2DSize& size, bool fixedWidth,
+                                                         bool fixedHeight, bool applySize);
+
+    // Common widget attributes; false when a published property was
+    // refused by the model.
+    bool SetupLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    bool SetupNativeWidget(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // A new cursor from "cursor" (a file or "system::" and a name), or null
+    // with a warning; null without the attribute.
+    std::unique_ptr<GUI::ICursor> ReadCursor(const Containers::IConstNamedAttributes& attributes);
+    bool ApplyGroupCellAttributes(Layout::IGroupLayoutCell& cell,
+                                  const Containers::IConstNamedAttributes& attributes);
+    bool ApplyGroupLayoutAttributes(Layout::CGroupLayoutCell& cell,
+                                    const Containers::IConstNamedAttributes& attributes);
+    // Places the cell in the current container (a top-level cell without
+    // one) and makes it the current container.
+    bool AddCellToContainer(Layout::ILayoutCell* cell, const Containers::IConstNamedAttributes& attributes);
+    bool ApplyLayoutOptions(Layout::ILayoutOptions& options,
+                            const Containers::IConstNamedAttributes& attributes);
+
+    // The value-to-position configuration under an optional axis prefix,
+    // with its published zoom, offset and positions count.
+    bool ApplyParamViewerConfig(DataModel::Controls::IParamViewerConfig& config,
+                                const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    // The configuration, "fine_ratio" and the control's published position;
+    // the control's gestures join the skin's.
+    bool SetupParamControl(DataModel::Controls::CParamControl& control,
+                           const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    bool SetupMeterViewer(DataModel::Controls::IParamViewer& viewer,
+                          const Containers::IConstNamedAttributes& attributes);
+
+    // "x_" and "y_" configurations under the prefix, then "orientation".
+    bool SetupCurveViewer(DataModel::Controls::ICurveViewer& viewer,
+                          const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    bool SetupSurfaceViewer(DataModel::Controls::ISurfaceViewer& viewer,
+                            const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    bool Setup3DObject(GUI::OpenGL::I3DObject& object, const Containers::IConstNamedAttributes& attributes);
+    // The five state images from "image" and its state suffixes, each
+    // falling back to "image". Always true.
+    bool LoadPushableStateImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
+                                 const Containers::IConstNamedAttributes& attributes);
+
+    // Font, colour and format of a text drawer, from the text style and
+    // the element's text attributes.
+    void SetupTextDrawer(Graphics::CTextDrawer& drawer, const Containers::IConstNamedAttributes& attributes);
+    // The box's look, then attached as a native widget of "width" by
+    // "height" (100 by 20 by default).
+    bool SetupEditBox(GUI::Widgets::CTextEditBoxBase* box,
+                      const Containers::IConstNamedAttributes& attributes);
+    // ".pushed": 1 while the widget is held.
+    bool PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState& state,
+                            const Containers::IConstNamedAttributes& attributes);
+
+    // Bindings by identifier: connected at the build (an unknown identifier
+    // is logged and fails the build), back on the model's placeholder when
+    // the skin is unloaded.
+    void BindParam(Core::TIConnect<DataModel::ICaptureParam>& target,
+                   const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void BindConstParam(Core::TIConnect<DataModel::IConstCaptureParam>& target,
+                        const Containers::IConstNamedAttributes& attributes);
+    void BindCurve(Core::TIConnect<DataModel::IConstCaptureCurve>& target,
+                   const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void BindSurface(Core::TIConnect<DataModel::IConstCaptureSurface>& target,
+                     const Containers::IConstNamedAttributes& attributes);
+    void BindConstString(Core::TIConnect<DataModel::IConstCaptureString>& target,
+                         const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void BindString(Core::TIConnect<DataModel::ICaptureString>& target,
+                    const Containers::IConstNamedAttributes& attributes, const char* prefix);
+    void BindAction(Core::TIConnect<DataModel::IConstAction>& target,
+                    const Containers::IConstNamedAttributes& attributes);
+
     // The element context: the top of each stack, else the defaults'.
     Layout::IGroupLayoutCell* GetCurrentContainer() const;
     void PushContainer(Layout::IGroupLayoutCell* container) { m_containers.push_back(container); }
@@ -231,6 +358,16 @@ private:
     void RegisterClose(const char* name, CloseMember member);
     void EndElementScope();
     void Log(int type, const char* text);
+    // Where published properties go: the parent's model for a collection
+    // item, else the skin's.
+    ISkinModel& GetTargetModel();
+    bool SetupWidgetState(GUI::IWidgetBase& widget, const Containers::IConstNamedAttributes& attributes);
+    template <class Capture>
+    void QueueBinding(Core::TIConnect<Capture>& target, const char* identifier, Capture& placeholder);
+    template <class Cell, class W>
+    Layout::CGroupLayoutCell*
+    MakeWidgetLayoutCell(W* widget, const Containers::IConstNamedAttributes& attributes,
+                         const Core::C2DSize& size, bool fixedWidth, bool fixedHeight, bool applySize);
 
     // Pre-parse handlers of the element table, one per attribute family.
     void MarkAxes(const Containers::IConstNamedAttributes& attributes, const char* name, int axes);

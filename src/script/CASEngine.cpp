@@ -114,6 +114,7 @@ void CASEngine::ReleaseScripts(asIScriptModule* module)
 
 void CASEngine::Shutdown()
 {
+    m_shutdownWhenIdle = false;
     ReleaseScripts(nullptr);
     if (m_engine)
     {
@@ -523,6 +524,47 @@ bool CASEngine::RunFunction(asIScriptFunction* function, void* result, int resul
     else
         m_context->Unprepare();
     return succeeded;
+}
+
+void CASEngine::FinishIdleWork()
+{
+    if (m_runDepth > 0)
+        return;
+    if (m_deleteWhenIdle)
+    {
+        // The destructor's own shutdown may end a scope of its own.
+        m_deleteWhenIdle = false;
+        m_shutdownWhenIdle = false;
+        delete this;
+    }
+    else if (m_shutdownWhenIdle)
+    {
+        m_shutdownWhenIdle = false;
+        Shutdown();
+    }
+}
+
+bool CASEngine::RunNested(asIScriptFunction* function)
+{
+    if (m_runDepth == 0 || !asGetActiveContext())
+        return false;
+    return RunFunction(function, nullptr, 0, false);
+}
+
+void CASEngine::ShutdownWhenIdle()
+{
+    if (m_runDepth > 0)
+        m_shutdownWhenIdle = true;
+    else
+        Shutdown();
+}
+
+void CASEngine::DeleteWhenIdle()
+{
+    if (m_runDepth > 0)
+        m_deleteWhenIdle = true;
+    else
+        delete this;
 }
 
 void CASEngine::BeginRunLimits()

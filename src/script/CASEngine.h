@@ -130,6 +130,16 @@ public:
     // true then, false when asked again or for another name.
     bool RequestLibrary(const char* name);
 
+    // Runs a function nested in the run of this engine that is executing on
+    // the thread, under its limits; without one nothing runs (false).
+    bool RunNested(AngelScript::asIScriptFunction* function);
+    // Shutdown, or when a run is executing, Shutdown once the outermost run
+    // has returned.
+    void ShutdownWhenIdle();
+    // The same for deleting a heap engine: a script may lead to the release
+    // of the object that owns its engine.
+    void DeleteWhenIdle();
+
     // For tests: a shorter time limit for runs.
     void SetRunTimeLimit(std::chrono::milliseconds limit) { m_runTimeLimit = limit; }
     // What one outermost run (with the runs nested in it) may allocate.
@@ -156,13 +166,24 @@ private:
         }
         CLogScope(const CLogScope&) = delete;
         CLogScope& operator=(const CLogScope&) = delete;
-        ~CLogScope() { m_engine.m_messageLog = m_previous; }
+        // The outermost call is the last thing its caller does with the
+        // engine: a shutdown or deletion asked for during the run happens
+        // here.
+        ~CLogScope()
+        {
+            m_engine.m_messageLog = m_previous;
+            if (m_engine.m_shutdownWhenIdle || m_engine.m_deleteWhenIdle)
+                m_engine.FinishIdleWork();
+        }
 
     private:
         CASEngine& m_engine;
         Core::IMessageLog* m_previous;
     };
 
+    // Runs the shutdown or deletion asked for during a run once no run is
+    // left; `this` may be gone afterwards.
+    void FinishIdleWork();
     bool RegisterAddOns();
     bool RegisterScriptInterface();
     void ReportRefused(const char* declaration);
@@ -263,6 +284,8 @@ private:
     const std::function<void()>* m_pendingHousekeeping = nullptr;
     std::vector<AngelScript::asIScriptContext*> m_spareContexts;
     bool m_shuttingDown = false;
+    bool m_shutdownWhenIdle = false;
+    bool m_deleteWhenIdle = false;
 };
 
 } // namespace Morvo::AngelScriptEngine

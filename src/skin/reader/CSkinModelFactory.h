@@ -288,6 +288,10 @@ private:
     bool OnPreParseFunctionInvokeAction(const Attributes& attributes);
     bool OnPreParseActionTrigger(const Attributes& attributes);
 
+    // Script files of the model.
+    bool OnScript(const Attributes& attributes);
+    bool OnPreParseScript(const Attributes& attributes);
+
     // Pre-parse handlers.
     bool OnPreParseModel(const Containers::IConstNamedAttributes& attributes);
     bool OnPreParseObject(const Containers::IConstNamedAttributes& attributes);

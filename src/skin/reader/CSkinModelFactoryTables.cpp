@@ -56,6 +56,7 @@ void CSkinModelFactory::RegisterElementHandlers()
     begin("FOREACH", &CSkinModelFactory::OnForEachBegin);
     end("FOREACH", &CSkinModelFactory::OnForEachEnd);
     begin("GROUP", &CSkinModelFactory::OnGroup);
+    begin("SCRIPT", &CSkinModelFactory::OnScript);
 }
 
 void CSkinModelFactory::RegisterPreParseHandlers()
@@ -106,6 +107,7 @@ void CSkinModelFactory::RegisterPreParseHandlers()
     begin("FOREACH", &CSkinModelFactory::OnPreParseCollectionBegin);
     end("FOREACH", &CSkinModelFactory::OnPreParseForEachEnd);
     begin("GROUP", &CSkinModelFactory::OnPreParseGroup);
+    begin("SCRIPT", &CSkinModelFactory::OnPreParseScript);
 }
 
 } // namespace Morvo::AppEngine

@@ -15,6 +15,7 @@
 #include "skin/model/TConnectCommand.h"
 #include "skin/parser/AttributeAccessors.h"
 #include "skin/parser/CSkinParser.h"
+#include "skin/reader/AttributeText.h"
 #include "skin/reader/FormulaConnects.h"
 
 #include <cstring>
@@ -28,16 +29,6 @@ namespace
 {
 
 using DataModel::Objects::CAction;
-
-bool HasText(const char* text)
-{
-    return text && *text;
-}
-
-const char* TextOrEmpty(const char* text)
-{
-    return text ? text : "";
-}
 
 bool Equals(const char* text, const char* expected)
 {

@@ -1,5 +1,6 @@
 // COLLECTION and FOREACH in both passes of the model reader, and the build
 // steps that drop the pre-compilation items and apply the initial counts.
+#include "skin/reader/AttributeText.h"
 #include "skin/reader/CSkinModelFactory.h"
 
 #include "core/containers/CNamedAttributes.h"
@@ -29,11 +30,6 @@ namespace Morvo::AppEngine
 namespace
 {
 
-bool HasCollectionText(const char* text)
-{
-    return text && *text;
-}
-
 // The ';'-separated ids of "collection_id", in order.
 std::vector<std::string> FollowedCollectionIds(const char* list)
 {
@@ -53,7 +49,7 @@ bool CSkinModelFactory::OnPreParseCollectionBegin(const Attributes& attributes)
 {
     m_parser.StartRecording(new Containers::CNamedAttributes(attributes));
     const char* id = attributes.GetValue("id");
-    if (HasCollectionText(id) &&
+    if (HasText(id) &&
         (AttributeEquals(attributes, "persistent", "true") || AttributeEquals(attributes, "exposed", "true")))
         m_referenced->AddExposedPath((std::string(id) + ".count").c_str());
     return true;
@@ -96,7 +92,7 @@ bool CSkinModelFactory::OnCollectionBegin(const Attributes& attributes)
 {
     m_parser.StartRecording(nullptr);
     const char* id = attributes.GetValue("id");
-    if (!HasCollectionText(id))
+    if (!HasText(id))
     {
         Log(Core::IMessageLog::kError, "Cannot create collection, id field is empty.");
         return false;
@@ -155,7 +151,7 @@ bool CSkinModelFactory::OnForEachBegin(const Attributes& attributes)
     m_currentCollection = nullptr;
     if (const char* itemName = attributes.GetValue("item_name"))
         forEach->SetItemName(itemName);
-    if (HasCollectionText(id))
+    if (HasText(id))
         m_model.AddObject(id, static_cast<DataModel::IConstCollection*>(forEach), nullptr, 1);
     else
         m_model.AddDisconnect(forEach, 1);

@@ -17,6 +17,7 @@
 #include "skin/model/TConnectByRefCommand.h"
 #include "skin/model/TConnectCommand.h"
 #include "skin/parser/AttributeAccessors.h"
+#include "skin/reader/AttributeText.h"
 #include "skin/reader/FormulaConnects.h"
 
 #include <string>
@@ -31,11 +32,6 @@ using DataModel::Objects::CParamInfo;
 
 constexpr const char* kNoCurveId = "Cannot create curve, id field is empty.";
 constexpr const char* kNoSurfaceId = "Cannot create surface, id field is empty.";
-
-bool HasText(const char* text)
-{
-    return text && *text;
-}
 
 const char* ValueOr(const Containers::IConstNamedAttributes& attributes, const char* name,
                     const char* fallback)

@@ -13,6 +13,7 @@
 #include "skin/model/ISkinModel.h"
 #include "skin/parser/AttributeAccessors.h"
 #include "skin/parser/CSkinParser.h"
+#include "skin/reader/AttributeText.h"
 #include "skin/reader/ParamAttributes.h"
 
 #include <algorithm>
@@ -41,11 +42,6 @@ std::string SubObjectName(const Containers::IConstNamedAttributes& attributes,
     if (!id || !*id)
         return {};
     return std::string(id) + "." + Join(prefix, word);
-}
-
-const char* TextOrEmpty(const char* text)
-{
-    return text ? text : "";
 }
 
 // A number read from a present attribute; NaN and infinities would let a

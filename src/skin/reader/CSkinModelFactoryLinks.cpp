@@ -21,6 +21,7 @@
 #include "skin/model/TConnectCommand.h"
 #include "skin/parser/AttributeAccessors.h"
 #include "skin/parser/CSkinParser.h"
+#include "skin/reader/AttributeText.h"
 #include "skin/reader/LinkAttributes.h"
 #include "skin/reader/ParamAttributes.h"
 
@@ -34,11 +35,6 @@ namespace
 {
 
 using namespace DataModel::Objects;
-
-bool IsPresent(const char* text)
-{
-    return text && *text;
-}
 
 // The kinds a link's ends are looked up as: its source's and its target's.
 template <class Link>
@@ -70,9 +66,9 @@ bool CSkinModelFactory::ReadLinkEnds(const Attributes& attributes, Core::CCharSt
     const char* second = attributes.GetValue("to");
     from = first ? first : "";
     to = second ? second : "";
-    if (IsPresent(first) && IsPresent(second))
+    if (HasText(first) && HasText(second))
         return true;
-    const char* missing = IsPresent(second) ? "from" : "to";
+    const char* missing = HasText(second) ? "from" : "to";
     const std::string text =
         std::string(m_parser.GetCurrentFile()) + ": invalid link, missing " + missing + " attribute.";
     Log(Core::IMessageLog::kError, text.c_str());
@@ -86,9 +82,9 @@ bool CSkinModelFactory::ReadConnectionEnds(const Attributes& attributes, Core::C
     const char* id2 = attributes.GetValue("id2");
     first = id1 ? id1 : "";
     second = id2 ? id2 : "";
-    if (IsPresent(id1) && IsPresent(id2))
+    if (HasText(id1) && HasText(id2))
         return true;
-    const char* missing = IsPresent(id2) ? "id1" : "id2";
+    const char* missing = HasText(id2) ? "id1" : "id2";
     const std::string text =
         std::string(m_parser.GetCurrentFile()) + ": invalid connection, missing " + missing + " attribute.";
     Log(Core::IMessageLog::kError, text.c_str());
@@ -143,7 +139,7 @@ template <class Link>
 bool CSkinModelFactory::AddModeSubObject(Link* link, const Attributes& attributes)
 {
     const char* id = attributes.GetValue("id");
-    if (!IsPresent(id))
+    if (!HasText(id))
         return true;
     const std::string name = std::string(id) + ".mode";
     if (!m_referenced->IsExposed(name.c_str()))

@@ -7,26 +7,17 @@
 #include "skin/model/CObjectsGroup.h"
 #include "skin/model/ISkinModel.h"
 #include "skin/model/TConnectByRefWithIdCommand.h"
+#include "skin/reader/AttributeText.h"
 
 namespace Morvo::AppEngine
 {
-
-namespace
-{
-
-bool IsEmptyText(const char* text)
-{
-    return !text || !*text;
-}
-
-} // namespace
 
 // A refused add (a taken id, which the dictionary reports) does not fail the
 // element.
 bool CSkinModelFactory::OnString(const Attributes& attributes)
 {
     const char* id = attributes.GetValue("id");
-    if (IsEmptyText(id))
+    if (!HasText(id))
     {
         Log(Core::IMessageLog::kError, "Cannot create string, id field is empty.");
         return false;
@@ -45,7 +36,7 @@ bool CSkinModelFactory::OnString(const Attributes& attributes)
 bool CSkinModelFactory::OnProperty(const Attributes& attributes)
 {
     const char* id = attributes.GetValue("id");
-    if (IsEmptyText(id))
+    if (!HasText(id))
     {
         Log(Core::IMessageLog::kError, "Cannot create property, id field is empty.");
         return false;
@@ -64,7 +55,7 @@ bool CSkinModelFactory::OnProperty(const Attributes& attributes)
 bool CSkinModelFactory::OnGroup(const Attributes& attributes)
 {
     const char* id = attributes.GetValue("id");
-    if (IsEmptyText(id))
+    if (!HasText(id))
     {
         Log(Core::IMessageLog::kError, "Cannot create group, id field is empty.");
         return false;

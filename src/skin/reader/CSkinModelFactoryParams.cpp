@@ -11,6 +11,7 @@
 #include "skin/model/TConnectByRefCommand.h"
 #include "skin/parser/AttributeAccessors.h"
 #include "skin/parser/CSkinParser.h"
+#include "skin/reader/AttributeText.h"
 #include "skin/reader/FormulaConnects.h"
 
 #include <memory>
@@ -23,11 +24,6 @@ namespace
 
 using DataModel::Objects::CCaptureParamAnimation;
 using DataModel::Objects::CParametrizedCaptureParam;
-
-bool HasText(const char* text)
-{
-    return text && *text;
-}
 
 } // namespace
 

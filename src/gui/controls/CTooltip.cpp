@@ -55,6 +55,14 @@ bool CTooltipBase::CreateControl(IWidget& tool)
         return false;
     if (m_fontSet)
         Private::SendTo(m_window, ws::msg::set_font, reinterpret_cast<uintptr_t>(m_font->GetHandle()), 0);
+    if (m_backgroundColor)
+        SetBackgroundColor(*m_backgroundColor);
+    if (m_textColor)
+        SetTextColor(*m_textColor);
+    if (m_delay)
+        SetDelay(*m_delay);
+    if (m_showTime)
+        SetShowTime(*m_showTime);
     m_toolWindow = tool.GetHandle();
     ws::ToolInfo info;
     info.flags = kToolFlags;
@@ -210,24 +218,32 @@ Graphics::IFont* CTooltipBase::GetFont()
 {
     const auto handle = reinterpret_cast<ws::GdiId>(Private::SendTo(m_window, ws::msg::get_font, 0, 0));
     if (handle && (!m_font || m_font->GetHandle() != handle))
-        m_font = std::make_unique<Graphics::CFont>(handle);
+    {
+        // The control keeps its handle: only its description is copied.
+        auto font = std::make_unique<Graphics::CFont>(handle);
+        font->DetachHandle();
+        m_font = std::move(font);
+    }
     return m_font.get();
 }
 
 void CTooltipBase::SetBackgroundColor(const Graphics::CRGBColor& color)
 {
+    m_backgroundColor = color;
     if (m_window)
         Private::SendTo(m_window, ws::ttm::set_back_color, Private::ToColorRef(color), 0);
 }
 
 void CTooltipBase::SetTextColor(const Graphics::CRGBColor& color)
 {
+    m_textColor = color;
     if (m_window)
         Private::SendTo(m_window, ws::ttm::set_text_color, Private::ToColorRef(color), 0);
 }
 
 void CTooltipBase::SetDelay(int ms)
 {
+    m_delay = ms;
     if (!m_window)
         return;
     Private::SendTo(m_window, ws::ttm::set_delay_time, ws::ttdt::initial, LowWord(ms));
@@ -236,6 +252,7 @@ void CTooltipBase::SetDelay(int ms)
 
 void CTooltipBase::SetShowTime(int ms)
 {
+    m_showTime = ms;
     if (m_window)
         Private::SendTo(m_window, ws::ttm::set_delay_time, ws::ttdt::auto_pop, LowWord(ms));
 }

@@ -11,6 +11,7 @@
 #include "core/events/TIValue.h"
 
 #include <memory>
+#include <optional>
 
 namespace Morvo::Graphics
 {
@@ -72,6 +73,12 @@ private:
     bool m_showOnClick = false;
     std::unique_ptr<Graphics::IFont> m_font;
     bool m_fontSet = false;
+    // Kept so that a tooltip set up before its control exists gets them
+    // when the control is made.
+    std::optional<Graphics::CRGBColor> m_backgroundColor;
+    std::optional<Graphics::CRGBColor> m_textColor;
+    std::optional<int> m_delay;
+    std::optional<int> m_showTime;
     IWidgetBase* m_toolWidget = nullptr;
     ILightWidget* m_toolLightWidget = nullptr;
     Core::IEventProvider* m_toolReleasedEvent = nullptr;

@@ -22,9 +22,10 @@ void CBaseGroupLayoutCell::Measure()
         return;
     MeasureContent(true);
     Core::C2DSize size = m_contentSize;
-    if (!m_autoWidth)
+    const bool empty = !HasChildren();
+    if (!m_autoWidth || empty)
         size.width = m_preferredSize.width;
-    if (!m_autoHeight)
+    if (!m_autoHeight || empty)
         size.height = m_preferredSize.height;
     SetSize(size);
     GetDirtyFlag().ClearDirty();

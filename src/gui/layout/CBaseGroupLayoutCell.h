@@ -45,6 +45,10 @@ public:
     // Computes the content size; with `measureChildren` the children are
     // measured first.
     virtual void MeasureContent(bool measureChildren) = 0;
+    // Without children an automatic dimension keeps the group's own size:
+    // an empty group is a gap of its preferred size, a childless widget
+    // cell stays its widget's size.
+    virtual bool HasChildren() const = 0;
     // The size a child counts with while the content is measured: with
     // `measure` the child is measured first and a relative dimension asks
     // only for its minimum.

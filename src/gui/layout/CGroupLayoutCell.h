@@ -45,6 +45,7 @@ public:
 
     void Layout(const Core::C2DVector& origin, const Core::C2DVector& position) override;
     void MeasureContent(bool measureChildren) override;
+    bool HasChildren() const override { return !m_children.empty(); }
 
     void SetSpacing(int spacing);
     int GetSpacing() const { return m_spacing; }

@@ -83,6 +83,7 @@ public:
 
     void Layout(const Core::C2DVector& origin, const Core::C2DVector& position) override;
     void MeasureContent(bool measureChildren) override;
+    bool HasChildren() const override { return !m_rows.empty(); }
 
     // Unlinks and deletes `row`; the last row becomes current.
     virtual void RemoveRow(ITableLayoutRow* row);

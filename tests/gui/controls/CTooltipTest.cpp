@@ -4,8 +4,12 @@
 
 #include "gui/controls/CTooltip.h"
 
+#include "graphics/resources/CFont.h"
+#include "graphics/resources/CFontDescription.h"
+
 #include "ws/codes.h"
 #include "ws/controls.h"
+#include "ws/gdi.h"
 
 #include <memory>
 
@@ -72,15 +76,23 @@ TEST_F(Tooltips, NativeToolShowsFollowsTextAndHidesWhileAButtonIsDown)
     session.pump();
 }
 
-TEST_F(Tooltips, ColoursAndDelaysOnlyOnAControl)
+TEST_F(Tooltips, ColoursAndDelaysSetBeforeTheControlReachIt)
 {
+    CTooltip fresh;
+    ASSERT_TRUE(fresh.Create(&tool));
+    EXPECT_EQ(ws::test::tooltip(Tip(fresh)).back_color, ws::rgb(255, 255, 225));
+    EXPECT_EQ(ws::test::tooltip(Tip(fresh)).text_color, ws::rgb(0, 0, 0));
+
+    // A skin sets its tooltip up before the tooltip is opened.
     CTooltip tip(1);
     tip.SetBackgroundColor({1, 2, 3});
+    tip.SetShowTime(2500);
     ASSERT_TRUE(tip.Create(&tool));
     EXPECT_EQ(ws::style(Tip(tip)) & 0xFFu, 0x43u);
     ws::TooltipState state = ws::test::tooltip(Tip(tip));
-    EXPECT_EQ(state.back_color, ws::rgb(255, 255, 225));
+    EXPECT_EQ(state.back_color, ws::rgb(1, 2, 3));
     EXPECT_EQ(state.text_color, ws::rgb(0, 0, 0));
+    EXPECT_EQ(state.auto_pop_ms, 2500u);
 
     tip.SetTextColor({9, 8, 7});
     tip.SetDelay(65536 + 300);
@@ -113,6 +125,21 @@ TEST_F(Tooltips, FontIsSentOnlyAfterSetFont)
     ASSERT_TRUE(second.Create(&tool));
     EXPECT_EQ(ws::send(Tip(second), ws::msg::get_font, 0, 0).value,
               reinterpret_cast<intptr_t>(second.GetFont()->GetHandle()));
+}
+
+TEST_F(Tooltips, ReadingTheControlsFontLeavesItsHandleAlone)
+{
+    Graphics::CFont source(Graphics::CFontDescription{});
+    const ws::GdiId handle = source.DetachHandle();
+    ASSERT_EQ(ws::gdi_kind(handle), ws::GdiKind::font);
+    {
+        CTooltip tip;
+        ASSERT_TRUE(tip.Create(&tool));
+        ws::send(Tip(tip), ws::msg::set_font, reinterpret_cast<uintptr_t>(handle), 0);
+        ASSERT_NE(tip.GetFont(), nullptr);
+    }
+    EXPECT_EQ(ws::gdi_kind(handle), ws::GdiKind::font);
+    ws::delete_object(handle);
 }
 
 struct LightTooltips : Tooltips

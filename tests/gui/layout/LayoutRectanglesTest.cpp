@@ -82,22 +82,36 @@ struct Case
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
-        {"empty row is two margins wide",
+        // An empty group is a gap of its own size, whatever its margins.
+        {"empty automatic row keeps its own size",
          []
          {
-             Tree t = Group(kLayoutHorizontal, 5, 3, 4);
+             Tree t;
+             t.root = std::make_unique<CGroupLayoutCell>(20, 7, 5, 3, 4, kLayoutHorizontal);
              t.checked.push_back(t.root.get());
              return t;
          },
-         {{0, 0, 10, 0}}},
-        {"empty column is two margins high",
+         {{0, 0, 20, 7}}},
+        {"empty automatic column of no size is nothing",
          []
          {
              Tree t = Group(kLayoutVertical, 5, 3, 4);
              t.checked.push_back(t.root.get());
              return t;
          },
-         {{0, 0, 0, 6}}},
+         {{0, 0, 0, 0}}},
+        {"an automatic row takes its children's size, not its own",
+         []
+         {
+             Tree t;
+             t.root = std::make_unique<CGroupLayoutCell>(50, 50, 1, 1, 0, kLayoutHorizontal);
+             auto* child = new CGroupLayoutCell(8, 4, 0, 0, 0, kLayoutHorizontal);
+             t.root->AddCell(child, CLayoutOptions(), true);
+             t.checked.push_back(t.root.get());
+             t.checked.push_back(child);
+             return t;
+         },
+         {{0, 0, 10, 6}, {1, 1, 8, 4}}},
         {"flex 1 1 1 shares 10 spare as 3 4 3",
          []
          {

@@ -1,6 +1,7 @@
 #include "elements/CSkinUIElementsHandler.h"
 
 #include "elements/CCustomWidgetParser.h"
+#include "elements/actions/BuiltInCustomActions.h"
 
 #include "core/events/TCommand.h"
 #include "core/log/IMessageLog.h"
@@ -11,6 +12,7 @@
 #include "skin/parser/CSkinParser.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Morvo::AppEngine
 {
@@ -80,6 +82,7 @@ CSkinUIElementsHandler::CSkinUIElementsHandler(Core::IMessageLog& log, CSkinPars
     // Action triggers keep the skin's gesture open while their run is due.
     m_reader.SetActivityTracker(&skinData);
     Reset();
+    RegisterBuiltInCustomActions(m_reader);
     RegisterElementHandlers();
 }
 
@@ -103,8 +106,87 @@ void CSkinUIElementsHandler::RegisterClose(const char* name, CloseMember member)
 void CSkinUIElementsHandler::RegisterElementHandlers()
 {
     m_reader.RegisterElementHandlers();
-    // The element table's rows join here, in table order, as their elements
-    // are built.
+
+    struct SRow
+    {
+        const char* name;
+        OpenMember open;
+        // Null: the element has no close handler.
+        CloseMember close;
+    };
+    // The element table's order, which a custom widget of the same name
+    // overrides by registering later.
+    const std::initializer_list<SRow> rows = {
+        {"LOAD_FONT", &CSkinUIElementsHandler::OnLoadFont, nullptr},
+        {"COLUMN", &CSkinUIElementsHandler::OnColumn, &CSkinUIElementsHandler::OnScopeClose},
+        {"ROW", &CSkinUIElementsHandler::OnRow, &CSkinUIElementsHandler::OnScopeClose},
+        {"CELL", &CSkinUIElementsHandler::OnCell, &CSkinUIElementsHandler::OnScopeClose},
+        {"LAYER_STACK", &CSkinUIElementsHandler::OnLayerStack, &CSkinUIElementsHandler::OnScopeClose},
+        {"TABLE", &CSkinUIElementsHandler::OnTable, &CSkinUIElementsHandler::OnTableClose},
+        {"TABLE_ROW", &CSkinUIElementsHandler::OnTableRow, &CSkinUIElementsHandler::OnTableRowClose},
+        {"IMAGE_GROUP_BOX", &CSkinUIElementsHandler::OnImageGroupBox, &CSkinUIElementsHandler::OnWidgetClose},
+        {"WINDOW", &CSkinUIElementsHandler::OnWindowOpen, &CSkinUIElementsHandler::OnWindowClose},
+        {"WIDGET", &CSkinUIElementsHandler::OnWidgetOpen, &CSkinUIElementsHandler::OnWidgetClose},
+        {"CANVAS", &CSkinUIElementsHandler::OnCanvasOpen, &CSkinUIElementsHandler::OnWidgetClose},
+        {"SKML_WINDOW", &CSkinUIElementsHandler::OnSkmlWindowOpen, &CSkinUIElementsHandler::OnWindowClose},
+        {"SKML_WIDGET", &CSkinUIElementsHandler::OnSkmlWidgetOpen, &CSkinUIElementsHandler::OnWidgetClose},
+        {"TEXT", &CSkinUIElementsHandler::OnText, &CSkinUIElementsHandler::OnWidgetClose},
+        {"TEXT_FIELD", &CSkinUIElementsHandler::OnTextField, &CSkinUIElementsHandler::OnWidgetClose},
+        {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::OnTextEditBox, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE", &CSkinUIElementsHandler::OnImage, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::OnImageParamButton, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::OnImageParamToggleSwitch, &CSkinUIElementsHandler::OnWidgetClose},
+        {"INVISIBLE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::OnInvisibleParamToggleSwitch, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_SLIDER", &CSkinUIElementsHandler::OnImageParamSlider, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_METER", &CSkinUIElementsHandler::OnImageParamMeter, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_LINEAR_METER", &CSkinUIElementsHandler::OnImageParamLinearMeter, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_KNOB", &CSkinUIElementsHandler::OnImageParamKnob, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::OnImageParamMenuButton, &CSkinUIElementsHandler::OnWidgetClose},
+        {"INVISIBLE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::OnInvisibleParamMenuButton, &CSkinUIElementsHandler::OnWidgetClose},
+        {"XYZ_PARAM_SCRATCH_PAD", &CSkinUIElementsHandler::OnXYZParamScratchPad, &CSkinUIElementsHandler::OnWidgetClose},
+        {"XYZ_IMAGE_PARAM_JOYSTICK", &CSkinUIElementsHandler::OnXYZImageParamJoystick, &CSkinUIElementsHandler::OnWidgetClose},
+        {"XY_PARAM_PAD", &CSkinUIElementsHandler::OnXYParamPad, &CSkinUIElementsHandler::OnWidgetClose},
+        {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::OnXYZoomSelectPad, &CSkinUIElementsHandler::OnWidgetClose},
+        {"PARAM_TEXT", &CSkinUIElementsHandler::OnParamText, &CSkinUIElementsHandler::OnWidgetClose},
+        {"PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::OnParamTextEditBox, &CSkinUIElementsHandler::OnWidgetClose},
+        {"INVISIBLE_PARAM_BUTTON", &CSkinUIElementsHandler::OnInvisibleParamButton, &CSkinUIElementsHandler::OnWidgetClose},
+        {"PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::OnParamTextControl, &CSkinUIElementsHandler::OnWidgetClose},
+        {"PARAM_TOOLTIP", &CSkinUIElementsHandler::OnParamTooltip, &CSkinUIElementsHandler::OnTooltipClose},
+        {"TOOLTIP", &CSkinUIElementsHandler::OnTooltip, &CSkinUIElementsHandler::OnTooltipClose},
+        {"RULER", &CSkinUIElementsHandler::OnRuler, &CSkinUIElementsHandler::OnWidgetClose},
+        {"COLOR_SCALE", &CSkinUIElementsHandler::OnColorScale, &CSkinUIElementsHandler::OnWidgetClose},
+        {"GRID", &CSkinUIElementsHandler::OnGrid, &CSkinUIElementsHandler::OnWidgetClose},
+        {"CURVE_GRAPH", &CSkinUIElementsHandler::OnCurveGraph, &CSkinUIElementsHandler::OnWidgetClose},
+        {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::OnXYCurvesGraph, &CSkinUIElementsHandler::OnWidgetClose},
+        {"CURVE_GRID", &CSkinUIElementsHandler::OnCurveGrid, &CSkinUIElementsHandler::OnWidgetClose},
+        {"CURVE_XSCALE", &CSkinUIElementsHandler::OnCurveXScale, &CSkinUIElementsHandler::OnWidgetClose},
+        {"CURVE_YSCALE", &CSkinUIElementsHandler::OnCurveYScale, &CSkinUIElementsHandler::OnWidgetClose},
+        {"CURVE_OVER_TIME_COLOR_MAP", &CSkinUIElementsHandler::OnCurveOverTimeColorMap, &CSkinUIElementsHandler::OnWidgetClose},
+        {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::OnSurfaceColorMap2DPlot, &CSkinUIElementsHandler::OnWidgetClose},
+        {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::OnImageActionButton, &CSkinUIElementsHandler::OnWidgetClose},
+        {"INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::OnInvisibleActionButton, &CSkinUIElementsHandler::OnWidgetClose},
+        {"POPUP_MENU", &CSkinUIElementsHandler::OnPopupMenu, &CSkinUIElementsHandler::OnPopupMenuClose},
+        {"MENU_ITEM", &CSkinUIElementsHandler::OnMenuItem, &CSkinUIElementsHandler::OnMenuItemClose},
+        {"MENU_SEPARATOR", &CSkinUIElementsHandler::OnMenuSeparator, nullptr},
+        {"FILE_SELECT_MENU", &CSkinUIElementsHandler::OnFileSelectMenu, nullptr},
+        {"VIEW_3D", &CSkinUIElementsHandler::OnView3D, &CSkinUIElementsHandler::OnView3DClose},
+        {"XY_CURVES_3D", &CSkinUIElementsHandler::OnXYCurves3D, &CSkinUIElementsHandler::On3DObjectClose},
+        {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::OnColorSurface3D, &CSkinUIElementsHandler::On3DObjectClose},
+        {"GRID_3D", &CSkinUIElementsHandler::OnGrid3D, &CSkinUIElementsHandler::On3DObjectClose},
+        {"GL_OBJECT_3D", &CSkinUIElementsHandler::OnGLObject3D, &CSkinUIElementsHandler::On3DObjectClose},
+        {"COLLECTION", &CSkinUIElementsHandler::OnCollectionOpen, &CSkinUIElementsHandler::OnCollectionClose},
+        {"FOREACH", &CSkinUIElementsHandler::OnForEachOpen, &CSkinUIElementsHandler::OnForEachClose},
+        {"SYSTEM_PARAM_CHECKBOX", &CSkinUIElementsHandler::OnSystemParamCheckBox, &CSkinUIElementsHandler::OnWidgetClose},
+        {"SYSTEM_PARAM_DROPDOWN_LIST", &CSkinUIElementsHandler::OnSystemParamDropDownList, &CSkinUIElementsHandler::OnWidgetClose},
+        {"SYSTEM_ACTION_BUTTON", &CSkinUIElementsHandler::OnSystemActionButton, &CSkinUIElementsHandler::OnWidgetClose},
+    };
+    for (const SRow& row : rows)
+    {
+        RegisterOpen(row.name, row.open);
+        if (row.close)
+            RegisterClose(row.name, row.close);
+    }
+
     using CustomOpen =
         Core::TArgReturnCommand<CCustomWidgetParser, bool, const Containers::IConstNamedAttributes&>;
     for (const std::unique_ptr<CCustomWidgetParser>& custom : m_customWidgets)
@@ -173,6 +255,7 @@ void CSkinUIElementsHandler::Reset()
     m_escapements.clear();
     m_textColors.clear();
     m_postOpenCommands.clear();
+    m_fillingCells.clear();
     m_reader.Reset();
 }
 
@@ -245,6 +328,7 @@ bool CSkinUIElementsHandler::OnWidgetClose()
         m_lastClosed = m_parents.back();
         m_parents.pop_back();
     }
+    EndFilling(GetCurrentContainer());
     EndElementScope();
     return true;
 }

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,8 @@ class IWindow;
 namespace Widgets
 {
 class CTextEditBoxBase;
-}
+class CTooltipBase;
+} // namespace Widgets
 namespace OpenGL
 {
 class I3DObject;
@@ -59,6 +61,7 @@ class CPushableWidgetState;
 namespace Controls
 {
 class CParamControl;
+class CParamViewerConfig;
 class ICurveViewer;
 class ISurfaceViewer;
 class IParamViewer;
@@ -69,6 +72,7 @@ class IParamViewerConfig;
 namespace Morvo::Layout
 {
 class CGroupLayoutCell;
+class CLayoutCell;
 class CTableLayoutCell;
 class IGroupLayoutCell;
 class ILayoutCell;
@@ -80,6 +84,8 @@ namespace Morvo::AppEngine
 {
 
 class CCustomWidgetParser;
+class CGUISubSkinLightWidget;
+class CPopupMenuWidget;
 class CSkinParser;
 class ICustomWidgetFactory;
 class ISkinModel;
@@ -282,6 +288,12 @@ public:
     // "height" (100 by 20 by default).
     bool SetupEditBox(GUI::Widgets::CTextEditBoxBase* box,
                       const Containers::IConstNamedAttributes& attributes);
+    // Colours, delays, show-on-click and font of a tooltip: the system
+    // tooltip font with the element's font attributes.
+    void SetupTooltip(GUI::Widgets::CTooltipBase& tooltip,
+                      const Containers::IConstNamedAttributes& attributes);
+    // The system tooltip font, read once per handler.
+    const Graphics::CSharedFont& GetTooltipFont();
     // ".pushed": 1 while the widget is held.
     bool PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState& state,
                             const Containers::IConstNamedAttributes& attributes);
@@ -303,6 +315,10 @@ public:
                     const Containers::IConstNamedAttributes& attributes, const char* prefix);
     void BindAction(Core::TIConnect<DataModel::IConstAction>& target,
                     const Containers::IConstNamedAttributes& attributes);
+    // The configuration follows the description of the parameter named by
+    // prefix + "param_info_id"; the placeholder's description at unload.
+    void BindParamInfo(DataModel::Controls::CParamViewerConfig& config,
+                       const Containers::IConstNamedAttributes& attributes, const char* prefix);
 
     // The element context: the top of each stack, else the defaults'.
     Layout::IGroupLayoutCell* GetCurrentContainer() const;
@@ -357,6 +373,10 @@ private:
     void RegisterOpen(const char* name, OpenMember member);
     void RegisterClose(const char* name, CloseMember member);
     void EndElementScope();
+    // A filling widget cell takes its container's size; at its element's
+    // close one that received children follows them instead.
+    void FillContainer(Layout::CLayoutCell& cell, bool width, bool height);
+    void EndFilling(Layout::IGroupLayoutCell* container);
     void Log(int type, const char* text);
     // Where published properties go: the parent's model for a collection
     // item, else the skin's.
@@ -368,6 +388,145 @@ private:
     Layout::CGroupLayoutCell*
     MakeWidgetLayoutCell(W* widget, const Containers::IConstNamedAttributes& attributes,
                          const Core::C2DSize& size, bool fixedWidth, bool fixedHeight, bool applySize);
+
+    // Open and close handlers of the element table, by family.
+    // -- layout elements
+    bool OnColumn(const Containers::IConstNamedAttributes& attributes);
+    bool OnRow(const Containers::IConstNamedAttributes& attributes);
+    bool OnCell(const Containers::IConstNamedAttributes& attributes);
+    bool OnLayerStack(const Containers::IConstNamedAttributes& attributes);
+    // A CGroupLayoutCell of `type` made the container of the children.
+    bool OpenGroupCell(const Containers::IConstNamedAttributes& attributes, int type);
+    bool OnTable(const Containers::IConstNamedAttributes& attributes);
+    bool OnTableClose();
+    bool OnTableRow(const Containers::IConstNamedAttributes& attributes);
+    // A row pushes no container: only its text style is popped.
+    bool OnTableRowClose();
+    // -- text, image, font and tooltip elements
+    bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
+    bool OnText(const Containers::IConstNamedAttributes& attributes);
+    bool OnTextField(const Containers::IConstNamedAttributes& attributes);
+    bool OnTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnImage(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageGroupBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnTooltip(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTooltip(const Containers::IConstNamedAttributes& attributes);
+    // A tooltip belongs to the enclosing element: it pushed nothing.
+    bool OnTooltipClose() { return true; }
+    // Opens the tooltip on the enclosing element's widget after the build.
+    void QueueTooltipOpen(GUI::IWidget* tooltip);
+    // -- parameter and action control elements
+    bool OnImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleParamButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamSlider(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamKnob(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamMeter(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamLinearMeter(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleParamMenuButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamText(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTextEditBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnParamTextControl(const Containers::IConstNamedAttributes& attributes);
+    bool OnImageActionButton(const Containers::IConstNamedAttributes& attributes);
+    bool OnInvisibleActionButton(const Containers::IConstNamedAttributes& attributes);
+    // An image control at the size its images gave it.
+    bool AttachImageControl(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                            bool mouseSensitive);
+    // "width" and "height" (0 when negative); a dimension that is absent
+    // fills the container.
+    bool AttachInvisibleControl(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // Sizes a text widget from "width" and "height", measuring its text for
+    // the absent ones (which then follow the text).
+    Core::C2DSize ApplyTextSize(GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
+                                const Containers::IConstNamedAttributes& attributes);
+    // -- pad and graph elements
+    bool OnXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYParamPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYZoomSelectPad(const Containers::IConstNamedAttributes& attributes);
+    bool OnGrid(const Containers::IConstNamedAttributes& attributes);
+    bool OnRuler(const Containers::IConstNamedAttributes& attributes);
+    bool OnColorScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveGraph(const Containers::IConstNamedAttributes& attributes);
+    bool OnXYCurvesGraph(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveGrid(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveXScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveYScale(const Containers::IConstNamedAttributes& attributes);
+    bool OnSurfaceColorMap2DPlot(const Containers::IConstNamedAttributes& attributes);
+    bool OnCurveOverTimeColorMap(const Containers::IConstNamedAttributes& attributes);
+    // "width" by "height"; an absent dimension is 0 and fills the container.
+    bool AttachPadOrGraph(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes,
+                          bool mouseSensitive);
+    // Warns with the skin file's path when none of the attributes is there;
+    // true when one is.
+    bool CheckAnyAxisBound(const Containers::IConstNamedAttributes& attributes,
+                           std::span<const char* const> names, const char* warning);
+    // -- window, widget, canvas and sub-skin elements
+    bool OnWidgetOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnCanvasOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnWindowOpen(const Containers::IConstNamedAttributes& attributes);
+    // "width" and "height" (-1 when absent), each side fixed only when
+    // both are given.
+    bool AttachSizedLightWidget(GUI::ILightWidget* widget, const Containers::IConstNamedAttributes& attributes);
+    // The window, then its content made by `content` from a copy of the
+    // attributes.
+    bool OpenWindowElement(const Containers::IConstNamedAttributes& attributes, OpenMember content);
+    bool AttachWindowElement(GUI::IWindow* window, const Containers::IConstNamedAttributes& attributes);
+    void PushEmptyWidgetScope();
+    bool OnSkmlWindowOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnSkmlWidgetOpen(const Containers::IConstNamedAttributes& attributes);
+    bool PreParseSkmlWindow(const Containers::IConstNamedAttributes& attributes);
+    // A temporary sub-skin pre-parses its source; the enclosing ids it
+    // refers to become referenced here.
+    bool PreParseSkmlWidget(const Containers::IConstNamedAttributes& attributes);
+    // Owned by the caller; it inherits the context and the parser state
+    // where the element stands.
+    CGUISubSkinLightWidget* MakeSubSkinWidget(const Containers::IConstNamedAttributes& attributes);
+    bool PublishSubSkin(CGUISubSkinLightWidget& widget, const Containers::IConstNamedAttributes& attributes,
+                        const std::string& id);
+    // -- menu elements
+    class CMenuItemConnect;
+    bool OnPopupMenu(const Containers::IConstNamedAttributes& attributes);
+    bool OnPopupMenuClose();
+    bool OnMenuItem(const Containers::IConstNamedAttributes& attributes);
+    bool OnMenuItemClose();
+    bool OnMenuSeparator(const Containers::IConstNamedAttributes& attributes);
+    bool OnFileSelectMenu(const Containers::IConstNamedAttributes& attributes);
+    // The ".Popup" action and ".item_selected" event of a menu, when
+    // referenced.
+    void PublishPopupMenu(CPopupMenuWidget& widget, const Containers::IConstNamedAttributes& attributes,
+                          bool itemSelected);
+    // The menu of the POPUP_MENU being read (null outside one) and the open
+    // MENU_ITEMs, innermost last; the commands belong to the model reader.
+    GUI::IMenu* m_popupMenu = nullptr;
+    std::deque<CMenuItemConnect*> m_menuItems;
+    // -- 3D view elements
+    bool OnView3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnView3DClose();
+    bool On3DObjectClose();
+    bool OnXYCurves3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnColorSurface3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnGrid3D(const Containers::IConstNamedAttributes& attributes);
+    bool OnGLObject3D(const Containers::IConstNamedAttributes& attributes);
+    // Adds the object to the current 3D parent (which must exist) and makes
+    // it the parent; a null object logs the missing viewer and is false.
+    bool Add3DObject(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
+    // -- collection elements
+    bool OnCollectionOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnForEachOpen(const Containers::IConstNamedAttributes& attributes);
+    bool OnCollectionClose();
+    bool OnForEachClose();
+    // The recorded content as an item factory handed to the collection
+    // being read, kept until the build lets go of a transient open list.
+    bool EndCollectionElement(bool forEach);
+    // -- system widget elements
+    bool OnSystemParamCheckBox(const Containers::IConstNamedAttributes& attributes);
+    bool OnSystemParamDropDownList(const Containers::IConstNamedAttributes& attributes);
+    bool OnSystemActionButton(const Containers::IConstNamedAttributes& attributes);
+    // At "width" by "height", each defaulting to the widget's own size.
+    bool AttachSystemControl(GUI::IWidget* widget, const Containers::IConstNamedAttributes& attributes);
 
     // Pre-parse handlers of the element table, one per attribute family.
     void MarkAxes(const Containers::IConstNamedAttributes& attributes, const char* name, int axes);
@@ -402,6 +561,7 @@ private:
     Core::IMessageLog& m_log;
     GUI::CResourcesManager& m_resources;
     std::unique_ptr<Graphics::CSharedFont> m_defaultGUIFont;
+    std::unique_ptr<Graphics::CSharedFont> m_tooltipFont;
     CSkinModelFactory m_reader;
     ISkinUI& m_skinData;
     ISkinUI* m_parentSkinData;
@@ -410,6 +570,9 @@ private:
     std::vector<std::unique_ptr<CCustomWidgetParser>> m_customWidgets;
     std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_postOpenCommands;
     std::vector<Layout::ILayoutCell*> m_topLevelCells;
+    // Widget cells filling their container until their element closes, with
+    // the axes (1 width, 2 height) whose relative size they set for it.
+    std::vector<std::pair<Layout::CLayoutCell*, int>> m_fillingCells;
 };
 
 template <class Target>

@@ -13,6 +13,8 @@
 #include "opengl/CGLLightWidgetAdapter.h"
 #include "skin/model/ISkinModel.h"
 
+#include <algorithm>
+
 namespace Morvo::AppEngine
 {
 
@@ -134,14 +136,23 @@ CSkinUIElementsHandler::MakeWidgetLayoutCell(W* widget, const IConstNamedAttribu
     auto* cell = new Cell(widget, GetIntAttribute(attributes, "h_margin", margin),
                           GetIntAttribute(attributes, "v_margin", margin),
                           GetIntAttribute(attributes, "spacing", 0), type);
-    cell->SetFixedWidth(fixedWidth);
-    cell->SetFixedHeight(fixedHeight);
+    // A filling dimension is the layout's: it follows the widget's
+    // children, or the container while there are none (below); any other
+    // takes the size given, or the widget's own.
+    cell->SetAutoWidth(fixedWidth);
+    cell->SetAutoHeight(fixedHeight);
+    // A dimension the skin leaves open (-1) keeps the widget's own size.
     if (applySize && !(fixedWidth && fixedHeight))
-        cell->SetPreferredSize(size);
+    {
+        const Core::C2DSize own = cell->GetPreferredSize();
+        cell->SetPreferredSize(
+            Core::C2DSize(size.width >= 0 ? size.width : own.width, size.height >= 0 ? size.height : own.height));
+    }
     const bool applied = ApplyGroupLayoutAttributes(*cell, attributes);
     const bool placed = AddCellToContainer(cell, attributes);
     if (!applied || !placed)
         return nullptr;
+    FillContainer(*cell, fixedWidth, fixedHeight);
     CWidgetPropertyPublisher publisher(GetTargetModel(), m_reader.GetReferencedObjects(),
                                        attributes.GetValue("id"));
     return WidgetProperties::PublishCellVisible(publisher, *cell) ? cell : nullptr;
@@ -166,6 +177,48 @@ Layout::CGroupLayoutCell* CSkinUIElementsHandler::MakeNativeWidgetLayoutCell(
 ISkinModel& CSkinUIElementsHandler::GetTargetModel()
 {
     return m_reader.GetTargetModel() ? *m_reader.GetTargetModel() : m_reader.GetModel();
+}
+
+void CSkinUIElementsHandler::FillContainer(Layout::CLayoutCell& cell, bool width, bool height)
+{
+    Layout::ILayoutOptions* options = cell.GetOptions();
+    // A top cell follows its children only; the element's own flex or
+    // relative size wins over filling.
+    if (!options || options->GetFlex() > 0.0F)
+        return;
+    int axes = 0;
+    if (width && options->GetRelativeWidth() < 0.0F)
+    {
+        options->SetRelativeWidth(1.0F);
+        axes |= 1;
+    }
+    if (height && options->GetRelativeHeight() < 0.0F)
+    {
+        options->SetRelativeHeight(1.0F);
+        axes |= 2;
+    }
+    if (axes)
+        m_fillingCells.emplace_back(&cell, axes);
+}
+
+void CSkinUIElementsHandler::EndFilling(Layout::IGroupLayoutCell* container)
+{
+    const auto found = std::find_if(m_fillingCells.begin(), m_fillingCells.end(),
+                                    [container](const std::pair<Layout::CLayoutCell*, int>& entry)
+                                    { return dynamic_cast<Layout::IGroupLayoutCell*>(entry.first) == container; });
+    if (found == m_fillingCells.end())
+        return;
+    const auto [cell, axes] = *found;
+    m_fillingCells.erase(found);
+    const auto* group = dynamic_cast<Layout::CBaseGroupLayoutCell*>(cell);
+    Layout::ILayoutOptions* options = cell->GetOptions();
+    // A widget that received children follows them instead.
+    if (!group || !options || !group->HasChildren())
+        return;
+    if (axes & 1)
+        options->SetRelativeWidth(-1.0F);
+    if (axes & 2)
+        options->SetRelativeHeight(-1.0F);
 }
 
 } // namespace Morvo::AppEngine

@@ -34,6 +34,8 @@ void CSkinUIElementsHandler::RegisterPreParseHandlers()
     // The element table's order; elements that refer to nothing have no row.
     static const SRow kRows[] = {
         {"CANVAS", &CSkinUIElementsHandler::PreParseRequires},
+        {"SKML_WINDOW", &CSkinUIElementsHandler::PreParseSkmlWindow},
+        {"SKML_WIDGET", &CSkinUIElementsHandler::PreParseSkmlWidget},
         {"TEXT", &CSkinUIElementsHandler::PreParseString},
         {"TEXT_FIELD", &CSkinUIElementsHandler::PreParseString},
         {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::PreParseString},

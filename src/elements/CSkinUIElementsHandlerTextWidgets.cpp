@@ -8,6 +8,8 @@
 #include "gui/controls/CTextEditBox.h"
 #include "skin/model/ISkinModel.h"
 
+#include <array>
+
 namespace Morvo::AppEngine
 {
 
@@ -38,6 +40,11 @@ void CSkinUIElementsHandler::SetupTextDrawer(Graphics::CTextDrawer& drawer,
     drawer.SetFont(GetCurrentFont());
     drawer.SetTextColor(ToRGB(GetCurrentTextColor()));
     drawer.SetTransparent(true);
+    // Any other word keeps the drawer's own mode.
+    constexpr std::array<const char*, 3> kFitWords = {"truncate", "ellipsis", "abbreviate"};
+    for (size_t i = 0; i < kFitWords.size(); ++i)
+        if (AttributeEquals(attributes, "fit_text", kFitWords[i]))
+            drawer.SetFitMode(int(i) + 1);
     Graphics::CTextFormat format;
     format.flags = AttributeEquals(attributes, "multiline", "true") ? 0 : 1;
     if (AttributeEquals(attributes, "word_break", "true"))
@@ -72,7 +79,7 @@ bool CSkinUIElementsHandler::SetupEditBox(GUI::Widgets::CTextEditBoxBase* box,
                              GetIntAttribute(attributes, "height", 20));
     // A fixed cell takes the box's own size as its natural one.
     box->SetSize(size);
-    return AttachNativeWidget(box, attributes, size, true, true, true) && result;
+    return AttachNativeWidget(box, attributes, size, false, false, true) && result;
 }
 
 bool CSkinUIElementsHandler::PublishPushedState(DataModel::GUIWidgets::CPushableWidgetState& state,

@@ -1,12 +1,17 @@
 // Attribute groups of graph viewers, 3D objects and pushable images.
 #include "elements/CSkinUIElementsHandler.h"
 
+#include "controls/controllers/CParamViewerConfig.h"
 #include "controls/controllers/ICurveViewer.h"
 #include "controls/controllers/ISurfaceViewer.h"
 #include "controls/widgets/CPushableImageWidgetGraphics.h"
 #include "elements/WidgetProperties.h"
+#include "gui/skin/CRunOnceDisconnect.h"
+#include "gui/skin/ISkinUI.h"
+#include "gui/widgets/CFunctionCommand.h"
 #include "opengl/C3DObject.h"
 #include "skin/model/ISkinModel.h"
+#include "skin/model/TConnectLookup.h"
 
 #include <array>
 #include <string>
@@ -17,6 +22,47 @@ namespace Morvo::AppEngine
 using Containers::IConstNamedAttributes;
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
+
+namespace
+{
+
+// Hands the description of the parameter found by identifier to a viewer
+// configuration, which takes it by const reference.
+class CParamInfoConnectCommand : public TConnectCommandBase<IConstParamInfo>
+{
+public:
+    CParamInfoConnectCommand(const IConstSkinDynamicObjectsDictionary* dictionary,
+                             DataModel::Controls::CParamViewerConfig* config, const char* identifier)
+        : TConnectCommandBase<IConstParamInfo>(dictionary, identifier), m_config(config)
+    {
+    }
+
+    bool Execute() override
+    {
+        const IConstParamInfo* found = Find();
+        if (!found)
+            return false;
+        m_config->SetParamInfo(*found);
+        return true;
+    }
+
+private:
+    DataModel::Controls::CParamViewerConfig* m_config;
+};
+
+} // namespace
+
+void CSkinUIElementsHandler::BindParamInfo(DataModel::Controls::CParamViewerConfig& config,
+                                           const IConstNamedAttributes& attributes, const char* prefix)
+{
+    const std::string name = std::string(prefix ? prefix : "") + "param_info_id";
+    m_reader.AddLinkCommand(
+        new CParamInfoConnectCommand(&m_reader.GetObjects(), &config, attributes.GetValue(name.c_str())));
+    DataModel::Controls::CParamViewerConfig* detached = &config;
+    const IConstParamInfo* fallback = &GetTargetModel().GetNotFoundParam()->GetInfo();
+    m_skinData.AddConnection(new CRunOnceDisconnect(
+        new GUI::CFunctionCommand([detached, fallback] { detached->SetParamInfo(*fallback); })));
+}
 
 bool CSkinUIElementsHandler::SetupCurveViewer(DataModel::Controls::ICurveViewer& viewer,
                                               const IConstNamedAttributes& attributes, const char* prefix)

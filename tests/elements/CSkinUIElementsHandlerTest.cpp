@@ -1,6 +1,6 @@
 #include "ElementsTestSupport.h"
 
-#include "elements/ICustomWidgetFactory.h"
+#include "skin/reader/ICustomWidget.h"
 
 #include "gui/layout/CGroupLayoutCell.h"
 #include "skin/model/ISkinModel.h"
@@ -224,10 +224,28 @@ TEST_F(HandlerTest, ANestedSkinTakesItsParentsLevelAndModel)
     EXPECT_NE(skin.data.GetSkinModel().GetObjects().GetObject("p"), nullptr);
 }
 
+// A widget without any part.
+struct PartlessWidget : Morvo::AppEngine::ICustomWidget
+{
+    Morvo::Core::IMessageLog* SetMessageLog(Morvo::Core::IMessageLog*) override { return nullptr; }
+    bool Connect(Morvo::AppEngine::IAppGuiConnect&) override { return true; }
+    void Disconnect() override {}
+    const Morvo::Core::IConst2DSize* GetDefaultSize() override { return nullptr; }
+    Morvo::AppEngine::ICustomWidgetGraphics* GetGraphicsPart() override { return nullptr; }
+    bool IsMouseSensitive() override { return false; }
+    Morvo::AppEngine::ICustomWidgetKeyboard* GetKeyboardPart() override { return nullptr; }
+    Morvo::AppEngine::ICustomWidgetMouse* GetMousePart() override { return nullptr; }
+};
+
 struct CountingFactory : Morvo::AppEngine::ICustomWidgetFactory
 {
     explicit CountingFactory(int& deletions) : m_deletions(deletions) {}
     ~CountingFactory() override { ++m_deletions; }
+    Morvo::Core::IMessageLog* SetMessageLog(Morvo::Core::IMessageLog*) const override { return nullptr; }
+    Morvo::AppEngine::ICustomWidget* Create(const IConstNamedAttributes&) const override
+    {
+        return new PartlessWidget();
+    }
     int& m_deletions;
 };
 

@@ -36,6 +36,17 @@ void CThreadInvokerSerializer::Unregister()
         m_timerProvider->RemoveTimer(this, false);
 }
 
+void CThreadInvokerSerializer::DiscardPending()
+{
+    std::list<Holder*> dropped;
+    {
+        CAutoLock queue(&m_queueLock);
+        dropped.swap(m_queue);
+    }
+    for (Holder* holder : dropped)
+        delete holder;
+}
+
 bool CThreadInvokerSerializer::Send(Core::ICommand* command, bool owned)
 {
     if (m_invoker)

@@ -34,6 +34,8 @@ public:
     void Register();
     // Removes the timer command (it is not deleted); queued commands wait.
     void Unregister();
+    // Deletes the queued commands unrun.
+    void DiscardPending();
     bool IsRegistered() const { return m_registered; }
 
     bool Send(Core::ICommand* command, bool owned) override;

@@ -312,10 +312,14 @@ bool CGroupLayoutCell::ApplyRelativeSizes(double& flexTotal)
             proposed.width = detail::ScaleRelative(inner.width, entry.options.GetRelativeWidth());
         if (detail::HasRelative(entry.options.GetRelativeHeight()))
             proposed.height = detail::ScaleRelative(inner.height, entry.options.GetRelativeHeight());
+        // The content was measured with the child's minimum in a relative
+        // dimension, so it is measured again even when the size stayed.
+        if (detail::HasRelative(entry.options.GetRelativeWidth()) ||
+            detail::HasRelative(entry.options.GetRelativeHeight()))
+            changed = true;
         if (proposed == size)
             continue;
         entry.cell->SetSize(proposed);
-        changed = changed || entry.cell->GetSize() != size;
     }
     return changed;
 }

@@ -5,6 +5,7 @@
 #include "ws/gdi.h"
 #include "ws/input.h"
 #include "ws/queue.h"
+#include "ws/ui.h"
 #include "ws/window.h"
 
 #include <algorithm>
@@ -107,10 +108,9 @@ void SetWindowClientSize(ws::WindowId window, const C2DSize& size)
         SetOuter(window, size);
         return;
     }
-    // The window system has no menu query yet: windows with a menu bar
-    // come with the menus.
+    const bool menuBar = ws::window_menu(window) != nullptr;
     const ws::Rect outer = ws::frame_for_client(ws::Rect{0, 0, size.width, size.height}, ws::style(window),
-                                                ws::ex_style(window), false);
+                                                ws::ex_style(window), menuBar);
     SetOuter(window, SizeOf(outer));
 }
 

@@ -9,7 +9,7 @@ class CSkinModelFactory;
 
 // The pre-parse pass's view of the model: every id asked for is noted as
 // referenced, so the main pass creates it; nothing is found.
-class CPreProAppModel : public IAppModelConnect
+class CPreProAppModel : public virtual IAppModelConnect
 {
 public:
     explicit CPreProAppModel(CSkinModelFactory& reader) : m_reader(reader) {}
@@ -24,7 +24,7 @@ protected:
 
 // The view after parsing: ids are looked up among the objects, of any kind
 // and without a message.
-class CLinkAppModel : public IAppModelConnect
+class CLinkAppModel : public virtual IAppModelConnect
 {
 public:
     explicit CLinkAppModel(CSkinModelFactory& reader) : m_reader(reader) {}

@@ -50,6 +50,7 @@ class IParamInfo;
 namespace Morvo::AppEngine
 {
 
+class CModelState;
 class CSkinParser;
 class ISkinModel;
 class ISkinModelExposure;
@@ -127,6 +128,14 @@ public:
 
     void RegisterElementHandlers();
     void RegisterPreParseHandlers();
+
+    // For a loader that runs the parser itself: puts the reader's variables
+    // back into the parser and lets the next script engine hand-over happen
+    // again.
+    void PrepareParser();
+    // Borrowed until cleared: restored into M at the end of the build
+    // phases unless pre-compiling.
+    void SetModelState(CModelState* state) { m_modelState = state; }
 
     bool PreParseFile(const char* path);
     bool ParseFile(const char* path, bool preParse);
@@ -350,6 +359,7 @@ private:
     bool m_skinFolderGiven = false;
     IScriptLoader* m_folderLoader = nullptr;
     System::IProcessSpawner* m_spawner = nullptr;
+    CModelState* m_modelState = nullptr;
 };
 
 } // namespace Morvo::AppEngine

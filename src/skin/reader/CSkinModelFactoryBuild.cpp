@@ -148,6 +148,8 @@ bool CSkinModelFactory::Build()
     result = RunAll(m_linkCommands) && result;
     Log(Core::IMessageLog::kInfo, "Executing Post Build Commands");
     result = RunAll(m_postBuildCommands) && result;
+    if (m_modelState && !m_preCompile)
+        m_model.LoadState(*m_modelState, false);
 
     Log(Core::IMessageLog::kInfo, "Cleaning...");
     Reset();

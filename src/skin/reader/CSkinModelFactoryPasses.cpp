@@ -50,6 +50,11 @@ void CSkinModelFactory::PreparePass(const char* info, bool preParse)
         RegisterPreParseHandlers();
     else
         RegisterElementHandlers();
+    PrepareParser();
+}
+
+void CSkinModelFactory::PrepareParser()
+{
     ApplyVariables();
     m_skinFolderGiven = false;
 }

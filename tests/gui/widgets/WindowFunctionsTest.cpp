@@ -3,6 +3,7 @@
 #include "ws/codes.h"
 #include "ws/queue.h"
 #include "ws/test.h"
+#include "ws/ui.h"
 #include "ws/window.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,17 @@ TEST_F(WindowFunctionsTest, ClientSizeOfAChildIsOuterAndOfATopLevelWindowGetsIts
     EXPECT_EQ(GetWindowOuterSize(top), C2DSize(frame.right - frame.left, frame.bottom - frame.top));
     SetWindowOuterSize(top, C2DSize(300, 200));
     EXPECT_EQ(GetWindowOuterSize(top), C2DSize(300, 200));
+}
+
+// The menu bar sits between the caption and the client area.
+TEST_F(WindowFunctionsTest, ClientSizeOfAWindowWithAMenuBarCountsTheBar)
+{
+    const ws::MenuId menu = ws::create_menu(false);
+    ASSERT_TRUE(ws::set_window_menu(top, menu));
+    SetWindowClientSize(top, C2DSize(200, 100));
+    EXPECT_EQ(GetClientSizeOf(top), C2DSize(200, 100));
+    ws::set_window_menu(top, nullptr);
+    ws::destroy_menu(menu);
 }
 
 TEST_F(WindowFunctionsTest, ClientAreasAndPositions)

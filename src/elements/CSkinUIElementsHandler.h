@@ -390,7 +390,8 @@ private:
                          const Core::C2DSize& size, bool fixedWidth, bool fixedHeight, bool applySize);
 
     // Open and close handlers of the element table, by family.
-    // -- layout elements
+
+    // Layout elements.
     bool OnColumn(const Containers::IConstNamedAttributes& attributes);
     bool OnRow(const Containers::IConstNamedAttributes& attributes);
     bool OnCell(const Containers::IConstNamedAttributes& attributes);
@@ -402,7 +403,7 @@ private:
     bool OnTableRow(const Containers::IConstNamedAttributes& attributes);
     // A row pushes no container: only its text style is popped.
     bool OnTableRowClose();
-    // -- text, image, font and tooltip elements
+    // Text, image, font and tooltip elements.
     bool OnLoadFont(const Containers::IConstNamedAttributes& attributes);
     bool OnText(const Containers::IConstNamedAttributes& attributes);
     bool OnTextField(const Containers::IConstNamedAttributes& attributes);
@@ -415,7 +416,7 @@ private:
     bool OnTooltipClose() { return true; }
     // Opens the tooltip on the enclosing element's widget after the build.
     void QueueTooltipOpen(GUI::IWidget* tooltip);
-    // -- parameter and action control elements
+    // Parameter and action control elements.
     bool OnImageParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
     bool OnInvisibleParamToggleSwitch(const Containers::IConstNamedAttributes& attributes);
     bool OnImageParamButton(const Containers::IConstNamedAttributes& attributes);
@@ -441,7 +442,7 @@ private:
     // the absent ones (which then follow the text).
     Core::C2DSize ApplyTextSize(GUI::ILightWidget* widget, Graphics::CTextDrawer& drawer,
                                 const Containers::IConstNamedAttributes& attributes);
-    // -- pad and graph elements
+    // Pad and graph elements.
     bool OnXYZParamScratchPad(const Containers::IConstNamedAttributes& attributes);
     bool OnXYZImageParamJoystick(const Containers::IConstNamedAttributes& attributes);
     bool OnXYParamPad(const Containers::IConstNamedAttributes& attributes);
@@ -463,7 +464,7 @@ private:
     // true when one is.
     bool CheckAnyAxisBound(const Containers::IConstNamedAttributes& attributes,
                            std::span<const char* const> names, const char* warning);
-    // -- window, widget, canvas and sub-skin elements
+    // Window, widget, canvas and sub-skin elements.
     bool OnWidgetOpen(const Containers::IConstNamedAttributes& attributes);
     bool OnCanvasOpen(const Containers::IConstNamedAttributes& attributes);
     bool OnWindowOpen(const Containers::IConstNamedAttributes& attributes);
@@ -486,7 +487,7 @@ private:
     CGUISubSkinLightWidget* MakeSubSkinWidget(const Containers::IConstNamedAttributes& attributes);
     bool PublishSubSkin(CGUISubSkinLightWidget& widget, const Containers::IConstNamedAttributes& attributes,
                         const std::string& id);
-    // -- menu elements
+    // Menu elements.
     class CMenuItemConnect;
     bool OnPopupMenu(const Containers::IConstNamedAttributes& attributes);
     bool OnPopupMenuClose();
@@ -502,7 +503,7 @@ private:
     // MENU_ITEMs, innermost last; the commands belong to the model reader.
     GUI::IMenu* m_popupMenu = nullptr;
     std::deque<CMenuItemConnect*> m_menuItems;
-    // -- 3D view elements
+    // 3D view elements.
     bool OnView3D(const Containers::IConstNamedAttributes& attributes);
     bool OnView3DClose();
     bool On3DObjectClose();
@@ -513,7 +514,7 @@ private:
     // Adds the object to the current 3D parent (which must exist) and makes
     // it the parent; a null object logs the missing viewer and is false.
     bool Add3DObject(GUI::OpenGL::I3DObject* object, const Containers::IConstNamedAttributes& attributes);
-    // -- collection elements
+    // Collection elements.
     bool OnCollectionOpen(const Containers::IConstNamedAttributes& attributes);
     bool OnForEachOpen(const Containers::IConstNamedAttributes& attributes);
     bool OnCollectionClose();
@@ -521,7 +522,7 @@ private:
     // The recorded content as an item factory handed to the collection
     // being read, kept until the build lets go of a transient open list.
     bool EndCollectionElement(bool forEach);
-    // -- system widget elements
+    // System widget elements.
     bool OnSystemParamCheckBox(const Containers::IConstNamedAttributes& attributes);
     bool OnSystemParamDropDownList(const Containers::IConstNamedAttributes& attributes);
     bool OnSystemActionButton(const Containers::IConstNamedAttributes& attributes);

@@ -1,15 +1,22 @@
 #include "ElementsTestSupport.h"
 
+#include "elements/CSkinUICollectionItemFactory.h"
+
+#include "core/containers/CNamedAttributes.h"
 #include "graphics/2d/C2DEmptyGraphics.h"
 #include "gui/layout/CGroupLayoutCell.h"
 #include "gui/lightwidgets/CGraphicsLightWidget.h"
 #include "gui/lightwidgets/CLightWidgetAdapter.h"
+#include "gui/widgets/CFunctionCommand.h"
 #include "gui/widgets/CWidgetAdapter.h"
+#include "gui/windows/CFrameWindow.h"
 #include "skin/model/ICollection.h"
 #include "skin/model/ISkinDynamicObjectsDictionary.h"
 #include "skin/model/ISkinModel.h"
 
 #include "ws/codes.h"
+#include "ws/scripted_responder.h"
+#include "ws/window.h"
 
 #include <algorithm>
 
@@ -88,6 +95,14 @@ struct CollectionFixture : ElementsFixture
         return skin.data.GetSkinModel().GetObjects();
     }
     int ChildCount() const { return static_cast<int>(container.cells.size()); }
+    static int DescendantWindows(ws::WindowId window)
+    {
+        int count = 0;
+        for (ws::WindowId child = ws::relative(window, ws::Rel::first_child); child;
+             child = ws::relative(child, ws::Rel::next))
+            count += 1 + DescendantWindows(child);
+        return count;
+    }
 
     ws::WindowId host = ws::test::make_host_window(ws::Rect{0, 0, 300, 200});
     Morvo::GUI::LightWidgets::CGraphicsLightWidget* root = nullptr;
@@ -129,6 +144,82 @@ TEST_F(CollectionFixture, ShrinkingRemovesItemsWidgetsAndTheirPublishedIds)
     count->SetValue(2);
     EXPECT_EQ(ChildCount(), 2);
     EXPECT_NE(Objects().GetParam("c[1].w.opacity", false), nullptr);
+}
+
+TEST_F(CollectionFixture, ItemsInsideAWindowOpenWhenItFirstShows)
+{
+    Morvo::GUI::CGenericWindow* window = nullptr;
+    skin.Define("PROBE",
+                [this, &window](const IConstNamedAttributes&)
+                {
+                    window =
+                        dynamic_cast<Morvo::GUI::CGenericWindow*>(skin.handler->GetCurrentParent().window);
+                    return true;
+                });
+    ASSERT_TRUE(Load("<WINDOW id=\"w\" visible=\"false\"><PROBE/><COLLECTION id=\"c\" count=\"2\">"
+                     "<WIDGET system_widget=\"true\" width=\"5\" height=\"5\"/></COLLECTION></WINDOW>",
+                     {"w.visible"}));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetHandle(), nullptr);
+    Objects().GetParam("w.visible", false)->SetValue(1);
+    ASSERT_NE(window->GetHandle(), nullptr);
+    session.pump();
+    // The content's host and one host per item.
+    EXPECT_EQ(DescendantWindows(window->GetHandle()), 3);
+}
+
+TEST_F(CollectionFixture, AnItemWhoseContentLogsAnErrorShowsOneReport)
+{
+    session.responder().expect_message_box().caption("SKML Loading Error").answer(ws::answer::ok);
+    Load("<COLLECTION id=\"c\" count=\"1\"><CANVAS render_script=\"x\"/></COLLECTION>");
+    ASSERT_EQ(session.responder().message_boxes().size(), 1u);
+    EXPECT_NE(session.responder().message_boxes()[0].text.find("No script engine available"),
+              std::string::npos);
+}
+
+TEST_F(CollectionFixture, TheFirstItemsModelIsDisabledDuringACountChangeAndEnabledAfter)
+{
+    // The content a collection element records, handed to a factory.
+    std::unique_ptr<Morvo::AppEngine::IParsedTemplate> content;
+    skin.Define(
+        "REC",
+        [this](const IConstNamedAttributes&)
+        {
+            skin.parser.StartRecording(nullptr);
+            return true;
+        },
+        [this, &content]
+        {
+            void* value = nullptr;
+            content = skin.parser.StopRecording(value);
+            return true;
+        });
+    ASSERT_TRUE(Load("<REC><WIDGET width=\"5\" height=\"5\"/></REC>"));
+    ASSERT_NE(content, nullptr);
+    CSkinUIElementsHandler::CHandlerState defaults;
+    skin.handler->GetCurrentDefaults(defaults);
+    Morvo::AppEngine::CSkinUICollectionItemFactory factory(skin.data, std::move(content), defaults,
+                                                           *skin.parser.CreatePublicState(1), skin.resources);
+    const Morvo::Containers::CNamedAttributes variables;
+    factory.BeginCountChange(1);
+    ASSERT_TRUE(factory.CreateItem(0, variables));
+    factory.EndCountChange(1);
+    auto* first = dynamic_cast<Morvo::AppEngine::CSkinUICollectionItem*>(factory.GetItem(0));
+    ASSERT_NE(first, nullptr);
+    Morvo::AppEngine::ISkinModel& model = first->GetSkinData().GetSkinModel();
+    ASSERT_TRUE(model.IsEnabled());
+
+    std::vector<bool> seen;
+    Morvo::GUI::CFunctionCommand record([&seen, &model] { seen.push_back(model.IsEnabled()); });
+    model.GetEnabledChangedEvent().AddListener(record);
+    factory.BeginCountChange(1);
+    EXPECT_TRUE(factory.CreateItem(1, variables));
+    factory.EndCountChange(1);
+    factory.BeginCountChange(-1);
+    factory.EndCountChange(-1);
+    model.GetEnabledChangedEvent().RemoveListener(&record);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(factory.GetCount(), 1);
 }
 
 } // namespace ElementsTest

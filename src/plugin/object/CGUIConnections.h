@@ -11,6 +11,10 @@ namespace Morvo::Audio::Plugin
 class CGUIConnections : public virtual IPluginGUIConnections
 {
 public:
+    // Stores every getter's result of `source`; null resets every field to
+    // its constructor value.
+    void Assign(const IPluginGUIConnections* source);
+
     const DataModel::Objects::IConstProductInfo* GetProductInfo() const override { return productInfo; }
     const DataModel::Objects::IConstProductInfo* GetHostInfo() const override { return hostInfo; }
     const DSP::IProcessInfo* GetProcessInfo() const override { return processInfo; }

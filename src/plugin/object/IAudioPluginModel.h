@@ -10,6 +10,11 @@ namespace Morvo::Serialization
 class ISerializable;
 }
 
+namespace Morvo::AppEngine
+{
+class ISkinModel;
+}
+
 namespace Morvo::Audio::Plugin
 {
 
@@ -24,6 +29,14 @@ class IAudioPluginModel
 public:
     virtual Serialization::ISerializable& GetState() = 0;
     virtual Core::IEventProvider* GetStateChangedEvent() = 0;
+    // Fired for changes the user made, which the editor records as undo
+    // steps.
+    virtual Core::IEventProvider* GetFlaggedStateChangedEvent() = 0;
+    // The skin models (each may be null): the plug-in's own, the one shared
+    // between instances and the one for preferences.
+    virtual AppEngine::ISkinModel* GetModel() = 0;
+    virtual AppEngine::ISkinModel* GetSharedModel() = 0;
+    virtual AppEngine::ISkinModel* GetGlobalModel() = 0;
     // Null detaches.
     virtual void SetConnections(IPluginGUIConnections* connections) = 0;
     virtual ~IAudioPluginModel() = default;

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "editor/CSkinPluginLinks.h"
+#include "editor/ICustomPluginGUI.h"
+
+#include "core/containers/CNamedAttributes.h"
+#include "core/events/CEventProvider.h"
+#include "core/events/TCommand.h"
+#include "core/serialization/CMemDataObject.h"
+#include "core/strings/CCharString.h"
+#include "core/threads/CCriticalSection.h"
+#include "core/threads/CTimerCommandAdapter.h"
+#include "datamodel/binding/TActionWrapper.h"
+#include "datamodel/binding/TConstAsyncActionWrapper.h"
+#include "elements/CGUISkinWidget.h"
+#include "gui/windows/CFrameWindow.h"
+#include "plugin/object/CGUIConnections.h"
+#include "plugin/object/IPluginGUI.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace Morvo::Serialization
+{
+class IHistoryManager;
+}
+
+namespace Morvo::Audio::Plugin
+{
+
+class CConstMIDICCMessageTimerProxy;
+class IPreset;
+
+// The plug-in's skin-based editor. It owns a skin widget inside an
+// isolation widget, the plain child window it hands the host, and sees the
+// plug-in through a copy of its connections block.
+//
+// The IPluginGUI, state and undo operations may be called on any thread and
+// are serialised by the GUI lock; whatever touches the skin from another
+// thread is posted to the GUI thread's invoker. That invoker outlives the
+// editor: every posted command holds the editor's alive token, which
+// tear-down clears first, so queued work then runs nothing.
+class CAudioPluginSkinGUI : public virtual ICustomPluginGUI, public virtual IPluginGUI
+{
+public:
+    // A state read off the GUI thread, applied there later: whether the
+    // skin must be reloaded first, and a private copy of the skin's state.
+    class CTempState
+    {
+    public:
+        bool reloadSkin = false;
+        bool incremental = false;
+        Serialization::CMemDataObject skin;
+    };
+
+    CAudioPluginSkinGUI();
+    CAudioPluginSkinGUI(const CAudioPluginSkinGUI&) = delete;
+    CAudioPluginSkinGUI& operator=(const CAudioPluginSkinGUI&) = delete;
+    ~CAudioPluginSkinGUI() override;
+
+    // IPluginGUI
+    void SetPlugin(IPluginGUIConnections* connections) override;
+    bool Open(NativeWindow parent) override;
+    void Close() override;
+    void Show(bool visible) override;
+    void SetPosition(const Core::C2DRectangle& bounds) override;
+    void Redraw() override;
+    Core::C2DSize GetSize() const override;
+    const char* GetText() const override { return ""; }
+    NativeWindow GetWindowHandle() const override;
+    Core::IEventProvider* GetSizeChangedEvent() override { return &m_sizeChanged; }
+    Core::IEventProvider* GetStateChangedEvent() override { return &m_stateChanged; }
+    double GetOpacity() const override;
+    Core::IEventProvider* GetSkinEvent() override { return &m_skinWidget.GetModelChangedEvent(); }
+    void DisableSkin() override;
+    void EnableSkin() override;
+    void BeginStateLoad() override { DisableSkin(); }
+    void EndStateLoad() override { EnableSkin(); }
+
+    // ICustomPluginGUI
+    bool RegisterActionFactory(const char* type, AppEngine::ICustomActionFactory* factory,
+                               bool owned) override;
+    bool RegisterWidgetFactory(const char* element, const AppEngine::ICustomWidgetFactory* factory,
+                               bool owned) override;
+    bool SetSkinDefine(const char* name, const char* value) override;
+
+    // The editor's state: "version", "useDefault", "skinFile" (only for a
+    // preset's own skin), "changedSincePresetLoaded" and the skin's "skin".
+    // Reading always succeeds; absent or mistyped items keep their values.
+    bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
+    bool DeSerializeFrom(const Serialization::IReadDataStream& stream) override;
+
+    void SetForceUpdate(bool force) { m_forceUpdate = force; }
+    bool IsForceUpdate() const { return m_forceUpdate; }
+    // Fires the changed flag event only on a change.
+    void SetChangedSincePresetLoaded(bool changed);
+    bool IsChangedSincePresetLoaded() const { return m_changedSincePresetLoaded; }
+    Core::IEventProvider* GetChangedFlagEvent() { return &m_changedFlagEvent; }
+    // Queues an undo snapshot on the GUI thread.
+    void RequestUndoSnapshot();
+    // The skin the choice designates.
+    bool LoadSkin();
+    // Destroys the skin, then loads the skin file path with the editor's
+    // defines: pre-parse, then the main pass. False leaves no skin.
+    bool LoadSkinFile();
+
+    const char* GetSkinFilePath() const { return m_skinFilePath.GetString(); }
+    void SetSkinFilePath(const char* path) { m_skinFilePath = path ? path : ""; }
+    bool IsUsingDefaultSkin() const { return m_useDefaultSkin; }
+    const char* GetCurrentPresetName() const { return m_currentPresetName.GetString(); }
+    const char* GetSaveablePresetPath() const { return m_saveablePresetPath.GetString(); }
+    Core::IEventProvider* GetPresetNameChangedEvent() { return &m_presetNameChanged; }
+    const char* GetDataFolderPath() const { return m_dataFolderPath.GetString(); }
+
+    AppEngine::CGUISkinWidget& GetSkinWidget() { return m_skinWidget; }
+    GUI::CIsolationWidget& GetIsolationWidget() { return m_isolation; }
+    const CGUIConnections& GetConnections() const { return m_connections; }
+    // Null when none exists (no history manager, or detached).
+    DataModel::IConstAction* GetUndoAction() const { return m_undoAction.get(); }
+    DataModel::IConstAction* GetRedoAction() const { return m_redoAction.get(); }
+    // The action labelled `label`, or null.
+    DataModel::IConstAction* FindAction(const char* label);
+    // Kept until the skin goes (next load, Close, detach).
+    void AdoptSkinObject(std::shared_ptr<void> object);
+
+    // Menu items that carry a value.
+    void SelectPreset(IPreset* preset);
+    void LoadPresetSkin(const char* path);
+    void SetProgramChangeChannel(int channel);
+    void ApplyTempState(CTempState* state);
+
+protected:
+    virtual void ShowAbout() {}
+    virtual void OpenSkinsPage() {}
+    virtual void OpenWebsitePage() {}
+    virtual void OpenManualFile() {}
+    virtual void OpenMainMenu() {}
+    virtual void PopupPresetsMenu() {}
+    virtual void OpenLegalInformation() {}
+    virtual void WriteState(Serialization::IWriteDataStream& stream) const;
+    virtual void ReadStateNow(const Serialization::IReadDataStream& stream);
+    virtual void DisableSkinNow();
+    virtual void EnableSkinNow();
+
+    // Reads the skin choice and the changed flag; true when the skin shown
+    // must be reloaded.
+    bool ReadSkinSettings(const Serialization::IReadDataStream& stream);
+
+private:
+    using CAsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
+    using CAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
+    using CHistoryAction = DataModel::Objects::TConstAsyncActionWrapper<Serialization::IHistoryManager>;
+    using Command = Core::TCommand<CAudioPluginSkinGUI>;
+
+    void Detach();
+    void Attach(IPluginGUIConnections* connections);
+    void DestroyWindows();
+    void ReleaseSkinObjects() { m_skinObjects.clear(); }
+    void Post(Core::ICommand* command);
+    bool IsSkinOpen() const { return m_skinWidget.IsCreated(); }
+    void UpdateSaveEnabled();
+
+    void RunModelListeners() { m_links.RunListeners(); }
+    void OnSkinResized();
+    void ApplySize();
+    void OnSkinRelay();
+    void OnSkinUserChange() { SetChangedSincePresetLoaded(true); }
+    void Wake() {}
+    void OnPresetChanged();
+    void SaveUndoSnapshot();
+
+    // The actions' work; the menus, preset and web commands come with their
+    // own code.
+    void LoadPresetFile() {}
+    void SelectNextPreset() {}
+    void SelectPreviousPreset() {}
+    void SavePreset() {}
+    void SavePresetAs() {}
+    void CopyPreset() {}
+    void PastePreset() {}
+    void SaveAsUserDefault() {}
+    void ClearUserDefault() {}
+    void ResetPresetMIDISettings() {}
+    void OpenInputSettingsPage() {}
+    void OpenOutputSettingsPage() {}
+    void UseGlobalMIDIInput();
+    void UseGlobalMIDIOutput();
+
+    // First, so that every member handing out posted work can take it.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+
+    Command m_modelChanged{this, &CAudioPluginSkinGUI::RunModelListeners};
+    bool m_useDefaultSkin = true;
+    Core::CCharString m_skinFilePath;
+    Core::CCharString m_dataFolderPath;
+    Command m_skinResized{this, &CAudioPluginSkinGUI::OnSkinResized};
+    Command m_applySize{this, &CAudioPluginSkinGUI::ApplySize};
+    Core::CEventProvider m_sizeChanged;
+    Core::CEventProvider m_stateChanged;
+    Command m_skinRelay{this, &CAudioPluginSkinGUI::OnSkinRelay};
+    Command m_skinUserChange{this, &CAudioPluginSkinGUI::OnSkinUserChange};
+    Command m_wake{this, &CAudioPluginSkinGUI::Wake};
+    bool m_resizePending = false;
+    AppEngine::CGUISkinWidget m_skinWidget;
+    CSkinPluginLinks m_links{m_skinWidget, m_alive};
+    GUI::CIsolationWidget m_isolation;
+    CGUIConnections m_connections;
+
+    CAsyncAction m_mainMenuAction;
+    CAsyncAction m_presetsMenuAction;
+    CAsyncAction m_loadPresetAction;
+    CAsyncAction m_nextPresetAction;
+    CAsyncAction m_previousPresetAction;
+    CAsyncAction m_aboutAction;
+    CAction m_saveAction;
+    CAction m_saveAsAction;
+    CAction m_copyAction;
+    CAction m_pasteAction;
+    CAction m_saveUserDefaultAction;
+    CAction m_clearUserDefaultAction;
+    CAction m_resetMIDIAction;
+    CAction m_manualAction;
+    CAction m_websiteAction;
+    CAction m_legalAction;
+
+    Command m_inputSettingsPage{this, &CAudioPluginSkinGUI::OpenInputSettingsPage};
+    Command m_outputSettingsPage{this, &CAudioPluginSkinGUI::OpenOutputSettingsPage};
+    Command m_useGlobalMIDIInput{this, &CAudioPluginSkinGUI::UseGlobalMIDIInput};
+    Command m_useGlobalMIDIOutput{this, &CAudioPluginSkinGUI::UseGlobalMIDIOutput};
+    std::unique_ptr<CHistoryAction> m_undoAction;
+    std::unique_ptr<CHistoryAction> m_redoAction;
+    mutable System::CCriticalSection m_guiLock;
+    Serialization::CMemDataObject m_presetSettingsCopy;
+    Serialization::CMemDataObject m_globalSettingsCopy;
+    std::vector<std::shared_ptr<void>> m_skinObjects;
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> m_lastMessage;
+    System::CTimerCommandAdapter m_presetChangedAdapter;
+    Core::CEventProvider m_presetNameChanged;
+    Core::CCharString m_currentPresetName;
+    Core::CCharString m_saveablePresetPath;
+    bool m_changedSincePresetLoaded = false;
+    Core::CEventProvider m_changedFlagEvent;
+    int m_factoryExportCounter = 0;
+    Containers::CNamedAttributes m_skinDefines;
+    bool m_forceUpdate = false;
+};
+
+} // namespace Morvo::Audio::Plugin

@@ -2,6 +2,8 @@
 // parameter texts over 200 parameters) loaded into a skin widget.
 #include "elements/CGUISkinWidget.h"
 
+#include "core/containers/C2DGeometry.h"
+
 #include "gui/widgets/CWidgetAdapter.h"
 
 #include "ws/backend.h"
@@ -149,5 +151,25 @@ void ControlsSkinLoad(benchmark::State& state)
     }
 }
 BENCHMARK(ControlsSkinLoad)->Unit(benchmark::kMillisecond);
+
+void ControlsSkinFullRedraw(benchmark::State& state)
+{
+    ControlsLoadSetup setup;
+    Morvo::AppEngine::CGUISkinWidget widget;
+    if (!setup.Load(widget))
+    {
+        state.SkipWithError("the skin did not load");
+        return;
+    }
+    ws::pump();
+    const Morvo::Core::C2DSize size = widget.GetSize();
+    for (auto _ : state)
+    {
+        widget.RedrawRect(Morvo::Core::C2DRectangle(0, 0, size.width, size.height), true);
+        ws::pump();
+    }
+    widget.Destroy();
+}
+BENCHMARK(ControlsSkinFullRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace

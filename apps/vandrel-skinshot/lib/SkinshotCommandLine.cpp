@@ -24,8 +24,6 @@ namespace VandrelSkinshot
 namespace
 {
 
-constexpr int kCanvasWidth = 800;
-constexpr int kCanvasHeight = 600;
 constexpr const char* kUsage = "usage: vandrel-skinshot [--skin FILE] [--set \"Name=value\"]... OUT.png";
 
 struct SCommandLine
@@ -123,10 +121,8 @@ int RunSkinshot(const std::vector<std::string>& args, std::ostream& out, std::os
     const ws::WindowId host = CreateHostWindow(1, 1);
     bool written = false;
     {
+        // The skin gives the widget its size.
         Morvo::AppEngine::CGUISkinWidget widget;
-        // The size an editor window would give it: a skin root only grows
-        // from what its parent gives.
-        widget.SetSize({kCanvasWidth, kCanvasHeight});
         if (!standIn.Load(widget, Morvo::GUI::LookupOrCreateWidget(host), line.skin.c_str()))
         {
             const std::string first = reports.GetFirstError();

@@ -76,10 +76,15 @@ void read_row(const PixelView& v, int x, int y, int n, uint32_t* out)
     switch (v.bpp)
     {
     case 32:
-        std::memcpy(out, row + size_t(x) * 4, size_t(n) * 4);
+        // One pass either way: rows are long on full redraws.
         if (v.opaque)
+        {
+            const auto* from = reinterpret_cast<const uint32_t*>(row) + x;
             for (int i = 0; i < n; ++i)
-                out[i] |= 0xFF000000u;
+                out[i] = from[i] | 0xFF000000u;
+        }
+        else
+            std::memcpy(out, row + size_t(x) * 4, size_t(n) * 4);
         return;
     case 24:
         for (int i = 0; i < n; ++i)
@@ -129,10 +134,14 @@ void write_row(const PixelView& v, int x, int y, int n, const uint32_t* in)
     switch (v.bpp)
     {
     case 32:
-        std::memcpy(row + size_t(x) * 4, in, size_t(n) * 4);
         if (v.opaque)
+        {
+            auto* to = reinterpret_cast<uint32_t*>(row) + x;
             for (int i = 0; i < n; ++i)
-                reinterpret_cast<uint32_t*>(row)[x + i] |= 0xFF000000u;
+                to[i] = in[i] | 0xFF000000u;
+        }
+        else
+            std::memcpy(row + size_t(x) * 4, in, size_t(n) * 4);
         return;
     case 24:
         for (int i = 0; i < n; ++i)

@@ -97,7 +97,8 @@ uint32_t over(uint32_t src, uint32_t dst, uint32_t alpha)
     return out;
 }
 
-// Copies or blends src's rectangle at s onto d of dst, row by row.
+// Copies or blends src's rectangle at s onto d of dst, row by row; `row`
+// answers the row to write (its input for a plain copy).
 template <typename Row>
 bool transfer(DcId dst, Rect d, DcId src, Point s, Row&& row)
 {
@@ -128,8 +129,7 @@ bool transfer(DcId dst, Rect d, DcId src, Point s, Row&& row)
         for (int y = r.top; y < r.bottom; ++y)
         {
             detail::read_row(from.view, r.left - dx + sx, y - dy + sy, n, in.data());
-            row(to.view, r.left, y, n, in.data(), out.data());
-            detail::write_row(to.view, r.left, y, n, out.data());
+            detail::write_row(to.view, r.left, y, n, row(to.view, r.left, y, n, in.data(), out.data()));
         }
     }
     detail::end_access(to.view, true);
@@ -250,8 +250,7 @@ bool set_pixel(DcId dc, Point at, uint32_t color)
 bool blit(DcId dst, Rect d, DcId src, Point s)
 {
     return transfer(dst, d, src, s,
-                    [](const PixelView&, int, int, int n, const uint32_t* in, uint32_t* out)
-                    { std::copy(in, in + n, out); });
+                    [](const PixelView&, int, int, int, const uint32_t* in, uint32_t*) { return in; });
 }
 
 bool alpha_blend(DcId dst, Rect d, DcId src, Rect s, uint8_t constant_alpha, bool per_pixel)
@@ -264,6 +263,7 @@ bool alpha_blend(DcId dst, Rect d, DcId src, Rect s, uint8_t constant_alpha, boo
                         detail::read_row(to, x, y, n, out);
                         for (int i = 0; i < n; ++i)
                             out[i] = over(per_pixel ? in[i] : in[i] | 0xFF000000u, out[i], constant_alpha);
+                        return static_cast<const uint32_t*>(out);
                     });
 }
 

@@ -12,8 +12,9 @@ namespace Morvo::DataModel::Objects
 // strongest logarithmic (fine steps at the high end) through linear to the
 // strongest exponential. Each is a function, used on the way out, and its
 // inverse; both map 0 to 0 and 1 to 1. Codes 3 and 9 are the identity, like
-// 6.
-enum EParamValueCurve
+// 6. The type is fixed: a curve written through a binding arrives
+// unclamped, so every int must be a valid value.
+enum EParamValueCurve : int
 {
     kLog3 = 0,
     kLog2 = 1,

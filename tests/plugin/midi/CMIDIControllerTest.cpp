@@ -1,6 +1,6 @@
 #include "plugin/midi/CMIDIController.h"
-#include "plugin/midi/CConstMIDICCMessageTimerProxy.h"
 #include "core/events/CEventProvider.h"
+#include "plugin/midi/CConstMIDICCMessageTimerProxy.h"
 
 #include "DataModelTestSupport.h"
 #include "objects/ProxyTestSupport.h"

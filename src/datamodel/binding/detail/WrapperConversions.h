@@ -51,6 +51,8 @@ S DoubleToProperty(double value)
         return value != 0.0;
     else if constexpr (std::is_same_v<S, int>)
         return CoreUtilities::SaturatingToInt(value, 0);
+    else if constexpr (std::is_enum_v<S>)
+        return static_cast<S>(CoreUtilities::SaturatingToInt(value, 0)); // unclamped, as an int setter
     else if constexpr (std::is_same_v<S, float>)
         return RoundToFloat(value);
     else

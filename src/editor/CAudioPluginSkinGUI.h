@@ -6,6 +6,7 @@
 #include "core/containers/CNamedAttributes.h"
 #include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
+#include "core/events/TIValue.h"
 #include "core/serialization/CMemDataObject.h"
 #include "core/strings/CCharString.h"
 #include "core/threads/CCriticalSection.h"
@@ -26,10 +27,24 @@ namespace Morvo::Serialization
 class IHistoryManager;
 }
 
+namespace Morvo::Core
+{
+class ICapture;
+}
+
+namespace Morvo::DataModel::Objects
+{
+class IConstParamInfo;
+}
+
 namespace Morvo::Audio::Plugin
 {
 
 class CConstMIDICCMessageTimerProxy;
+class CGUIControlSetupDialog;
+class CMIDILearner;
+class IConstMIDICCMessage;
+class IMIDICCSetting;
 class IPreset;
 
 // The plug-in's skin-based editor. It owns a skin widget inside an
@@ -52,6 +67,51 @@ public:
         bool reloadSkin = false;
         bool incremental = false;
         Serialization::CMemDataObject skin;
+    };
+
+    // The context menu of one parameter control: MIDI learn and unlearn,
+    // the automation flag, the control's setup window and the settings of
+    // all controls. It keeps the learner and the setup window between runs.
+    // Everything it borrows must outlive it. GUI thread only.
+    class CMIDIAutomSetupCommand : public virtual Core::ICommand
+    {
+    public:
+        CMIDIAutomSetupCommand(GUI::IObject* owner, IMIDICCSetting* setting,
+                               const IConstMIDICCMessage* lastMessage,
+                               const DataModel::Objects::IConstParamInfo* description,
+                               Core::ICapture* capture, Core::ICommand* changeListener,
+                               Core::TIValue<bool>* defaultsFlag, Core::ICommand* allControlsCommand,
+                               bool automationAvailable);
+        CMIDIAutomSetupCommand(const CMIDIAutomSetupCommand&) = delete;
+        CMIDIAutomSetupCommand& operator=(const CMIDIAutomSetupCommand&) = delete;
+        ~CMIDIAutomSetupCommand() override;
+
+        // Shows the menu at the mouse and carries out the choice, all in
+        // one gesture on the control's parameter.
+        void Execute() override;
+        // An edit began in the setup window: the settings are no longer the
+        // defaults.
+        void OnEditBegan();
+
+        CMIDILearner* GetLearner() const { return m_learner.get(); }
+        CGUIControlSetupDialog* GetSetupWindow() const { return m_setupWindow.get(); }
+
+    private:
+        void ClearDefaultsFlag();
+        void OpenSetupWindow(const Core::C2DPoint& at);
+
+        GUI::IObject* m_owner;
+        IMIDICCSetting* m_setting;
+        const IConstMIDICCMessage* m_lastMessage;
+        const DataModel::Objects::IConstParamInfo* m_description;
+        Core::ICapture* m_capture;
+        Core::TIValue<bool>* m_defaultsFlag;
+        bool m_automationAvailable;
+        std::unique_ptr<CMIDILearner> m_learner;
+        std::unique_ptr<CGUIControlSetupDialog> m_setupWindow;
+        Core::ICommand* m_changeListener;
+        Core::ICommand* m_allControlsCommand;
+        Core::TCommand<CMIDIAutomSetupCommand> m_editBeganCommand;
     };
 
     CAudioPluginSkinGUI();

@@ -1,12 +1,32 @@
 #include "editor/settings/CGUIControlSetupDialog.h"
 
+#include "controls/widgets/CGUIParamTextControl.h"
 #include "controls/widgets/CGUISysParamCheckBox.h"
+#include "controls/widgets/CGUISysParamDropDownList.h"
 #include "controls/widgets/CGUISysParamTextEditBox.h"
 #include "core/events/ICapture.h"
 #include "datamodel/binding/ModelObjectWrappers.h"
 #include "dsp/descriptions/CParamInfo.h"
+#include "editor/settings/ResponseCurveNames.h"
+#include "graphics/2d/CColorDrawer.h"
+#include "graphics/2d/CTextDrawer.h"
+#include "graphics/draw/CTextFormat.h"
+#include "graphics/resources/CFontDescription.h"
+#include "graphics/resources/CFontManager.h"
+#include "graphics/resources/CSharedFont.h"
+#include "gui/layout/CGroupLayoutCell.h"
+#include "gui/layout/CLayoutOptions.h"
+#include "gui/layout/CTableLayoutCell.h"
+#include "gui/lightwidgets/CGraphicsLightWidget.h"
+#include "gui/lightwidgets/CLightWidgetAdapter.h"
+#include "gui/lightwidgets/CLightWidgetLayoutCell.h"
+#include "gui/lightwidgets/CTextLightWidget.h"
+#include "gui/widgets/CCursor.h"
+#include "gui/widgets/CWidgetLayoutCell.h"
+#include "gui/widgets/SystemFunctions.h"
 #include "plugin/midi/MIDICCSettingBindings.h"
 
+#include <cstring>
 #include <string>
 
 namespace Morvo::Audio::Plugin
@@ -19,8 +39,54 @@ enum EControlKind
     kCheckBox,
     kLearnButton,
     kEditBox,
+    kResponseList,
+    kRangeText,
 };
+
+constexpr int kWindowTextColor = 0;
+constexpr int kWindowColor = 1;
+constexpr int kBoldWeight = 700;
+constexpr int kVerticalResizeCursor = 7;
+constexpr int kRangeTextWidth = 70;
+constexpr int kRangeDragPixels = 100;
+constexpr int kTop = 0;
+
+Graphics::CRGBColor SystemRGB(int kind)
+{
+    const GUI::CRGBTriple color = GUI::GetSystemColor(kind);
+    return Graphics::CRGBColor{color.red, color.green, color.blue};
+}
+
+GUI::LightWidgets::CGraphicsLightWidget* MakeBackground()
+{
+    return new GUI::LightWidgets::CGraphicsLightWidget(
+        new Graphics::CColorDrawer(SystemRGB(kWindowColor), false), true);
+}
 } // namespace
+
+// What the content is drawn with while it is built.
+struct CGUIControlSetupDialog::SContentStyle
+{
+    SContentStyle()
+        : regular(Graphics::GetDefaultFont()),
+          bold(&Graphics::CFontManager::GetInstance(), BoldDescription()), text(SystemRGB(kWindowTextColor)),
+          background(SystemRGB(kWindowColor))
+    {
+    }
+    static Graphics::CFontDescription BoldDescription()
+    {
+        Graphics::CFontDescription description(Graphics::GetDefaultFontDescription());
+        description.SetWeight(kBoldWeight);
+        return description;
+    }
+
+    const Graphics::IFont& regular;
+    Graphics::CSharedFont bold;
+    Graphics::CRGBColor text;
+    Graphics::CRGBColor background;
+    GUI::IWidget* host = nullptr;
+    GUI::ILightWidget* root = nullptr;
+};
 
 CGUIControlSetupDialog::CGUIControlSetupDialog(IMIDICCSetting* setting,
                                                const IConstMIDICCMessage* lastMessage,
@@ -29,7 +95,9 @@ CGUIControlSetupDialog::CGUIControlSetupDialog(IMIDICCSetting* setting,
     : GUI::CWidgetEventsTarget(CWindow::GetEventsTarget()), m_setting(setting), m_lastMessage(lastMessage),
       m_description(description), m_capture(capture), m_automationAvailable(automationAvailable),
       m_model(std::make_unique<AppEngine::CSkinModel>(&GetTimerProvider(), &GetThreadInvoker(), nullptr)),
-      m_learner(lastMessage, setting, false), m_beginCapture(capture, &Core::ICapture::BeginCapture),
+      m_learner(lastMessage, setting, false),
+      m_adapter(std::make_unique<GUI::CLightWidgetAdapter>(MakeBackground(), true)),
+      m_beginCapture(capture, &Core::ICapture::BeginCapture),
       m_endCapture(capture, &Core::ICapture::EndCapture),
       m_editBeganNotifier(this, &CGUIControlSetupDialog::NotifyEditBegan)
 {
@@ -85,13 +153,121 @@ bool CGUIControlSetupDialog::OnCreate(GUI::IWindowCreateEvent& event)
     GUI::IWidget* content = GetContent();
     if (!content)
         return false;
+    if (!m_adapter->Create(content))
+        return false;
+
+    SContentStyle style;
+    style.host = m_adapter.get();
+    style.root = m_adapter->GetRootWidget();
+    GUI::CWidgetLayoutCell contentCell(content, 0, 0, 0, Layout::kLayoutVertical);
+    contentCell.SetAutoWidth(true);
+    contentCell.SetAutoHeight(true);
+    auto* adapterCell = new GUI::CWidgetLayoutCell(m_adapter.get(), 10, 10, 0, Layout::kLayoutVertical);
+    adapterCell->SetAutoWidth(true);
+    adapterCell->SetAutoHeight(true);
+    contentCell.AddCell(adapterCell, Layout::CLayoutOptions(), true);
+    auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 10, 5);
+    adapterCell->AddCell(table, Layout::CLayoutOptions(), true);
+
+    table->AddRow({});
     if (m_automationAvailable)
-        AddNativeControl(content, "automationEnabled", kCheckBox);
-    AddNativeControl(content, "midiEnabled", kCheckBox);
-    AddNativeControl(content, "channel", kEditBox);
-    AddNativeControl(content, "number", kEditBox);
-    AddNativeControl(content, "learn", kLearnButton);
+        AddHeaderCell(*table, style, "Enable", "Autom.", true);
+    AddHeaderCell(*table, style, "Enable", "MIDI", true);
+    AddHeaderCell(*table, style, "Channel", m_automationAvailable ? "(1-16)" : "(0-16)", false);
+    AddHeaderCell(*table, style, "CC", "(0-127)", false);
+    for (int empty = 0; empty < 3; ++empty)
+        AddHeaderCell(*table, style, nullptr, nullptr, false);
+    AddHeaderCell(*table, style, "Control", "Response", true);
+    AddHeaderCell(*table, style, "Control", "Min", true);
+    AddHeaderCell(*table, style, "Control", "Max", true);
+
+    table->AddRow({});
+    if (m_automationAvailable)
+        AddControlCell(*table, style, "automationEnabled", kCheckBox);
+    AddControlCell(*table, style, "midiEnabled", kCheckBox);
+    AddControlCell(*table, style, "channel", kEditBox);
+    AddControlCell(*table, style, "number", kEditBox);
+    AddControlCell(*table, style, "learn", kLearnButton);
+    AddControlCell(*table, style, nullptr, kCheckBox);
+    AddControlCell(*table, style, nullptr, kCheckBox);
+    AddControlCell(*table, style, "curve", kResponseList);
+    AddControlCell(*table, style, "min", kRangeText);
+    AddControlCell(*table, style, "max", kRangeText);
+
+    // Laid out once; the cells go when this returns.
+    contentCell.Update();
     return true;
+}
+
+void CGUIControlSetupDialog::AddHeaderCell(Layout::CTableLayoutCell& table, const SContentStyle& style,
+                                           const char* first, const char* second, bool secondBold)
+{
+    auto* group = new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutVertical);
+    Layout::CLayoutOptions options;
+    options.SetVAlign(kTop);
+    table.AddCell(group, options, true);
+    if (!first)
+        return;
+    const auto addLine = [&](const char* text, const Graphics::IFont& font)
+    {
+        auto* label = new GUI::LightWidgets::CTextLightWidget(false);
+        label->GetText().SetValue(text);
+        Graphics::CTextDrawer& drawer = label->GetTextDrawer();
+        drawer.SetFont(font);
+        drawer.SetTextColor(style.text);
+        drawer.SetBackgroundColor(style.background);
+        label->SetSize(drawer.ComputeTextSize(0, nullptr));
+        drawer.SetAutoSize(true, true);
+        style.root->AddChild(label, true);
+        group->AddCell(new GUI::CLightWidgetLayoutCell(label, 0, 0, 0, Layout::kLayoutVertical),
+                       Layout::CLayoutOptions(), true);
+    };
+    addLine(first, style.bold);
+    addLine(second, secondBold ? static_cast<const Graphics::IFont&>(style.bold) : style.regular);
+}
+
+void CGUIControlSetupDialog::AddControlCell(Layout::CTableLayoutCell& table, const SContentStyle& style,
+                                            const char* id, int kind)
+{
+    DataModel::ICaptureParam* param = id ? FindParam(id) : nullptr;
+    if (!param)
+    {
+        table.AddCell(new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutVertical),
+                      Layout::CLayoutOptions(), true);
+        return;
+    }
+    if (kind != kRangeText)
+    {
+        GUI::CWidget* control = CreateNativeControl(*param, kind, style);
+        if (!control)
+            return;
+        table.AddCell(new GUI::CWidgetLayoutCell(control, 0, 0, 0, Layout::kLayoutVertical),
+                      Layout::CLayoutOptions(), true);
+        return;
+    }
+    auto* text = new DataModel::GUIWidgets::CGUIParamTextControl(*param, false);
+    DataModel::Objects::CParamDataToText& formatter = text->GetViewer().GetFormatter();
+    const char* unit = m_description->GetUnit();
+    formatter.SetContent(unit && *unit ? "{text_value} {unit}" : "{text_value}");
+    formatter.SetValueSuffix(true);
+    Graphics::CTextDrawer& drawer = text->GetTextGraphics().GetTextDrawer();
+    drawer.SetFont(style.regular);
+    Graphics::CTextFormat format;
+    format.flags = 0x01; // multi-line, no word break
+    format.verticalAlignment = 1;
+    format.horizontalAlignment = 2;
+    format.rotation = 0;
+    drawer.SetTextFormat(format);
+    const Core::C2DSize measured = drawer.ComputeTextSize(kRangeTextWidth, nullptr);
+    text->SetSize(Core::C2DSize(kRangeTextWidth, measured.height));
+    drawer.SetAutoSize(false, true);
+    text->SetPixelRange(kRangeDragPixels);
+    const std::unique_ptr<GUI::CCursor> cursor(GUI::CreateSystemCursor(kVerticalResizeCursor));
+    text->SetCursor(cursor.get());
+    style.root->AddChild(text, true);
+    table.AddCell(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, Layout::kLayoutVertical),
+                  Layout::CLayoutOptions(), true);
+    WatchControlCapture(text->GetController());
 }
 
 void CGUIControlSetupDialog::OnDestroy(GUI::IEvent& event)
@@ -100,30 +276,55 @@ void CGUIControlSetupDialog::OnDestroy(GUI::IEvent& event)
     DestroyControls();
 }
 
-void CGUIControlSetupDialog::AddNativeControl(GUI::IWidget* content, const char* id, int kind)
+GUI::CWidget* CGUIControlSetupDialog::CreateNativeControl(DataModel::ICaptureParam& param, int kind,
+                                                          const SContentStyle& style)
 {
-    DataModel::ICaptureParam* param = FindParam(id);
-    if (!param)
-        return;
+    using namespace DataModel::GUIWidgets;
+    std::unique_ptr<GUI::CWidget> control;
+    Core::IConstCapture* capture = nullptr;
     if (kind == kEditBox)
     {
-        auto box = std::make_unique<DataModel::GUIWidgets::CGUISysParamTextEditBox>(*param);
-        Core::IConstCapture& capture = box->GetController();
-        box->Create(content);
-        m_nativeControls.push_back(std::move(box));
-        WatchControlCapture(capture);
-        return;
+        auto box = std::make_unique<CGUISysParamTextEditBox>(param);
+        box->GetController().GetFormatter().SetContent("{value}");
+        if (!box->Create(style.host))
+            return nullptr;
+        box->SetSize(Core::C2DSize(30, 20));
+        capture = &box->GetController();
+        control = std::move(box);
     }
-    auto box = std::make_unique<DataModel::GUIWidgets::CGUISysParamCheckBox>(*param);
-    if (kind == kLearnButton)
+    else if (kind == kResponseList)
     {
-        box->SetButtonStyle(true);
-        box->SetText("Learn");
+        auto list = std::make_unique<CGUISysParamDropDownList>(param, false);
+        if (!list->Create(style.host))
+            return nullptr;
+        list->SetSize(Core::C2DSize(72, 22));
+        list->SetFont(style.regular);
+        list->InitStorage(kResponseCurveCount, 2 * static_cast<int>(std::strlen(kResponseCurveNames[0])));
+        for (int item = 0; item < kResponseCurveCount; ++item)
+            list->AddString(ResponseCurveListName(item, m_automationAvailable));
+        list->InvalidateAll();
+        capture = &list->GetController();
+        control = std::move(list);
     }
-    Core::IConstCapture& capture = box->GetController();
-    box->Create(content);
-    m_nativeControls.push_back(std::move(box));
-    WatchControlCapture(capture);
+    else
+    {
+        auto box = std::make_unique<CGUISysParamCheckBox>(param);
+        if (kind == kLearnButton)
+        {
+            box->SetButtonStyle(true);
+            box->SetText("Learn");
+        }
+        if (!box->Create(style.host))
+            return nullptr;
+        if (kind == kLearnButton)
+            box->SetSize(Core::C2DSize(60, 25));
+        capture = &box->GetController();
+        control = std::move(box);
+    }
+    GUI::CWidget* created = control.get();
+    m_nativeControls.push_back(std::move(control));
+    WatchControlCapture(*capture);
+    return created;
 }
 
 void CGUIControlSetupDialog::WatchControlCapture(Core::IConstCapture& control)
@@ -149,6 +350,7 @@ void CGUIControlSetupDialog::DestroyControls()
 {
     m_learner.SetEnabled(false);
     UnwatchControls();
+    m_adapter->Clear();
     for (std::unique_ptr<GUI::CWidget>& control : m_nativeControls)
         control.reset();
     m_nativeControls.clear();

@@ -28,7 +28,13 @@ namespace Morvo::GUI
 {
 class IWidget;
 class CWidget;
+class CLightWidgetAdapter;
 } // namespace Morvo::GUI
+
+namespace Morvo::Layout
+{
+class CTableLayoutCell;
+}
 
 namespace Morvo::Audio::Plugin
 {
@@ -55,6 +61,8 @@ public:
     Core::IEventProvider& GetEditBeganEvent() { return m_editBegan; }
     AppEngine::ISkinModel& GetModel() { return *m_model; }
     Core::IEnable& GetLearner() { return m_learner; }
+    // Holds the labels and the range controls while the window is open.
+    GUI::CLightWidgetAdapter& GetAdapter() { return *m_adapter; }
 
     bool CreateNativeWindow(ws::WindowId owner) override;
     GUI::IWidgetEventsTarget& GetEventsTarget() override { return *this; }
@@ -65,7 +73,12 @@ private:
     void AddParam(const char* id,
                   DataModel::TICaptureObjectWrapper<double, DataModel::Objects::IConstParamInfo>* param);
     DataModel::ICaptureParam* FindParam(const char* id) const;
-    void AddNativeControl(GUI::IWidget* content, const char* id, int kind);
+    struct SContentStyle;
+    void AddHeaderCell(Layout::CTableLayoutCell& table, const SContentStyle& style, const char* first,
+                       const char* second, bool secondBold);
+    void AddControlCell(Layout::CTableLayoutCell& table, const SContentStyle& style, const char* id,
+                        int kind);
+    GUI::CWidget* CreateNativeControl(DataModel::ICaptureParam& param, int kind, const SContentStyle& style);
     void WatchControlCapture(Core::IConstCapture& control);
     void UnwatchControls();
     void DestroyControls();
@@ -80,6 +93,7 @@ private:
     // The model's parameters by id, for building the controls.
     std::vector<std::pair<std::string, DataModel::ICaptureParam*>> m_params;
     CMIDILearner m_learner;
+    std::unique_ptr<GUI::CLightWidgetAdapter> m_adapter;
     std::vector<std::unique_ptr<GUI::CWidget>> m_nativeControls;
     std::vector<Core::IConstCapture*> m_watched;
     Core::TCommand<Core::ICapture> m_beginCapture;

@@ -66,27 +66,6 @@ public:
     std::vector<std::vector<ShownItem>> shown;
 };
 
-class CountingMenuCapture : public Morvo::Core::ICapture
-{
-public:
-    void BeginCapture() override
-    {
-        ++begun;
-        if (onBegin)
-            onBegin();
-    }
-    void EndCapture() override { ++ended; }
-    Morvo::Core::IEventProvider* GetBeginCaptureEvent() const override { return &m_events; }
-    Morvo::Core::IEventProvider* GetEndCaptureEvent() const override { return &m_events; }
-    bool IsCapturing() const override { return begun > ended; }
-    int begun = 0;
-    int ended = 0;
-    std::function<void()> onBegin;
-
-private:
-    mutable Morvo::Core::CEventProvider m_events;
-};
-
 class CountingMenuCommand : public Morvo::Core::ICommand
 {
 public:
@@ -117,7 +96,7 @@ struct SetupMenuTest : testing::Test
     PluginTests::ManualMIDICCMessage message;
     Morvo::DataModel::Objects::CParamInfo description{
         Morvo::DataModel::Objects::kParamReal, 0, 10, 5, "Drive", "dB", ""};
-    CountingMenuCapture capture;
+    PluginTests::CountingControlCapture capture;
     CountingMenuCommand changed;
     Morvo::Core::TValue<bool, Morvo::Core::CEventProvider> defaults{true};
     CountingMenuCommand allControls;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/TempFolder.h"
+
 #include "editor/CAudioPluginSkinGUI.h"
 
 #include "core/containers/Folder.h"
@@ -147,25 +149,9 @@ public:
 };
 
 // A fresh folder for skin files, removed afterwards.
-struct SkinFolder
+struct SkinFolder : TestSupport::TempFolder
 {
-    SkinFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvo-editor-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        path = pattern;
-    }
-    ~SkinFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        std::ofstream(path + "/" + name, std::ios::binary) << content;
-        return path + "/" + name;
-    }
-    std::string path;
+    SkinFolder() : TestSupport::TempFolder("morvo-editor") {}
 };
 
 // A skin with one persistent parameter "p".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../core/threads/TimerFakes.h"
+#include "../support/TempFolder.h"
 
 #include "elements/CSkinUIElementsHandler.h"
 
@@ -163,26 +164,10 @@ struct ElementsFixture : testing::Test
     ws::test::Session session;
 };
 
-// A fresh folder, removed afterwards.
-struct TempFolder
+// Skin files with their images.
+struct TempFolder : TestSupport::TempFolder
 {
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvo-elements-XXXXXX").string();
-        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
-        path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::string Write(const std::string& name, const std::string& content) const
-    {
-        std::ofstream(path + "/" + name, std::ios::binary) << content;
-        return path + "/" + name;
-    }
-    std::string path;
+    TempFolder() : TestSupport::TempFolder("morvo-elements") {}
 };
 
 } // namespace ElementsTest

@@ -28,27 +28,6 @@ namespace
 using Morvo::Audio::Plugin::CGUIControlSetupDialog;
 using Morvo::DataModel::Objects::CParamInfo;
 
-class CountingSetupCapture : public Morvo::Core::ICapture
-{
-public:
-    void BeginCapture() override
-    {
-        ++begun;
-        if (onBegin)
-            onBegin();
-    }
-    void EndCapture() override { ++ended; }
-    Morvo::Core::IEventProvider* GetBeginCaptureEvent() const override { return &m_events; }
-    Morvo::Core::IEventProvider* GetEndCaptureEvent() const override { return &m_events; }
-    bool IsCapturing() const override { return begun > ended; }
-    int begun = 0;
-    int ended = 0;
-    std::function<void()> onBegin;
-
-private:
-    mutable Morvo::Core::CEventProvider m_events;
-};
-
 class EditBeganRecorder : public Morvo::Core::ICommand
 {
 public:
@@ -129,7 +108,7 @@ struct SetupDialogTest : testing::Test
     PluginTests::RecordingMIDICCSetting setting;
     PluginTests::ManualMIDICCMessage message;
     CParamInfo description{Morvo::DataModel::Objects::kParamReal, 0.0, 10.0, 5.0, "Drive", "dB", ""};
-    CountingSetupCapture capture;
+    PluginTests::CountingControlCapture capture;
 };
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/events/CEventProvider.h"
+#include "core/events/ICapture.h"
 #include "plugin/midi/IMIDICCMessage.h"
 #include "plugin/midi/IMIDICCSetting.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,29 @@ public:
 private:
     mutable Morvo::Core::CEventProvider m_changed;
     mutable Morvo::Core::CEventProvider m_received;
+};
+
+// A control's gesture: counts its begins and ends; `onBegin` runs inside
+// the begin, for tests of what follows it.
+class CountingControlCapture : public Morvo::Core::ICapture
+{
+public:
+    void BeginCapture() override
+    {
+        ++begun;
+        if (onBegin)
+            onBegin();
+    }
+    void EndCapture() override { ++ended; }
+    Morvo::Core::IEventProvider* GetBeginCaptureEvent() const override { return &m_events; }
+    Morvo::Core::IEventProvider* GetEndCaptureEvent() const override { return &m_events; }
+    bool IsCapturing() const override { return begun > ended; }
+    int begun = 0;
+    int ended = 0;
+    std::function<void()> onBegin;
+
+private:
+    mutable Morvo::Core::CEventProvider m_events;
 };
 
 } // namespace PluginTests

@@ -97,6 +97,15 @@ std::uint64_t Bits(double value)
     return std::bit_cast<std::uint64_t>(value);
 }
 
+// NaN inputs compare unequal to themselves; compare what is stored.
+std::vector<std::uint64_t> AllBits(const std::vector<double>& values)
+{
+    std::vector<std::uint64_t> bits;
+    for (const double value : values)
+        bits.push_back(Bits(value));
+    return bits;
+}
+
 // Per-frame mixes in patterns the effect gives: all 1, all 0, in between,
 // and every kind next to each other.
 std::vector<double> Mixes(int pattern, int frames)
@@ -143,7 +152,7 @@ TEST(TransferPairsTest, EveryWidthMatchesApplyBitForBit)
                                     if (!shape.ApplyPairsWith(lanes, pairs.data(), count, mixes.data(), shift,
                                                               secondLane))
                                     {
-                                        EXPECT_EQ(pairs, inputs) << "declined, yet changed";
+                                        EXPECT_EQ(AllBits(pairs), AllBits(inputs)) << "declined, yet changed";
                                         continue;
                                     }
                                     for (std::size_t i = 0; i < pairs.size(); ++i)

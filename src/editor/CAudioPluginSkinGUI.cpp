@@ -51,7 +51,7 @@ CAudioPluginSkinGUI::CAudioPluginSkinGUI()
       m_saveAction(this, "Save", &CAudioPluginSkinGUI::SavePreset),
       m_saveAsAction(this, "Save As...", &CAudioPluginSkinGUI::SavePresetAs),
       m_copyAction(this, "Copy", &CAudioPluginSkinGUI::CopyPreset),
-      m_pasteAction(this, "Paste", &CAudioPluginSkinGUI::PastePreset),
+      m_pasteAction(this, "Paste", &CAudioPluginSkinGUI::PastePreset, &CAudioPluginSkinGUI::CanPastePreset),
       m_saveUserDefaultAction(this, "Save As User Default", &CAudioPluginSkinGUI::SaveAsUserDefault),
       m_clearUserDefaultAction(this, "Clear User Default", &CAudioPluginSkinGUI::ClearUserDefault),
       m_resetMIDIAction(this, nullptr, &CAudioPluginSkinGUI::ResetPresetMIDISettings),
@@ -77,6 +77,9 @@ CAudioPluginSkinGUI::~CAudioPluginSkinGUI()
     m_links.GetUserChangeEvent().RemoveListener(&m_skinUserChange);
     m_skinWidget.GetSizeChangedEvent()->RemoveListener(&m_skinResized);
     DestroyWindows();
+    // Objects published into a skin that never got its window still listen
+    // to the editor's events.
+    m_skinWidget.GetSkinUI().Disconnect();
     SetPlugin(nullptr);
     ReleaseSkinObjects();
     m_skinWidget.SetRightClickAction(nullptr);
@@ -389,38 +392,6 @@ bool CAudioPluginSkinGUI::SetSkinDefine(const char* name, const char* value)
     return true;
 }
 
-bool CAudioPluginSkinGUI::LoadSkin()
-{
-    if (m_useDefaultSkin || m_skinFilePath.GetLength() == 0)
-    {
-        if (IAudioPluginDefaultSettings* settings = m_connections.GetDefaultSettings())
-        {
-            char* skin = nullptr;
-            settings->GetSkinFile(&skin);
-            const CNewText owned(skin);
-            if (skin)
-                m_skinFilePath = skin;
-        }
-        m_useDefaultSkin = true;
-    }
-    return LoadSkinFile();
-}
-
-bool CAudioPluginSkinGUI::LoadSkinFile()
-{
-    m_skinWidget.Destroy();
-    ReleaseSkinObjects();
-    AppEngine::CSkinUIFactory& loader = m_skinWidget.GetLoader();
-    const std::unique_ptr<Containers::IConstValueIterator<const char*>> names(
-        m_skinDefines.CreateNameIterator());
-    for (names->First(); !names->IsEnd(); names->Next())
-        loader.DefineSkinConstant(names->GetValue(), m_skinDefines.GetValue(names->GetValue()));
-    const char* path = m_skinFilePath.GetString();
-    if (!m_skinWidget.PreParseModel(path))
-        return false;
-    return m_skinWidget.CreateWithSkin(&m_isolation, path, true);
-}
-
 DataModel::IConstAction* CAudioPluginSkinGUI::FindAction(const char* label)
 {
     DataModel::IConstAction* actions[] = {
@@ -446,27 +417,20 @@ void CAudioPluginSkinGUI::AdoptSkinObject(std::shared_ptr<void> object)
 
 void CAudioPluginSkinGUI::SelectPreset(IPreset* preset)
 {
-    if (preset)
-        preset->Apply();
-}
-
-void CAudioPluginSkinGUI::LoadPresetSkin(const char* path)
-{
-    if (!path)
+    if (!preset)
         return;
-    m_skinFilePath = path;
-    m_useDefaultSkin = false;
-    if (LoadSkin())
-    {
-        SetChangedSincePresetLoaded(true);
-        SaveUndoSnapshot();
-    }
+    preset->Apply();
+    SetChangedSincePresetLoaded(false);
+    RequestUndoSnapshot();
 }
 
 void CAudioPluginSkinGUI::SetProgramChangeChannel(int channel)
 {
     if (IAudioPluginDefaultSettings* settings = m_connections.GetDefaultSettings())
+    {
         settings->SetProgramChangeChannel(channel);
+        settings->Save();
+    }
 }
 
 void CAudioPluginSkinGUI::UseGlobalMIDIInput()

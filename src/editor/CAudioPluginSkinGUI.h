@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CSkinPluginLinks.h"
+#include "editor/EditorRecords.h"
 #include "editor/ICustomPluginGUI.h"
 
 #include "core/containers/CNamedAttributes.h"
@@ -20,6 +21,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Morvo::Serialization
@@ -30,6 +33,21 @@ class IHistoryManager;
 namespace Morvo::Core
 {
 class ICapture;
+}
+
+namespace Morvo::System
+{
+class IProcessSpawner;
+}
+
+namespace Morvo::AppEngine
+{
+class ISkinModelExposure;
+}
+
+namespace Morvo::GUI
+{
+class IMenu;
 }
 
 namespace Morvo::DataModel::Objects
@@ -159,11 +177,34 @@ public:
     Core::IEventProvider* GetChangedFlagEvent() { return &m_changedFlagEvent; }
     // Queues an undo snapshot on the GUI thread.
     void RequestUndoSnapshot();
-    // The skin the choice designates.
+    // The skin the choice designates; when it fails, the user's choice of
+    // another, then the global skin (for a preset's own), then the factory
+    // default, each announced in a message box. A global skin that failed
+    // is replaced in the global settings by what loaded. False only when
+    // the factory default failed too.
     bool LoadSkin();
-    // Destroys the skin, then loads the skin file path with the editor's
-    // defines: pre-parse, then the main pass. False leaves no skin.
+    // Destroys the skin, then loads the file at the skin file path (which
+    // must exist) with the PLUGIN_* and the editor's defines: pre-parse,
+    // the editor's objects and the plug-in model, the main pass. False
+    // leaves no skin.
     bool LoadSkinFile();
+    // Asks for a skin file until one loads (true) or the user cancels.
+    bool ChooseSkinFile();
+    // The current preset's own skin, without loading it (before the editor
+    // opens): marks the preset changed when the path is new.
+    void SetPresetSkinFile(const char* path);
+    // The preset's own skin, loaded with the fallbacks; nothing else.
+    bool SetPresetSkinAndLoad(const char* path);
+    // The skin commands: choose a file for the preset, go back to the
+    // global skin, make the current skin the global one.
+    void ChooseSkinForPreset();
+    void UseGlobalSkin();
+    void SaveAsGlobalSkin();
+    // The global settings' skin files; without global settings the getters
+    // leave `path` alone and the setter does nothing. Setting saves.
+    void GetGlobalSkinFile(Core::CCharString& path) const;
+    void SetGlobalSkinFile(const char* path);
+    void GetFactoryDefaultSkinFile(Core::CCharString& path) const;
 
     const char* GetSkinFilePath() const { return m_skinFilePath.GetString(); }
     void SetSkinFilePath(const char* path) { m_skinFilePath = path ? path : ""; }
@@ -184,20 +225,54 @@ public:
     // Kept until the skin goes (next load, Close, detach).
     void AdoptSkinObject(std::shared_ptr<void> object);
 
+    // The settings dialog in current-preset mode, on `page` (1 the input
+    // page, 2 the output page, -1 the tab of the last run), and in global
+    // mode; each writes back only after "Ok". Nothing without a MIDI
+    // controller, or without global settings.
+    void OpenPresetSettings(int page);
+    void OpenGlobalSettings();
+
     // Menu items that carry a value.
     void SelectPreset(IPreset* preset);
     void LoadPresetSkin(const char* path);
     void SetProgramChangeChannel(int channel);
     void ApplyTempState(CTempState* state);
 
+    // Publishes the editor's actions and objects, the plug-in model and the
+    // plug-in's own models into the skin being loaded, each only when the
+    // pre-parse pass found its id referenced. Between the two passes.
+    void PublishEditorObjects(AppEngine::ISkinModelExposure* exposure);
+
+    // The factory tree, the user tree, the program-change channel and the
+    // preset commands; nothing without a presets manager.
+    void FillPresetsMenu(GUI::IMenu& menu);
+    // Asked each time the "Paste" action's enabled state is read.
+    bool CanPastePreset() const;
+    // Writes every factory preset into "Factory" of the user presets
+    // folder, one preset per turn of the GUI thread.
+    void ExportFactoryPresets();
+    int GetFactoryExportCounter() const { return m_factoryExportCounter; }
+
+    // The skins of a folder (and, with `recurse`, of its sub-folders) into
+    // `target`; the number found.
+    static int ScanSkinsFolder(const char* folderPath, CSkinFolder& target, bool recurse);
+    // One item per skin, one submenu per folder; the number of skins added.
+    int AddSkinItems(GUI::IMenu& menu, const Containers::IFolder<SkinFile>& folder);
+    // Each leaves `path` alone without data paths.
+    void GetManualFilePath(Core::CCharString& path) const;
+    void GetLegalFolderPath(Core::CCharString& path) const;
+    // What the web, manual and legal commands start the opener through;
+    // null (the default) is the system's.
+    void SetProcessSpawner(System::IProcessSpawner* spawner) { m_spawner = spawner; }
+
 protected:
-    virtual void ShowAbout() {}
-    virtual void OpenSkinsPage() {}
-    virtual void OpenWebsitePage() {}
-    virtual void OpenManualFile() {}
-    virtual void OpenMainMenu() {}
-    virtual void PopupPresetsMenu() {}
-    virtual void OpenLegalInformation() {}
+    virtual void ShowAbout();
+    virtual void OpenSkinsPage();
+    virtual void OpenWebsitePage();
+    virtual void OpenManualFile();
+    virtual void OpenMainMenu();
+    virtual void PopupPresetsMenu();
+    virtual void OpenLegalInformation();
     virtual void WriteState(Serialization::IWriteDataStream& stream) const;
     virtual void ReadStateNow(const Serialization::IReadDataStream& stream);
     virtual void DisableSkinNow();
@@ -206,6 +281,10 @@ protected:
     // Reads the skin choice and the changed flag; true when the skin shown
     // must be reloaded.
     bool ReadSkinSettings(const Serialization::IReadDataStream& stream);
+    // The skin file path as the state stores it ("%FACTORY_SKINS_PATH%/",
+    // "%USER_SKINS_PATH%/", '/' separators) and back.
+    Core::CCharString MakePortableSkinPath(const char* path) const;
+    Core::CCharString ExpandPortableSkinPath(const char* stored) const;
 
 private:
     using CAsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
@@ -226,26 +305,48 @@ private:
     void ApplySize();
     void OnSkinRelay();
     void OnSkinUserChange() { SetChangedSincePresetLoaded(true); }
+    // A message box of the skin choice, owned by the host's window.
+    void ShowSkinMessage(const char* text, const char* caption, bool error);
+    // A skin choice of the user: the preset changed, one undo step.
+    void MarkPresetSkinChanged();
     void Wake() {}
     void OnPresetChanged();
     void SaveUndoSnapshot();
 
     // The actions' work; the menus, preset and web commands come with their
     // own code.
-    void LoadPresetFile() {}
-    void SelectNextPreset() {}
-    void SelectPreviousPreset() {}
-    void SavePreset() {}
-    void SavePresetAs() {}
-    void CopyPreset() {}
-    void PastePreset() {}
-    void SaveAsUserDefault() {}
-    void ClearUserDefault() {}
-    void ResetPresetMIDISettings() {}
-    void OpenInputSettingsPage() {}
-    void OpenOutputSettingsPage() {}
+    void LoadPresetFile();
+    void SelectNextPreset();
+    void SelectPreviousPreset();
+    void SavePreset();
+    void SavePresetAs();
+    void CopyPreset();
+    void PastePreset();
+    void SaveAsUserDefault();
+    void ClearUserDefault();
+    void ResetPresetMIDISettings();
+    // Post the current preset's settings at the input or the output page.
+    void OpenInputSettingsPage();
+    void OpenOutputSettingsPage();
+    void OpenInputSettingsPageNow() { OpenPresetSettings(1); }
+    void OpenOutputSettingsPageNow() { OpenPresetSettings(2); }
     void UseGlobalMIDIInput();
     void UseGlobalMIDIOutput();
+
+    // The presets menu's numbering: each returns the number of presets it
+    // added.
+    int AddFolderSubmenu(GUI::IMenu& menu, const Containers::IFolder<int>& folder,
+                         Containers::IVector<IPreset>& presets, int bank, int program);
+    int FillFolder(GUI::IMenu& menu, const Containers::IFolder<int>& folder,
+                   Containers::IVector<IPreset>& presets, int bank, int program, bool newBankPerFolder);
+    void ExportFactoryPresetStep();
+    // Saves the state with the changed flag clear (it is part of the
+    // state); null saves the user default. The flag stays clear only when
+    // the save succeeded.
+    bool SavePresetState(const char* path);
+    void AddControlSetupActions(AppEngine::ISkinModelExposure* exposure, bool outputs,
+                                std::vector<std::pair<std::string, DataModel::IConstAction*>>& actions);
+    void OpenWithShell(const char* target);
 
     // First, so that every member handing out posted work can take it.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
@@ -304,6 +405,7 @@ private:
     int m_factoryExportCounter = 0;
     Containers::CNamedAttributes m_skinDefines;
     bool m_forceUpdate = false;
+    System::IProcessSpawner* m_spawner = nullptr;
 };
 
 } // namespace Morvo::Audio::Plugin

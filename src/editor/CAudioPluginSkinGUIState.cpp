@@ -5,7 +5,9 @@
 #include "core/events/TCommand.h"
 #include "core/serialization/IReadDataStream.h"
 #include "core/serialization/IWriteDataStream.h"
+#include "core/system/CFilePath.h"
 #include "core/threads/CAutoLock.h"
+#include "plugin/settings/IAudioPluginDataPath.h"
 #include "plugin/settings/IAudioPluginDefaultSettings.h"
 #include "skin/model/CModelState.h"
 
@@ -96,6 +98,74 @@ private:
 
 } // namespace
 
+namespace SkinStatePaths
+{
+
+constexpr const char* kFactorySkinsToken = "%FACTORY_SKINS_PATH%/";
+constexpr const char* kUserSkinsToken = "%USER_SKINS_PATH%/";
+
+// A folder of the data paths as paths are compared: normalised, "" when
+// unknown.
+System::CFilePath SkinsFolder(const char* folder)
+{
+    System::CFilePath path(folder ? folder : "");
+    path.NormalizeSeparators();
+    return path;
+}
+
+// Every occurrence of `pattern`, none for an empty one.
+int ReplaceEvery(Core::CCharString& text, const char* pattern, const char* replacement)
+{
+    return pattern && *pattern ? text.ReplaceAll(pattern, replacement) : 0;
+}
+
+} // namespace SkinStatePaths
+
+// The skin folders become tokens, so a state moves between systems with the
+// data; without data paths a skin in the data folder is stored relative.
+Core::CCharString CAudioPluginSkinGUI::MakePortableSkinPath(const char* path) const
+{
+    using namespace SkinStatePaths;
+    System::CFilePath normalized(path ? path : "");
+    normalized.NormalizeSeparators();
+    Core::CCharString text(normalized.GetString());
+    if (const IAudioPluginDataPath* paths = m_connections.GetDataPaths())
+    {
+        const System::CFilePath factory = SkinsFolder(paths->GetFactorySkinsPath());
+        if (ReplaceEvery(text, factory.GetString(), kFactorySkinsToken) == 0)
+            ReplaceEvery(text, SkinsFolder(paths->GetUserSkinsPath()).GetString(), kUserSkinsToken);
+    }
+    else
+    {
+        normalized.MakeRelative(m_dataFolderPath.GetString());
+        text = normalized.GetString();
+    }
+    System::CFilePath portable(text.GetString());
+    portable.ToForwardSlashes();
+    return Core::CCharString(portable.GetString());
+}
+
+// The tokens back into this system's folders (only the factory token when
+// both are there); a path with neither is taken against the data folder.
+Core::CCharString CAudioPluginSkinGUI::ExpandPortableSkinPath(const char* stored) const
+{
+    using namespace SkinStatePaths;
+    Core::CCharString text(stored ? stored : "");
+    bool expanded = false;
+    if (const IAudioPluginDataPath* paths = m_connections.GetDataPaths())
+    {
+        const System::CFilePath factory = SkinsFolder(paths->GetFactorySkinsPath());
+        const System::CFilePath user = SkinsFolder(paths->GetUserSkinsPath());
+        expanded = ReplaceEvery(text, kFactorySkinsToken, factory.GetString()) > 0 ||
+                   ReplaceEvery(text, kUserSkinsToken, user.GetString()) > 0;
+    }
+    System::CFilePath path(text.GetString());
+    path.NormalizeSeparators();
+    if (!expanded)
+        path.MakeAbsolute(m_dataFolderPath.GetString());
+    return Core::CCharString(path.GetString());
+}
+
 bool CAudioPluginSkinGUI::SerializeTo(Serialization::IWriteDataStream& stream) const
 {
     Core::CAutoLock lock(&m_guiLock);
@@ -108,7 +178,7 @@ void CAudioPluginSkinGUI::WriteState(Serialization::IWriteDataStream& stream) co
     stream.WriteInt("version", kStateVersion);
     stream.WriteBool("useDefault", m_useDefaultSkin);
     if (!m_useDefaultSkin)
-        stream.WriteString("skinFile", m_skinFilePath.GetString());
+        stream.WriteString("skinFile", MakePortableSkinPath(m_skinFilePath.GetString()).GetString());
     stream.WriteBool("changedSincePresetLoaded", m_changedSincePresetLoaded);
     stream.WriteObject("skin", m_skinWidget);
 }
@@ -162,17 +232,13 @@ bool CAudioPluginSkinGUI::ReadSkinSettings(const Serialization::IReadDataStream&
     {
         char* path = nullptr;
         if (!m_useDefaultSkin && stream.ReadNewString("skinFile", path))
-            m_skinFilePath.Attach(path);
+        {
+            const std::unique_ptr<char[]> owned(path);
+            m_skinFilePath = ExpandPortableSkinPath(path ? path : "");
+        }
     }
     if (m_useDefaultSkin)
-        if (IAudioPluginDefaultSettings* settings = m_connections.GetDefaultSettings())
-        {
-            char* skin = nullptr;
-            settings->GetSkinFile(&skin);
-            const std::unique_ptr<char[]> owned(skin);
-            if (skin)
-                m_skinFilePath = skin;
-        }
+        GetGlobalSkinFile(m_skinFilePath);
     bool changed = m_changedSincePresetLoaded;
     if ((version >= 1 || incremental) && stream.ReadBool("changedSincePresetLoaded", changed))
         SetChangedSincePresetLoaded(changed);

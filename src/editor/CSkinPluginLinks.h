@@ -51,6 +51,10 @@ public:
 
     // What the two listeners do, for changes made on the user's behalf.
     void RunListeners();
+    // The two listeners themselves, for the skin's stand-ins of the plug-in
+    // model's objects: a state change, and a user change.
+    Core::ICommand& GetStateChangedListener() { return m_onStateChanged; }
+    Core::ICommand& GetFlaggedChangedListener() { return m_onFlaggedChanged; }
 
 private:
     void OnModelStateChanged();

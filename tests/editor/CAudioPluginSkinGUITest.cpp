@@ -39,7 +39,12 @@ TEST_F(CAudioPluginSkinGUITest, OpenMovesAnOpenEditorAndReloadsOnlyAfterClose)
 
 TEST_F(CAudioPluginSkinGUITest, ASkinThatDoesNotLoadLeavesTheEditorOpenWithoutASkin)
 {
+    // Without global settings the fallbacks have nothing else to try.
     session.responder().expect_message_box().caption("SKML Loading Error").answer(ws::answer::ok);
+    session.responder().expect_message_box().caption("Error").answer(ws::answer::ok);
+    session.responder().expect_file_open().cancel();
+    session.responder().expect_message_box().caption("SKML Loading Error").answer(ws::answer::ok);
+    session.responder().expect_message_box().caption("Error").answer(ws::answer::ok);
     editor->SetSkinFilePath(skins.Write("broken.skml", "<SKIN><PARAM").c_str());
     EXPECT_TRUE(editor->Open(host));
     EXPECT_NE(editor->GetWindowHandle(), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../plugin/settings/FixedDataPaths.h"
 #include "../support/TempFolder.h"
 
 #include "editor/CAudioPluginSkinGUI.h"
@@ -111,25 +112,7 @@ private:
     Morvo::Containers::Folder<int, int> m_folder;
 };
 
-// Factory presets under /data/Presets, user presets under /user/Presets.
-class FixedDataPaths : public Morvo::Audio::Plugin::IAudioPluginDataPath
-{
-public:
-    const char* GetModelFilePath() const override { return ""; }
-    const char* GetSharedModelFilePath() const override { return ""; }
-    const char* GetGlobalModelFilePath() const override { return ""; }
-    const char* GetManualFilePath() const override { return ""; }
-    const char* GetAboutFilePath() const override { return ""; }
-    const char* GetDefaultSkinFilePath() const override { return ""; }
-    const char* GetFactoryPresetsPath() const override { return "/data/Presets/"; }
-    const char* GetFactorySkinsPath() const override { return "/data/Skins/"; }
-    const char* GetLegalPath() const override { return ""; }
-    const char* GetGlobalSettingsFilePath() const override { return ""; }
-    const char* GetGlobalDataPath() const override { return ""; }
-    const char* GetUserDocumentsPath() const override { return "/user/"; }
-    const char* GetUserPresetsPath() const override { return "/user/Presets/"; }
-    const char* GetUserSkinsPath() const override { return "/user/Skins/"; }
-};
+using FixedDataPaths = PluginTests::FixedDataPaths;
 
 // A plug-in model whose two events the test fires.
 class FiringModel : public Morvo::Audio::Plugin::IAudioPluginModel

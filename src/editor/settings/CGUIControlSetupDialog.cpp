@@ -7,10 +7,10 @@
 #include "core/events/ICapture.h"
 #include "datamodel/binding/ModelObjectWrappers.h"
 #include "dsp/descriptions/CParamInfo.h"
+#include "editor/settings/RangeTextControl.h"
 #include "editor/settings/ResponseCurveNames.h"
 #include "graphics/2d/CColorDrawer.h"
 #include "graphics/2d/CTextDrawer.h"
-#include "graphics/draw/CTextFormat.h"
 #include "graphics/resources/CFontDescription.h"
 #include "graphics/resources/CFontManager.h"
 #include "graphics/resources/CSharedFont.h"
@@ -21,7 +21,6 @@
 #include "gui/lightwidgets/CLightWidgetAdapter.h"
 #include "gui/lightwidgets/CLightWidgetLayoutCell.h"
 #include "gui/lightwidgets/CTextLightWidget.h"
-#include "gui/widgets/CCursor.h"
 #include "gui/widgets/CWidgetLayoutCell.h"
 #include "gui/widgets/SystemFunctions.h"
 #include "plugin/midi/MIDICCSettingBindings.h"
@@ -46,9 +45,6 @@ enum EControlKind
 constexpr int kWindowTextColor = 0;
 constexpr int kWindowColor = 1;
 constexpr int kBoldWeight = 700;
-constexpr int kVerticalResizeCursor = 7;
-constexpr int kRangeTextWidth = 70;
-constexpr int kRangeDragPixels = 100;
 constexpr int kTop = 0;
 
 Graphics::CRGBColor SystemRGB(int kind)
@@ -245,25 +241,7 @@ void CGUIControlSetupDialog::AddControlCell(Layout::CTableLayoutCell& table, con
                       Layout::CLayoutOptions(), true);
         return;
     }
-    auto* text = new DataModel::GUIWidgets::CGUIParamTextControl(*param, false);
-    DataModel::Objects::CParamDataToText& formatter = text->GetViewer().GetFormatter();
-    const char* unit = m_description->GetUnit();
-    formatter.SetContent(unit && *unit ? "{text_value} {unit}" : "{text_value}");
-    formatter.SetValueSuffix(true);
-    Graphics::CTextDrawer& drawer = text->GetTextGraphics().GetTextDrawer();
-    drawer.SetFont(style.regular);
-    Graphics::CTextFormat format;
-    format.flags = 0x01; // multi-line, no word break
-    format.verticalAlignment = 1;
-    format.horizontalAlignment = 2;
-    format.rotation = 0;
-    drawer.SetTextFormat(format);
-    const Core::C2DSize measured = drawer.ComputeTextSize(kRangeTextWidth, nullptr);
-    text->SetSize(Core::C2DSize(kRangeTextWidth, measured.height));
-    drawer.SetAutoSize(false, true);
-    text->SetPixelRange(kRangeDragPixels);
-    const std::unique_ptr<GUI::CCursor> cursor(GUI::CreateSystemCursor(kVerticalResizeCursor));
-    text->SetCursor(cursor.get());
+    auto* text = CreateRangeTextControl(*param, m_description->GetUnit(), style.regular);
     style.root->AddChild(text, true);
     table.AddCell(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, Layout::kLayoutVertical),
                   Layout::CLayoutOptions(), true);

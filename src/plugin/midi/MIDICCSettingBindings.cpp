@@ -1,5 +1,7 @@
 #include "plugin/midi/MIDICCSettingBindings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Morvo::Audio::Plugin
@@ -35,6 +37,21 @@ BindingPtr MakeSettingBinding(IMIDICCSetting* setting, const Info& info, Getter 
     binding->GetWrapperInfo().Copy(info);
     return binding;
 }
+
+// A value held to its description's range: the output timer runs at no
+// other rate. A NaN keeps the value.
+class CBoundedDoubleValueBinding : public DoubleValueBinding
+{
+public:
+    using DoubleValueBinding::DoubleValueBinding;
+    void SetValue(double value) override
+    {
+        if (std::isnan(value))
+            return;
+        const Info& info = this->GetInfo();
+        DoubleValueBinding::SetValue(std::clamp(value, info.GetMin(), info.GetMax()));
+    }
+};
 
 CInfo NamedCopy(const Info& param, const char* suffix)
 {
@@ -167,8 +184,8 @@ BindingPtr CreateUseGlobalBinding(BoolValue* flag)
 
 BindingPtr CreateRefreshRateBinding(DoubleValue* rate)
 {
-    auto* binding = new DoubleValueBinding(rate, &DoubleValue::GetValue, &DoubleValue::SetValue, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr);
+    auto* binding = new CBoundedDoubleValueBinding(rate, &DoubleValue::GetValue, &DoubleValue::SetValue,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
     binding->GetWrapperInfo().Copy(Range(kParamReal, 1, 500, 20));
     return binding;
 }

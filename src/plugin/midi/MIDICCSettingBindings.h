@@ -89,8 +89,9 @@ ConstBindingPtr CreateLastChannelBinding(const IConstMIDICCMessage* message, boo
                                          bool exportForm);
 ConstBindingPtr CreateLastNumberBinding(const IConstMIDICCMessage* message, bool exportForm);
 
-// Plain settings: a use-global flag (0..1) and a refresh rate (1..500 ms,
-// default 20), neither following its holder.
+// Plain settings: a use-global flag (0..1) and a refresh rate (1..500 Hz,
+// default 20, held to that range; a NaN is not taken), neither following
+// its holder.
 BindingPtr CreateUseGlobalBinding(MIDIBindings::BoolValue* flag);
 BindingPtr CreateRefreshRateBinding(MIDIBindings::DoubleValue* rate);
 // A parameter of a pane, with its own description, capture and events.

@@ -199,6 +199,9 @@ public:
     ISkinModel* GetTargetModel() const { return m_target; }
     CSkinParser& GetParser() { return m_parser; }
     Core::IMessageLog& GetMessageLog() { return m_log; }
+    // The defines put into the parser before each pass; set them before
+    // the first.
+    Containers::INamedAttributes& GetDefines() { return m_variables; }
     bool IsPreCompiling() const { return m_preCompile; }
     // E's referenced-object set and objects.
     ISkinModelExposure* GetReferencedObjects() const { return m_referenced; }

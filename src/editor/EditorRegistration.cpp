@@ -1,4 +1,5 @@
 #include "editor/CAudioPluginSkinGUI.h"
+#include "gui/events/KeyState.h"
 
 #include "plugin/object/PluginEditorFactory.h"
 
@@ -18,6 +19,7 @@ IPluginGUI* CreateSkinEditor()
 const bool registered = []
 {
     SetPluginEditorFactory(&CreateSkinEditor);
+    SetAsyncKeyStateSwitch(&GUI::SetAltKeyAsyncState);
     return true;
 }();
 

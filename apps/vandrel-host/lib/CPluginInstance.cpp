@@ -47,14 +47,63 @@ bool ControlsChunkIsWhole(std::span<const uint8_t> chunk)
 } // namespace
 
 CPluginInstance::CPluginInstance(std::shared_ptr<CPluginModule::SLoaded> module, RTKInstance* instance,
-                                 PresetLookup lookup)
-    : m_module(std::move(module)), m_instance(instance), m_presetLookup(std::move(lookup))
+                                 PresetLookup lookup, uint32_t hostReference)
+    : m_module(std::move(module)), m_instance(instance), m_presetLookup(std::move(lookup)),
+      m_hostReference(hostReference)
 {
 }
 
 CPluginInstance::~CPluginInstance()
 {
+    // As a host tears a view down: the port first, then the view.
+    if (m_port)
+        ClearViewPort();
+    if (m_viewCreated)
+        DestroyView();
     Api().destroy(m_instance);
+}
+
+int32_t CPluginInstance::ViewRect(RTKRect16& rect)
+{
+    return Api().viewRect(m_instance, &rect);
+}
+
+int32_t CPluginInstance::CreateView()
+{
+    const int32_t result = Api().viewCreate(m_instance);
+    m_viewCreated = m_viewCreated || result == RTK_OK;
+    return result;
+}
+
+int32_t CPluginInstance::SetViewPort(ws::WindowId window, int16_t originV, int16_t originH)
+{
+    m_port = m_module->views.MapPort(&Api(), m_instance, m_hostReference, window, originV, originH);
+    return Api().viewSetPort(m_instance, m_port);
+}
+
+int32_t CPluginInstance::ClearViewPort()
+{
+    const int32_t result = Api().viewSetPort(m_instance, 0);
+    if (m_port)
+        m_module->views.UnmapPort(m_port);
+    m_port = 0;
+    return result;
+}
+
+int32_t CPluginInstance::ViewSize(RTKRect16& rect)
+{
+    return Api().viewSize(m_instance, &rect);
+}
+
+void CPluginInstance::DestroyView()
+{
+    Api().viewDestroy(m_instance);
+    m_viewCreated = false;
+}
+
+CHostViewServices& CPluginInstance::ViewServices()
+{
+    return m_module->views;
 }
 
 const RTKPlugInAPI& CPluginInstance::Api() const

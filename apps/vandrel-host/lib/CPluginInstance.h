@@ -2,6 +2,7 @@
 
 #include "CPluginModule.h"
 #include "PluginTypes.h"
+#include "ws/types.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,8 @@
 
 namespace VandrelHost
 {
+
+class CHostViewServices;
 
 // One plug-in instance, destroyed with this object. Controls are numbered
 // from 1 as the plug-in numbers them. Chunk, preset and state calls belong
@@ -97,15 +100,37 @@ public:
     };
     std::vector<SAuxOutput> AuxOutputs() const;
 
+    // The editor view, on the host's main thread; the plug-in's result
+    // codes. The rectangle is {top, left, bottom, right}.
+    int32_t ViewRect(RTKRect16& rect);
+    int32_t CreateView();
+    // Gives the view a port that stands for `window` (a ws top-level window
+    // of this thread) with an origin, vertical first; again with another
+    // window or origin, the same port.
+    int32_t SetViewPort(ws::WindowId window, int16_t originV = 0, int16_t originH = 0);
+    // Takes the port away: the plug-in closes its editor.
+    int32_t ClearViewPort();
+    int32_t ViewSize(RTKRect16& rect);
+    void DestroyView();
+    // The port the view holds, 0 for none.
+    uintptr_t ViewPort() const { return m_port; }
+    uint32_t HostReference() const { return m_hostReference; }
+    // The module's view services: the tokens it sent and the refused ones.
+    CHostViewServices& ViewServices();
+
 private:
     friend class CPluginModule;
-    CPluginInstance(std::shared_ptr<CPluginModule::SLoaded> module, RTKInstance* instance, PresetLookup lookup);
+    CPluginInstance(std::shared_ptr<CPluginModule::SLoaded> module, RTKInstance* instance,
+                    PresetLookup lookup, uint32_t hostReference);
 
     const RTKPlugInAPI& Api() const;
 
     std::shared_ptr<CPluginModule::SLoaded> m_module;
     RTKInstance* m_instance;
     PresetLookup m_presetLookup;
+    uint32_t m_hostReference;
+    uintptr_t m_port = 0;
+    bool m_viewCreated = false;
 };
 
 } // namespace VandrelHost

@@ -1,5 +1,6 @@
 #include "CPluginModule.h"
 
+#include "CHostViewServices.h"
 #include "CPluginInstance.h"
 #include "LoadedModule.h"
 
@@ -18,37 +19,6 @@ namespace
 {
 
 constexpr const char* kModuleFile = "OM Vandrel RTAS.so";
-
-// Until the editor lives in the host there is no window to give: the
-// services answer "no window" and keep nothing.
-uintptr_t NoPortWindow(void*, uintptr_t)
-{
-    return 0;
-}
-
-int32_t OriginOfPort(void*, uintptr_t, int16_t* v, int16_t* h)
-{
-    if (v)
-        *v = 0;
-    if (h)
-        *h = 0;
-    return RTK_OK;
-}
-
-int32_t IgnoreToken(void*, const uint8_t*)
-{
-    return RTK_OK;
-}
-
-// The plug-in's warnings and errors, one line each on the error stream.
-void PrintLog(void*, int32_t level, const char* text)
-{
-    if (text && level <= 1)
-        std::fprintf(stderr, "plug-in %s: %s\n", level == 0 ? "error" : "warning", text);
-}
-
-const RTKHostServices kServices = {sizeof(RTKHostServices), nullptr, NoPortWindow, OriginOfPort, IgnoreToken,
-                                   PrintLog};
 
 bool IsFile(const std::string& path)
 {
@@ -156,7 +126,7 @@ bool CPluginModule::Open(std::string* error, bool* openFailed)
     if (!loaded->api || loaded->api->abiVersion != RTK_ABI_VERSION || loaded->api->size < sizeof(RTKPlugInAPI))
         return fail("\"" + m_path + "\" does not serve interface version " + std::to_string(RTK_ABI_VERSION),
                     false);
-    const int32_t opened = loaded->api->moduleOpen(&kServices);
+    const int32_t opened = loaded->api->moduleOpen(loaded->views.Table());
     if (opened != RTK_OK)
         return fail("the plug-in refused to open (error " + std::to_string(opened) + ")", true);
     loaded->opened = true;
@@ -200,6 +170,14 @@ int CPluginModule::FindType(int in, int out) const
     return -1;
 }
 
+const void* CPluginModule::CodeBase() const
+{
+    Dl_info info;
+    if (!m_loaded || !dladdr(reinterpret_cast<const void*>(m_loaded->api->create), &info))
+        return nullptr;
+    return info.dli_fbase;
+}
+
 std::unique_ptr<CPluginInstance> CPluginModule::Create(int type, const SInstanceConfig& config)
 {
     if (!m_loaded || type < 0 || type >= int(m_types.size()))
@@ -214,10 +192,13 @@ std::unique_ptr<CPluginInstance> CPluginModule::Create(int type, const SInstance
     kitConfig.sideChain = config.sideChain;
     kitConfig.sideChainIndex = config.sideChainIndex;
     kitConfig.midiConnected = config.midi ? 1 : 0;
+    // Distinct per instance: the plug-in's window-size tokens name it.
+    kitConfig.hostReference = ++m_loaded->lastHostReference;
     RTKInstance* instance = m_loaded->api->create(type, &kitConfig);
     if (!instance)
         return nullptr;
-    return std::unique_ptr<CPluginInstance>(new CPluginInstance(m_loaded, instance, m_presetLookup));
+    return std::unique_ptr<CPluginInstance>(
+        new CPluginInstance(m_loaded, instance, m_presetLookup, kitConfig.hostReference));
 }
 
 bool CPluginModule::Reload(std::string* error, const std::function<void()>& whileUnloaded)

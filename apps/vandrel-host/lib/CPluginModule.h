@@ -47,6 +47,10 @@ public:
     // The first type with these main channel counts, else -1.
     int FindType(int in, int out) const;
 
+    // The loaded code's base address, the handle its window classes carry;
+    // null while nothing is loaded.
+    const void* CodeBase() const;
+
     // A new initialised instance, or null when the plug-in refuses it.
     std::unique_ptr<CPluginInstance> Create(int type, const SInstanceConfig& config = {});
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CHostViewServices.h"
 #include "CPluginModule.h"
 
 namespace VandrelHost
@@ -12,6 +13,10 @@ struct CPluginModule::SLoaded
     void* handle = nullptr;
     const RTKPlugInAPI* api = nullptr;
     bool opened = false;
+    // What the module's services table answers; lives until after the
+    // module is closed.
+    CHostViewServices views;
+    uint32_t lastHostReference = 0;
 
     SLoaded() = default;
     SLoaded(const SLoaded&) = delete;

@@ -58,8 +58,24 @@ bool unregister_class(std::string_view name, const void* module)
     return true;
 }
 
+size_t module_class_count(const void* module)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return size_t(std::count_if(r.classes.begin(), r.classes.end(),
+                                [&](const auto& c) { return c->desc.module == module; }));
+}
+
 namespace detail
 {
+
+size_t unregister_module_classes(const void* module)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    // Windows still alive keep their record; only the names go.
+    return std::erase_if(r.classes, [&](const auto& c) { return c->desc.module == module; });
+}
 
 std::shared_ptr<ClassRecord> find_class(std::string_view name, const void* module)
 {

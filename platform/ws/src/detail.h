@@ -19,6 +19,9 @@
 #include <string_view>
 #include <vector>
 
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -34,6 +37,8 @@ struct ClassRecord
 // For the module first, then the first class of that name.
 std::shared_ptr<ClassRecord> find_class(std::string_view name, const void* module);
 void reset_classes();
+// Unregisters every class of the module; returns how many.
+size_t unregister_module_classes(const void* module);
 
 // ---- queues (thread_queue.cpp)
 
@@ -159,3 +164,5 @@ void hold_clipboard_elsewhere(bool held);
 std::shared_ptr<Backend> backend();
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

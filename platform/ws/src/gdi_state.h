@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -170,3 +173,5 @@ bool with_context(DcId dc, F&& f)
 }
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

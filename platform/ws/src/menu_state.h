@@ -3,6 +3,10 @@
 #include "ws/types.h"
 
 // Internals of menus shared with the default procedure and test sessions.
+
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -13,3 +17,5 @@ bool close_allowed(WindowId window);
 void reset_menus();
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

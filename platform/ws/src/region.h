@@ -9,6 +9,9 @@
 
 #include <vector>
 
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -81,3 +84,5 @@ private:
 };
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

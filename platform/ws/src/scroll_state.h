@@ -3,6 +3,10 @@
 #include "ws/types.h"
 
 // Window scroll bars inside the default procedure (scroll_bar.cpp).
+
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -21,3 +25,5 @@ bool scroll_drag(WindowId window, uint32_t code, intptr_t p2);
 void reset_scroll_bars();
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -24,3 +27,5 @@ struct Store
 };
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Exported as well: the test driver (ws_test) reaches these internals.
+#pragma GCC visibility push(default)
+
 namespace ws::detail
 {
 
@@ -160,3 +163,5 @@ inline bool contains(const Rect& r, Point p)
 }
 
 } // namespace ws::detail
+
+#pragma GCC visibility pop

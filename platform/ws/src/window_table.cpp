@@ -3,8 +3,11 @@
 #include "platform/threads.h"
 #include "window_state.h"
 #include "ws/codes.h"
+#include "ws/host.h"
 #include "ws/queue.h"
 #include "ws/window.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cassert>
@@ -157,6 +160,18 @@ std::vector<WindowId> owned_windows(WindowId owner, ThreadId thread)
         if (slot.record && slot.thread == thread && slot.record->owner == owner && !slot.record->destroying)
             owned.push_back(slot.record->id);
     return owned;
+}
+
+bool code_of_module(WindowProc proc, const void* module)
+{
+    Dl_info info;
+    return proc && dladdr(reinterpret_cast<void*>(proc), &info) && info.dli_fbase == module;
+}
+
+// What is fixed before a record is published, so any thread may read it.
+bool created_by_module(const detail::WindowRecord& record, const void* module)
+{
+    return record.module == module || record.window_class->desc.module == module;
 }
 
 std::mutex& observer_mutex()
@@ -407,6 +422,51 @@ bool destroy_window(WindowId window)
     send_destroy(*record);
     finish(*record);
     return true;
+}
+
+size_t release_module(const void* module)
+{
+    if (!module)
+        return 0;
+    const ThreadId me = platform::threads::current_id();
+    std::vector<WindowId> windows;
+    {
+        Table& t = table();
+        std::shared_lock lock(t.mutex);
+        for (const Slot& slot : t.slots)
+            if (slot.record && slot.thread == me && !slot.record->destroying &&
+                (created_by_module(*slot.record, module) || code_of_module(slot.record->proc, module)))
+                windows.push_back(slot.record->id);
+    }
+    size_t destroyed = 0;
+    // A window may already have gone with its parent or owner.
+    for (WindowId window : windows)
+        if (destroy_window(window))
+            ++destroyed;
+    detail::unregister_module_classes(module);
+    return destroyed;
+}
+
+size_t module_window_count(const void* module)
+{
+    const ThreadId me = platform::threads::current_id();
+    Table& t = table();
+    std::shared_lock lock(t.mutex);
+    return size_t(std::count_if(t.slots.begin(), t.slots.end(),
+                                [&](const Slot& slot)
+                                {
+                                    return slot.record &&
+                                           (created_by_module(*slot.record, module) ||
+                                            (slot.thread == me && code_of_module(slot.record->proc, module)));
+                                }));
+}
+
+size_t window_count()
+{
+    Table& t = table();
+    std::shared_lock lock(t.mutex);
+    return size_t(
+        std::count_if(t.slots.begin(), t.slots.end(), [](const Slot& slot) { return slot.record; }));
 }
 
 bool is_window(WindowId window)

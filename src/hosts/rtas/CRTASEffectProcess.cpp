@@ -1,12 +1,15 @@
 #include "hosts/rtas/CRTASEffectProcess.h"
 
+#include "core/threads/ModuleWindows.h"
 #include "dsp/io/IOConfigurationFunctions.h"
 #include "dsp/io/IProcessInfo.h"
 #include "dsp/processing/IFilter.h"
 #include "hosts/rtas/CRTASPluginControl.h"
+#include "hosts/rtas/CRTASPluginViewHelper.h"
 #include "hosts/rtas/HostIOConfiguration.h"
 #include "hosts/rtas/RTASProduct.h"
 #include "plugin/midi/CMIDICCMessage.h"
+#include "plugin/object/IPluginGUI.h"
 #include "rtaskit/CPluginControl_OnOff.h"
 #include "rtaskit/StemFormats.h"
 
@@ -53,7 +56,20 @@ int SumOfBuses(const Morvo::Containers::IConstVector<Morvo::Audio::DSP::IBusInfo
     return channels;
 }
 
+std::atomic<int> liveProcesses{0};
+
 } // namespace
+
+CRTASEffectProcess::SInstanceCount::SInstanceCount()
+{
+    ++liveProcesses;
+}
+
+CRTASEffectProcess::SInstanceCount::~SInstanceCount()
+{
+    if (--liveProcesses == 0)
+        Morvo::System::ReleaseModuleWindows();
+}
 
 CRTASEffectProcess::CRTASEffectProcess()
     : m_plugin(MakeRTASPluginDescriptor()), m_chunkId(GetRTASProductHooks().getMakerCode())
@@ -88,10 +104,14 @@ CRTASEffectProcess::CRTASEffectProcess()
     // Render keeps the block's events in place: reserve them all now.
     m_blockMIDIEvents.SetCount(kBlockMIDIEventCount, false);
     m_blockMIDIEvents.SetCount(0, false);
+
+    if (Morvo::Audio::Plugin::IPluginGUI* editor = m_plugin.GetEditor())
+        m_viewHelper = std::make_unique<CRTASPluginViewHelper>(editor, this);
 }
 
 CRTASEffectProcess::~CRTASEffectProcess()
 {
+    m_viewHelper.reset();
     m_plugin.SetDeferredWork(nullptr);
     if (m_midiNodes) {
         // A node the kit may still reach is let go rather than deleted.

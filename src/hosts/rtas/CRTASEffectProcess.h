@@ -23,6 +23,7 @@ namespace MorvoExt::RTASPlugin
 {
 
 class CRTASPluginControl;
+class CRTASPluginViewHelper;
 
 // One instance of the plug-in as the host sees it: the plug-in object built
 // from the product hooks, its parameters as host controls ("Bypass" is the
@@ -57,8 +58,14 @@ public:
     // One block on the host's audio thread: MIDI in, the effect through the
     // bypass manager, outputs published. Allocates nothing, never waits.
     void RenderAudio(float** inputs, float** outputs, int32_t n) override;
+    // The editor view: without an editor the kit's answers stand.
+    int32_t GetViewRect(RTASKit::SRect16* rect) override;
+    void SetViewPort(RTASKit::Port port) override;
+    RTASKit::CPlugInView* CreateCustomView() override;
 
     Morvo::Audio::Plugin::CAudioPluginInternals& GetPlugin() { return m_plugin; }
+    // Null when the plug-in object has no editor.
+    CRTASPluginViewHelper* GetViewHelper() const { return m_viewHelper.get(); }
     CRTASParamsAdapter& GetInputAdapters() { return m_inputs; }
     CConstRTASParamsAdapter& GetOutputAdapters() { return m_outputs; }
     RTASKit::FourCC GetChunkID() const { return m_chunkId; }
@@ -98,7 +105,20 @@ private:
     static int32_t PackControllerMessage(const Morvo::Audio::Plugin::IConstMIDICCMessage& message);
     static void UnpackControllerMessage(int32_t packed, Morvo::Audio::Plugin::IMIDICCMessage& message);
 
+    // Counts the module's live processes; the last one to go takes the
+    // module's windows and window classes with it. First, so that it goes
+    // after the plug-in object and its editor.
+    struct SInstanceCount
+    {
+        SInstanceCount();
+        ~SInstanceCount();
+        SInstanceCount(const SInstanceCount&) = delete;
+        SInstanceCount& operator=(const SInstanceCount&) = delete;
+    };
+    SInstanceCount m_instanceCount;
     Morvo::Audio::Plugin::CAudioPluginInternals m_plugin;
+    // Gone before the plug-in object closes, which deletes the editor.
+    std::unique_ptr<CRTASPluginViewHelper> m_viewHelper;
     CRTASParamsAdapter m_inputs;
     CConstRTASParamsAdapter m_outputs;
     RTASKit::FourCC m_chunkId;

@@ -2,6 +2,7 @@
 
 #include "core/strings/CCharString.h"
 #include "core/strings/ShortenText.h"
+#include "core/threads/ModuleWindows.h"
 #include "dsp/io/IOConfigurationFunctions.h"
 #include "hosts/rtas/CRTASEffectProcess.h"
 #include "hosts/rtas/HostIOConfiguration.h"
@@ -109,6 +110,11 @@ CRTASProcessGroup::CRTASProcessGroup(RTASKit::FourCC typeCode, RTASKit::ProcessF
 {
     SetMaker(m_productInfo.GetManufacturer(), GetRTASProductHooks().getMakerCode());
     SetProductNames(m_names.c_str(), namesValue);
+}
+
+CRTASProcessGroup::~CRTASProcessGroup()
+{
+    Morvo::System::ReleaseModuleWindows();
 }
 
 void CRTASProcessGroup::AddType(RTASKit::FourCC typeId, int32_t inStem, int32_t outStem,

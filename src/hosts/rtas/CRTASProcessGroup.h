@@ -22,6 +22,8 @@ public:
                       const Morvo::Audio::DSP::IConstFilterProductInfo& productInfo,
                       const Morvo::Audio::DSP::IProcessInfo& processInfo, int32_t namesValue,
                       const Morvo::Audio::Plugin::CAudioPluginOptions& options);
+    // The host closes the module: its windows and window classes go too.
+    ~CRTASProcessGroup() override;
 
     // A product with one layout that is not mono also gets a mono type.
     void SetExtraMonoType(bool extraMonoType) { m_extraMonoType = extraMonoType; }

@@ -210,6 +210,8 @@ public:
     CMIDIController& GetMIDIController() { return m_midiController; }
     const IPluginGUIConnections& GetConnections() const { return m_connections; }
     DSP::IFilter* GetEffect() const { return m_effect; }
+    // The editor the descriptor brought (owned), or null.
+    IPluginGUI* GetEditor() const { return m_editor; }
     bool IsInitialized() const { return m_initialized; }
     bool IsClosed() const { return m_closed; }
     // Registered timers: input sync, output, program change (null when not).

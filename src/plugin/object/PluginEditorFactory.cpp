@@ -8,6 +8,7 @@ namespace Morvo::Audio::Plugin
 namespace
 {
 std::atomic<PluginEditorFactory> editorFactory{nullptr};
+std::atomic<AsyncKeyStateSwitch> asyncKeyStateSwitch{nullptr};
 }
 
 void SetPluginEditorFactory(PluginEditorFactory factory)
@@ -18,6 +19,17 @@ void SetPluginEditorFactory(PluginEditorFactory factory)
 PluginEditorFactory GetPluginEditorFactory()
 {
     return editorFactory.load();
+}
+
+void SetAsyncKeyStateSwitch(AsyncKeyStateSwitch turn)
+{
+    asyncKeyStateSwitch.store(turn);
+}
+
+void SetUseAsyncKeyState(bool on)
+{
+    if (const AsyncKeyStateSwitch turn = asyncKeyStateSwitch.load())
+        turn(on);
 }
 
 } // namespace Morvo::Audio::Plugin

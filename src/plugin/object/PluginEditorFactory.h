@@ -13,4 +13,12 @@ void SetPluginEditorFactory(PluginEditorFactory factory);
 // Null while none is registered.
 PluginEditorFactory GetPluginEditorFactory();
 
+// The GUI toolkit's switch to reading modifier keys asynchronously, which
+// an editor inside a host's window needs; the editor's library registers
+// it with its factory.
+using AsyncKeyStateSwitch = void (*)(bool on);
+void SetAsyncKeyStateSwitch(AsyncKeyStateSwitch turn);
+// Turns the toolkit's switch; nothing while none is registered.
+void SetUseAsyncKeyState(bool on);
+
 } // namespace Morvo::Audio::Plugin

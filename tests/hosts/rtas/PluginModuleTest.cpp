@@ -86,9 +86,11 @@ std::string IdText(RTKFourCC id)
     return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
 }
 
-// The window system's and the thread registry's process-lifetime singletons
-// are never destroyed, so each unloaded copy of the module leaves them
-// behind, where the leak checker can no longer tell them apart.
+// The plug-in layer's per-process settings and the dynamics' shared
+// parameter tables live until the process ends, so each unloaded copy of
+// the module leaves them behind, where the leak checker can no longer tell
+// them apart. (The window system and the thread registry are no longer
+// among them: they live in libvandrel-ws.so, which stays loaded.)
 struct SLeakCheckPause
 {
 #if defined(__SANITIZE_ADDRESS__)

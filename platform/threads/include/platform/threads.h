@@ -7,6 +7,10 @@
 // Threads of the process as the framework sees them: small identifiers that
 // are never reused, started threads that can be waited for by handle or by
 // identifier, and best-effort priorities.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace platform::threads
 {
 
@@ -66,3 +70,5 @@ enum class Priority
 bool set_priority(ThreadId id, Priority priority);
 
 } // namespace platform::threads
+
+#pragma GCC visibility pop

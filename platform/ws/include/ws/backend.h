@@ -8,6 +8,10 @@
 
 // The backend decides how a thread waits for messages and where top-level
 // windows appear. The headless backend is built in and is the default.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -81,3 +85,5 @@ struct HeadlessOptions
 std::unique_ptr<Backend> make_headless_backend(const HeadlessOptions& options = {});
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -14,6 +14,10 @@
 // afterwards; while one thread (or, in tests, "another program") holds it
 // open, opening fails everywhere else. A thread that ends holding it
 // releases it.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws::clipboard
 {
 
@@ -57,3 +61,5 @@ std::string format_name(uint32_t format);
 uint32_t sequence();
 
 } // namespace ws::clipboard
+
+#pragma GCC visibility pop

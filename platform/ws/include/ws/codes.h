@@ -5,6 +5,10 @@
 // Message, style and flag codes. Codes that the framework's own protocols
 // fix keep their values; the others are this layer's choice and stay below
 // user_base, so the reflected codes (reflect_base + code) never collide.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -397,3 +401,5 @@ constexpr intptr_t create_abort = -1;
 constexpr int use_default = int(0x80000000u);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -7,6 +7,10 @@
 
 // Requests of the built-in controls beyond codes.h. The controls are window
 // classes that exist without registration: "Static", "Button" and "Edit".
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -144,3 +148,5 @@ struct TabItem
 };
 
 } // namespace ws
+
+#pragma GCC visibility pop

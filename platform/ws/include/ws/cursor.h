@@ -6,6 +6,10 @@
 
 // Cursors as state: the standard ids, .cur files (header and hotspot) and
 // the current-cursor slot.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -29,3 +33,5 @@ struct CursorInfo
 bool cursor_info(CursorId cursor, CursorInfo& info);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -12,6 +12,10 @@
 // Dialogs built from a template filled in memory (the layout of a binary
 // resource template is not kept), the dialog keys, and the "Static" and
 // "Button" controls.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -79,3 +83,5 @@ bool help_request(WindowId window, std::string_view file, uint32_t command, uint
 int load_string(const void* module, uint32_t id, char* buffer, int size);
 
 } // namespace ws
+
+#pragma GCC visibility pop

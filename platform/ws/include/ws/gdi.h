@@ -18,6 +18,10 @@
 // viewport origin. Device (0, 0) is the client origin of a window DC and the
 // top-left pixel of a memory DC's bitmap. Colours are R | G << 8 | B << 16.
 // Owner thread of the DC for everything but the object calls.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -236,3 +240,5 @@ bool destroy_icon(IconId icon);
 bool print_window(WindowId window, DcId dc, uint32_t prf_flags);
 
 } // namespace ws
+
+#pragma GCC visibility pop

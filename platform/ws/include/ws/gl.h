@@ -12,6 +12,10 @@
 //
 // Calls run on the thread of the DC's window; a context is current on at
 // most one thread. Without a display every call fails.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws::gl
 {
 
@@ -98,3 +102,5 @@ const char* display_problem();
 } // namespace test
 
 } // namespace ws::gl
+
+#pragma GCC visibility pop

@@ -18,6 +18,10 @@
 // the point on). Input on a disabled top-level window is dropped. Keys go to
 // the focus window, else the active window, with repeat count 1; the wheel
 // likewise, with screen coordinates.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -85,3 +89,5 @@ void hot_key(WindowId window, int id, uint32_t modifiers, uint8_t vk);
 } // namespace input
 
 } // namespace ws
+
+#pragma GCC visibility pop

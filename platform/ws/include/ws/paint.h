@@ -18,6 +18,10 @@ typedef struct _cairo cairo_t;
 // for the first shown window with a non-empty update region, parents before
 // children, higher windows first, after posted messages, input and quit;
 // paint comes back until begin_paint validates the region.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -81,3 +85,5 @@ cairo_t* dc_context(DcId dc);
 WindowId dc_window(DcId dc);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -13,6 +13,10 @@
 // Retrieval order on a thread: incoming cross-thread sends (run, never
 // returned), posted messages (FIFO, filtered; those of windows that died
 // after posting are dropped), input, quit, paint, timer.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -69,3 +73,5 @@ using DispatchObserver = std::function<void(const Message&, bool sent)>;
 void set_dispatch_observer(DispatchObserver observer);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -12,6 +12,10 @@
 // System UI answered without a screen: a Responder answers each request
 // synchronously. The default one answers the type's default button and
 // writes the request to stderr.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -147,3 +151,5 @@ std::optional<int> drop_list(const ListRequest& request);
 int default_answer(uint32_t type);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -9,6 +9,10 @@
 #include <string_view>
 
 // Fonts (fontconfig matches, cairo FreeType faces) and text drawing.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -85,3 +89,5 @@ int add_private_font(const std::string& path);
 bool remove_private_font(const std::string& path);
 
 } // namespace ws
+
+#pragma GCC visibility pop

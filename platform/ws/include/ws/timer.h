@@ -6,6 +6,10 @@
 
 // The clock and window timers. Headless, the clock is virtual: it stands
 // still until a test moves it.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -27,3 +31,5 @@ bool kill_timer(WindowId window, uintptr_t id);
 inline constexpr uint32_t min_timer_period_ms = 10;
 
 } // namespace ws
+
+#pragma GCC visibility pop

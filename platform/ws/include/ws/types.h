@@ -5,6 +5,10 @@
 
 // Core types of the window system: opaque handles, geometry values, the
 // message record and the descriptions that create classes and windows.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -123,3 +127,5 @@ struct CreateInfo
 };
 
 } // namespace ws
+
+#pragma GCC visibility pop

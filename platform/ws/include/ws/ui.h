@@ -9,6 +9,10 @@
 // Menus and keyboard accelerators. Menus are state only: choosing from a
 // pop-up goes through the Responder (responder.h), a window menu only
 // reserves its bar in the frame.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -110,3 +114,5 @@ bool destroy_accel(AccelId table);
 bool translate_accel(WindowId window, AccelId table, const Message& message);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -10,6 +10,10 @@
 // Window classes and window records. The class registry and the queries
 // is_window and window_thread may be used from any thread; everything else
 // belongs to the thread that created the window.
+
+// Exported from libvandrel-ws.so, which host and plug-in share.
+#pragma GCC visibility push(default)
+
 namespace ws
 {
 
@@ -18,6 +22,19 @@ namespace ws
 uint16_t register_class(const ClassDesc& description);
 // False when the class is unknown or windows of it still exist.
 bool unregister_class(std::string_view name, const void* module);
+
+// A window belongs to a module when it was created with it, when the module
+// registered its class, or (on the calling thread) when its current
+// procedure lies in the module's code.
+// Before a module is unloaded: destroys the calling thread's windows that
+// belong to it, their timers with them, and unregisters every class the
+// module registered, even with windows left. Windows of other threads are
+// left to those threads, whose end frees them. Returns the number of
+// windows destroyed.
+size_t release_module(const void* module);
+// Live windows (every thread) and registered classes of the module.
+size_t module_window_count(const void* module);
+size_t module_class_count(const void* module);
 
 // The calling thread owns the window. Sends create with p2 pointing to a
 // CreateInfo; an answer of create_abort destroys the window again and gives
@@ -135,3 +152,5 @@ bool set_text(WindowId window, std::string_view text);
 std::string text(WindowId window);
 
 } // namespace ws
+
+#pragma GCC visibility pop

@@ -31,7 +31,10 @@ TEST_F(ScriptLimitsTest, EndlessLoopsAreAbortedAtTheDeadline)
     EXPECT_TRUE(LoggedError("Script aborted: ran for more than 5 s in _LocalScript_")) << AllMessages();
     EXPECT_EQ(Errors(), 1);
 
-    // The next run gets its own time.
+    // The next run gets its own time: a deadline left over from the loop
+    // above has passed whatever the limit. A loaded machine (sanitizers)
+    // needs more than 100 ms for the loop itself.
+    m_engine.SetRunTimeLimit(std::chrono::seconds(10));
     int value = 0;
     EXPECT_TRUE(m_engine.EvaluateString("int n = 0; for (int i = 0; i < 100000; ++i) n += 1; return n;", &value,
                                         asTYPEID_INT32, nullptr));

@@ -486,6 +486,7 @@ std::vector<Picture> AllPictures()
         pictures.push_back({about + "button" + state.suffix + ".png", 80, 26,
                             withContext([look](cairo_t* cr) { DrawButton(cr, 80, 26, look); })});
     }
+    AddVandrelPictures(pictures);
     return pictures;
 }
 

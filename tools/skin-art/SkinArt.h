@@ -44,6 +44,10 @@ struct Picture
 
 inline constexpr int kKnobFrame = 48;
 inline constexpr int kKnobFrames = 64;
+// The product skin's knob sizes and the frames of its meters' hold mark.
+inline constexpr int kVandrelSmallKnob = 32;
+inline constexpr int kVandrelLargeKnob = 48;
+inline constexpr int kVandrelHoldFrames = 60;
 
 void DrawBrushedPanel(cairo_surface_t* surface, unsigned seed);
 void DrawAboutPanel(cairo_surface_t* surface);
@@ -52,6 +56,9 @@ void DrawSwitchStrip(cairo_t* cr, int frameWidth, int frameHeight, EState state)
 void DrawButton(cairo_t* cr, int width, int height, EState state);
 void DrawMeterBar(cairo_t* cr, int width, int height, bool lit);
 void DrawLogo(cairo_t* cr, int width, int height);
+
+// The pictures of the product's own skin, below "Skins/Vandrel/".
+void AddVandrelPictures(std::vector<Picture>& pictures);
 
 // Every picture of the skins, in writing order.
 std::vector<Picture> AllPictures();

@@ -17,6 +17,10 @@
 //   About/background.png              360 x 240
 //   About/logo.png                    288 x 64, transparent
 //   About/button.png                  80 x 26, plus the four state suffixes
+//   Skins/Vandrel/...                 the product skin's panels, knob films
+//                                     (32 and 48 pixels, 64 frames), toggles,
+//                                     menu fields, buttons, meters and graph
+//                                     insets (`--list` names them all)
 //
 // Usage: skin-art OUTDIR writes them below OUTDIR; skin-art --list prints
 // the relative paths. Output depends on nothing but the program, so two runs

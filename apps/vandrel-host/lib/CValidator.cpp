@@ -51,6 +51,7 @@ const SCheck kChecks[] = {
     {"instances-isolated", CheckInstancesIsolated, false},
     {"midi", CheckMIDI, true},
     {"transport", CheckTransport, false},
+    {"editor", CheckEditor, false},
     {"realtime", nullptr, false},
 };
 

@@ -1,6 +1,7 @@
 #include "HostCommandLine.h"
 
 #include "CTestProfile.h"
+#include "EditorCommand.h"
 #include "HostOptions.h"
 #include "ListCommand.h"
 #include "PresetSave.h"
@@ -39,6 +40,9 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "           [--blocks LIST] [--timeout SEC] [--trap]\n"
                            "      Checks the plug-in module the way hosts use it; exit 1 when a check fails,\n"
                            "      3 when one hangs.\n"
+                           "\n"
+                           "  editor --png OUT.png [--preset NAME|FILE] [--set \"Name=value\"]... [--size WxH]\n"
+                           "      Writes the plug-in module's editor as a PNG, its meters on gen:demo.\n"
                            "\n"
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
@@ -87,6 +91,8 @@ int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std:
         return RunStateCommand(args, options, out, err);
     if (args[0] == "validate")
         return RunValidateCommand(args, options, out, err);
+    if (args[0] == "editor")
+        return RunEditorCommand(args, options, settings, out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

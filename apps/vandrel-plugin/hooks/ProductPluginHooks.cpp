@@ -16,7 +16,13 @@ Morvo::Audio::Plugin::CAudioPluginOptions GetOptions()
     options.adapterOption4 = false;
     options.customPropertiesOnGUIThread = false;
     options.programChangesOnGUIThread = false;
+    options.initialSkinFile = GetInitialSkinFileName();
     return options;
+}
+
+const char* GetInitialSkinFileName()
+{
+    return "Vandrel.xml";
 }
 
 Morvo::Audio::Plugin::IPluginGUI* CreateEditor()

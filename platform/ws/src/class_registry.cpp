@@ -1,4 +1,5 @@
 #include "detail.h"
+#include "ws/host.h"
 #include "ws/window.h"
 
 #include <algorithm>
@@ -64,6 +65,13 @@ size_t module_class_count(const void* module)
     std::lock_guard lock(r.mutex);
     return size_t(std::count_if(r.classes.begin(), r.classes.end(),
                                 [&](const auto& c) { return c->desc.module == module; }));
+}
+
+size_t class_count()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.classes.size();
 }
 
 namespace detail

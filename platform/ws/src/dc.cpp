@@ -83,21 +83,12 @@ void write_back(Shadow& s)
         return;
     cairo_surface_flush(s.surface);
     const int w = s.box.right - s.box.left;
-    std::vector<uint32_t> row(v.bpp == 32 ? 0 : static_cast<size_t>(w));
+    // Rows go as they are: 32-bit targets take the shadow's ARGB, and every
+    // smaller depth reads only the colour bytes of cairo's RGB24 words.
     for (int y = s.box.top; y < s.box.bottom; ++y)
-    {
-        const auto* src =
-            reinterpret_cast<const uint32_t*>(s.pixels.data() + size_t(y - s.box.top) * size_t(s.stride));
-        // 32-bit targets take the shadow's rows as they are.
-        if (v.bpp == 32)
-        {
-            write_row(v, s.box.left, y, w, src);
-            continue;
-        }
-        for (int x = 0; x < w; ++x)
-            row[size_t(x)] = src[x] | 0xFF000000u;
-        write_row(v, s.box.left, y, w, row.data());
-    }
+        write_row(
+            v, s.box.left, y, w,
+            reinterpret_cast<const uint32_t*>(s.pixels.data() + size_t(y - s.box.top) * size_t(s.stride)));
 }
 
 void shadow_gone(void* data)

@@ -87,12 +87,27 @@ void read_row(const PixelView& v, int x, int y, int n, uint32_t* out)
             std::memcpy(out, row + size_t(x) * 4, size_t(n) * 4);
         return;
     case 24:
-        for (int i = 0; i < n; ++i)
-        {
-            const uint8_t* p = row + size_t(x + i) * 3;
+    {
+        // Four pixels from three words on the common paint path: off-screen
+        // buffers are 24-bit and read on every paint.
+        const uint8_t* p = row + size_t(x) * 3;
+        int i = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            for (; i + 4 <= n; i += 4, p += 12)
+            {
+                uint32_t a, b, c;
+                std::memcpy(&a, p, 4);
+                std::memcpy(&b, p + 4, 4);
+                std::memcpy(&c, p + 8, 4);
+                out[i] = 0xFF000000u | (a & 0xFFFFFFu);
+                out[i + 1] = 0xFF000000u | a >> 24 | (b & 0xFFFFu) << 8;
+                out[i + 2] = 0xFF000000u | b >> 16 | (c & 0xFFu) << 16;
+                out[i + 3] = 0xFF000000u | c >> 8;
+            }
+        for (; i < n; ++i, p += 3)
             out[i] = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        }
         return;
+    }
     case 16:
         for (int i = 0; i < n; ++i)
         {
@@ -144,14 +159,27 @@ void write_row(const PixelView& v, int x, int y, int n, const uint32_t* in)
             std::memcpy(row + size_t(x) * 4, in, size_t(n) * 4);
         return;
     case 24:
-        for (int i = 0; i < n; ++i)
+    {
+        uint8_t* p = row + size_t(x) * 3;
+        int i = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            for (; i + 4 <= n; i += 4, p += 12)
+            {
+                const uint32_t p0 = in[i] & 0xFFFFFFu, p1 = in[i + 1] & 0xFFFFFFu, p2 = in[i + 2] & 0xFFFFFFu,
+                               p3 = in[i + 3] & 0xFFFFFFu;
+                const uint32_t a = p0 | p1 << 24, b = p1 >> 8 | p2 << 16, c = p2 >> 16 | p3 << 8;
+                std::memcpy(p, &a, 4);
+                std::memcpy(p + 4, &b, 4);
+                std::memcpy(p + 8, &c, 4);
+            }
+        for (; i < n; ++i, p += 3)
         {
-            uint8_t* p = row + size_t(x + i) * 3;
             p[0] = uint8_t(in[i]);
             p[1] = uint8_t(in[i] >> 8);
             p[2] = uint8_t(in[i] >> 16);
         }
         return;
+    }
     case 16:
         for (int i = 0; i < n; ++i)
         {

@@ -2,6 +2,7 @@
 #include "detail.h"
 #include "window_state.h"
 #include "ws/codes.h"
+#include "ws/host.h"
 #include "ws/input.h"
 #include "ws/window.h"
 
@@ -225,6 +226,12 @@ bool set_timer(WindowId window, uintptr_t id, uint32_t period_ms)
 bool kill_timer(WindowId window, uintptr_t id)
 {
     return detail::kill_timer_of(window, id, msg::timer);
+}
+
+size_t timer_count()
+{
+    std::unique_lock lock(detail::table_mutex());
+    return detail::board().timers.size();
 }
 
 } // namespace ws

@@ -47,16 +47,21 @@ void CConstCaptureParamTimerProxy::OnTimer()
 
 void CConstCaptureParamTimerProxy::UpdateValue()
 {
-    Core::CAutoLock lock(&m_lock);
-    if (!(m_changed || m_pollSource) || !m_updatesEnabled)
-        return;
-    // Cleared before the read: a change landing in between sets the flag
-    // again and is taken over at the next tick.
-    m_changed = false;
-    const double value = m_source->GetValue();
-    const bool differs = value != m_value;
-    m_value = value;
-    if (differs || !m_pollSource)
+    bool notify = false;
+    {
+        Core::CAutoLock lock(&m_lock);
+        if (!(m_changed || m_pollSource) || !m_updatesEnabled)
+            return;
+        // Cleared before the read: a change landing in between sets the flag
+        // again and is taken over at the next tick.
+        m_changed = false;
+        const double value = m_source->GetValue();
+        notify = value != m_value || !m_pollSource;
+        m_value = value;
+    }
+    // Outside the lock: listeners take locks of their own (the editor's
+    // state), which are held elsewhere while this lock is taken.
+    if (notify)
         m_valueChanged.Notify();
 }
 

@@ -189,6 +189,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripto
     if (settings)
     {
         settings->SetDefaultOutputRefreshRate(descriptor.defaultOutputRefreshRate);
+        settings->SetInitialSkinFile(m_options.initialSkinFile);
         m_staticSettings->InitializeOnce(m_inputParamsInfo, *m_outputParamsInfo);
         settings->GetInputCCSettings(m_midiController.GetInputSettings());
         settings->GetOutputCCSettings(m_midiController.GetOutputSettings());

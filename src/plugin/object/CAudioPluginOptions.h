@@ -21,6 +21,9 @@ struct CAudioPluginOptions
     bool customPropertiesOnGUIThread = false;
     // Pending program changes are applied by the editor's idle command.
     bool programChangesOnGUIThread = false;
+    // The global skin a profile starts with, a file name in the factory
+    // skins folder (null: the factory default skin). Static text.
+    const char* initialSkinFile = nullptr;
 };
 
 } // namespace Morvo::Audio::Plugin

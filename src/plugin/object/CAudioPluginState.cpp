@@ -3,6 +3,7 @@
 #include "plugin/object/CAudioPluginInternalsBase.h"
 
 #include "core/containers/INamedAttributes.h"
+#include "core/events/IEnable.h"
 #include "core/log/IMessageLog.h"
 #include "core/serialization/CMemDataObject.h"
 #include "core/serialization/CXmlDataObject.h"
@@ -436,7 +437,8 @@ void CAudioPluginInternalsBase::ReadInputs(const IReadDataStream& stream, int ve
     // in a file, kept in an incremental stream.
     if (!ReadBody(stream, "inputStrings", readStrings) && !stream.IsIncremental())
         readStrings(CMemDataObject());
-    CCustomPropertyValuePostCreateCallback callback(nullptr, GetAudioInitSettings());
+    CCustomPropertyValuePostCreateCallback callback(m_model ? m_model->GetMetadata() : nullptr,
+                                                    GetAudioInitSettings());
     auto curves = [&](const IReadDataStream& in)
     {
         return ReadObjects<Math::IFunction>(in, m_inputCurves, nullptr);
@@ -463,6 +465,10 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const IReadDataStream& stream)
     std::fill(m_lastMIDIValues.begin(), m_lastMIDIValues.end(), -1);
     if (m_editor)
         m_editor->BeginStateLoad();
+    // The model's links catch up once, after the whole state is in.
+    Core::IEnable* model = dynamic_cast<Core::IEnable*>(m_model.get());
+    if (model)
+        model->SetEnabled(false);
     int version = 0;
     stream.ReadInt("version", version);
     {
@@ -504,6 +510,8 @@ bool CAudioPluginInternalsBase::DeSerializeFrom(const IReadDataStream& stream)
         m_model->GetState().DeSerializeFrom(CMemDataObject());
     if (m_editor && !stream.ReadObject("GUI", *m_editor) && !stream.IsIncremental())
         m_editor->DeSerializeFrom(CMemDataObject());
+    if (model)
+        model->SetEnabled(true);
     if (m_editor)
         m_editor->EndStateLoad();
     if (internalRead && m_changeNotifier)

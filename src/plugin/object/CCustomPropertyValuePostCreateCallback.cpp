@@ -9,6 +9,9 @@ void CCustomPropertyValuePostCreateCallback::OnCreated(DataModel::Objects::IDyna
 {
     if (!value)
         return;
+    if (m_metadata)
+        if (auto* connect = dynamic_cast<IMetadataConnect*>(value->GetInterface(IMetadataConnect::TypeId)))
+            connect->ConnectMetadata(m_metadata);
     if (auto* rate = dynamic_cast<ISampleRate*>(value->GetInterface(ISampleRate::TypeId)))
         if (rate->GetSampleRate() != m_settings.sampleRate)
             rate->SetSampleRate(m_settings.sampleRate);

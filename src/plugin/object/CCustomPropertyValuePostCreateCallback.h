@@ -12,10 +12,10 @@ class IDynamicPropertyValue;
 namespace Morvo::Audio::Plugin
 {
 
-// Runs on every custom value the state reader creates: the value is told the
+// Runs on every custom value the state reader creates: the value is
+// connected to the plug-in model's metadata (when there is one) and told the
 // plug-in's rate (when it differs) and audio set-up. Connect gives the
-// description of the element being read. The metadata source is kept for
-// the hosting code's connection, which comes with it.
+// description of the element being read.
 class CCustomPropertyValuePostCreateCallback
     : public virtual Core::TIConnect<const DataModel::Objects::IConstCustomPropertyInfo>
 {

@@ -10,6 +10,11 @@ namespace Morvo::Serialization
 class ISerializable;
 }
 
+namespace Morvo::Runtime
+{
+class IDynamicObject;
+}
+
 namespace Morvo::AppEngine
 {
 class ISkinModel;
@@ -39,6 +44,9 @@ public:
     virtual AppEngine::ISkinModel* GetGlobalModel() = 0;
     // Null detaches.
     virtual void SetConnections(IPluginGUIConnections* connections) = 0;
+    // What custom values read of the model (IMetadataConnect); null without
+    // a model to read. Valid while the model stays loaded.
+    virtual Runtime::IDynamicObject* GetMetadata() { return nullptr; }
     virtual ~IAudioPluginModel() = default;
 };
 

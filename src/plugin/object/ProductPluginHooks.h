@@ -14,6 +14,9 @@ namespace PluginsFilters::VandrelHooks
 {
 
 Morvo::Audio::Plugin::CAudioPluginOptions GetOptions();
+// The product's own skin, which a profile without a chosen global skin
+// opens with: a file name in the factory skins folder.
+const char* GetInitialSkinFileName();
 // A new editor, owned by the caller, from the factory the editor's library
 // registered; null while none is registered.
 Morvo::Audio::Plugin::IPluginGUI* CreateEditor();

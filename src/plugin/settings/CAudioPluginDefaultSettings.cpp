@@ -92,7 +92,8 @@ void ApplyMapping(Containers::IVector<IMIDICCSetting>& settings, const Infos& in
 
 CAudioPluginDefaultSettings::CAudioPluginDefaultSettings(const IAudioPluginDataPath* paths,
                                                          const char* dataFolder)
-    : m_skinFile(paths->GetDefaultSkinFilePath()), m_paths(paths)
+    : m_skinFile(paths->GetDefaultSkinFilePath()), m_initialSkinFile(paths->GetDefaultSkinFilePath()),
+      m_paths(paths)
 {
     if (dataFolder)
     {
@@ -105,6 +106,16 @@ CAudioPluginDefaultSettings::CAudioPluginDefaultSettings(const IAudioPluginDataP
         m_dataFolder = folder;
         delete[] folder;
     }
+}
+
+void CAudioPluginDefaultSettings::SetInitialSkinFile(const char* name)
+{
+    const std::string path = name && *name ? std::string(m_paths->GetFactorySkinsPath()) + name
+                                           : std::string(m_paths->GetDefaultSkinFilePath());
+    CAutoLock lock(&m_skinLock);
+    if (m_skinFile == m_initialSkinFile)
+        m_skinFile = path.c_str();
+    m_initialSkinFile = path.c_str();
 }
 
 void CAudioPluginDefaultSettings::SetDefaultOutputRefreshRate(double rate)
@@ -148,7 +159,7 @@ void CAudioPluginDefaultSettings::Load()
     Serialization::CXmlDataObject xml("GlobalSettings", Serialization::kXmlModeAttributes);
     {
         CAutoLock lock(&m_skinLock);
-        m_skinFile = m_paths->GetDefaultSkinFilePath();
+        m_skinFile = m_initialSkinFile;
     }
     {
         CAutoLock lock(&m_inputLock);

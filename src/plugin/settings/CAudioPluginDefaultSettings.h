@@ -33,6 +33,10 @@ public:
     CAudioPluginDefaultSettings& operator=(const CAudioPluginDefaultSettings&) = delete;
 
     virtual void SetDefaultOutputRefreshRate(double rate);
+    // The global skin before the settings file names one: `name` in the
+    // factory skins folder (null or "": the factory default skin). A skin
+    // chosen or loaded since stays.
+    void SetInitialSkinFile(const char* name);
     // Copies the descriptions and gives both collections the default mapping;
     // fires nothing.
     void SetParamInfos(const Containers::IConstVector<DataModel::Objects::IConstParamInfo>& inputs,
@@ -69,6 +73,7 @@ private:
     COutputMIDICCSettings m_inputSettings;
     COutputMIDICCSettings m_outputSettings;
     Core::CCharString m_skinFile;
+    Core::CCharString m_initialSkinFile;
     const IAudioPluginDataPath* m_paths;
     std::atomic<int> m_programChangeChannel{-1};
     mutable System::CMTEventProvider m_inputChanged;

@@ -152,6 +152,62 @@ INSTANTIATE_TEST_SUITE_P(
                    "later blocks: 0 allocations, 0 frees, 0 blocking calls"}),
     [](const auto& info) { return std::string(info.param.fault); });
 
+struct SViewFaultCase
+{
+    const char* fault;
+    const char* failedBecause;
+};
+
+void PrintTo(const SViewFaultCase& fault, std::ostream* out)
+{
+    *out << fault.fault;
+}
+
+class ValidatorEditorFaultTest : public ::testing::TestWithParam<SViewFaultCase>
+{
+};
+
+TEST_P(ValidatorEditorFaultTest, FailsTheEditorCheckNamingTheMisdeed)
+{
+    const SViewFaultCase& fault = GetParam();
+    CFixtureFault misbehave(fault.fault);
+    const SValidateReport report = RunChecks({"editor"});
+    const SCheckResult& editor = Find(report, "editor");
+    EXPECT_EQ(editor.result, ECheckResult::kFail) << Notes(editor);
+    EXPECT_TRUE(Contains(editor, fault.failedBecause)) << Notes(editor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewFaults, ValidatorEditorFaultTest,
+    ::testing::Values(
+        SViewFaultCase{"view-leak", "after cycle 2 the editor left 1 ws windows"},
+        SViewFaultCase{"view-token", "malformed window-size token: bytes 24 to 31 are not zero"},
+        SViewFaultCase{"view-uniform", "cycle 5: the editor's image is uniform"},
+        SViewFaultCase{"view-size", "cycle 1: viewRect answered a size of 20000 x 0"},
+        SViewFaultCase{"view-deaf", "changed control 4 \"Output Gain\" to -9.4 dB, but the audio "
+                                    "thread never rendered it"}),
+    [](const auto& info)
+    {
+        std::string name = info.param.fault;
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST(ValidatorTest, TheEditorCheckFindsTheFixturesControlAndSkipsAPlugInWithoutAView)
+{
+    const SValidateReport report = RunChecks({"editor"});
+    const SCheckResult& editor = Find(report, "editor");
+    EXPECT_EQ(editor.result, ECheckResult::kPass) << Notes(editor);
+    EXPECT_TRUE(Contains(editor, "\"Output Gain\" to -9.4 dB; the audio thread rendered it"))
+        << Notes(editor);
+    setenv("KIT_FIXTURE_NO_VIEW", "1", 1);
+    const SValidateReport without = RunChecks({"editor"});
+    const SCheckResult& none = Find(without, "editor");
+    unsetenv("KIT_FIXTURE_NO_VIEW");
+    EXPECT_EQ(none.result, ECheckResult::kSkip) << Notes(none);
+    EXPECT_TRUE(Contains(none, "no editor")) << Notes(none);
+}
+
 TEST(ValidatorTest, AFailureNamesTheLineThatReproducesIt)
 {
     CFixtureFault misbehave("nan");
@@ -222,6 +278,36 @@ TEST(ValidatorDeathTest, AHangExitsWithThreeNamingTheLastKitCall)
                 out, std::cerr, false));
         },
         ::testing::ExitedWithCode(3), "watchdog: .*last kit call: render");
+}
+
+// Prints what the watchdog says, as the program does.
+class CHangPrinter : public VandrelHost::IValidateListener
+{
+public:
+    void OnCheckDone(const SCheckResult&) override {}
+    void OnHang(const std::string& check, const std::string& lastKitCall) override
+    {
+        std::cerr << "hang in " << check << ", last kit call: " << lastKitCall << std::endl;
+    }
+};
+
+// Through the library: a second copy of the module loaded by the command
+// line would share the first one's host services.
+TEST(ValidatorDeathTest, AHangInAViewCallExitsWithThreeNamingTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CFixtureFault misbehave("view-hang");
+    EXPECT_EXIT(
+        {
+            SValidateOptions options;
+            options.quick = true;
+            options.only = {"editor"};
+            options.timeoutSeconds = 1;
+            CHangPrinter printer;
+            Validate(Plugin(), options, &printer);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "hang in editor, last kit call: viewSetPort");
 }
 
 // A host's engine may start a new audio thread at any time; the kit sets up

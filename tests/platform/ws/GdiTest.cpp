@@ -144,6 +144,38 @@ TEST_F(Gdi, ShadowIsWrittenBackWhenWsTouchesTheDcFirst)
     cairo_surface_destroy(s.target);
 }
 
+TEST_F(Gdi, TwentyFourBitRowsConvertExactlyAtAnyOffsetAndWidth)
+{
+    // Spans that start anywhere in a group of four pixels and end anywhere
+    // in one, both ways, leaving the bytes around them alone.
+    Canvas& packed = MakeCanvas(16, -1, 24);
+    for (int i = 0; i < 48; ++i)
+        packed.bits[i] = uint8_t(i * 5 + 1);
+    const struct
+    {
+        int x, n;
+    } spans[] = {{0, 1}, {0, 4}, {1, 4}, {3, 7}, {2, 9}, {5, 11}};
+    for (const auto& span : spans)
+    {
+        Canvas& words = MakeCanvas(16, -1, 32);
+        ASSERT_TRUE(ws::blit(words.dc, {0, 0, span.n, 1}, packed.dc, {span.x, 0}));
+        for (int i = 0; i < span.n; ++i)
+        {
+            const uint8_t* p = packed.bits + (span.x + i) * 3;
+            EXPECT_EQ(Word(words, i, 0), 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0])
+                << span.x << "+" << i;
+        }
+        Canvas& back = MakeCanvas(16, -1, 24);
+        std::memset(back.bits, 0xEE, 48);
+        ASSERT_TRUE(ws::blit(back.dc, {span.x, 0, span.x + span.n, 1}, words.dc, {0, 0}));
+        for (int i = 0; i < 48; ++i)
+        {
+            const bool inside = i >= span.x * 3 && i < (span.x + span.n) * 3;
+            EXPECT_EQ(back.bits[i], inside ? packed.bits[i] : 0xEE) << span.x << "," << span.n << ": " << i;
+        }
+    }
+}
+
 TEST_F(Gdi, BlitThroughViewportAndClipLandsOnExactPixels)
 {
     Canvas& src = MakeCanvas(10, -10, 32);

@@ -69,6 +69,8 @@ TEST_F(ModuleRelease, TakesTheModulesWindowsTimersAndClassesAndLeavesTheRest)
     EXPECT_EQ(ws::module_window_count(plugIn), 3u);
     EXPECT_EQ(ws::module_class_count(plugIn), 1u);
     const size_t before = ws::window_count();
+    const size_t classes = ws::class_count();
+    const size_t timers = ws::timer_count();
 
     EXPECT_EQ(ws::release_module(plugIn), 3u);
 
@@ -81,6 +83,8 @@ TEST_F(ModuleRelease, TakesTheModulesWindowsTimersAndClassesAndLeavesTheRest)
     EXPECT_EQ(ws::module_window_count(plugIn), 0u);
     EXPECT_EQ(ws::module_class_count(plugIn), 0u);
     EXPECT_EQ(ws::module_class_count(other), 1u);
+    EXPECT_EQ(ws::class_count(), classes - 1);
+    EXPECT_EQ(ws::timer_count(), timers - 2);
     recorder.Take();
     session.advance(100);
     EXPECT_EQ(TimerMessages(), 10u) << "only the host's timer is left";

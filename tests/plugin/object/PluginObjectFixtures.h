@@ -26,10 +26,12 @@
 namespace PluginTests
 {
 
-// A custom value that follows the plug-in's rate and audio set-up.
+// A custom value that follows the plug-in's rate and audio set-up and keeps
+// the metadata it is connected to.
 class CRateValue : public virtual Morvo::DataModel::Objects::IDynamicPropertyValue,
                    public virtual Morvo::Audio::Plugin::ISampleRate,
-                   public virtual Morvo::Audio::Plugin::IAudioInit
+                   public virtual Morvo::Audio::Plugin::IAudioInit,
+                   public virtual Morvo::Audio::Plugin::IMetadataConnect
 {
 public:
     const Morvo::Runtime::IDynamicObject* GetInterface(const char* typeId) const override
@@ -39,7 +41,8 @@ public:
     Morvo::Runtime::IDynamicObject* GetInterface(const char* typeId) override
     {
         const std::string id = typeId ? typeId : "";
-        return id == ISampleRate::TypeId || id == IAudioInit::TypeId ? this : nullptr;
+        return id == ISampleRate::TypeId || id == IAudioInit::TypeId || id == IMetadataConnect::TypeId ? this
+                                                                                                       : nullptr;
     }
     const char* GetTypeId() const override { return "{TEST-RATE-VALUE}"; }
     bool SerializeTo(Morvo::Serialization::IWriteDataStream&) const override { return true; }
@@ -59,9 +62,13 @@ public:
         ++inits;
     }
 
+    void ConnectMetadata(Morvo::Runtime::IDynamicObject* given) override { metadata = given; }
+    void DisconnectMetadata() override { metadata = nullptr; }
+
     double rate = 0.0;
     Morvo::Audio::Plugin::AudioInitSettings settings;
     int inits = 0;
+    Morvo::Runtime::IDynamicObject* metadata = nullptr;
 };
 
 using HostInputs = Morvo::CoreUtilities::TDynamicCollection<

@@ -1,5 +1,5 @@
-#include "core/serialization/CXmlDataObject.h"
 #include "plugin/settings/CAudioPluginDefaultSettings.h"
+#include "core/serialization/CXmlDataObject.h"
 #include "plugin/settings/CAudioPluginFilePaths.h"
 
 #include "DataModelTestSupport.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -226,6 +227,34 @@ TEST_F(DefaultSettingsTest, LoadWithoutAFileGivesTheDefaults)
     WriteFile(paths->GetGlobalSettingsFilePath(), "not xml <");
     settings->Load();
     EXPECT_EQ(settings->GetOutputRefreshRate(), 40.0);
+}
+
+TEST_F(DefaultSettingsTest, TheInitialSkinStandsUntilTheFileOrAChoiceNamesAnother)
+{
+    Build(1, 1);
+    const std::string factory = paths->GetFactorySkinsPath();
+    settings->SetInitialSkinFile("Product.xml");
+    EXPECT_EQ(SkinFile(), factory + "Product.xml");
+
+    // A settings file without a skin keeps the initial one; one with a skin
+    // names it.
+    WriteFile(paths->GetGlobalSettingsFilePath(), "<GlobalSettings version=\"4\"/>");
+    settings->Load();
+    EXPECT_EQ(SkinFile(), factory + "Product.xml");
+    WriteFile(paths->GetGlobalSettingsFilePath(),
+              "<GlobalSettings version=\"4\" skinFile=\"/elsewhere/x.xml\"/>");
+    settings->Load();
+    EXPECT_EQ(SkinFile(), "/elsewhere/x.xml");
+
+    // Another instance naming the initial skin again leaves the loaded one.
+    settings->SetInitialSkinFile("Product.xml");
+    EXPECT_EQ(SkinFile(), "/elsewhere/x.xml");
+
+    // No name: the factory default skin.
+    settings->SetInitialSkinFile(nullptr);
+    std::remove(paths->GetGlobalSettingsFilePath());
+    settings->Load();
+    EXPECT_EQ(SkinFile(), paths->GetDefaultSkinFilePath());
 }
 
 TEST_F(DefaultSettingsTest, EventsFireOnChangesOnly)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -13,35 +14,28 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The names the skins of the data folder refer to.
-const std::set<std::string> kSkinArtNames = {
-    "Skins/default/background.png",
-    "Skins/default/knob.png",
-    "Skins/default/knob_disabled.png",
-    "Skins/default/knob_hover.png",
-    "Skins/default/knob_focus.png",
-    "Skins/default/knob_pushed.png",
-    "Skins/default/switch.png",
-    "Skins/default/switch_disabled.png",
-    "Skins/default/switch_hover.png",
-    "Skins/default/switch_focus.png",
-    "Skins/default/switch_pushed.png",
-    "Skins/default/button.png",
-    "Skins/default/button_disabled.png",
-    "Skins/default/button_hover.png",
-    "Skins/default/button_focus.png",
-    "Skins/default/button_pushed.png",
-    "Skins/default/meter_bar.png",
-    "Skins/default/meter_bar_selected.png",
-    "Skins/default/logo.png",
-    "About/background.png",
-    "About/logo.png",
-    "About/button.png",
-    "About/button_disabled.png",
-    "About/button_hover.png",
-    "About/button_focus.png",
-    "About/button_pushed.png",
-};
+// The images the documents of the data folder name: every attribute value
+// ending in ".png" (without a "$" define in it), relative to the document's
+// folder and then to the data folder.
+std::set<std::string> ImagesNamedBySkins()
+{
+    const fs::path data = SKIN_ART_SOURCE_DATA;
+    const std::regex image("=\"([^\"$]+\\.png)\"");
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (std::sregex_iterator it(text.begin(), text.end(), image), end; it != end; ++it)
+        {
+            const fs::path named = entry.path().parent_path() / (*it)[1].str();
+            names.insert(fs::relative(named.lexically_normal(), data).generic_string());
+        }
+    }
+    return names;
+}
 
 class SkinArtTest : public testing::Test
 {
@@ -93,19 +87,23 @@ std::pair<int, int> PngSize(const fs::path& file)
 
 } // namespace
 
-TEST_F(SkinArtTest, TwoRunsWriteTheSameNamedFilesByteForByte)
+TEST_F(SkinArtTest, TwoRunsWriteTheSameFilesByteForByteAndEveryImageTheSkinsName)
 {
     const fs::path first = Draw("first");
     const fs::path second = Draw("second");
 
-    EXPECT_EQ(FilesBelow(first), kSkinArtNames);
-    EXPECT_EQ(FilesBelow(second), kSkinArtNames);
-    for (const std::string& name : kSkinArtNames)
+    const std::set<std::string> drawn = FilesBelow(first);
+    EXPECT_EQ(FilesBelow(second), drawn);
+    for (const std::string& name : drawn)
     {
         const std::string bytes = Bytes(first / name);
         EXPECT_FALSE(bytes.empty()) << name;
         EXPECT_TRUE(bytes == Bytes(second / name)) << name;
     }
+    const std::set<std::string> named = ImagesNamedBySkins();
+    EXPECT_GT(named.size(), 60U);
+    for (const std::string& name : named)
+        EXPECT_TRUE(drawn.count(name)) << name;
 }
 
 TEST_F(SkinArtTest, StripsHoldTheirFramesVertically)
@@ -125,6 +123,11 @@ TEST_F(SkinArtTest, StripsHoldTheirFramesVertically)
         {"Skins/default/switch_pushed.png", 36, 40},
         {"Skins/default/meter_bar.png", 12, 120},
         {"Skins/default/meter_bar_selected.png", 12, 120},
+        {"Skins/Vandrel/knob_dist.png", 32, 2048},
+        {"Skins/Vandrel/knob_large_input.png", 48, 3072},
+        {"Skins/Vandrel/toggle_pre.png", 30, 32},
+        {"Skins/Vandrel/meter_hold.png", 10, 7200},
+        {"Skins/Vandrel/background.png", 1200, 720},
     };
     for (const auto& strip : strips)
         EXPECT_EQ(PngSize(out / strip.name), std::make_pair(strip.width, strip.height)) << strip.name;
@@ -134,7 +137,7 @@ TEST(SkinArtDataFolderTest, BothDataFolderCopiesHoldEveryImage)
 {
     for (const fs::path& folder : {fs::path(SKIN_ART_PLUGIN_DATA), fs::path(SKIN_ART_HOST_DATA)})
     {
-        for (const std::string& name : kSkinArtNames)
+        for (const std::string& name : ImagesNamedBySkins())
             EXPECT_TRUE(fs::is_regular_file(folder / name)) << folder / name;
         // The copies keep what data/ holds besides the images.
         EXPECT_TRUE(fs::is_directory(folder / "Presets")) << folder;

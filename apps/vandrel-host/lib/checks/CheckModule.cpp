@@ -4,6 +4,8 @@
 
 #include "RtProbe.h"
 
+#include "ws/host.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -92,6 +94,7 @@ void CheckOpenClose(CCheckContext& context)
     {
         int threads = 0;
         int descriptors = 0;
+        size_t windows = 0;
         int64_t balanceAtTwo = 0;
         int64_t balance = 0;
         for (int cycle = 1; cycle <= cycles && !context.Failed(); ++cycle)
@@ -109,6 +112,7 @@ void CheckOpenClose(CCheckContext& context)
             {
                 threads = CountThreads();
                 descriptors = CountDescriptors();
+                windows = ws::window_count();
             }
             balance = int64_t(RtProbeTotalAllocations() - RtProbeTotalFrees());
             if (cycle == 2)
@@ -121,6 +125,9 @@ void CheckOpenClose(CCheckContext& context)
         if (CountDescriptors() > descriptors)
             context.Fail(which + ": " + std::to_string(CountDescriptors() - descriptors) +
                          " more open file descriptors after the instances are gone");
+        if (ws::window_count() > windows)
+            context.Fail(which + ": " + std::to_string(ws::window_count() - windows) +
+                         " more ws windows after the instances are gone");
         // A little slack for the host's own bookkeeping.
         if (countMemory && balance - balanceAtTwo > cycles / 2)
             context.Warn(which + ": " + std::to_string(balance - balanceAtTwo) + " blocks more held after " +

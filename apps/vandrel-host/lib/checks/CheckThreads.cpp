@@ -1,5 +1,6 @@
 // Many threads at once: the user interface and automation beside the audio
 // thread, and instances rendering side by side.
+#include "CEditorHost.h"
 #include "Checks.h"
 
 #include <atomic>
@@ -52,6 +53,12 @@ void CheckThreads(CCheckContext& context)
     const CTestSignal signal(rate, int64_t(rate * (context.quick ? 1.0 : 2.0)), 41);
     std::atomic<bool> done{false};
     std::string audioFault;
+    // The editor open on the main thread, as a user has it while playing.
+    CEditorHost editor(*instance);
+    std::string why;
+    if (const int32_t opened = editor.Open(why); opened != RTK_OK && opened != RTK_ERR_NO_VIEW)
+        return context.Fail("the editor does not open: " + why);
+    const bool withEditor = editor.IsOpen();
 
     // Paced at four times real time, so the other threads meet it mid-run.
     std::thread audio(
@@ -95,11 +102,14 @@ void CheckThreads(CCheckContext& context)
             (void)instance->ValueText(n, instance->Value(n));
         (void)instance->Info().stateChanges;
         ++reads;
+        if (editor.IsOpen())
+            editor.Pump(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     audio.join();
     for (std::thread& setter : setters)
         setter.join();
+    editor.Close();
     if (!audioFault.empty())
         return context.FailAt(rate, kBlock, audioFault + " while other threads set and read");
 
@@ -116,7 +126,8 @@ void CheckThreads(CCheckContext& context)
         return context.Fail("the final state does not restore into a fresh instance: " + error);
     if (own && fresh->CompareChunk(instance->Chunk(own)) != std::optional<bool>(true))
         context.Fail("the final state restores to a different chunk");
-    context.Note(std::to_string(reads) + " reads on the main thread");
+    context.Note(std::to_string(reads) + " reads on the main thread" +
+                 (withEditor ? ", pumping the open editor" : ""));
 }
 
 void CheckRateChangeDuringRender(CCheckContext& context)

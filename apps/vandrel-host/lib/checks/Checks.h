@@ -40,6 +40,9 @@ void CheckInstancesIsolated(CCheckContext& context);
 void CheckMIDI(CCheckContext& context);
 void CheckTransport(CCheckContext& context);
 
+// CheckEditor.cpp
+void CheckEditor(CCheckContext& context);
+
 // CheckRealtime.cpp: judges what the probe saw in process, automation and
 // midi.
 void JudgeRealtime(CCheckContext& context, const SProbeTally& tally);

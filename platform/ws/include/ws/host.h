@@ -36,6 +36,9 @@ cairo_surface_t* backing_store(WindowId top_level);
 
 // Live windows of every thread.
 size_t window_count();
+// Registered classes of every module, and window timers of every thread.
+size_t class_count();
+size_t timer_count();
 
 } // namespace ws
 

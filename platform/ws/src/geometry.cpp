@@ -395,6 +395,8 @@ bool set_pos(WindowId window, WindowId after, Rect outer, uint32_t flags)
         send(window, msg::size, 0, detail::pack_point(Point{c.right, c.bottom}));
         if (!(r = detail::own_record(window)))
             return true;
+        if (!r->parent)
+            detail::backend()->top_level_changed(window, TopChange::resized);
     }
     if (moved)
     {

@@ -100,7 +100,7 @@ uint32_t over(uint32_t src, uint32_t dst, uint32_t alpha)
 // Copies or blends src's rectangle at s onto d of dst, row by row; `row`
 // answers the row to write (its input for a plain copy).
 template <typename Row>
-bool transfer(DcId dst, Rect d, DcId src, Point s, Row&& row)
+bool transfer(DcId dst, Rect d, DcId src, Point s, bool plain, Row&& row)
 {
     std::lock_guard lock(detail::gdi_mutex());
     Target to, from;
@@ -128,6 +128,8 @@ bool transfer(DcId dst, Rect d, DcId src, Point s, Row&& row)
         out.resize(size_t(n));
         for (int y = r.top; y < r.bottom; ++y)
         {
+            if (plain && detail::copy_row(from.view, r.left - dx + sx, y - dy + sy, to.view, r.left, y, n))
+                continue;
             detail::read_row(from.view, r.left - dx + sx, y - dy + sy, n, in.data());
             detail::write_row(to.view, r.left, y, n, row(to.view, r.left, y, n, in.data(), out.data()));
         }
@@ -195,6 +197,20 @@ bool bitmap_info(GdiId bitmap, BitmapInfo& out)
     return true;
 }
 
+void* bitmap_bits(GdiId bitmap, BitsAccess access)
+{
+    std::lock_guard lock(detail::gdi_mutex());
+    GdiObject* o = detail::object(bitmap, GdiKind::bitmap);
+    if (!o || o->bitmap->device)
+        return nullptr;
+    detail::settle_bitmap(bitmap);
+    Bitmap& b = *o->bitmap;
+    detail::sync_memory(b);
+    if (access == BitsAccess::write)
+        b.mirror_current = false;
+    return b.memory.get();
+}
+
 cairo_surface_t* bitmap_surface(GdiId bitmap)
 {
     std::lock_guard lock(detail::gdi_mutex());
@@ -249,7 +265,7 @@ bool set_pixel(DcId dc, Point at, uint32_t color)
 
 bool blit(DcId dst, Rect d, DcId src, Point s)
 {
-    return transfer(dst, d, src, s,
+    return transfer(dst, d, src, s, true,
                     [](const PixelView&, int, int, int, const uint32_t* in, uint32_t*) { return in; });
 }
 
@@ -257,7 +273,7 @@ bool alpha_blend(DcId dst, Rect d, DcId src, Rect s, uint8_t constant_alpha, boo
 {
     if (d.right - d.left != s.right - s.left || d.bottom - d.top != s.bottom - s.top)
         return false;
-    return transfer(dst, d, src, Point{s.left, s.top},
+    return transfer(dst, d, src, Point{s.left, s.top}, false,
                     [&](const PixelView& to, int x, int y, int n, const uint32_t* in, uint32_t* out)
                     {
                         detail::read_row(to, x, y, n, out);

@@ -66,7 +66,8 @@ struct Shadow
 namespace
 {
 
-bool bitmap_view(GdiId id, PixelView& v)
+// The bitmap's own bytes.
+bool memory_view(GdiId id, PixelView& v)
 {
     GdiObject* o = object(id, GdiKind::bitmap);
     if (!o)
@@ -76,10 +77,54 @@ bool bitmap_view(GdiId id, PixelView& v)
     return true;
 }
 
+PixelView mirror_view(Bitmap& b)
+{
+    return PixelView{b.mirror.get(), b.w, b.h, size_t(b.w) * 4, 32, true, true, &b, nullptr};
+}
+
+// The copy a 24-bit DIB is drawn through, brought up to its bytes when they
+// changed; false when there is none (other depths, or no memory for it).
+bool refresh_mirror(Bitmap& b)
+{
+    if (b.bpp != 24 || b.device)
+        return false;
+    if (!b.mirror)
+    {
+        b.mirror = std::shared_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size_t(b.w) * 4 * size_t(b.h)]);
+        if (!b.mirror)
+            return false;
+        b.mirror_current = false;
+    }
+    if (!b.mirror_current)
+    {
+        const PixelView from{b.memory.get(), b.w, b.h, b.stride, b.bpp, b.top_down, false, &b, nullptr};
+        for (int y = 0; y < b.h; ++y)
+            read_row(from, 0, y, b.w, reinterpret_cast<uint32_t*>(b.mirror.get() + size_t(y) * size_t(b.w) * 4));
+        b.mirror_current = true;
+        b.memory_stale = false;
+    }
+    return true;
+}
+
+// The pixels ws draws on: the copy for a 24-bit DIB, else the bytes.
+bool bitmap_view(GdiId id, PixelView& v)
+{
+    GdiObject* o = object(id, GdiKind::bitmap);
+    if (!o)
+        return false;
+    Bitmap& b = *o->bitmap;
+    if (!refresh_mirror(b))
+        return memory_view(id, v);
+    // Whoever asks may draw.
+    b.memory_stale = true;
+    v = mirror_view(b);
+    return true;
+}
+
 void write_back(Shadow& s)
 {
     PixelView v;
-    if (!bitmap_view(s.bitmap, v))
+    if (!memory_view(s.bitmap, v))
         return;
     cairo_surface_flush(s.surface);
     const int w = s.box.right - s.box.left;
@@ -130,7 +175,7 @@ cairo_surface_t* alias(uint8_t* data, cairo_format_t format, int w, int h, size_
 cairo_surface_t* make_shadow(DcRecord& d, DcId dc, const Region& clip, Point& device_origin)
 {
     PixelView v;
-    if (!bitmap_view(d.state.bitmap, v))
+    if (!memory_view(d.state.bitmap, v))
         return nullptr;
     const Rect box = clip.box();
     const int w = box.right - box.left, h = box.bottom - box.top;
@@ -162,6 +207,16 @@ cairo_surface_t* make_shadow(DcRecord& d, DcId dc, const Region& clip, Point& de
 }
 
 } // namespace
+
+void sync_memory(Bitmap& b)
+{
+    if (!b.mirror || !b.mirror_current || !b.memory_stale)
+        return;
+    const PixelView to{b.memory.get(), b.w, b.h, b.stride, b.bpp, b.top_down, false, &b, nullptr};
+    for (int y = 0; y < b.h; ++y)
+        write_row(to, 0, y, b.w, reinterpret_cast<const uint32_t*>(b.mirror.get() + size_t(y) * size_t(b.w) * 4));
+    b.memory_stale = false;
+}
 
 DcRecord* dc_record(DcId dc)
 {
@@ -398,16 +453,18 @@ DcSurface dc_surface(DcId dc)
             cairo_surface_set_user_data(out.target, &detail::kKeepAlive, cairo_surface_reference(v.surface),
                                         detail::release_surface);
     }
-    else if (v.bitmap->device || ((v.bpp == 32 || v.bpp == 1) && v.top_down))
+    else if (v.opaque || ((v.bpp == 32 || v.bpp == 1) && v.top_down))
     {
-        const cairo_format_t format = v.bitmap->device ? CAIRO_FORMAT_RGB24
-                                      : v.bpp == 32    ? CAIRO_FORMAT_ARGB32
-                                                       : CAIRO_FORMAT_A1;
+        const cairo_format_t format = v.opaque       ? CAIRO_FORMAT_RGB24
+                                      : v.bpp == 32 ? CAIRO_FORMAT_ARGB32
+                                                    : CAIRO_FORMAT_A1;
+        const bool mirrored = v.data == v.bitmap->mirror.get();
         out.target = detail::alias(v.data, format, v.w, v.h, v.stride, dc);
         if (out.target)
-            cairo_surface_set_user_data(out.target, &detail::kKeepAlive,
-                                        new std::shared_ptr<uint8_t[]>(v.bitmap->memory),
-                                        detail::release_memory);
+            cairo_surface_set_user_data(
+                out.target, &detail::kKeepAlive,
+                new std::shared_ptr<uint8_t[]>(mirrored ? v.bitmap->mirror : v.bitmap->memory),
+                detail::release_memory);
     }
     else if (d->shadow)
     {

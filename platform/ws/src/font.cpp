@@ -135,6 +135,8 @@ cairo_scaled_font_t* scaled_font(const FontRecord& font)
 
 TextMetrics metrics_of(const FontRecord& font)
 {
+    if (font.metrics)
+        return *font.metrics;
     cairo_scaled_font_t* scaled = scaled_font(font);
     cairo_font_extents_t e;
     cairo_scaled_font_extents(scaled, &e);
@@ -149,6 +151,7 @@ TextMetrics metrics_of(const FontRecord& font)
     cairo_scaled_font_text_extents(scaled, kLetters, &t);
     m.avg_char_width = int(std::lround(t.x_advance / 52));
     cairo_scaled_font_destroy(scaled);
+    font.metrics = m;
     return m;
 }
 

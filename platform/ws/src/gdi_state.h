@@ -34,6 +34,11 @@ struct Bitmap
     std::vector<uint32_t> palette; // 0x00RRGGBB
     bool grey_ramp = false;        // an 8-bit table i -> (i, i, i)
     DcId selected_in = nullptr;
+    // A 24-bit DIB is drawn on through a 32-bit copy that stays with it, so
+    // a paint converts nothing; its own bytes catch up in bitmap_bits.
+    std::shared_ptr<uint8_t[]> mirror; // top-down RGB24 words, w * 4 a row
+    bool mirror_current = false;       // the copy holds the picture
+    bool memory_stale = false;         // the bytes lag the copy
 };
 
 struct FontRecord
@@ -43,6 +48,8 @@ struct FontRecord
     double em = 0;                     // resolved with the face
     std::string family;                // of the match
     bool oblique = false;              // italic asked, upright face matched
+    // Fixed once the face is resolved; asked for on every font selection.
+    mutable std::optional<TextMetrics> metrics;
     ~FontRecord();
 };
 
@@ -138,7 +145,12 @@ bool dc_pixels(DcRecord& d, PixelView& view, Point& device_to_target, Region& cl
 
 // Premultiplied ARGB32 rows; depths below 32 bits read opaque.
 void read_row(const PixelView& v, int x, int y, int n, uint32_t* out);
+// Brings a 24-bit DIB's bytes up to the copy it is drawn through.
+void sync_memory(Bitmap& b);
 void write_row(const PixelView& v, int x, int y, int n, const uint32_t* in);
+// A row from one 32-bit view to another without going through ARGB words
+// (the paint path's copy to the window); false for other depths.
+bool copy_row(const PixelView& from, int fx, int fy, const PixelView& to, int tx, int ty, int n);
 void begin_access(const PixelView& v);
 void end_access(const PixelView& v, bool wrote);
 

@@ -143,6 +143,35 @@ void read_row(const PixelView& v, int x, int y, int n, uint32_t* out)
     }
 }
 
+// Four pixels a step: whole windows go through here on every paint.
+static void set_alpha(uint32_t* dst, const uint32_t* src, int n)
+{
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Quad q;
+        std::memcpy(&q, src + i, sizeof q);
+        q |= 0xFF000000u;
+        std::memcpy(dst + i, &q, sizeof q);
+    }
+    for (; i < n; ++i)
+        dst[i] = src[i] | 0xFF000000u;
+}
+
+bool copy_row(const PixelView& from, int fx, int fy, const PixelView& to, int tx, int ty, int n)
+{
+    if (from.bpp != 32 || to.bpp != 32 || (from.data == to.data && fy == ty))
+        return false;
+    const auto* src = reinterpret_cast<const uint32_t*>(row_of(from, fy)) + fx;
+    auto* dst = reinterpret_cast<uint32_t*>(row_of(to, ty)) + tx;
+    if (from.opaque || to.opaque)
+        set_alpha(dst, src, n);
+    else
+        std::memcpy(dst, src, size_t(n) * 4);
+    return true;
+}
+
 void write_row(const PixelView& v, int x, int y, int n, const uint32_t* in)
 {
     uint8_t* row = row_of(v, y);

@@ -79,12 +79,9 @@ int GetBitmapBitsPerPixel(ws::GdiId bitmap)
     return info.bpp;
 }
 
-void* GetBitmapBits(ws::GdiId bitmap)
+void* GetBitmapBits(ws::GdiId bitmap, ws::BitsAccess access)
 {
-    ws::BitmapInfo info;
-    if (!bitmap || !ws::bitmap_info(bitmap, info))
-        return nullptr;
-    return info.bits;
+    return bitmap ? ws::bitmap_bits(bitmap, access) : nullptr;
 }
 
 } // namespace Morvo::Graphics

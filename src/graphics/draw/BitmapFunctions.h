@@ -2,6 +2,7 @@
 
 #include "core/containers/C2DGeometry.h"
 
+#include "ws/gdi.h"
 #include "ws/types.h"
 
 namespace Morvo::Graphics
@@ -27,7 +28,9 @@ ws::GdiId ConvertTo32Bits(ws::GdiId bitmap);
 
 Core::C2DSize GetBitmapSize(ws::GdiId bitmap);
 int GetBitmapBitsPerPixel(ws::GdiId bitmap);
-void* GetBitmapBits(ws::GdiId bitmap);
+// Up to date with what was drawn; with write, what the caller writes is
+// taken up before the next drawing.
+void* GetBitmapBits(ws::GdiId bitmap, ws::BitsAccess access);
 // Bytes per row of a DIB of that width and depth (rows padded to 4 bytes).
 size_t GetDIBStride(int width, int bitsPerPixel);
 

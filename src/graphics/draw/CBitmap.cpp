@@ -49,12 +49,12 @@ int CBitmap::GetBitsPerPixel() const
 
 const void* CBitmap::GetPixels() const
 {
-    return GetBitmapBits(GetHandle());
+    return GetBitmapBits(GetHandle(), ws::BitsAccess::read);
 }
 
 void* CBitmap::GetPixels()
 {
-    return GetBitmapBits(GetHandle());
+    return GetBitmapBits(GetHandle(), ws::BitsAccess::write);
 }
 
 IDrawSurface* CBitmap::CreateDrawSurface(const Runtime::IDynamicObject* reference) const

@@ -137,7 +137,7 @@ cairo_surface_t* CairoSurfaceForBitmapHandle(ws::GdiId bitmap)
     if (!bitmap || !ws::bitmap_info(bitmap, info))
         return nullptr;
     if (info.bits)
-        return SurfaceOnPixels(info.bits, info.bpp, info.w, info.h);
+        return SurfaceOnPixels(ws::bitmap_bits(bitmap, ws::BitsAccess::write), info.bpp, info.w, info.h);
     return SurfaceOnMemoryDC(bitmap);
 }
 

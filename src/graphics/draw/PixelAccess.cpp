@@ -36,6 +36,7 @@ IRGBPixelAccess* NewPixelAccess(ws::GdiId bitmap)
     ws::BitmapInfo info;
     if (!bitmap || !ws::bitmap_info(bitmap, info) || !info.bits)
         return nullptr;
+    info.bits = ws::bitmap_bits(bitmap, ws::BitsAccess::write);
     switch (info.bpp)
     {
     case 8:

@@ -4,11 +4,14 @@
 #include "graphics/draw/CImage.h"
 #include "graphics/draw/CairoBitmapSurface.h"
 #include "graphics/draw/CairoDrawSurface.h"
+#include "graphics/draw/DeviceContextCairo.h"
+#include "graphics/draw/IAdaptedDrawSurface.h"
 #include "graphics/draw/PixelAccess.h"
 
 #include "ws/gdi.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Morvo::Graphics;
@@ -144,16 +147,15 @@ TEST_F(Bitmaps, TwentyFourBitDIBDrawnThroughAClippedDCKeepsEverythingOutside)
     ws::GdiId previous = ws::select(dc, bitmap.GetHandle());
     ws::intersect_clip(dc, ws::Rect{1, 2, 4, 4});
     {
-        const ws::DcSurface target = ws::dc_surface(dc);
-        ASSERT_NE(target.target, nullptr);
-        cairo_surface_set_device_offset(target.target, target.device_origin.x, target.device_origin.y);
-        std::unique_ptr<IDrawSurface> surface(NewCairoDrawSurface(target.target));
-        cairo_surface_destroy(target.target);
+        std::unique_ptr<IAdaptedDrawSurface> surface(CreateAdaptedSurface(dc));
+        ASSERT_NE(surface, nullptr);
         surface->GetSource()->SetRGB(0, 0, 1);
         surface->Paint();
     }
     ws::select(dc, previous);
     ws::delete_dc(dc);
+    // Drawing reaches the bytes when they are asked for again.
+    ASSERT_EQ(std::as_const(bitmap).GetPixels(), bytes);
 
     const size_t stride = GetDIBStride(6, 24);
     for (int y = 0; y < 5; ++y)
@@ -192,12 +194,12 @@ TEST_F(Bitmaps, CairoSurfacesForBitmaps)
 TEST_F(Bitmaps, ConvertTo32BitsMakesAnOpaqueCopyOfTwentyFourBits)
 {
     ws::GdiId dib24 = CreateDIB(C2DSize(2, 1), 24);
-    auto* bytes = static_cast<uint8_t*>(GetBitmapBits(dib24));
+    auto* bytes = static_cast<uint8_t*>(GetBitmapBits(dib24, ws::BitsAccess::write));
     bytes[3] = 30, bytes[4] = 20, bytes[5] = 10; // pixel 1: B, G, R
     ws::GdiId dib32 = ConvertTo32Bits(dib24);
     ASSERT_NE(dib32, dib24);
     EXPECT_EQ(GetBitmapBitsPerPixel(dib32), 32);
-    const auto* pixels = static_cast<const uint32_t*>(GetBitmapBits(dib32));
+    const auto* pixels = static_cast<const uint32_t*>(GetBitmapBits(dib32, ws::BitsAccess::read));
     EXPECT_EQ(pixels[0], 0xFF000000u);
     EXPECT_EQ(pixels[1], 0xFF0A141Eu);
     ws::GdiId dib8 = CreateDIB(C2DSize(2, 1), 8);

@@ -59,7 +59,7 @@ TEST_F(DIBContext, DirectSurfaceTakesTheViewportOriginAndTheClip)
     const ws::GdiId clip = ws::rect_region(ws::Rect{12, 22, 30, 30});
     ws::select_clip(dc, clip, ws::Combine::copy);
     ws::delete_object(clip);
-    void* bits = GetBitmapBits(bitmap);
+    void* bits = GetBitmapBits(bitmap, ws::BitsAccess::write);
 
     std::unique_ptr<IAdaptedDrawSurface> surface(CreateAdaptedSurface(dc));
     ASSERT_NE(surface, nullptr);
@@ -89,7 +89,7 @@ TEST_F(DIBContext, OtherDepthsGoThroughTheWindowSystemAndReachTheBitmap)
     ASSERT_NE(surface, nullptr);
     // The window system's copy of the DIB, not its memory.
     cairo_surface_t* target = cairo_get_target(CairoContextOf(surface.get()));
-    EXPECT_NE(cairo_image_surface_get_data(target), GetBitmapBits(bitmap));
+    EXPECT_NE(cairo_image_surface_get_data(target), GetBitmapBits(bitmap, ws::BitsAccess::read));
     FillRed(*surface, C2DRectangle(0, 0, 3, 2));
     surface->ReleaseDeviceContext();
     surface.reset();

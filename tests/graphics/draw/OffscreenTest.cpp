@@ -84,7 +84,7 @@ TEST_F(Offscreen, DeviceBufferIsDrawnAndBlittedAtAnOffset)
 TEST_F(Offscreen, AlphaBlendOfTwentyFourBitsUsesTheConstantAlphaOnly)
 {
     ws::GdiId white = CreateDIB(C2DSize(2, 2), 24);
-    auto* bytes = static_cast<uint8_t*>(GetBitmapBits(white));
+    auto* bytes = static_cast<uint8_t*>(GetBitmapBits(white, ws::BitsAccess::write));
     std::fill(bytes, bytes + GetDIBStride(2, 24) * 2, uint8_t(255));
     Canvas canvas(2, 2);
     AlphaBlendBitmap(canvas.dc, white, C2DPoint(0, 0), C2DPoint(0, 0), C2DSize(2, 2), 128);

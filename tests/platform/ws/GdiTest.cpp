@@ -85,7 +85,8 @@ TEST_F(Gdi, ClippedDrawingInA24BitDibBlitsToTheWindow)
     Canvas& c = MakeCanvas(20, -20, 24);
     EXPECT_EQ(ws::intersect_clip(c.dc, {5, 5, 10, 10}), ws::region_type::simple);
     PaintThroughSurface(c.dc, 1, 0, 0);
-    // Written back: red bytes (B, G, R) inside the clip only.
+    // The bits catch up when asked for: red bytes (B, G, R) inside the clip only.
+    ASSERT_EQ(ws::bitmap_bits(c.bitmap, ws::BitsAccess::read), c.bits);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
         {
@@ -144,6 +145,28 @@ TEST_F(Gdi, ShadowIsWrittenBackWhenWsTouchesTheDcFirst)
     cairo_surface_destroy(s.target);
 }
 
+TEST_F(Gdi, TwentyFourBitBitsAndDrawingMeetThroughBitmapBits)
+{
+    Canvas& c = MakeCanvas(3, 2, 24); // bottom-up: row y = 1 comes first
+    PaintThroughSurface(c.dc, 0, 1, 0);
+    auto* bits = static_cast<uint8_t*>(ws::bitmap_bits(c.bitmap, ws::BitsAccess::write));
+    ASSERT_EQ(bits, c.bits);
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[1], 255);
+    EXPECT_EQ(bits[2], 0);
+    bits[2] = 255; // pixel (0, 1) turns yellow
+    EXPECT_EQ(ws::get_pixel(c.dc, {0, 1}), ws::rgb(255, 255, 0));
+    EXPECT_EQ(ws::get_pixel(c.dc, {0, 0}), ws::rgb(0, 255, 0));
+    // Drawing after a read leaves the bits behind until they are asked for again.
+    ws::bitmap_bits(c.bitmap, ws::BitsAccess::read);
+    PaintThroughSurface(c.dc, 0, 0, 1);
+    EXPECT_EQ(bits[2], 255);
+    ws::bitmap_bits(c.bitmap, ws::BitsAccess::read);
+    EXPECT_EQ(bits[0], 255);
+    EXPECT_EQ(bits[2], 0);
+    EXPECT_EQ(ws::bitmap_bits(nullptr, ws::BitsAccess::read), nullptr);
+}
+
 TEST_F(Gdi, TwentyFourBitRowsConvertExactlyAtAnyOffsetAndWidth)
 {
     // Spans that start anywhere in a group of four pixels and end anywhere
@@ -168,6 +191,7 @@ TEST_F(Gdi, TwentyFourBitRowsConvertExactlyAtAnyOffsetAndWidth)
         Canvas& back = MakeCanvas(16, -1, 24);
         std::memset(back.bits, 0xEE, 48);
         ASSERT_TRUE(ws::blit(back.dc, {span.x, 0, span.x + span.n, 1}, words.dc, {0, 0}));
+        ws::bitmap_bits(back.bitmap, ws::BitsAccess::read);
         for (int i = 0; i < 48; ++i)
         {
             const bool inside = i >= span.x * 3 && i < (span.x + span.n) * 3;

@@ -118,7 +118,18 @@ struct BitmapInfo
 GdiId create_dib(int w, int h, int bpp, const uint32_t* palette, void** bits);
 // 32-bit pixels whose memory is not reported; opaque like a display.
 GdiId create_device_bitmap(DcId dc, int w, int h);
+// bits is where the pixels live; before a program touches a DIB's bits
+// after drawing on it, it asks bitmap_bits, as ws may draw on a copy.
 bool bitmap_info(GdiId bitmap, BitmapInfo& out);
+// A DIB's bits, up to date with everything drawn on it (null for device
+// bitmaps). With write, ws takes up what the program writes there before
+// it next draws.
+enum class BitsAccess
+{
+    read,
+    write,
+};
+void* bitmap_bits(GdiId bitmap, BitsAccess access);
 // A new surface on the pixels (ARGB32 for a 32-bit DIB, RGB24 for a device
 // bitmap), null for other kinds. The caller destroys it; it keeps the
 // pixel memory alive.

@@ -19,6 +19,9 @@ namespace Morvo::Audio::Plugin
 class IAudioPlugin : public virtual Serialization::ISerializable
 {
 public:
+    // Under which a hosted plug-in's property value hands it out.
+    static constexpr const char* TypeId = "{E900AD5C-B0A3-480f-A963-328411029EE6}";
+
     // Never null while the plug-in exists.
     virtual const DSP::IConstFilterProductInfo& GetInfo() const = 0;
     virtual IAudioProcessor* GetProcessor() = 0;

@@ -438,6 +438,7 @@ void CAudioPluginInternalsBase::ReadInputs(const IReadDataStream& stream, int ve
     if (!ReadBody(stream, "inputStrings", readStrings) && !stream.IsIncremental())
         readStrings(CMemDataObject());
     CCustomPropertyValuePostCreateCallback callback(m_model ? m_model->GetMetadata() : nullptr,
+                                                    m_model ? m_model->GetPreferences() : nullptr,
                                                     GetAudioInitSettings());
     auto curves = [&](const IReadDataStream& in)
     {

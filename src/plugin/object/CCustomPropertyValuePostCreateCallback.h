@@ -13,16 +13,18 @@ namespace Morvo::Audio::Plugin
 {
 
 // Runs on every custom value the state reader creates: the value is
-// connected to the plug-in model's metadata (when there is one) and told the
-// plug-in's rate (when it differs) and audio set-up. Connect gives the
-// description of the element being read.
+// connected to the plug-in model's metadata and preferences (when there are
+// any) and told the plug-in's rate (when it differs) and audio set-up
+// (ConnectPropertyValue). Connect gives the description of the element
+// being read.
 class CCustomPropertyValuePostCreateCallback
     : public virtual Core::TIConnect<const DataModel::Objects::IConstCustomPropertyInfo>
 {
 public:
     CCustomPropertyValuePostCreateCallback(Runtime::IDynamicObject* metadata,
+                                           Runtime::IDynamicObject* preferences,
                                            const AudioInitSettings& settings)
-        : m_metadata(metadata), m_settings(settings)
+        : m_metadata(metadata), m_preferences(preferences), m_settings(settings)
     {
     }
 
@@ -32,10 +34,12 @@ public:
 
     const DataModel::Objects::IConstCustomPropertyInfo* GetInfo() const { return m_info; }
     Runtime::IDynamicObject* GetMetadata() const { return m_metadata; }
+    Runtime::IDynamicObject* GetPreferences() const { return m_preferences; }
     const AudioInitSettings& GetSettings() const { return m_settings; }
 
 private:
     Runtime::IDynamicObject* m_metadata;
+    Runtime::IDynamicObject* m_preferences;
     AudioInitSettings m_settings;
     const DataModel::Objects::IConstCustomPropertyInfo* m_info = nullptr;
 };

@@ -5,6 +5,11 @@ namespace Morvo::Runtime
 class IDynamicObject;
 }
 
+namespace Morvo::Audio::DSP
+{
+class IProcessInfo;
+}
+
 namespace Morvo::Audio::Plugin
 {
 
@@ -12,15 +17,18 @@ namespace Morvo::Audio::Plugin
 // type id); the plug-in object and the state reader use them.
 
 // The plug-in's audio set-up as handed to custom values that process audio
-// themselves (hosted plug-ins).
+// themselves (hosted plug-ins). A channel count of -1 leaves it unspecified,
+// a bus count of 0 allows any.
 struct AudioInitSettings
 {
     double sampleRate = 0.0;
     int maxBlockSize = 0;
-    int inputsCount = 0;
-    int outputsCount = 0;
+    int inputsCount = -1;
+    int outputsCount = -1;
     int inputBusesCount = 0;
     int outputBusesCount = 0;
+
+    bool operator==(const AudioInitSettings&) const = default;
 };
 
 // A custom value told the plug-in's audio set-up.
@@ -60,6 +68,18 @@ public:
     virtual void ConnectPreferences(Runtime::IDynamicObject* preferences) = 0;
     virtual void DisconnectPreferences() = 0;
     virtual ~IPreferencesConnect() = default;
+};
+
+// A model object (found in the metadata under "AudioInitConfig") that
+// adapts the set-up handed to a hosted plug-in to that plug-in's processing
+// layout. Model objects offer it as a pointer to itself under the type id.
+class IAudioInitConfig
+{
+public:
+    static constexpr const char* TypeId = "{A0BE585B-1E48-4115-926B-735420DD2024}";
+    virtual AudioInitSettings Configure(const DSP::IProcessInfo& processInfo,
+                                        const AudioInitSettings& settings) const = 0;
+    virtual ~IAudioInitConfig() = default;
 };
 
 } // namespace Morvo::Audio::Plugin

@@ -47,6 +47,10 @@ public:
     // What custom values read of the model (IMetadataConnect); null without
     // a model to read. Valid while the model stays loaded.
     virtual Runtime::IDynamicObject* GetMetadata() { return nullptr; }
+    // What custom values read as preferences (IPreferencesConnect): the
+    // named objects of the global model, through cross-thread proxies; null
+    // without a global model. Valid while the model stays loaded.
+    virtual Runtime::IDynamicObject* GetPreferences() { return nullptr; }
     virtual ~IAudioPluginModel() = default;
 };
 

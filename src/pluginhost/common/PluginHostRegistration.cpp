@@ -1,2 +1,11 @@
 // The dynamic classes of the plug-in host, registered while the program
 // loads; the subsystem library is linked whole so this file is kept.
+
+#include "core/runtime/TObjectFactory.h"
+#include "pluginhost/common/CMIDIRoutingTable.h"
+#include "pluginhost/common/CParamsMappingTable.h"
+
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::PluginHost::CMIDIRoutingTable,
+                                               Morvo::DataModel::Objects::IDynamicPropertyValue>;
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::PluginHost::CParamsMappingTable,
+                                               Morvo::DataModel::Objects::IDynamicPropertyValue>;

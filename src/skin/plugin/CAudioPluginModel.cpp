@@ -10,6 +10,7 @@
 #include "plugin/object/IPluginGUIConnections.h"
 #include "plugin/settings/IAudioPluginDataPath.h"
 #include "skin/loading/LoadSkinIntoModel.h"
+#include "skin/model/CAppNamedObjectsMTProxyFactory.h"
 #include "skin/model/CSkinModel.h"
 #include "skin/plugin/CGlobalModelAutoLoadSaveUtility.h"
 #include "skin/plugin/CSharedModelTable.h"
@@ -58,7 +59,9 @@ CAudioPluginModel::CAudioPluginModel()
     : m_onStateChanged(this, &CAudioPluginModel::FireStateChanged),
       m_onFlaggedStateChanged(this, &CAudioPluginModel::FireFlaggedStateChanged),
       m_onEnabledChanged(this, &CAudioPluginModel::FireEnabledChanged),
-      m_metadata([this](const char* name, const char* typeId) { return FindMetadataObject(name, typeId); })
+      m_metadata([this](const char* name, const char* typeId) { return FindMetadataObject(name, typeId); }),
+      m_preferences([this](const char* name, const char* typeId)
+                    { return CreatePreferencesObject(name, typeId); })
 {
 }
 
@@ -128,6 +131,13 @@ void CAudioPluginModel::SetConnections(IPluginGUIConnections* connections)
 Runtime::IDynamicObject* CAudioPluginModel::GetMetadata()
 {
     return m_mainModel ? &m_metadata : nullptr;
+}
+
+Runtime::IDynamicObject* CAudioPluginModel::GetPreferences()
+{
+    if (!m_globalModel)
+        return nullptr;
+    return &m_preferences;
 }
 
 bool CAudioPluginModel::IsEnabled() const
@@ -350,6 +360,17 @@ Runtime::IDynamicObject* CAudioPluginModel::FindMetadataObject(const char* name,
             result = view;
         });
     return result;
+}
+
+Runtime::IDynamicObject* CAudioPluginModel::CreatePreferencesObject(const char* name, const char* typeId)
+{
+    AppEngine::CSkinModel* global = m_globalModel;
+    if (!global)
+        return nullptr;
+    // Readers of preferences live on other threads and take the values over
+    // when they read them.
+    AppEngine::CAppNamedObjectsMTProxyFactory factory(global, nullptr);
+    return factory.CreateObject(name, typeId);
 }
 
 } // namespace Morvo::Audio::Plugin

@@ -55,6 +55,8 @@ public:
     // unloads them in the reverse order.
     void SetConnections(IPluginGUIConnections* connections) override;
     Runtime::IDynamicObject* GetMetadata() override;
+    // Pull-mode proxies of the global model's named objects.
+    Runtime::IDynamicObject* GetPreferences() override;
 
     // True without a main model.
     bool IsEnabled() const override;
@@ -88,6 +90,7 @@ private:
     void UnloadGlobalModel();
     const char* GetMainModelName() const;
     Runtime::IDynamicObject* FindMetadataObject(const char* name, const char* typeId);
+    Runtime::IDynamicObject* CreatePreferencesObject(const char* name, const char* typeId);
 
     void FireStateChanged() { m_stateChanged.Notify(); }
     void FireFlaggedStateChanged() { m_flaggedStateChanged.Notify(); }
@@ -110,6 +113,7 @@ private:
     Core::TCommand<CAudioPluginModel> m_onFlaggedStateChanged;
     Core::TCommand<CAudioPluginModel> m_onEnabledChanged;
     CPluginModelMetadata m_metadata;
+    CPluginModelMetadata m_preferences;
 };
 
 } // namespace Morvo::Audio::Plugin

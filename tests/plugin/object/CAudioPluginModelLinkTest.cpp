@@ -18,7 +18,7 @@ namespace
 {
 
 // A model that records how the plug-in object enables it around a state
-// read and hands out one metadata object.
+// read and hands out one metadata and one preferences object.
 class CRecordingModel : public virtual Audio::Plugin::IAudioPluginModel,
                         public virtual Core::IEnable,
                         public virtual Serialization::ISerializable
@@ -32,6 +32,7 @@ public:
     AppEngine::ISkinModel* GetGlobalModel() override { return nullptr; }
     void SetConnections(Audio::Plugin::IPluginGUIConnections*) override {}
     Runtime::IDynamicObject* GetMetadata() override { return &metadata; }
+    Runtime::IDynamicObject* GetPreferences() override { return &preferences; }
 
     bool IsEnabled() const override { return enabled; }
     Core::IEventProvider& GetEnabledChangedEvent() override { return changed; }
@@ -50,6 +51,7 @@ public:
     bool enabled = true;
     std::vector<std::string> events;
     Runtime::CDynamicObject metadata;
+    Runtime::CDynamicObject preferences;
     Core::CEventProvider changed;
 };
 
@@ -104,7 +106,7 @@ TEST(CAudioPluginModelLinkTest, TheModelIsDisabledForTheWholeStateRead)
     EXPECT_TRUE(model.IsEnabled());
 }
 
-TEST(CAudioPluginModelLinkTest, CustomValuesReadFromAStateGetTheModelsMetadata)
+TEST(CAudioPluginModelLinkTest, CustomValuesReadFromAStateGetTheModelsMetadataAndPreferences)
 {
     for (bool withModel : {false, true})
     {
@@ -119,5 +121,6 @@ TEST(CAudioPluginModelLinkTest, CustomValuesReadFromAStateGetTheModelsMetadata)
         const auto* value = dynamic_cast<const PluginTests::CRateValue*>(custom.get());
         ASSERT_NE(value, nullptr);
         EXPECT_EQ(value->metadata, withModel ? &lastModel->metadata : nullptr) << withModel;
+        EXPECT_EQ(value->preferences, withModel ? &lastModel->preferences : nullptr) << withModel;
     }
 }

@@ -31,7 +31,8 @@ namespace PluginTests
 class CRateValue : public virtual Morvo::DataModel::Objects::IDynamicPropertyValue,
                    public virtual Morvo::Audio::Plugin::ISampleRate,
                    public virtual Morvo::Audio::Plugin::IAudioInit,
-                   public virtual Morvo::Audio::Plugin::IMetadataConnect
+                   public virtual Morvo::Audio::Plugin::IMetadataConnect,
+                   public virtual Morvo::Audio::Plugin::IPreferencesConnect
 {
 public:
     const Morvo::Runtime::IDynamicObject* GetInterface(const char* typeId) const override
@@ -41,8 +42,10 @@ public:
     Morvo::Runtime::IDynamicObject* GetInterface(const char* typeId) override
     {
         const std::string id = typeId ? typeId : "";
-        return id == ISampleRate::TypeId || id == IAudioInit::TypeId || id == IMetadataConnect::TypeId ? this
-                                                                                                       : nullptr;
+        return id == ISampleRate::TypeId || id == IAudioInit::TypeId || id == IMetadataConnect::TypeId ||
+                       id == IPreferencesConnect::TypeId
+                   ? this
+                   : nullptr;
     }
     const char* GetTypeId() const override { return "{TEST-RATE-VALUE}"; }
     bool SerializeTo(Morvo::Serialization::IWriteDataStream&) const override { return true; }
@@ -64,11 +67,14 @@ public:
 
     void ConnectMetadata(Morvo::Runtime::IDynamicObject* given) override { metadata = given; }
     void DisconnectMetadata() override { metadata = nullptr; }
+    void ConnectPreferences(Morvo::Runtime::IDynamicObject* given) override { preferences = given; }
+    void DisconnectPreferences() override { preferences = nullptr; }
 
     double rate = 0.0;
     Morvo::Audio::Plugin::AudioInitSettings settings;
     int inits = 0;
     Morvo::Runtime::IDynamicObject* metadata = nullptr;
+    Morvo::Runtime::IDynamicObject* preferences = nullptr;
 };
 
 using HostInputs = Morvo::CoreUtilities::TDynamicCollection<

@@ -249,6 +249,28 @@ TEST_F(MainModelTest, MetadataAnswersTheAudioInitConfigOfTheMainModel)
     EXPECT_EQ(model.GetMetadata(), nullptr);
 }
 
+TEST_F(CAudioPluginModelTest, PreferencesProxyTheGlobalModelsNamedObjects)
+{
+    CAudioPluginModel model;
+    EXPECT_EQ(model.GetPreferences(), nullptr);
+    WriteModel("global.model",
+               "<MODEL id=\"Prefs\"><PARAM id=\"size\" max=\"10\" persistent=\"true\"/></MODEL>");
+    model.SetConnections(&connections);
+    ASSERT_NE(model.GetPreferences(), nullptr);
+    auto* factory =
+        reinterpret_cast<Morvo::Runtime::INamedObjectsFactory*>(model.GetPreferences()->GetInterface(
+            Morvo::Runtime::TTypeTexts<Morvo::Runtime::INamedObjectsFactory>::Id));
+    ASSERT_NE(factory, nullptr);
+    const char* paramId = Morvo::Runtime::TTypeTexts<Morvo::DataModel::IConstCaptureParam>::Id;
+    EXPECT_EQ(factory->CreateObject("missing", paramId), nullptr);
+    const std::unique_ptr<Morvo::Runtime::IDynamicObject> proxy(factory->CreateObject("size", paramId));
+    ASSERT_NE(proxy, nullptr);
+    auto* size = reinterpret_cast<Morvo::DataModel::IConstCaptureParam*>(proxy->GetInterface(paramId));
+    ASSERT_NE(size, nullptr);
+    Set(model.GetGlobalModel(), "size", 4.0);
+    EXPECT_DOUBLE_EQ(size->GetValue(), 4.0);
+}
+
 TEST_F(CAudioPluginModelTest, ModelsWithErrorsAreAbsentAndTheStateWriteStillSucceeds)
 {
     WriteModel("model.model", "<MODEL><PARAM id=\"drive\"");

@@ -1,0 +1,56 @@
+#include "pluginhost/vst3/host/FUID.h"
+
+#include "core/strings/CCharString.h"
+
+#include <cstring>
+
+namespace Morvo::Audio::VST3Host
+{
+
+namespace
+{
+
+int FUIDDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void FUID::ToString(Core::CCharString& text) const
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char buffer[33];
+    for (int i = 0; i < 16; ++i)
+    {
+        buffer[2 * i] = kDigits[m_id.bytes[i] >> 4];
+        buffer[2 * i + 1] = kDigits[m_id.bytes[i] & 0xF];
+    }
+    buffer[32] = 0;
+    text.Assign(buffer, false);
+}
+
+bool FUID::FromString(const char* text)
+{
+    if (text == nullptr || std::strlen(text) != 32)
+        return false;
+    ABI::TUID id{};
+    for (int i = 0; i < 16; ++i)
+    {
+        const int high = FUIDDigitValue(text[2 * i]);
+        const int low = FUIDDigitValue(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        id.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    m_id = id;
+    return true;
+}
+
+} // namespace Morvo::Audio::VST3Host

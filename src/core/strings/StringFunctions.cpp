@@ -76,6 +76,17 @@ int ReverseFindChar(const char* text, char c, int position)
     return -1;
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 int ParseInt(const char* text, int* value, int base)
 {
     if (!text)

@@ -27,6 +27,8 @@ int ReverseFindChar(const char* text, char c, int position);
 // stored for null text. Integers saturate at the int range.
 int ParseInt(const char* text, int* value, int base);
 int ParseDouble(const char* text, double* value);
+// 0..15 for a hexadecimal digit of either case, else -1.
+int HexDigitValue(char c);
 
 // In-place case changes of ASCII letters; nothing for null.
 void CapitalizeFirst(char* text);

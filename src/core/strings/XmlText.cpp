@@ -1,5 +1,7 @@
 #include "core/strings/XmlText.h"
 
+#include "core/strings/StringFunctions.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,17 +21,6 @@ const CNamedReference kNamedReferences[] = {
     {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
 };
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int DecimalValue(char c)
 {
     return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -41,7 +32,7 @@ size_t HexReferenceLength(const char* text)
     if (text[0] != '&' || text[1] != '#' || text[2] != 'x')
         return 0;
     size_t i = 3;
-    while (HexValue(text[i]) >= 0)
+    while (HexDigitValue(text[i]) >= 0)
         ++i;
     return i > 3 && text[i] == ';' ? i + 1 : 0;
 }
@@ -135,7 +126,7 @@ const char* DecodeXmlReference(const char* position, char* character, int* count
         unsigned value = 0;
         for (const char* at = digits; at < end; ++at)
         {
-            const int digit = hex ? HexValue(*at) : DecimalValue(*at);
+            const int digit = hex ? HexDigitValue(*at) : DecimalValue(*at);
             if (digit < 0)
                 return nullptr;
             value = (value * (hex ? 16 : 10) + static_cast<unsigned>(digit)) & 0xFF;

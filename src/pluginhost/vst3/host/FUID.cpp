@@ -1,27 +1,12 @@
 #include "pluginhost/vst3/host/FUID.h"
 
 #include "core/strings/CCharString.h"
+#include "core/strings/StringFunctions.h"
 
 #include <cstring>
 
 namespace Morvo::Audio::VST3Host
 {
-
-namespace
-{
-
-int FUIDDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 void FUID::ToString(Core::CCharString& text) const
 {
@@ -43,8 +28,8 @@ bool FUID::FromString(const char* text)
     ABI::TUID id{};
     for (int i = 0; i < 16; ++i)
     {
-        const int high = FUIDDigitValue(text[2 * i]);
-        const int low = FUIDDigitValue(text[2 * i + 1]);
+        const int high = CoreUtilities::HexDigitValue(text[2 * i]);
+        const int low = CoreUtilities::HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         id.bytes[i] = static_cast<std::uint8_t>(high * 16 + low);

@@ -64,6 +64,11 @@ protected:
         return TVST3Ptr<ABI::IEditController>::Adopt(static_cast<ABI::IEditController*>(object));
     }
 
+    ABI::tresult CreateInstance(const ABI::TUID& classId, const ABI::TUID& interfaceId, void** object)
+    {
+        return m_factory->createInstance(classId, interfaceId, object);
+    }
+
     static TestModule::TestParameter Param(ABI::ParamID id, bool automatable = true)
     {
         TestModule::TestParameter parameter;

@@ -182,6 +182,31 @@ ABI::tresult TestController::setKnobMode(ABI::int32)
     return ABI::kResultOk;
 }
 
+ABI::tresult TestController::queryInterface(const ABI::TUID& interfaceId, void** object)
+{
+    if (interfaceId == ABI::IMidiMapping::iid && !State().component.offerMidiMapping && object != nullptr)
+    {
+        *object = nullptr;
+        return ABI::kNoInterface;
+    }
+    return TVST3Object::queryInterface(interfaceId, object);
+}
+
+ABI::tresult TestController::getMidiControllerAssignment(ABI::int32 busIndex, ABI::int16 channel,
+                                                         ABI::int16 controller, ABI::ParamID& id)
+{
+    for (const TestMidiAssignment& assignment : State().component.midiAssignments)
+    {
+        if (assignment.bus == busIndex && assignment.channel == channel &&
+            assignment.controller == controller)
+        {
+            id = assignment.id;
+            return ABI::kResultOk;
+        }
+    }
+    return ABI::kResultFalse;
+}
+
 const ParameterSetup* TestController::Find(ABI::ParamID id, int* index) const
 {
     for (size_t i = 0; i < m_parameters.size(); ++i)

@@ -10,7 +10,8 @@ namespace Morvo::Audio::VST3Host::TestModule
 {
 
 // An edit controller over the parameters configured when it was created.
-class TestController : public TVST3Object<ABI::IEditController, ABI::IEditController2>, private LiveObject
+class TestController : public TVST3Object<ABI::IEditController, ABI::IEditController2, ABI::IMidiMapping>,
+                       private LiveObject
 {
 public:
     TestController();
@@ -35,6 +36,11 @@ public:
     ABI::IPlugView* createView(ABI::FIDString name) override;
 
     ABI::tresult setKnobMode(ABI::int32 mode) override;
+
+    // IMidiMapping only while the component setup offers it.
+    ABI::tresult queryInterface(const ABI::TUID& interfaceId, void** object) override;
+    ABI::tresult getMidiControllerAssignment(ABI::int32 busIndex, ABI::int16 channel, ABI::int16 controller,
+                                             ABI::ParamID& id) override;
 
     ABI::IComponentHandler* GetHandler() const { return m_handler.Get(); }
 

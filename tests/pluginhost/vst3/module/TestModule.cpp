@@ -1,5 +1,6 @@
 // A VST 3 module for the host's tests: exports, factory and the hooks
 // through which the tests configure and watch it.
+#include "TestComponent.h"
 #include "TestController.h"
 #include "TestModuleHooks.h"
 #include "TestModuleState.h"
@@ -42,27 +43,27 @@ public:
         return ABI::kResultOk;
     }
 
-    ABI::int32 countClasses() override { return 1; }
+    ABI::int32 countClasses() override { return 2; }
 
     ABI::tresult getClassInfo(ABI::int32 index, ABI::PClassInfo* info) override
     {
-        if (index != 0 || info == nullptr)
+        if (index < 0 || index > 1 || info == nullptr)
             return ABI::kInvalidArgument;
         *info = {};
-        info->cid = kControllerClassId;
-        CopyName(info->category, ABI::kComponentControllerClass);
-        CopyName(info->name, "Test Controller");
+        info->cid = index == 0 ? kControllerClassId : kComponentClassId;
+        CopyName(info->category, index == 0 ? ABI::kComponentControllerClass : ABI::kAudioModuleClass);
+        CopyName(info->name, index == 0 ? "Test Controller" : "Test Component");
         return ABI::kResultOk;
     }
 
     ABI::tresult getClassInfo2(ABI::int32 index, ABI::PClassInfo2* info) override
     {
-        if (index != 0 || info == nullptr)
+        if (index < 0 || index > 1 || info == nullptr)
             return ABI::kInvalidArgument;
         *info = {};
-        info->cid = kControllerClassId;
-        CopyName(info->category, ABI::kComponentControllerClass);
-        CopyName(info->name, "Test Controller");
+        info->cid = index == 0 ? kControllerClassId : kComponentClassId;
+        CopyName(info->category, index == 0 ? ABI::kComponentControllerClass : ABI::kAudioModuleClass);
+        CopyName(info->name, index == 0 ? "Test Controller" : "Test Component");
         CopyName(info->vendor, "Test Vendor");
         return ABI::kResultOk;
     }
@@ -73,11 +74,15 @@ public:
         if (object == nullptr)
             return ABI::kInvalidArgument;
         *object = nullptr;
-        if (!(classId == kControllerClassId))
+        ABI::FUnknown* instance = nullptr;
+        if (classId == kControllerClassId)
+            instance = static_cast<ABI::IEditController*>(new TestController);
+        else if (classId == kComponentClassId)
+            instance = static_cast<ABI::IComponent*>(new TestComponent);
+        else
             return ABI::kResultFalse;
-        auto* controller = new TestController;
-        const ABI::tresult result = controller->queryInterface(interfaceId, object);
-        controller->release();
+        const ABI::tresult result = instance->queryInterface(interfaceId, object);
+        instance->release();
         return result;
     }
 
@@ -97,6 +102,8 @@ public:
         state.viewRect = {};
         state.getSizeFails = false;
         state.calls.clear();
+        state.component = ComponentSetup();
+        state.record.Clear();
     }
 
     void AddParameter(const TestParameter& parameter) override
@@ -150,6 +157,9 @@ public:
     }
 
     int GetLiveObjects() const override { return State().liveObjects.load(); }
+
+    ComponentSetup& Component() override { return State().component; }
+    ComponentRecord& Record() override { return State().record; }
 
 private:
     static ABI::IComponentHandler* Handler()

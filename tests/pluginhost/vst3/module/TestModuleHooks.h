@@ -1,7 +1,13 @@
 #pragma once
 
+#include "pluginhost/vst3/abi/IAudioProcessor.h"
 #include "pluginhost/vst3/abi/IEditController.h"
+#include "pluginhost/vst3/abi/IEventList.h"
 #include "pluginhost/vst3/abi/IPlugView.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
 
 // The test module's configuration and records, reached by the tests through
 // the module's "TestModuleHooks" export. A controller copies the parameter
@@ -11,6 +17,7 @@ namespace Morvo::Audio::VST3Host::TestModule
 {
 
 inline constexpr ABI::TUID kControllerClassId = ABI::MakeTUID(0x7E570000, 0x00000000, 0x00000000, 0x0000C001);
+inline constexpr ABI::TUID kComponentClassId = ABI::MakeTUID(0x7E570000, 0x00000000, 0x00000000, 0x0000C002);
 inline constexpr const char* kHooksProcName = "TestModuleHooks";
 
 struct TestParameter
@@ -34,10 +41,97 @@ struct TestParameter
     bool unterminatedText = false;
 };
 
+struct TestBus
+{
+    int channels = 2;
+    bool defaultActive = true;
+    std::u16string name = u"Main";
+};
+
+struct TestMidiAssignment
+{
+    ABI::int32 bus = 0;
+    ABI::int16 channel = 0;
+    ABI::int16 controller = 0;
+    ABI::ParamID id = 0;
+};
+
+// What a component created next is made of. Shared with the tests across
+// the module boundary: both sides are built by the same compiler.
+struct ComponentSetup
+{
+    std::vector<TestBus> inputs{TestBus{}};
+    std::vector<TestBus> outputs{TestBus{}};
+    int eventInputs = 0;
+    int eventOutputs = 0;
+    // setBusArrangements accepts exactly these (input busses, then output
+    // busses), or anything with acceptAll; otherwise it refuses.
+    std::vector<std::vector<ABI::SpeakerArrangement>> accepted;
+    bool acceptAll = false;
+    ABI::uint32 latency = 0;
+    ABI::uint32 tail = 0;
+    // Output channel c = gain x input channel c (0 without one), channels
+    // counted over all busses.
+    float gain = 1.0f;
+    // Sent by every call with samples.
+    std::vector<ABI::Event> outputEvents;
+    // Every call is kept in the record (allocates).
+    bool recordCalls = true;
+    // The controller answers IMidiMapping with these.
+    bool offerMidiMapping = true;
+    std::vector<TestMidiAssignment> midiAssignments;
+};
+
+struct TestPoint
+{
+    ABI::ParamID id;
+    ABI::int32 offset;
+    double value;
+};
+
+struct ProcessCall
+{
+    int samples = 0;
+    bool hadParameterChanges = false;
+    std::vector<TestPoint> points;
+    std::vector<ABI::Event> events;
+    ABI::ProcessContext context{};
+};
+
+// What components did, written by the component under the host's locks.
+struct ComponentRecord
+{
+    std::vector<ProcessCall> calls;
+    std::atomic<int> processCalls{0};
+    // Set when process was entered while running on another call.
+    std::atomic<bool> overlapped{false};
+    int arrangementCalls = 0;
+    std::vector<ABI::SpeakerArrangement> lastArrangements;
+    ABI::ProcessSetup setup{};
+    bool processing = false;
+    bool active = false;
+    std::vector<bool> activeInputs;
+    std::vector<bool> activeOutputs;
+
+    void Clear()
+    {
+        calls.clear();
+        processCalls = 0;
+        overlapped = false;
+        arrangementCalls = 0;
+        lastArrangements.clear();
+        setup = {};
+        processing = active = false;
+        activeInputs.clear();
+        activeOutputs.clear();
+    }
+};
+
 class ITestModuleHooks
 {
 public:
-    // Back to no parameters, an accepting view of (0, 0)-(0, 0), an empty log.
+    // Back to no parameters, an accepting view of (0, 0)-(0, 0), a default
+    // component setup, empty logs and records.
     virtual void Reset() = 0;
     virtual void AddParameter(const TestParameter& parameter) = 0;
     // What getParameterCount answers instead of the number added.
@@ -63,8 +157,11 @@ public:
     virtual void* GetAttachedParent() const = 0;
     virtual ABI::IPlugFrame* GetFrame() const = 0;
 
-    // Module objects alive: factories, controllers, views.
+    // Module objects alive: factories, components, controllers, views.
     virtual int GetLiveObjects() const = 0;
+
+    virtual ComponentSetup& Component() = 0;
+    virtual ComponentRecord& Record() = 0;
 
 protected:
     ~ITestModuleHooks() = default;

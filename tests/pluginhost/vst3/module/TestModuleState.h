@@ -3,6 +3,7 @@
 #include "TestModuleHooks.h"
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,15 @@ struct TestModuleState
     TestController* lastController = nullptr;
     TestView* lastView = nullptr;
     std::atomic<int> liveObjects{0};
+    ComponentSetup component;
+    ComponentRecord record;
+    std::mutex logLock;
 
-    void Log(const char* operation) { calls.emplace_back(operation); }
+    void Log(const char* operation)
+    {
+        std::lock_guard<std::mutex> lock(logLock);
+        calls.emplace_back(operation);
+    }
 };
 
 TestModuleState& State();

@@ -8,6 +8,7 @@
 #include "ProcessCommand.h"
 #include "StateCommand.h"
 #include "ValidateCommand.h"
+#include "Vst2Command.h"
 
 #include <ostream>
 
@@ -47,6 +48,11 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "  preset save OUT.preset [--set \"Name=value\"]...\n"
                            "      Writes a preset file of the plug-in with the given values, the rest at\n"
                            "      their defaults.\n"
+                           "\n"
+                           "  vst2 PATH [--id N]\n"
+                           "  vst2 PATH process INPUT OUTPUT [--set \"INDEX=VALUE\"]... [--state F]\n"
+                           "       [--save-state F] [--block N]\n"
+                           "      Describes a VST 2 plug-in module, or renders INPUT through it.\n"
                            "\n"
                            "  --help  this text; \"vandrel-host COMMAND --help\" for one command.\n";
 
@@ -93,6 +99,8 @@ int RunHost(const std::vector<std::string>& commandLine, std::ostream& out, std:
         return RunValidateCommand(args, options, out, err);
     if (args[0] == "editor")
         return RunEditorCommand(args, options, settings, out, err);
+    if (args[0] == "vst2")
+        return RunVst2Command(args, out, err);
     if (args[0] == "preset")
         return RunPresetCommand(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
     return Fail(err, "unknown command \"" + args[0] + "\" (see vandrel-host --help)");

@@ -4,8 +4,13 @@
 #include "core/runtime/TObjectFactory.h"
 #include "pluginhost/common/CMIDIRoutingTable.h"
 #include "pluginhost/common/CParamsMappingTable.h"
+#include "pluginhost/vst2/CVSTPluginPropertyValue.h"
 
 template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::PluginHost::CMIDIRoutingTable,
                                                Morvo::DataModel::Objects::IDynamicPropertyValue>;
 template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::PluginHost::CParamsMappingTable,
                                                Morvo::DataModel::Objects::IDynamicPropertyValue>;
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::VSTHost::CVSTPluginPropertyValue,
+                                               Morvo::DataModel::Objects::IDynamicPropertyValue>;
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::VSTHost::CVSTPluginPropertyValue,
+                                               Morvo::Audio::PluginHost::IAudioPluginPropertyValue>;

@@ -50,7 +50,20 @@ struct CTestFxControl
     X(testfx_begin_edit)                                                                                     \
     X(testfx_end_edit)                                                                                       \
     X(testfx_size_window)                                                                                    \
-    X(testfx_host_can_do)
+    X(testfx_host_can_do)                                                                                    \
+    X(testfx_host)                                                                                           \
+    X(testfx_set_category)                                                                                   \
+    X(testfx_set_names)                                                                                      \
+    X(testfx_set_chunk)                                                                                      \
+    X(testfx_get_set_chunk)                                                                                  \
+    X(testfx_set_shell)                                                                                      \
+    X(testfx_entry_current_id)                                                                               \
+    X(testfx_set_speaker_answer)                                                                             \
+    X(testfx_set_bypass_answer)                                                                              \
+    X(testfx_set_tail)                                                                                       \
+    X(testfx_set_gain)                                                                                       \
+    X(testfx_get_time)                                                                                       \
+    X(testfx_send_midi)
 #define VST2_TESTFX_MEMBER(name) decltype(&::name) name = nullptr;
     VST2_TESTFX_FUNCTIONS(VST2_TESTFX_MEMBER)
 #undef VST2_TESTFX_MEMBER

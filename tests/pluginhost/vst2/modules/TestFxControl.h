@@ -38,7 +38,8 @@ extern "C"
     // Every setting back to its default and the log emptied: two parameters
     // "Param 0" and "Param 1" at 0 without labels or displays, two inputs and
     // two outputs of gain 1, effFlagsCanReplacing, no programs, latency 0,
-    // category kPlugCategEffect, unique ID 'TFx2'.
+    // category kPlugCategEffect, unique ID 'TFx2', effCanDo
+    // "morvoOpaqueParentWindow" answered 1.
     void testfx_reset();
     void testfx_set_io(int inputs, int outputs);
     void testfx_set_flags(int flags);
@@ -64,7 +65,8 @@ extern "C"
     // effCanDo answers (anything else: 0). Live.
     void testfx_set_can_do(const char* text, int answer);
     // A shell of three plug-ins: IDs 'Sh01', 'Sh02', 'Sh03', names "Shell One",
-    // "Shell Two", "Shell Three".
+    // "Shell Two", "Shell Three". 2: a shell whose list never ends; 3: one
+    // that lists 'Sh01', 'Sh02', then 'Sh01' again and so on.
     void testfx_set_shell(int on);
     // What audioMasterCurrentId answered during the last entry call.
     int testfx_entry_current_id();

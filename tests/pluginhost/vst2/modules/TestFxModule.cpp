@@ -51,7 +51,8 @@ struct State
     std::vector<char> chunk;
     std::vector<char> setChunk;
     std::vector<std::pair<std::string, int>> canDo;
-    bool shell = false;
+    // 0 none, 1 three plug-ins, 2 without end, 3 the first ID again after two.
+    int shell = 0;
     int shellNext = 0;
     int entryCurrentId = 0;
     ERect rect = {0, 0, 0, 0};
@@ -83,6 +84,8 @@ void ResetState()
     for (int i = 0; i < kMaxParams; ++i)
         s.params[i].texts[0] = "Param " + std::to_string(i);
     std::fill(std::begin(s.gains), std::end(s.gains), 1.0f);
+    // Its editor needs no native parent window.
+    s.canDo.emplace_back("morvoOpaqueParentWindow", 1);
     for (int i = 0; i < kMaxPrograms; ++i)
         std::snprintf(s.programNames[i], sizeof s.programNames[i], "Program %d", i);
 }
@@ -227,7 +230,7 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
         break;
     }
     case effGetPlugCategory:
-        answer = s.shell ? kPlugCategShell : s.category;
+        answer = s.shell != 0 ? kPlugCategShell : s.category;
         break;
     case effSetSpeakerArrangement:
     {
@@ -268,11 +271,15 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
         answer = s.tail;
         break;
     case effShellGetNextPlugin:
-        if (s.shell && s.shellNext < 3)
+        if (s.shell == 1 && s.shellNext < 3)
         {
             WriteText(ptr, kShellNames[s.shellNext], kVstShellNameSize);
             answer = kShellIds[s.shellNext++];
         }
+        else if (s.shell == 2)
+            answer = 0x10000 + s.shellNext++;
+        else if (s.shell == 3)
+            answer = kShellIds[s.shellNext++ % 2];
         break;
     default:
         break;
@@ -475,7 +482,7 @@ extern "C"
     void testfx_set_shell(int on)
     {
         std::lock_guard<std::recursive_mutex> lock(g_lock);
-        g_state.shell = on != 0;
+        g_state.shell = on;
         g_state.shellNext = 0;
     }
 

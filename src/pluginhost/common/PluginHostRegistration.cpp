@@ -5,6 +5,7 @@
 #include "pluginhost/common/CMIDIRoutingTable.h"
 #include "pluginhost/common/CParamsMappingTable.h"
 #include "pluginhost/vst2/CVSTPluginPropertyValue.h"
+#include "pluginhost/vst3/CVST3PluginPropertyValue.h"
 
 template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::PluginHost::CMIDIRoutingTable,
                                                Morvo::DataModel::Objects::IDynamicPropertyValue>;
@@ -13,4 +14,8 @@ template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::PluginHost::CParams
 template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::VSTHost::CVSTPluginPropertyValue,
                                                Morvo::DataModel::Objects::IDynamicPropertyValue>;
 template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::VSTHost::CVSTPluginPropertyValue,
+                                               Morvo::Audio::PluginHost::IAudioPluginPropertyValue>;
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::VST3Host::CVST3PluginPropertyValue,
+                                               Morvo::DataModel::Objects::IDynamicPropertyValue>;
+template struct Morvo::Runtime::TStaticFactory<Morvo::Audio::VST3Host::CVST3PluginPropertyValue,
                                                Morvo::Audio::PluginHost::IAudioPluginPropertyValue>;

@@ -20,8 +20,11 @@ ABI::SpeakerArrangement InitialArrangement(int channels)
 
 } // namespace
 
-TestComponent::TestComponent() : m_setup(State().component)
+TestComponent::TestComponent(bool selfController)
+    : m_setup(State().component), m_selfController(selfController)
 {
+    ++State().counters.components;
+    State().lastComponent = this;
     for (const TestBus& bus : m_setup.inputs)
         m_arrangements[ABI::kInput].push_back(InitialArrangement(bus.channels));
     for (const TestBus& bus : m_setup.outputs)
@@ -30,20 +33,61 @@ TestComponent::TestComponent() : m_setup(State().component)
     State().record.activeOutputs.assign(m_setup.outputs.size(), false);
 }
 
+TestComponent::~TestComponent()
+{
+    if (State().lastComponent == this)
+        State().lastComponent = nullptr;
+}
+
 ABI::tresult TestComponent::initialize(FUnknown*)
 {
-    return ABI::kResultOk;
+    ++State().counters.initialize;
+    return State().factory.componentInitializeFails ? ABI::kResultFalse : ABI::kResultOk;
 }
 
 ABI::tresult TestComponent::terminate()
 {
+    ++State().counters.terminate;
+    State().counters.events.emplace_back("component.terminate");
     return ABI::kResultOk;
 }
 
 ABI::tresult TestComponent::getControllerClassId(ABI::TUID& classId)
 {
-    classId = kControllerClassId;
+    if (!State().factory.controllerClassId)
+        return ABI::kResultFalse;
+    classId = *State().factory.controllerClassId;
     return ABI::kResultOk;
+}
+
+ABI::tresult TestComponent::setComponentState(ABI::IBStream* state)
+{
+    State().counters.componentStateToController = ReadAllBytes(state);
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestComponent::connect(ABI::IConnectionPoint* other)
+{
+    State().counters.events.push_back(std::string("component->") + PeerName(this, other));
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestComponent::disconnect(ABI::IConnectionPoint* other)
+{
+    State().counters.events.push_back(std::string("-component->") + PeerName(this, other));
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestComponent::queryInterface(const ABI::TUID& interfaceId, void** object)
+{
+    if (object != nullptr &&
+        ((interfaceId == ABI::IEditController::iid && !m_selfController) ||
+         (interfaceId == ABI::IAudioProcessor::iid && !State().factory.componentOffersProcessor)))
+    {
+        *object = nullptr;
+        return ABI::kNoInterface;
+    }
+    return TVST3Object::queryInterface(interfaceId, object);
 }
 
 ABI::int32 TestComponent::getBusCount(ABI::int32 mediaType, ABI::int32 direction)
@@ -93,14 +137,17 @@ ABI::tresult TestComponent::setActive(bool state)
     return ABI::kResultOk;
 }
 
-ABI::tresult TestComponent::setState(ABI::IBStream*)
+ABI::tresult TestComponent::setState(ABI::IBStream* state)
 {
+    State().counters.componentStateSet = ReadAllBytes(state);
     return ABI::kResultOk;
 }
 
-ABI::tresult TestComponent::getState(ABI::IBStream*)
+ABI::tresult TestComponent::getState(ABI::IBStream* state)
 {
-    return ABI::kResultOk;
+    if (State().factory.componentGetStateFails)
+        return ABI::kResultFalse;
+    return WriteAllBytes(state, State().factory.componentState) ? ABI::kResultOk : ABI::kResultFalse;
 }
 
 ABI::tresult TestComponent::setBusArrangements(ABI::SpeakerArrangement* inputs, ABI::int32 numInputs,

@@ -28,6 +28,7 @@ TestController::TestController() : m_parameters(State().parameters)
     for (const ParameterSetup& setup : m_parameters)
         m_values.push_back(setup.parameter.defaultNormalized);
     State().lastController = this;
+    ++State().counters.controllers;
 }
 
 TestController::~TestController()
@@ -39,31 +40,80 @@ TestController::~TestController()
 ABI::tresult TestController::initialize(FUnknown*)
 {
     State().Log("initialize");
+    ++State().counters.initialize;
     return ABI::kResultOk;
 }
 
 ABI::tresult TestController::terminate()
 {
     State().Log("terminate");
+    ++State().counters.terminate;
+    State().counters.events.emplace_back("controller.terminate");
     m_handler.Reset();
     return ABI::kResultOk;
 }
 
-ABI::tresult TestController::setComponentState(ABI::IBStream*)
+ABI::tresult TestController::setComponentState(ABI::IBStream* state)
 {
     State().Log("setComponentState");
+    State().counters.componentStateToController = ReadAllBytes(state);
     return ABI::kResultOk;
 }
 
-ABI::tresult TestController::setState(ABI::IBStream*)
+ABI::tresult TestController::setState(ABI::IBStream* state)
 {
     State().Log("setState");
+    State().counters.controllerStateSet = ReadAllBytes(state);
     return ABI::kResultOk;
 }
 
-ABI::tresult TestController::getState(ABI::IBStream*)
+ABI::tresult TestController::getState(ABI::IBStream* state)
 {
     State().Log("getState");
+    return WriteAllBytes(state, State().factory.controllerState) ? ABI::kResultOk : ABI::kResultFalse;
+}
+
+ABI::tresult TestController::getUnitInfo(ABI::int32 unitIndex, ABI::UnitInfo& info)
+{
+    if (unitIndex != 0)
+        return ABI::kInvalidArgument;
+    info = {};
+    info.id = ABI::kRootUnitId;
+    info.parentUnitId = -1;
+    info.programListId = State().factory.programListId;
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestController::getProgramListInfo(ABI::int32 listIndex, ABI::ProgramListInfo& info)
+{
+    if (listIndex != 0)
+        return ABI::kInvalidArgument;
+    info = {};
+    info.id = State().factory.programListId;
+    info.programCount = State().factory.programCount;
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestController::getProgramName(ABI::ProgramListID listId, ABI::int32 programIndex,
+                                            ABI::String128 name)
+{
+    if (listId != State().factory.programListId || programIndex < 0 ||
+        programIndex >= State().factory.programCount)
+        return ABI::kInvalidArgument;
+    const std::string text = "Program " + std::to_string(programIndex);
+    CopyText(std::u16string(text.begin(), text.end()), name, false);
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestController::connect(ABI::IConnectionPoint* other)
+{
+    State().counters.events.push_back(std::string("controller->") + PeerName(this, other));
+    return ABI::kResultOk;
+}
+
+ABI::tresult TestController::disconnect(ABI::IConnectionPoint* other)
+{
+    State().counters.events.push_back(std::string("-controller->") + PeerName(this, other));
     return ABI::kResultOk;
 }
 
@@ -184,7 +234,9 @@ ABI::tresult TestController::setKnobMode(ABI::int32)
 
 ABI::tresult TestController::queryInterface(const ABI::TUID& interfaceId, void** object)
 {
-    if (interfaceId == ABI::IMidiMapping::iid && !State().component.offerMidiMapping && object != nullptr)
+    if (object != nullptr &&
+        ((interfaceId == ABI::IMidiMapping::iid && !State().component.offerMidiMapping) ||
+         (interfaceId == ABI::IUnitInfo::iid && State().factory.programCount < 0)))
     {
         *object = nullptr;
         return ABI::kNoInterface;

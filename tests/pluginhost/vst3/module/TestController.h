@@ -3,6 +3,8 @@
 #include "TestModuleState.h"
 #include "pluginhost/vst3/TVST3Object.h"
 #include "pluginhost/vst3/TVST3Ptr.h"
+#include "pluginhost/vst3/abi/IHostApplication.h"
+#include "pluginhost/vst3/abi/IUnitInfo.h"
 
 #include <vector>
 
@@ -10,7 +12,8 @@ namespace Morvo::Audio::VST3Host::TestModule
 {
 
 // An edit controller over the parameters configured when it was created.
-class TestController : public TVST3Object<ABI::IEditController, ABI::IEditController2, ABI::IMidiMapping>,
+class TestController : public TVST3Object<ABI::IEditController, ABI::IEditController2, ABI::IMidiMapping,
+                                          ABI::IUnitInfo, ABI::IConnectionPoint>,
                        private LiveObject
 {
 public:
@@ -37,7 +40,20 @@ public:
 
     ABI::tresult setKnobMode(ABI::int32 mode) override;
 
-    // IMidiMapping only while the component setup offers it.
+    // The root unit with the configured program list.
+    ABI::int32 getUnitCount() override { return 1; }
+    ABI::tresult getUnitInfo(ABI::int32 unitIndex, ABI::UnitInfo& info) override;
+    ABI::int32 getProgramListCount() override { return 1; }
+    ABI::tresult getProgramListInfo(ABI::int32 listIndex, ABI::ProgramListInfo& info) override;
+    ABI::tresult getProgramName(ABI::ProgramListID listId, ABI::int32 programIndex,
+                                ABI::String128 name) override;
+
+    ABI::tresult connect(ABI::IConnectionPoint* other) override;
+    ABI::tresult disconnect(ABI::IConnectionPoint* other) override;
+    ABI::tresult notify(ABI::IMessage*) override { return ABI::kResultOk; }
+
+    // IMidiMapping only while the component setup offers it, IUnitInfo
+    // only with a program list.
     ABI::tresult queryInterface(const ABI::TUID& interfaceId, void** object) override;
     ABI::tresult getMidiControllerAssignment(ABI::int32 busIndex, ABI::int16 channel, ABI::int16 controller,
                                              ABI::ParamID& id) override;

@@ -21,14 +21,64 @@ TestModuleState& State()
     return state;
 }
 
+FactorySetup DefaultFactorySetup()
+{
+    FactorySetup setup;
+    TestClass controller;
+    controller.cid = kControllerClassId;
+    controller.category = ABI::kComponentControllerClass;
+    controller.name = "Test Controller";
+    controller.kind = TestClassKind::Controller;
+    TestClass component;
+    component.cid = kComponentClassId;
+    component.name = "Test Component";
+    component.subCategories = "Fx|Distortion";
+    component.version = "1.2.3";
+    setup.classes = {controller, component};
+    setup.controllerClassId = kControllerClassId;
+    return setup;
+}
+
+std::string ReadAllBytes(ABI::IBStream* stream)
+{
+    std::string bytes;
+    char buffer[64];
+    ABI::int32 read = 0;
+    while (stream != nullptr && stream->read(buffer, sizeof buffer, &read) == ABI::kResultOk && read > 0)
+        bytes.append(buffer, static_cast<size_t>(read));
+    return bytes;
+}
+
+bool WriteAllBytes(ABI::IBStream* stream, const std::string& bytes)
+{
+    ABI::int32 written = 0;
+    return stream != nullptr &&
+           stream->write(bytes.data(), static_cast<ABI::int32>(bytes.size()), &written) == ABI::kResultOk &&
+           written == static_cast<ABI::int32>(bytes.size());
+}
+
+const char* PeerName(const void* self, ABI::IConnectionPoint* other)
+{
+    if (other == self)
+        return "self";
+    if (State().lastController != nullptr &&
+        other == static_cast<ABI::IConnectionPoint*>(State().lastController))
+        return "controller";
+    if (State().lastComponent != nullptr &&
+        other == static_cast<ABI::IConnectionPoint*>(State().lastComponent))
+        return "component";
+    return "other";
+}
+
 namespace
 {
 
 template <size_t N>
-void CopyName(char (&target)[N], const char* text)
+void CopyName(char (&target)[N], const std::string& text, bool unterminated)
 {
-    std::memset(target, 0, N);
-    std::strncpy(target, text, N - 1);
+    std::memset(target, unterminated ? 'x' : 0, N);
+    if (!unterminated)
+        std::memcpy(target, text.data(), std::min(text.size(), N - 1));
 }
 
 class TestFactory : public TVST3Object<ABI::IPluginFactory2>, private LiveObject
@@ -39,32 +89,40 @@ public:
         if (info == nullptr)
             return ABI::kInvalidArgument;
         *info = {};
-        CopyName(info->vendor, "Test Vendor");
+        CopyName(info->vendor, State().factory.vendor, false);
         return ABI::kResultOk;
     }
 
-    ABI::int32 countClasses() override { return 2; }
+    ABI::int32 countClasses() override { return static_cast<ABI::int32>(State().factory.classes.size()); }
 
     ABI::tresult getClassInfo(ABI::int32 index, ABI::PClassInfo* info) override
     {
-        if (index < 0 || index > 1 || info == nullptr)
+        const TestClass* entry = Find(index);
+        if (entry == nullptr || info == nullptr)
             return ABI::kInvalidArgument;
+        if (entry->infoFails)
+            return ABI::kResultFalse;
         *info = {};
-        info->cid = index == 0 ? kControllerClassId : kComponentClassId;
-        CopyName(info->category, index == 0 ? ABI::kComponentControllerClass : ABI::kAudioModuleClass);
-        CopyName(info->name, index == 0 ? "Test Controller" : "Test Component");
+        info->cid = entry->cid;
+        CopyName(info->category, entry->category, false);
+        CopyName(info->name, entry->name, entry->unterminated);
         return ABI::kResultOk;
     }
 
     ABI::tresult getClassInfo2(ABI::int32 index, ABI::PClassInfo2* info) override
     {
-        if (index < 0 || index > 1 || info == nullptr)
+        const TestClass* entry = Find(index);
+        if (entry == nullptr || info == nullptr)
             return ABI::kInvalidArgument;
+        if (entry->infoFails)
+            return ABI::kResultFalse;
         *info = {};
-        info->cid = index == 0 ? kControllerClassId : kComponentClassId;
-        CopyName(info->category, index == 0 ? ABI::kComponentControllerClass : ABI::kAudioModuleClass);
-        CopyName(info->name, index == 0 ? "Test Controller" : "Test Component");
-        CopyName(info->vendor, "Test Vendor");
+        info->cid = entry->cid;
+        CopyName(info->category, entry->category, false);
+        CopyName(info->name, entry->name, entry->unterminated);
+        CopyName(info->subCategories, entry->subCategories, entry->unterminated);
+        CopyName(info->vendor, State().factory.vendor, entry->unterminated);
+        CopyName(info->version, entry->version, entry->unterminated);
         return ABI::kResultOk;
     }
 
@@ -74,20 +132,51 @@ public:
         if (object == nullptr)
             return ABI::kInvalidArgument;
         *object = nullptr;
-        ABI::FUnknown* instance = nullptr;
-        if (classId == kControllerClassId)
-            instance = static_cast<ABI::IEditController*>(new TestController);
-        else if (classId == kComponentClassId)
-            instance = static_cast<ABI::IComponent*>(new TestComponent);
-        else
+        const auto& classes = State().factory.classes;
+        const auto found = std::find_if(classes.begin(), classes.end(),
+                                        [&](const TestClass& entry) { return entry.cid == classId; });
+        if (found == classes.end())
             return ABI::kResultFalse;
+        ABI::FUnknown* instance = nullptr;
+        switch (found->kind)
+        {
+        case TestClassKind::Controller:
+            instance = static_cast<ABI::IEditController*>(new TestController);
+            break;
+        case TestClassKind::Component:
+        case TestClassKind::SelfController:
+            instance = static_cast<ABI::IComponent*>(
+                new TestComponent(found->kind == TestClassKind::SelfController));
+            break;
+        case TestClassKind::None:
+            return ABI::kResultFalse;
+        }
         const ABI::tresult result = instance->queryInterface(interfaceId, object);
         instance->release();
         return result;
     }
 
+    ABI::tresult queryInterface(const ABI::TUID& interfaceId, void** object) override
+    {
+        if (interfaceId == ABI::IPluginFactory2::iid && !State().factory.offerFactory2 && object != nullptr)
+        {
+            *object = nullptr;
+            return ABI::kNoInterface;
+        }
+        return TVST3Object::queryInterface(interfaceId, object);
+    }
+
 protected:
     ~TestFactory() override = default;
+
+private:
+    static const TestClass* Find(ABI::int32 index)
+    {
+        const auto& classes = State().factory.classes;
+        return index >= 0 && index < static_cast<ABI::int32>(classes.size())
+                   ? &classes[static_cast<size_t>(index)]
+                   : nullptr;
+    }
 };
 
 class Hooks : public ITestModuleHooks
@@ -104,6 +193,8 @@ public:
         state.calls.clear();
         state.component = ComponentSetup();
         state.record.Clear();
+        state.factory = DefaultFactorySetup();
+        state.counters = ModuleCounters();
     }
 
     void AddParameter(const TestParameter& parameter) override
@@ -160,6 +251,8 @@ public:
 
     ComponentSetup& Component() override { return State().component; }
     ComponentRecord& Record() override { return State().record; }
+    FactorySetup& Factory() override { return State().factory; }
+    ModuleCounters& Counters() override { return State().counters; }
 
 private:
     static ABI::IComponentHandler* Handler()
@@ -176,16 +269,21 @@ using namespace Morvo::Audio::VST3Host;
 
 extern "C" __attribute__((visibility("default"))) ABI::IPluginFactory* GetPluginFactory()
 {
+    if (TestModule::State().factory.nullFactory)
+        return nullptr;
     return new TestModule::TestFactory;
 }
 
 extern "C" __attribute__((visibility("default"))) bool InitDll()
 {
-    return true;
+    ++TestModule::State().counters.initDll;
+    return TestModule::State().factory.initDllResult;
 }
 
 extern "C" __attribute__((visibility("default"))) bool ExitDll()
 {
+    ++TestModule::State().counters.exitDll;
+    TestModule::State().counters.events.emplace_back("ExitDll");
     return true;
 }
 

@@ -4,8 +4,11 @@
 #include "pluginhost/vst3/abi/IEditController.h"
 #include "pluginhost/vst3/abi/IEventList.h"
 #include "pluginhost/vst3/abi/IPlugView.h"
+#include "pluginhost/vst3/abi/IPluginFactory.h"
+#include "pluginhost/vst3/abi/IUnitInfo.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,77 @@ struct ComponentSetup
     std::vector<TestMidiAssignment> midiAssignments;
 };
 
+enum class TestClassKind
+{
+    Component,
+    Controller,
+    // A component that is also its own edit controller.
+    SelfController,
+    // Listed, but createInstance refuses it.
+    None,
+};
+
+struct TestClass
+{
+    ABI::TUID cid{};
+    std::string category = ABI::kAudioModuleClass;
+    std::string name;
+    std::string subCategories;
+    std::string version;
+    TestClassKind kind = TestClassKind::Component;
+    // getClassInfo and getClassInfo2 answer kResultFalse.
+    bool infoFails = false;
+    // Every text fills its whole field without a terminator.
+    bool unterminated = false;
+};
+
+// What the factory offers and how the module and its objects behave; read
+// when the factory or an object is made, so set it before loading.
+struct FactorySetup
+{
+    // By default a controller class and a component class naming it.
+    std::vector<TestClass> classes;
+    bool offerFactory2 = true;
+    // "GetPluginFactory" answers null.
+    bool nullFactory = false;
+    bool initDllResult = true;
+    std::string vendor = "Test Vendor";
+    // What components answer to getControllerClassId; none: kResultFalse.
+    std::optional<ABI::TUID> controllerClassId;
+    bool componentInitializeFails = false;
+    // Components answer IAudioProcessor.
+    bool componentOffersProcessor = true;
+    // Written by getState; the component's getState may fail.
+    std::string componentState = "component-state";
+    bool componentGetStateFails = false;
+    std::string controllerState = "controller-state";
+    // Programs of the root unit's program list; below 0 the controller has
+    // no IUnitInfo.
+    int programCount = -1;
+    ABI::ProgramListID programListId = 7;
+};
+
+// What the module saw, since the last Reset.
+struct ModuleCounters
+{
+    int initDll = 0;
+    int exitDll = 0;
+    int components = 0;
+    int controllers = 0;
+    // initialize and terminate on components and controllers together.
+    int initialize = 0;
+    int terminate = 0;
+    // In order: connections ("component->controller", "controller->self",
+    // ...), disconnections (the same prefixed "-"), "component.terminate",
+    // "controller.terminate" and "ExitDll".
+    std::vector<std::string> events;
+    // The bytes handed to setState of the component and of the controller,
+    // and to the controller's setComponentState.
+    std::string componentStateSet;
+    std::string controllerStateSet;
+    std::string componentStateToController;
+};
+
 struct TestPoint
 {
     ABI::ParamID id;
@@ -130,7 +204,7 @@ struct ComponentRecord
 class ITestModuleHooks
 {
 public:
-    // Back to no parameters, an accepting view of (0, 0)-(0, 0), a default
+    // Back to no parameters, the default factory, an accepting view of (0, 0)-(0, 0), a default
     // component setup, empty logs and records.
     virtual void Reset() = 0;
     virtual void AddParameter(const TestParameter& parameter) = 0;
@@ -162,6 +236,8 @@ public:
 
     virtual ComponentSetup& Component() = 0;
     virtual ComponentRecord& Record() = 0;
+    virtual FactorySetup& Factory() = 0;
+    virtual ModuleCounters& Counters() = 0;
 
 protected:
     ~ITestModuleHooks() = default;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TestModuleHooks.h"
+#include "pluginhost/vst3/abi/IBStream.h"
+#include "pluginhost/vst3/abi/IHostApplication.h"
 
 #include <atomic>
 #include <mutex>
@@ -11,6 +13,7 @@
 namespace Morvo::Audio::VST3Host::TestModule
 {
 
+class TestComponent;
 class TestController;
 class TestView;
 
@@ -20,6 +23,9 @@ struct ParameterSetup
     std::u16string title;
     std::u16string units;
 };
+
+// The default factory: a controller class, then a component class naming it.
+FactorySetup DefaultFactorySetup();
 
 // The module's one configuration and record, shared by its objects.
 struct TestModuleState
@@ -31,6 +37,9 @@ struct TestModuleState
     bool getSizeFails = false;
     std::vector<std::string> calls;
     TestController* lastController = nullptr;
+    TestComponent* lastComponent = nullptr;
+    FactorySetup factory = DefaultFactorySetup();
+    ModuleCounters counters;
     TestView* lastView = nullptr;
     std::atomic<int> liveObjects{0};
     ComponentSetup component;
@@ -45,6 +54,13 @@ struct TestModuleState
 };
 
 TestModuleState& State();
+
+// Everything left in a stream, read in small pieces.
+std::string ReadAllBytes(ABI::IBStream* stream);
+bool WriteAllBytes(ABI::IBStream* stream, const std::string& bytes);
+
+// Names a connection peer for the record.
+const char* PeerName(const void* self, ABI::IConnectionPoint* other);
 
 // Counts the module's live objects.
 struct LiveObject

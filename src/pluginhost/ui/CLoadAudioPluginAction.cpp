@@ -4,6 +4,9 @@
 #include "core/log/IMessageLog.h"
 #include "core/runtime/IDynamicObject.h"
 #include "core/threads/IThreadInvoker.h"
+#include "gui/widgets/IWidget.h"
+#include "pluginhost/ui/CGenericPluginEditor.h"
+#include "pluginhost/ui/CPluginEditorWindow.h"
 #include "skin/reader/IAppModelConnect.h"
 
 #include <string>
@@ -166,11 +169,17 @@ void CLoadAudioPluginAction::Subscribe(bool subscribe)
     Listen(m_showEditor, m_onShowEditorChanged, subscribe);
     Listen(m_editorX, m_onPositionChanged, subscribe);
     Listen(m_editorY, m_onPositionChanged, subscribe);
+    if (m_hostWidget && subscribe)
+        m_hostWidget->GetParentWindowChangedEvent().AddListener(m_onHostWindowChanged);
+    else if (m_hostWidget)
+        m_hostWidget->GetParentWindowChangedEvent().RemoveListener(&m_onHostWindowChanged);
 }
 
 void CLoadAudioPluginAction::Disconnect()
 {
     Subscribe(false);
+    m_renameWindow.reset();
+    DeleteEditorWindow();
     m_invoker = nullptr;
     ReleasePlugin();
     m_mapping.SetInvoker(nullptr);
@@ -195,18 +204,6 @@ void CLoadAudioPluginAction::OnShowEditorChanged()
 {
     if (m_followShowEditor && m_showEditor)
         ShowEditor(m_showEditor->GetValue() != 0.0, false);
-}
-
-void CLoadAudioPluginAction::OnAliveChanged()
-{
-    // Places and shows the hosted editor window, which is not offered yet.
-}
-
-void CLoadAudioPluginAction::ShowEditor(bool, bool) {}
-
-bool CLoadAudioPluginAction::OpenEditor()
-{
-    return false;
 }
 
 } // namespace Morvo::Audio::PluginHost

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/containers/C2DGeometry.h"
 #include "core/containers/RefCountItem.h"
 #include "core/events/TCommand.h"
 #include "core/strings/CCharString.h"
@@ -9,6 +10,7 @@
 #include "plugin/object/CustomValueInterfaces.h"
 #include "pluginhost/common/CParamsMapping.h"
 #include "pluginhost/common/IParamsMapper.h"
+#include "ws/types.h"
 
 #include <atomic>
 #include <memory>
@@ -31,12 +33,26 @@ class IThreadInvoker;
 namespace Morvo::Audio::Plugin
 {
 class IAudioPlugin;
+class IPluginEditor;
+} // namespace Morvo::Audio::Plugin
+
+namespace Morvo::DataModel::GUIWidgets
+{
+class CGUISysStringFineEditDialog;
+}
+
+namespace Morvo::GUI
+{
+class IMenu;
 }
 
 namespace Morvo::Audio::PluginHost
 {
 
+class CGenericPluginEditor;
+class CMIDIRoutingTable;
 class CParamsMappingTable;
+class CPluginEditorWindow;
 class IAudioPluginPropertyValue;
 
 // The skin action "load_plugin_action": hosts one plug-in slot, the value
@@ -92,8 +108,8 @@ public:
     bool Connect(AppEngine::IAppModelConnect& model) override;
     // Keeps the attributes, so that the action can connect again.
     void Disconnect() override;
-    // The pop-up menu is not offered yet.
-    void Execute() override {}
+    // Pops the action's menu up at the mouse, owned by the skin's widget.
+    void Execute() override;
 
     const Attributes& GetAttributes() const { return m_attributes; }
     // From the text after "dsp.input_property"; -1 when it holds no number.
@@ -122,15 +138,92 @@ public:
     AppEngine::ISkinModel* GetGlobalModel() const { return m_globalModel; }
     bool IsTrackingUndo() const { return m_trackUndo; }
 
-    // The hosted editor window is not offered yet: these do nothing.
+    // A MIDI input item's target: port -1 is every port, channel 0 every
+    // channel.
+    struct MIDIInSpec
+    {
+        int port = -1;
+        int channel = 0;
+    };
+    // The menu's commands; each checks what it needs and otherwise does
+    // nothing.
+    void ToggleEditor();
+    void CenterEditor();
+    void ToggleBypass();
+    void RemovePlugin();
+    void RenamePlugin();
+    void ToggleTrackUndo();
+    void EditAudioIO();
+    void ConnectMIDIInput(MIDIInSpec spec);
+    void DisconnectMIDIInput(MIDIInSpec spec);
+    void ConnectMIDIOutput(int port);
+    void DisconnectMIDIOutput(int port);
+    void AssignParam(int param);
+    void MapAllParams();
+    void CopyPlugin();
+    void CutPlugin();
+    // False when the clipboard holds no usable plug-in.
+    bool PastePlugin();
+    void PastePluginWithMap();
+    // Where the menu last opened, on the screen.
+    const Core::C2DPoint& GetMenuPosition() const { return m_menuPosition; }
+
+    // The hosted plug-in's editor in a window of its own, created on first
+    // need and kept until the plug-in goes.
+    // Opens it (show) or destroys its native window; with
+    // `updateParameter` the show-editor parameter follows in a gesture.
     void ShowEditor(bool show, bool updateParameter);
+    bool IsEditorShown() const;
+    // Owned by the host widget's top-level window; false without it.
     bool OpenEditor();
-    void PlaceEditorWindow() {}
+    // False unless a plug-in is loaded and its editor opened.
+    bool OpenEditor(ws::WindowId parent);
+    // Where the position parameters say, at least half on the screen.
+    void PlaceEditorWindow();
+    // The plug-in's own editor, else the generic editor over its parameters
+    // (owned by the action until the plug-in goes), else null.
+    Plugin::IPluginEditor* CreateEditor(Plugin::IAudioPlugin& plugin);
+    // Null until the editor was first opened.
+    CPluginEditorWindow* GetEditorWindow() const { return m_editorWindow.get(); }
+
+    // Put a module file into the slot; the dialogs are modal.
+    void LoadVSTPlugin();
+    void LoadVST3Plugin();
+    // Point a plug-in that did not load at another file of it.
+    void RelocateVSTPlugin();
+    void RelocateVST3Plugin();
 
 private:
     class CModelThreadStep;
 
     Core::ILock& GetMappingLock() override { return m_learnLock; }
+
+    // The editor window's side (positions, closing, the host's window).
+    void OnEditorMoved();
+    void OnEditorClosedByUser();
+    void OnHostWindowChanged();
+    // Unhooks, destroys and deletes the editor window.
+    void DeleteEditorWindow();
+    // The plug-in goes: a replacement keeps the window, else it goes too.
+    void LetEditorGo(bool replaced);
+    // A plug-in came: its editor opens when it should show, else the
+    // window's native window goes.
+    void FollowEditor(bool show);
+    void LoadModule(int kind);
+    void RelocateModule(int kind);
+    void SetPluginValueInGesture(const DataModel::Objects::IDynamicPropertyValue& value);
+
+    // "Paste" as a menu command, which has no result.
+    void PasteFromMenu() { PastePlugin(); }
+    void AddParamsMapMenu(GUI::IMenu& menu);
+    void AddMIDIMenus(GUI::IMenu& menu);
+    void ReportMissingPlugin();
+    const CMIDIRoutingTable* GetRoutingTable() const;
+    // Sets an edited copy of the routing table, in one gesture.
+    void ChangeRouting(const CMIDIRoutingTable& table);
+    // Fresh: the plug-in property's metadata, the preferences and the audio
+    // set-up.
+    void ConnectNewValue(IAudioPluginPropertyValue& value);
     DataModel::ICaptureString* GetMessageString() override { return m_message; }
 
     void Resolve(AppEngine::IAppModelConnect& model);
@@ -222,6 +315,20 @@ private:
     System::CCriticalSection m_learnLock;
     bool m_followShowEditor = true;
     bool m_learnMode = false;
+    Core::C2DPoint m_menuPosition;
+    // Shared only so that it may stay incomplete here.
+    std::shared_ptr<DataModel::GUIWidgets::CGUISysStringFineEditDialog> m_renameWindow;
+    // The hosted editor's window and, for a plug-in without an editor of
+    // its own, the generic one. Shared only so that they may stay
+    // incomplete here.
+    // The window goes first: it closes the editor it shows.
+    std::shared_ptr<CGenericPluginEditor> m_genericEditor;
+    std::shared_ptr<CPluginEditorWindow> m_editorWindow;
+    Core::TCommand<CLoadAudioPluginAction> m_onEditorClosed{this,
+                                                            &CLoadAudioPluginAction::OnEditorClosedByUser};
+    Core::TCommand<CLoadAudioPluginAction> m_onEditorMoved{this, &CLoadAudioPluginAction::OnEditorMoved};
+    Core::TCommand<CLoadAudioPluginAction> m_onHostWindowChanged{
+        this, &CLoadAudioPluginAction::OnHostWindowChanged};
     // Cleared at tear-down: steps still queued for the model thread then do
     // nothing.
     std::shared_ptr<std::atomic<bool>> m_aliveToken = std::make_shared<std::atomic<bool>>(true);

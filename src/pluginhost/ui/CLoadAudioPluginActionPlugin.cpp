@@ -10,6 +10,8 @@
 #include "plugin/hosted/IAudioPlugin.h"
 #include "plugin/hosted/IAudioProcessor.h"
 #include "pluginhost/common/IAudioPluginPropertyValue.h"
+#include "pluginhost/ui/CGenericPluginEditor.h"
+#include "pluginhost/ui/CPluginEditorWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +84,15 @@ void CLoadAudioPluginAction::SetParam(DataModel::ICaptureParam* param, double va
 
 void CLoadAudioPluginAction::OnPluginPropertyChanged()
 {
-    const bool showEditor = m_showEditor && m_showEditor->GetValue() != 0.0;
+    const bool showEditor = IsEditorShown();
     IAudioPluginPropertyValue* value = GetPluginPropertyValue();
     if (value && m_plugin && value->GetPlugin() == m_plugin.Get())
         return;
     if (m_plugin)
+    {
+        LetEditorGo(value && value->GetPlugin());
         ReleasePlugin();
+    }
     m_plugin.Set(value ? value->GetPlugin() : nullptr);
     Plugin::IAudioPlugin* plugin = GetPlugin();
     if (plugin)
@@ -106,8 +111,8 @@ void CLoadAudioPluginAction::OnPluginPropertyChanged()
     }
     UpdatePluginName();
     SetParam(m_loaded, plugin ? 1.0 : 0.0);
-    if (plugin && showEditor && m_hostWidget)
-        OpenEditor();
+    if (plugin)
+        FollowEditor(showEditor);
 }
 
 void CLoadAudioPluginAction::ReleasePlugin()
@@ -115,6 +120,7 @@ void CLoadAudioPluginAction::ReleasePlugin()
     m_learnMode = false;
     StopLearning();
     ClearMappedParameters();
+    m_genericEditor.reset();
     if (IsPluginLoaded())
         SubscribeGestures(false);
     m_plugin.Reset();
@@ -166,8 +172,8 @@ void CLoadAudioPluginAction::UpdatePluginName()
             const char* own = plugin->GetInfo().GetName();
             m_name->SetValue(own ? own : "");
         }
-        // The title goes to the hosted editor window, which is not offered
-        // yet.
+        if (m_editorWindow)
+            m_editorWindow->SetTitlePrefix(title.GetString());
         return;
     }
     m_name->SetValue(GetPluginPropertyValue() ? "Plug-In Missing!" : "No Plug-in");

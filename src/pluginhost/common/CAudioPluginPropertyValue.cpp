@@ -1,6 +1,8 @@
 #include "pluginhost/common/CAudioPluginPropertyValue.h"
 
 #include "core/runtime/INamedObjectsFactory.h"
+#include "core/system/CFilePath.h"
+#include "dsp/descriptions/IConstFilterProductInfo.h"
 #include "dsp/io/IOConfigurationFunctions.h"
 #include "dsp/io/IProcessInfo.h"
 #include "dsp/processing/CProcessSettings.h"
@@ -48,6 +50,23 @@ int CapChannels(int requested, int available)
 }
 
 } // namespace
+
+Plugin::IAudioPlugin* CAudioPluginPropertyValue::GetLoadedPlugin() const
+{
+    PluginItem* item = GetPlugin();
+    return item ? item->GetValue() : nullptr;
+}
+
+Core::CCharString CAudioPluginPropertyValue::GetPluginNameFrom(const Core::CCharString& storedName,
+                                                               const char* path) const
+{
+    if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
+        return plugin->GetInfo().GetName();
+    if (storedName.GetLength() > 0)
+        return storedName;
+    System::CFilePath file(path);
+    return Core::CCharString(file.GetNameWithoutExtension(), true);
+}
 
 const Runtime::IDynamicObject* CAudioPluginPropertyValue::GetInterface(const char* typeId) const
 {

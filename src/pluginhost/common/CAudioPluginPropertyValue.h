@@ -47,6 +47,10 @@ public:
     void SetIOMap(const DSP::CProcessorIOMap& map) override;
 
 protected:
+    Plugin::IAudioPlugin* GetLoadedPlugin() const;
+    // The loaded plug-in's name, else the stored one, else the module's
+    // file name without extension.
+    Core::CCharString GetPluginNameFrom(const Core::CCharString& storedName, const char* path) const;
     // Takes over the maker's reference of a new holder; null unloads.
     void AdoptPlugin(PluginItem* plugin) { m_plugin = Core::RefCountItemPtr<Plugin::IAudioPlugin*>(plugin); }
     // For loading the stored map, without re-initialising.

@@ -126,20 +126,9 @@ bool CVSTPluginPropertyValue::Equals(const DataModel::Objects::IDynamicPropertyV
     return value && value->m_pluginID == m_pluginID && std::strcmp(value->m_path, m_path) == 0;
 }
 
-Plugin::IAudioPlugin* CVSTPluginPropertyValue::GetLoadedPlugin() const
-{
-    PluginItem* item = GetPlugin();
-    return item ? item->GetValue() : nullptr;
-}
-
 Core::CCharString CVSTPluginPropertyValue::GetPluginName() const
 {
-    if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
-        return plugin->GetInfo().GetName();
-    if (m_name.GetLength() > 0)
-        return m_name;
-    System::CFilePath file(m_path);
-    return Core::CCharString(file.GetNameWithoutExtension(), true);
+    return GetPluginNameFrom(m_name, m_path);
 }
 
 Core::CCharString CVSTPluginPropertyValue::GetPluginsFolder() const

@@ -66,8 +66,6 @@ public:
 private:
     using PreferenceItem = Core::IRefCountItem<DataModel::ICaptureString&>;
 
-    Plugin::IAudioPlugin* GetLoadedPlugin() const;
-
     Core::CCharString m_path;
     Core::CCharString m_name;
     int32_t m_pluginID = 0;

@@ -1,69 +1,17 @@
 #include "pluginhost/vst2/CVSTStateData.h"
 
+#include "pluginhost/common/StateKeys.h"
+
 #include <cstdio>
-#include <memory>
 
 namespace Morvo::Audio::VSTHost
 {
 
-namespace
-{
-
-// Copies one key of a kind from the stream into the data; true when found.
-template <class T, class TRead, class TWrite>
-bool CopyValue(const Serialization::IReadDataStream& stream, Serialization::CMemDataObject& data,
-               const char* name, TRead read, TWrite write)
-{
-    T value{};
-    if ((stream.*read)(name, value))
-    {
-        (data.*write)(name, value);
-        return true;
-    }
-    if (!stream.IsIncremental())
-        data.RemoveValue(name);
-    return false;
-}
-
-bool CopyInt(const Serialization::IReadDataStream& stream, Serialization::CMemDataObject& data,
-             const char* name)
-{
-    return CopyValue<int>(stream, data, name, &Serialization::IReadDataStream::ReadInt,
-                          &Serialization::CMemDataObject::WriteInt);
-}
-
-bool CopyText(const Serialization::IReadDataStream& stream, Serialization::CMemDataObject& data,
-              const char* name)
-{
-    char* text = nullptr;
-    if (stream.ReadNewString(name, text))
-    {
-        std::unique_ptr<char[]> owned(text);
-        data.WriteString(name, text ? text : "");
-        return true;
-    }
-    if (!stream.IsIncremental())
-        data.RemoveValue(name);
-    return false;
-}
-
-bool CopyBytes(const Serialization::IReadDataStream& stream, Serialization::CMemDataObject& data,
-               const char* name)
-{
-    char* bytes = nullptr;
-    int count = 0;
-    if (stream.ReadNewData(name, bytes, count))
-    {
-        std::unique_ptr<char[]> owned(bytes);
-        data.WriteData(name, bytes, count);
-        return true;
-    }
-    if (!stream.IsIncremental())
-        data.RemoveValue(name);
-    return false;
-}
-
-} // namespace
+using PluginHost::CopyStateBool;
+using PluginHost::CopyStateBytes;
+using PluginHost::CopyStateDouble;
+using PluginHost::CopyStateInt;
+using PluginHost::CopyStateText;
 
 bool CVSTStateData::SerializeTo(Serialization::IWriteDataStream& stream) const
 {
@@ -73,19 +21,17 @@ bool CVSTStateData::SerializeTo(Serialization::IWriteDataStream& stream) const
 
 bool CVSTStateData::DeSerializeFrom(const Serialization::IReadDataStream& stream)
 {
-    bool ok = CopyInt(stream, m_data, "version");
-    ok = CopyValue<bool>(stream, m_data, "bypassed", &Serialization::IReadDataStream::ReadBool,
-                         &Serialization::CMemDataObject::WriteBool) &&
-         ok;
-    ok = CopyInt(stream, m_data, "uniqueID") && ok;
-    const bool chunk = CopyBytes(stream, m_data, "chunk");
+    bool ok = CopyStateInt(stream, m_data, "version");
+    ok = CopyStateBool(stream, m_data, "bypassed") && ok;
+    ok = CopyStateInt(stream, m_data, "uniqueID") && ok;
+    const bool chunk = CopyStateBytes(stream, m_data, "chunk");
     int version = 2;
     if (!stream.ReadInt("version", version))
         m_data.ReadInt("version", version);
     if (version > 1)
     {
-        ok = CopyInt(stream, m_data, "programNumber") && ok;
-        ok = CopyText(stream, m_data, "programName") && ok;
+        ok = CopyStateInt(stream, m_data, "programNumber") && ok;
+        ok = CopyStateText(stream, m_data, "programName") && ok;
     }
     if (!chunk)
     {
@@ -94,8 +40,7 @@ bool CVSTStateData::DeSerializeFrom(const Serialization::IReadDataStream& stream
         for (;; ++i)
         {
             std::snprintf(key, sizeof key, "p%d", i);
-            if (!CopyValue<double>(stream, m_data, key, &Serialization::IReadDataStream::ReadDouble,
-                                   &Serialization::CMemDataObject::WriteDouble))
+            if (!CopyStateDouble(stream, m_data, key))
                 break;
         }
         // Parameters past the first missing one belong to an older state.

@@ -98,20 +98,9 @@ bool CVST3PluginPropertyValue::Equals(const DataModel::Objects::IDynamicProperty
     return value && value->m_classId == m_classId && std::strcmp(value->m_path, m_path) == 0;
 }
 
-Plugin::IAudioPlugin* CVST3PluginPropertyValue::GetLoadedPlugin() const
-{
-    PluginItem* item = GetPlugin();
-    return item ? item->GetValue() : nullptr;
-}
-
 Core::CCharString CVST3PluginPropertyValue::GetPluginName() const
 {
-    if (Plugin::IAudioPlugin* plugin = GetLoadedPlugin())
-        return plugin->GetInfo().GetName();
-    if (m_name.GetLength() > 0)
-        return m_name;
-    System::CFilePath file(m_path);
-    return Core::CCharString(file.GetNameWithoutExtension(), true);
+    return GetPluginNameFrom(m_name, m_path);
 }
 
 Core::CCharString CVST3PluginPropertyValue::GetPluginsFolder()

@@ -62,8 +62,6 @@ public:
     const CVST3StateData* GetSavedState() const { return m_savedState.get(); }
 
 private:
-    Plugin::IAudioPlugin* GetLoadedPlugin() const;
-
     Core::CCharString m_path;
     Core::CCharString m_name;
     FUID m_classId;

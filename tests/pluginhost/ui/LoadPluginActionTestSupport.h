@@ -62,25 +62,30 @@ public:
     }
     bool IsOnThread() const override { return std::this_thread::get_id() == m_thread; }
 
-    // Runs until nothing is queued, also what the runs post.
+    // Runs what is queued, then what those runs post, until nothing is
+    // left; a thread that keeps posting ends it after a bounded number of
+    // rounds instead of holding the test here for ever.
     int Pump()
     {
         int runs = 0;
-        for (;;)
+        for (int round = 0; round < 1000; ++round)
         {
-            std::pair<Morvo::Core::ICommand*, bool> next;
+            std::deque<std::pair<Morvo::Core::ICommand*, bool>> batch;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (m_queue.empty())
-                    return runs;
-                next = m_queue.front();
-                m_queue.pop_front();
+                    break;
+                batch.swap(m_queue);
             }
-            next.first->Execute();
-            if (next.second)
-                delete next.first;
-            ++runs;
+            for (auto& [command, owned] : batch)
+            {
+                command->Execute();
+                if (owned)
+                    delete command;
+                ++runs;
+            }
         }
+        return runs;
     }
     int Queued()
     {

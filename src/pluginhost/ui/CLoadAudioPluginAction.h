@@ -154,8 +154,8 @@ public:
     void RenamePlugin();
     void ToggleTrackUndo();
     void EditAudioIO();
-    void ConnectMIDIInput(MIDIInSpec spec);
-    void DisconnectMIDIInput(MIDIInSpec spec);
+    void ConnectMIDIInput(MIDIInSpec input);
+    void DisconnectMIDIInput(MIDIInSpec input);
     void ConnectMIDIOutput(int port);
     void DisconnectMIDIOutput(int port);
     void AssignParam(int param);

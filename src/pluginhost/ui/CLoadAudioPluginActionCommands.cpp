@@ -166,7 +166,7 @@ void CLoadAudioPluginAction::ChangeRouting(const CMIDIRoutingTable& table)
     ActionCommands::WriteInGesture(m_routingProperty, table);
 }
 
-void CLoadAudioPluginAction::ConnectMIDIInput(MIDIInSpec spec)
+void CLoadAudioPluginAction::ConnectMIDIInput(MIDIInSpec input)
 {
     const CMIDIRoutingTable* current = GetRoutingTable();
     if (!current || GetPluginIndex() == -1)
@@ -174,22 +174,23 @@ void CLoadAudioPluginAction::ConnectMIDIInput(MIDIInSpec spec)
     CMIDIRoutingTable table(*current);
     bool changed = false;
     const int ports = m_attributes.midiInputPorts.GetCount();
-    for (int port = spec.port == -1 ? 0 : spec.port; port < (spec.port == -1 ? ports : spec.port + 1); ++port)
+    for (int port = input.port == -1 ? 0 : input.port; port < (input.port == -1 ? ports : input.port + 1);
+         ++port)
         changed = table.Connect({ActionCommands::kPortType, port, ActionCommands::kPluginType,
-                                 GetPluginIndex(), spec.channel}) ||
+                                 GetPluginIndex(), input.channel}) ||
                   changed;
     if (changed)
         ChangeRouting(table);
 }
 
-void CLoadAudioPluginAction::DisconnectMIDIInput(MIDIInSpec spec)
+void CLoadAudioPluginAction::DisconnectMIDIInput(MIDIInSpec input)
 {
     const CMIDIRoutingTable* current = GetRoutingTable();
     if (!current || GetPluginIndex() == -1)
         return;
     CMIDIRoutingTable table(*current);
-    if (table.Disconnect({ActionCommands::kPortType, spec.port, ActionCommands::kPluginType, GetPluginIndex(),
-                          spec.channel}))
+    if (table.Disconnect({ActionCommands::kPortType, input.port, ActionCommands::kPluginType,
+                          GetPluginIndex(), input.channel}))
         ChangeRouting(table);
 }
 

@@ -4,6 +4,7 @@
 #include "CBlockFeeder.h"
 #include "CHeadlessResponder.h"
 #include "CPluginInstance.h"
+#include "HostPortWindow.h"
 
 #include "ws/codes.h"
 #include "ws/host.h"
@@ -26,21 +27,6 @@ namespace EditorSnapshotDetail
 {
 
 constexpr const char* kPortClass = "vandrel-host editor port";
-
-ws::WindowId MakePortWindow(int width, int height)
-{
-    ws::ClassDesc frame;
-    frame.name = kPortClass;
-    frame.proc = &ws::default_proc;
-    ws::register_class(frame); // refused when an earlier snapshot registered it
-    ws::CreateParams params;
-    params.class_name = kPortClass;
-    params.title = "vandrel-host";
-    params.style = ws::styles::popup | ws::styles::visible | ws::styles::clip_children;
-    params.w = width;
-    params.h = height;
-    return ws::create_window(params);
-}
 
 cairo_surface_t* CopyOf(cairo_surface_t* source)
 {
@@ -134,7 +120,7 @@ CEditorSnapshot::EResult CEditorSnapshot::Take(CPluginInstance& instance, IAudio
         return EResult::kSkinFailed;
     }
 
-    const ws::WindowId window = MakePortWindow(width, height);
+    const ws::WindowId window = MakeHostPortWindow(kPortClass, width, height);
     if (!window)
     {
         error = "cannot make a window for the editor";

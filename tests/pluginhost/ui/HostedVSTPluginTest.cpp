@@ -14,13 +14,7 @@ namespace
 class HostedVSTPluginTest : public LoadPluginActionFixture
 {
 protected:
-    void SetUp() override
-    {
-        module = dlopen(VST2_TESTFX_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module, nullptr) << dlerror();
-        ASSERT_TRUE(fx.Resolve(module));
-        fx.testfx_reset();
-    }
+    void SetUp() override { ASSERT_EQ(fx.Open(), ""); }
     void TearDown() override
     {
         for (auto& action : m_actions)
@@ -28,10 +22,9 @@ protected:
         m_actions.clear();
         m_invoker.Pump();
         Property("dsp.input_property3").SetValue(CParamsMappingTable());
-        dlclose(module);
+        fx.Close();
     }
 
-    void* module = nullptr;
     Vst2Tests::CTestFxControl fx;
 };
 

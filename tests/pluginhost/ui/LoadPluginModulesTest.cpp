@@ -25,20 +25,14 @@ constexpr int32_t kShellTwoID = 0x53683032; // 'Sh02'
 class LoadPluginModulesTest : public EditorActionFixture
 {
 protected:
-    void SetUp() override
-    {
-        module = dlopen(VST2_TESTFX_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module, nullptr) << dlerror();
-        ASSERT_TRUE(fx.Resolve(module));
-        fx.testfx_reset();
-    }
+    void SetUp() override { ASSERT_EQ(fx.Open(), ""); }
     void TearDown() override
     {
         for (auto& action : m_actions)
             action->Disconnect();
         m_actions.clear();
         Property("dsp.input_property3").SetValue(CParamsMappingTable());
-        dlclose(module);
+        fx.Close();
     }
 
     const CVSTPluginPropertyValue* Value()
@@ -53,7 +47,6 @@ protected:
     }
     ws::test::ScriptedResponder& Responder() { return session.responder(); }
 
-    void* module = nullptr;
     Vst2Tests::CTestFxControl fx;
     TestSupport::TempFolder folder{"vandrel-loading"};
 };

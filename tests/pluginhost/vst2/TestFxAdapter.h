@@ -15,18 +15,12 @@ namespace Vst2Tests
 class CTestFxAdapterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        module = dlopen(VST2_TESTFX_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module, nullptr) << dlerror();
-        ASSERT_TRUE(fx.Resolve(module));
-        fx.testfx_reset();
-    }
+    void SetUp() override { ASSERT_EQ(fx.Open(), ""); }
 
     void TearDown() override
     {
         adapter.reset();
-        dlclose(module);
+        fx.Close();
     }
 
     Morvo::Audio::VSTHost::CVSTPluginAdapter& Create(int32_t pluginID = 0)
@@ -48,7 +42,6 @@ protected:
         return frames;
     }
 
-    void* module = nullptr;
     CTestFxControl fx;
     std::unique_ptr<Morvo::Audio::VSTHost::CVSTPluginAdapter> adapter;
 };

@@ -68,11 +68,31 @@ struct CTestFxControl
     VST2_TESTFX_FUNCTIONS(VST2_TESTFX_MEMBER)
 #undef VST2_TESTFX_MEMBER
 
-    bool Resolve(void* module)
+    // Opens the test module for the test's own calls, resolves the control
+    // functions and resets the plug-in set-up; the failure, or empty.
+    std::string Open()
+    {
+        module = dlopen(VST2_TESTFX_MODULE, RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            return dlerror();
+        if (!Resolve(module))
+            return "the test module lacks a control function";
+        testfx_reset();
+        return {};
+    }
+    void Close()
+    {
+        if (module)
+            dlclose(module);
+        module = nullptr;
+    }
+    void* module = nullptr;
+
+    bool Resolve(void* handle)
     {
         bool all = true;
 #define VST2_TESTFX_RESOLVE(name)                                                                            \
-    name = reinterpret_cast<decltype(name)>(dlsym(module, #name));                                           \
+    name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));                                           \
     all = all && name != nullptr;
         VST2_TESTFX_FUNCTIONS(VST2_TESTFX_RESOLVE)
 #undef VST2_TESTFX_RESOLVE
@@ -148,10 +168,7 @@ public:
 protected:
     void SetUp() override
     {
-        module = dlopen(VST2_TESTFX_MODULE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module, nullptr) << dlerror();
-        ASSERT_TRUE(fx.Resolve(module));
-        fx.testfx_reset();
+        ASSERT_EQ(fx.Open(), "");
         s_current = this;
     }
 
@@ -160,14 +177,13 @@ protected:
         if (effect)
             Abi::Dispatch(effect, Abi::effClose);
         s_current = nullptr;
-        if (module)
-            dlclose(module);
+        fx.Close();
     }
 
     // The plug-in as the test set it up.
     Abi::AEffect* Load()
     {
-        auto entry = reinterpret_cast<Abi::VSTPluginMainProc>(dlsym(module, "VSTPluginMain"));
+        auto entry = reinterpret_cast<Abi::VSTPluginMainProc>(dlsym(fx.module, "VSTPluginMain"));
         effect = entry ? entry(&CTestFxHost::Callback) : nullptr;
         fx.testfx_log_clear();
         return effect;
@@ -182,7 +198,6 @@ protected:
         return calls;
     }
 
-    void* module = nullptr;
     CTestFxControl fx;
     Abi::AEffect* effect = nullptr;
     Morvo::Audio::VSTHost::CVSTHostParamsAdapter* params = nullptr;

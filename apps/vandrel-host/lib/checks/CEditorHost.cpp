@@ -2,6 +2,7 @@
 
 #include "CHostViewServices.h"
 #include "CheckContext.h"
+#include "HostPortWindow.h"
 
 #include "ws/codes.h"
 #include "ws/host.h"
@@ -48,17 +49,7 @@ int32_t CEditorHost::Open(std::string& why)
         why = "viewRect answered a size of " + std::to_string(width) + " x " + std::to_string(height);
         return RTK_ERR_RANGE;
     }
-    ws::ClassDesc frame;
-    frame.name = kFrameClass;
-    frame.proc = &ws::default_proc;
-    ws::register_class(frame); // 0 once registered
-    ws::CreateParams params;
-    params.class_name = kFrameClass;
-    params.title = "vandrel-host";
-    params.style = ws::styles::popup | ws::styles::visible | ws::styles::clip_children;
-    params.w = width;
-    params.h = height;
-    m_window = ws::create_window(params);
+    m_window = MakeHostPortWindow(kFrameClass, width, height);
     if (!m_window)
     {
         why = "the host could not create its window";

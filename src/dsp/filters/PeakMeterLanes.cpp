@@ -160,10 +160,16 @@ struct TLanes
         return v;
     }
 
-    [[gnu::always_inline]] static V Flush(V v) { return Keep(~(Abs(v) < V{} + 0x1p-1021), v); }
+    [[gnu::always_inline]] static V Flush(V v)
+    {
+        return Keep(~(Abs(v) < V{} + 0x1p-1021), v);
+    }
 
     // a > b ? a : b lane by lane, which is what the maximum instruction does.
-    [[gnu::always_inline]] static V Max(V a, V b) { return a > b ? a : b; }
+    [[gnu::always_inline]] static V Max(V a, V b)
+    {
+        return a > b ? a : b;
+    }
 
     // A detector's settings for W lanes, loaded once per run.
     struct CSettings
@@ -194,11 +200,12 @@ struct TLanes
         {
             const unsigned char rise = __builtin_ia32_cmppd512_mask(m, v, 0x1E, 0xFF, 4);
             const unsigned char holding = __builtin_ia32_cmppd512_mask(n, settings.hold, 0x11, 0xFF, 4);
-            const V product =
-                __builtin_ia32_blendmpd_512_mask(Opaque(d * settings.release), Opaque(d * settings.attack), rise);
+            const V product = __builtin_ia32_blendmpd_512_mask(Opaque(d * settings.release),
+                                                               Opaque(d * settings.attack), rise);
             const unsigned char moves = static_cast<unsigned char>(rise | ~holding);
             v = __builtin_ia32_addpd512_mask(product, m, v, moves, 4);
-            n = __builtin_ia32_blendmpd_512_mask(__builtin_ia32_addpd512_mask(n, one, n, holding, 4), V{}, rise);
+            n = __builtin_ia32_blendmpd_512_mask(__builtin_ia32_addpd512_mask(n, one, n, holding, 4), V{},
+                                                 rise);
             return;
         }
 #endif
@@ -344,7 +351,19 @@ struct TLanes
     // by at most half a frame, from at least 2^-200 or from a magnitude,
     // which as a float is at least 2^-149. The indicator then is no chain
     // of arithmetic at all, and neither chain needs the flushing tests.
+    //
+    // Where a hold may run out within the stretch, the indicator takes its
+    // full step without the flushing tests: with attack 0 and a release of
+    // at least 0.5 it too falls by at most half a frame or rises to the
+    // level, so it stays as far from the limit.
     static constexpr int kQuickFrames = 512;
+
+    enum class EQuick
+    {
+        kNone,
+        kHolding,
+        kFalling,
+    };
 
     // A level or indicator far from the flushing limit and from overflow.
     [[gnu::always_inline]] static B Plain(V v)
@@ -352,23 +371,29 @@ struct TLanes
         return (v == V{}) | ((v >= V{} + 0x1p-200) & (v <= V{} + 0x1p200));
     }
 
-    // Whether the next `frames` frames may take the short steps in every
-    // saved lane.
+    // Which short steps the next `frames` frames may take in every saved
+    // lane.
     template <int kChains>
-    [[gnu::always_inline]] static bool Quick(const TChains<kChains>& s, int frames)
+    [[gnu::always_inline]] static EQuick Quick(const TChains<kChains>& s, int frames)
     {
         const V count = V{} + static_cast<double>(frames);
         bool quick = true;
+        bool holding = true;
+        bool falls = true;
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
         {
             const CSettings& peak = s.peak[c];
+            const CSettings& hold = s.hold[c];
             const B ok = (peak.attack == V{}) & (peak.release >= V{} + 0.5) & (peak.release <= V{} + 1.0) &
-                         (s.hold[c].attack == V{}) & Plain(s.v[c]) & Plain(s.hv[c]) &
-                         (s.hn[c] + count <= s.hold[c].hold);
+                         (hold.attack == V{}) & Plain(s.v[c]) & Plain(s.hv[c]);
             quick = quick && All(ok | ~s.saved[c]);
+            holding = holding && All((s.hn[c] + count <= hold.hold) | ~s.saved[c]);
+            falls = falls && All(((hold.release >= V{} + 0.5) & (hold.release <= V{} + 1.0)) | ~s.saved[c]);
         }
-        return quick;
+        if (!quick)
+            return EQuick::kNone;
+        return holding ? EQuick::kHolding : falls ? EQuick::kFalling : EQuick::kNone;
     }
 
     // A level without hold and attack 0: m where it rises, else the fall.
@@ -408,9 +433,21 @@ struct TLanes
         v = Max(y, v);
     }
 
+    // An indicator with attack 0 whose hold may run out, fed with y: the
+    // full step's values without the flushing test.
+    [[gnu::always_inline]] static void HoldOrFall(V y, V& v, V& n, const CSettings& settings)
+    {
+        const V one = V{} + 1.0;
+        const B rise = y > v;
+        const B holding = n < settings.hold;
+        const V fall = (v - y) * settings.release + y;
+        v = Select(rise, y, Select(holding, v, fall));
+        n = Keep(~rise, n + Keep(holding, one));
+    }
+
     // Frames [from, to) with the short steps, into `s`; false (and `s` part
     // way) where a magnitude was infinite: there the full step gives NaN.
-    template <int kChains>
+    template <bool kFalling, int kChains>
     [[gnu::always_inline]] static bool QuickFrames(TChains<kChains>& s, const CPassState* passes, int from,
                                                    int to)
     {
@@ -428,7 +465,10 @@ struct TLanes
                 s.v[c] = Settle(m, s.v[c], s.peak[c].release);
                 s.top[c] = Max(s.v[c], s.top[c]);
                 // Levels here are never below 0: no need for |level|.
-                Hold(s.v[c], s.hv[c], s.hn[c]);
+                if constexpr (kFalling)
+                    HoldOrFall(s.v[c], s.hv[c], s.hn[c], s.hold[c]);
+                else
+                    Hold(s.v[c], s.hv[c], s.hn[c]);
             }
         }
         bool finite = true;
@@ -456,10 +496,13 @@ struct TLanes
             for (int f = 0; f < frames;)
             {
                 const int to = f + std::min(frames - f, kQuickFrames);
-                if (Quick(s, to - f))
+                const EQuick steps = Quick(s, to - f);
+                if (steps != EQuick::kNone)
                 {
                     TChains<kChains> quick = s;
-                    if (QuickFrames(quick, passes, f, to)) [[likely]]
+                    const bool finite = steps == EQuick::kHolding ? QuickFrames<false>(quick, passes, f, to)
+                                                                  : QuickFrames<true>(quick, passes, f, to);
+                    if (finite) [[likely]]
                     {
                         s = quick;
                         f = to;

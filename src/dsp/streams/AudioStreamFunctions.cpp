@@ -209,9 +209,11 @@ bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b)
     const float* bData = b.GetConstData();
     if (!aData || !bData)
         return false;
-    auto range = [](const float* data, int frames, int stride) {
+    auto range = [](const float* data, int frames, int stride)
+    {
         const auto first = reinterpret_cast<uintptr_t>(data);
-        const auto last = reinterpret_cast<uintptr_t>(&data[static_cast<std::ptrdiff_t>(frames - 1) * stride]);
+        const auto last =
+            reinterpret_cast<uintptr_t>(&data[static_cast<std::ptrdiff_t>(frames - 1) * stride]);
         return std::make_pair(std::min(first, last), std::max(first, last));
     };
     const auto [aLow, aHigh] = range(aData, a.GetSize(), a.GetStride());
@@ -219,8 +221,8 @@ bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b)
     return aLow <= bHigh && bLow <= aHigh;
 }
 
-bool CrossfadeAudioStreams(const ConstAudioStreams& a, const ConstAudioStreams& b, AudioStreams& output, int n,
-                           float& gain, float step, int channelLimit)
+bool CrossfadeAudioStreams(const ConstAudioStreams& a, const ConstAudioStreams& b, AudioStreams& output,
+                           int n, float& gain, float step, int channelLimit)
 {
     int channels = output.GetCount();
     if (channelLimit >= 0)
@@ -329,10 +331,39 @@ bool IsAudioStreamFinite(const IAudioStream& stream, int n)
     return true;
 }
 
+namespace
+{
+// The exponent test of AreSamplesFinite, its carry spread over the word as
+// a mask: a finite sample's bits, or +0.
+inline uint32_t FiniteBits(uint32_t bits)
+{
+    constexpr uint32_t kExponent = 0x7f800000u;
+    constexpr uint32_t kExponentStep = 0x00800000u;
+    const int32_t carry = static_cast<int32_t>((bits & kExponent) + kExponentStep);
+    return bits & ~static_cast<uint32_t>(carry >> 31);
+}
+} // namespace
+
 void CopyFiniteSamples(const float* in, float* out, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = std::isfinite(in[i]) ? in[i] : 0.0f;
+    // Eight at a time through a local block, branch-free, so that the
+    // compiler takes them a vector at a time whatever the buffers overlap.
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint32_t bits[8];
+        std::memcpy(bits, in + i, sizeof bits);
+        for (uint32_t& b : bits)
+            b = FiniteBits(b);
+        std::memcpy(out + i, bits, sizeof bits);
+    }
+    for (; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, in + i, sizeof bits);
+        bits = FiniteBits(bits);
+        std::memcpy(out + i, &bits, sizeof bits);
+    }
 }
 
 } // namespace Morvo::Audio::DSP

@@ -58,10 +58,16 @@ const double kFall = std::exp(-2.302585092994045684 * 15.0 / (44100.0 * 20.0));
 
 const Case kCases[] = {
     {"defaults", 0.0, kRelease, 0, 66150, kFall, 0.0, 0.0, 0, kNoise, 512, 3, 8},
-    {"two saved lanes, runs of several stretches", 0.0, kRelease, 0, 66150, kFall, 0.25, 0.5, 17, kNoise, 1100, 2,
-     2},
+    {"two saved lanes, runs of several stretches", 0.0, kRelease, 0, 66150, kFall, 0.25, 0.5, 17, kNoise,
+     1100, 2, 2},
     {"indicator hold runs out", 0.0, kRelease, 0, 300, kFall, 0.0, 0.0, 0, kBurstThenZeros, 256, 4, 8},
     {"long runs in stretches", 0.0, kRelease, 0, 900, Decade(50), 0.0, 0.0, 0, kBurstThenZeros, 1300, 2, 8},
+    {"indicator falling and rising again in stretches", 0.0, kRelease, 0, 40, Decade(30), 0.0, 0.0, 0, kNoise,
+     700, 3, 8},
+    {"indicator without hold falling from the lowest level", 0.0, 0.5, 0, 0, 0.5, 0x1p-200, 0x1p-200, 0,
+     kZeros, 512, 1, 8},
+    {"indicator release too fast for short steps", 0.0, kRelease, 0, 0, Decade(1), 1.0, 1.0, 0, kZeros, 315,
+     1, 8},
     {"counter near the end of the hold", 0.0, kRelease, 0, 1000, kFall, 0.5, 0.9, 600, kNoise, 512, 1, 8},
     {"attack", Decade(3), kRelease, 0, 66150, kFall, 0.0, 0.0, 0, kNoise, 512, 2, 8},
     {"indicator attack", 0.0, kRelease, 0, 66150, kFall, 0.0, 0.0, 0, kNoise, 512, 2, 8, Decade(2)},
@@ -121,8 +127,8 @@ public:
                 CPassState& pass = m_passes[k];
                 Fill(pass.peak, lane, saved ? c.peakAttack : 0.5, c.peakRelease, saved ? c.peakHold : 0.0,
                      c.level, 0.0);
-                Fill(pass.hold, lane, c.indicatorAttack, c.indicatorRelease, saved ? c.indicatorHold : 0.0, c.indicator,
-                     c.counter);
+                Fill(pass.hold, lane, c.indicatorAttack, c.indicatorRelease, saved ? c.indicatorHold : 0.0,
+                     c.indicator, c.counter);
                 pass.lanes = c.lanes;
             }
         }
@@ -162,9 +168,9 @@ private:
 // Every register width, with and without the short steps for the common
 // case, gives what the two-lane registers give with the full step on every
 // frame: where the short steps apply (defaults, few saved lanes, a counter
-// that stays within its hold, the lowest level they take) and where they
-// must not (an indicator hold running out within a run, attack, fast
-// releases to the flushing limit, an infinite magnitude, peak hold).
+// that stays within its hold or runs out of it, the lowest level they take)
+// and where they must not (attack, fast releases to the flushing limit, an
+// infinite magnitude, peak hold).
 TEST(PeakMeterLanesTest, EveryWidthAndShortStepsMatchTheFullStep)
 {
     for (const Case& c : kCases)
@@ -181,7 +187,8 @@ TEST(PeakMeterLanesTest, EveryWidthAndShortStepsMatchTheFullStep)
                 for (const bool shortcuts : {true, false})
                 {
                     Passes passes(c);
-                    for (int block = 0; block < c.blocks && passes.Run(block, count, width, shortcuts); ++block)
+                    for (int block = 0; block < c.blocks && passes.Run(block, count, width, shortcuts);
+                         ++block)
                         EXPECT_EQ(passes.Results(count), expected[static_cast<size_t>(block)])
                             << c.name << ", " << count << " passes, width " << width
                             << (shortcuts ? "" : " without shortcuts") << ", block " << block;

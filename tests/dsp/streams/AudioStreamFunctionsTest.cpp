@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -272,8 +274,13 @@ TEST(AudioStreamFunctionsTest, AreSamplesFiniteFindsOneNaNOrInfinityAnywhere)
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                          std::numeric_limits<float>::signaling_NaN()};
-    const float good[] = {0.0f, -0.0f, 1.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
-                          std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min()};
+    const float good[] = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::min()};
     for (const int n : {1, 7, 8, 9, 16, 17, 513})
     {
         std::vector<float> samples(static_cast<size_t>(n));
@@ -318,4 +325,26 @@ TEST(AudioStreamFunctionsTest, IsAudioStreamFiniteReadsItsFramesOnly)
     EXPECT_EQ(out[0], 1.0f);
     EXPECT_EQ(out[1], 2.0f);
     EXPECT_EQ(out[2], 0.0f);
+
+    // Every kind of value, past a whole vector's worth, bit for bit.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {-0.0f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::max(),
+                            inf,
+                            -inf,
+                            -nan,
+                            std::numeric_limits<float>::signaling_NaN(),
+                            1e-30f,
+                            -3.5f};
+    std::vector<float> mixed;
+    for (int i = 0; i < 5; ++i)
+        mixed.insert(mixed.end(), std::begin(values), std::end(values));
+    std::vector<float> copied(mixed.size(), 9.0f);
+    CopyFiniteSamples(mixed.data(), copied.data(), int(mixed.size()));
+    for (size_t i = 0; i < mixed.size(); ++i)
+    {
+        const float expected = std::isfinite(mixed[i]) ? mixed[i] : 0.0f;
+        EXPECT_EQ(std::bit_cast<uint32_t>(copied[i]), std::bit_cast<uint32_t>(expected)) << i;
+    }
 }

@@ -487,7 +487,21 @@ struct TLanes
     template <bool kPeakHolds, int kCount>
     [[gnu::always_inline]] static void Follow(CPassState* passes, int frames, bool shortcuts)
     {
-        constexpr int kChains = kCount * kParts;
+        // A single pass whose saved lanes fit one register runs that one
+        // alone: a stereo meter leaves the others idle.
+        if constexpr (kCount == 1 && kParts > 1)
+            if (passes[0].lanes <= W)
+            {
+                FollowChains<kPeakHolds, 1>(passes, frames, shortcuts);
+                return;
+            }
+        FollowChains<kPeakHolds, kCount * kParts>(passes, frames, shortcuts);
+    }
+
+    // Follow over the first `kChains` registers of lanes.
+    template <bool kPeakHolds, int kChains>
+    [[gnu::always_inline]] static void FollowChains(CPassState* passes, int frames, bool shortcuts)
+    {
         TChains<kChains> s;
         s.Load(passes);
         if (kPeakHolds || !shortcuts)

@@ -45,9 +45,36 @@ bool CFilePath::IsAbsolute() const
     return GetString()[0] == kSeparator;
 }
 
+namespace
+{
+// Whether NormalizeSeparators changes the text: a backslash, a leading pair
+// other than "//", or a separator right after one. Paths in skins are
+// mostly normal already, and this looks without building a copy.
+bool NeedsNormalizing(const char* text)
+{
+    bool afterSeparator = false;
+    if (IsSeparator(text[0]) && IsSeparator(text[1]))
+    {
+        if (text[0] != '/' || text[1] != '/')
+            return true;
+        text += 2;
+        afterSeparator = true;
+    }
+    for (; *text; ++text)
+    {
+        if (*text == '\\' || (*text == '/' && afterSeparator))
+            return true;
+        afterSeparator = *text == '/';
+    }
+    return false;
+}
+} // namespace
+
 void CFilePath::NormalizeSeparators()
 {
     const char* text = GetString();
+    if (!NeedsNormalizing(text))
+        return;
     std::string normalized;
     normalized.reserve(static_cast<size_t>(GetLength()));
     int i = 0;

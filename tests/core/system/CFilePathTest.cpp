@@ -55,6 +55,10 @@ TEST(CFilePathTest, NormalizeSeparatorsTable)
         {"", ""},
         {"///a", "//a"},
         {"\\a", "/a"},
+        {"//", "//"},
+        {"/\\x", "//x"},
+        {"a/b/", "a/b/"},
+        {"a\\", "a/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Normalized(c[0]), c[1]) << c[0];

@@ -9,10 +9,9 @@ namespace Morvo::Math::HistogramSlots
 {
 namespace
 {
-// Sixteen values a step at every width (narrower instructions take two or
-// four registers a vector), so that every step starts the lanes afresh.
-typedef float Floats __attribute__((vector_size(64)));
-typedef int Ints __attribute__((vector_size(64)));
+// Sixteen values a step at every width (one, two or four vectors of the
+// width the caller is built for), so that every step starts the lanes
+// afresh.
 constexpr int W = 16;
 static_assert(W % kLanes == 0 && (kLanes & (kLanes - 1)) == 0);
 
@@ -31,13 +30,29 @@ int Bin(float value, const CScale& s)
     return static_cast<int>(position);
 }
 
-// The slots of whole vectors of values with the operations of Bin; returns
-// how many values it did.
+// The vector types of Run, named outside it: the compiler does not take a
+// vector type declared with a template's size for a conversion.
+template <int Bytes>
+struct Vectors
+{
+    typedef float Floats __attribute__((vector_size(Bytes)));
+    typedef int Ints __attribute__((vector_size(Bytes)));
+};
+
+// The slots of whole steps of values with the operations of Bin, in vectors
+// of `Bytes`; returns how many values it did. Each vector is as wide as the
+// instructions of the caller: the compiler turns the selects of a vector
+// wider than its registers into one value at a time.
+template <int Bytes>
 [[gnu::always_inline]] inline int Run(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    Ints lanes;
+    using Floats = typename Vectors<Bytes>::Floats;
+    using Ints = typename Vectors<Bytes>::Ints;
+    constexpr int V = Bytes / static_cast<int>(sizeof(float));
+    static_assert(W % V == 0);
+    Ints lanes[W / V];
     for (int k = 0; k < W; ++k)
-        lanes[k] = Lane(lane, k);
+        lanes[k / V][k % V] = Lane(lane, k);
     const Floats min = Floats{} + s.min;
     const Floats scale = Floats{} + s.scale;
     const Floats half = Floats{} + 0.5f;
@@ -45,15 +60,16 @@ int Bin(float value, const CScale& s)
     const Floats last = Floats{} + s.last;
     int i = 0;
     for (; i + W <= count; i += W)
-    {
-        Floats position;
-        std::memcpy(&position, values + i, sizeof position);
-        position = (position - min) * scale + half;
-        position = position > zero ? position : zero;
-        position = position < last ? position : last;
-        const Ints slot = __builtin_convertvector(position, Ints) * kLanes + lanes;
-        std::memcpy(slots + i, &slot, sizeof slot);
-    }
+        for (int part = 0; part < W / V; ++part)
+        {
+            Floats position;
+            std::memcpy(&position, values + i + part * V, sizeof position);
+            position = (position - min) * scale + half;
+            position = position > zero ? position : zero;
+            position = position < last ? position : last;
+            const Ints slot = __builtin_convertvector(position, Ints) * kLanes + lanes[part];
+            std::memcpy(slots + i + part * V, &slot, sizeof slot);
+        }
     return i;
 }
 
@@ -66,12 +82,12 @@ void Tail(const float* values, int from, int count, const CScale& s, int lane, i
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx512f")]] int Run512(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    return Run(values, count, s, lane, slots);
+    return Run<64>(values, count, s, lane, slots);
 }
 
 [[gnu::target("avx2")]] int Run256(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    return Run(values, count, s, lane, slots);
+    return Run<32>(values, count, s, lane, slots);
 }
 
 int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
@@ -80,19 +96,19 @@ int RunWidest(const float* values, int count, const CScale& s, int lane, int* sl
         return Run512(values, count, s, lane, slots);
     if (__builtin_cpu_supports("avx2"))
         return Run256(values, count, s, lane, slots);
-    return Run(values, count, s, lane, slots);
+    return Run<16>(values, count, s, lane, slots);
 }
 #else
 int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
 {
-    return Run(values, count, s, lane, slots);
+    return Run<16>(values, count, s, lane, slots);
 }
 #endif
 } // namespace
 
 void ComputePortable(const float* values, int count, const CScale& scale, int lane, int* slots)
 {
-    Tail(values, Run(values, count, scale, lane, slots), count, scale, lane, slots);
+    Tail(values, Run<16>(values, count, scale, lane, slots), count, scale, lane, slots);
 }
 
 void Compute(const float* values, int count, const CScale& scale, int lane, int* slots)

@@ -139,6 +139,17 @@ struct TGainLanes<2>
         first = __builtin_shufflevector(levels[0], levels[1], 0, 2);
         second = __builtin_shufflevector(levels[0], levels[1], 1, 3);
     }
+
+    [[gnu::always_inline]] static V Widen(F x) { return __builtin_convertvector(x, V); }
+
+    // Two frames of both channels' magnitudes stored as pairs.
+    [[gnu::always_inline]] static void Interleave(F a, F b, Pair* pairs)
+    {
+        const V x = Widen(a);
+        const V y = Widen(b);
+        pairs[0] = __builtin_shufflevector(x, y, 0, 2);
+        pairs[1] = __builtin_shufflevector(x, y, 1, 3);
+    }
 };
 
 template <>
@@ -157,6 +168,25 @@ struct TGainLanes<4>
         __builtin_memcpy(&high, levels + 2, sizeof high);
         first = __builtin_shufflevector(low, high, 0, 2, 4, 6);
         second = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+    }
+
+    // One conversion: GCC splits a converted vector of four floats in two.
+    [[gnu::always_inline]] static V Widen(F x)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        return __builtin_ia32_cvtps2pd256(x);
+#else
+        return __builtin_convertvector(x, V);
+#endif
+    }
+
+    // Interleaved as floats, so that each half converts in one go.
+    [[gnu::always_inline]] static void Interleave(F a, F b, Pair* pairs)
+    {
+        const V low = Widen(__builtin_shufflevector(a, b, 0, 4, 1, 5));
+        const V high = Widen(__builtin_shufflevector(a, b, 2, 6, 3, 7));
+        __builtin_memcpy(pairs, &low, sizeof low);
+        __builtin_memcpy(pairs + 2, &high, sizeof high);
     }
 };
 
@@ -203,48 +233,148 @@ template <int W>
     return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
 }
 
-// Lanes whose sample lies above full scale, as |x| > 1 in double would say.
+// Sign bits set where flushing changes a level: below the limit and not +0.
+template <class TBits>
+[[gnu::always_inline]] inline TBits FlushedLanes(TBits bits)
+{
+    return ((bits & INT64_MAX) - 0x0020000000000000) & (bits | -bits);
+}
+
+// The magnitudes of `frames` frames from `first` on, both channels side by
+// side as the envelope chain reads them, and the clip flags of each channel
+// in any lane of `clipped`. None of it waits for the previous frame, so it
+// runs W frames at a time ahead of the chain.
 template <int W>
-[[gnu::always_inline]] inline typename TGainLanes<W>::FBits AboveFullScale(typename TGainLanes<W>::F x)
+[[gnu::always_inline]] inline void GatherMagnitudes(const CStereoRun& run, int first, int frames,
+                                                    Pair* magnitudes, typename TGainLanes<W>::FBits* clipped)
 {
     using F = typename TGainLanes<W>::F;
     using FBits = typename TGainLanes<W>::FBits;
-    return reinterpret_cast<F>(reinterpret_cast<FBits>(x) & INT32_MAX) > 1.0f;
+    const float* in0 = run.inputs[0] + first;
+    const float* in1 = run.inputs[1] + first;
+    int f = 0;
+    for (; f + W <= frames; f += W)
+    {
+        F a;
+        F b;
+        __builtin_memcpy(&a, in0 + f, sizeof a);
+        __builtin_memcpy(&b, in1 + f, sizeof b);
+        // |x| as a float converts to |x| as a double, NaN included.
+        const F m0 = reinterpret_cast<F>(reinterpret_cast<FBits>(a) & INT32_MAX);
+        const F m1 = reinterpret_cast<F>(reinterpret_cast<FBits>(b) & INT32_MAX);
+        clipped[0] |= m0 > 1.0f;
+        clipped[1] |= m1 > 1.0f;
+        TGainLanes<W>::Interleave(m0, m1, magnitudes + f);
+    }
+    for (; f < frames; ++f)
+    {
+        const Pair x = {static_cast<double>(in0[f]), static_cast<double>(in1[f])};
+        const Pair m = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & INT64_MAX);
+        clipped[0][0] |= m[0] > 1.0 ? -1 : 0;
+        clipped[1][0] |= m[1] > 1.0 ? -1 : 0;
+        magnitudes[f] = m;
+    }
 }
 
-// The levels of `frames` frames from `first` on, both channels side by side
-// as each waits on its own previous frame: the same operations as
-// ProcessFrame with no hold. Only the level waits for the previous frame;
-// the envelope (the larger level) and the clip flags are taken with the
-// gains. With a falling level the release coefficient needs no select, so
+// The levels of `frames` frames, both channels side by side as each waits
+// on its own previous frame: the same operations as ProcessFrame with no
+// hold. With a falling level the release coefficient needs no select, so
 // the rare rise and the flush of tiny levels are tested behind branches,
-// off that chain.
-[[gnu::always_inline]] inline void FollowBlock(const CStereoRun& run, Pair& level, int first, int frames,
-                                               Pair* levels)
+// off that chain. Returns whether any frame rose or any level flushed.
+[[gnu::always_inline]] inline bool FollowBlock(const CStereoRun& run, Pair& level, int frames,
+                                               const Pair* magnitudes, Pair* levels)
 {
     const Pair attack = Pair{} + run.attack;
     const Pair release = Pair{} + run.release;
     Pair v = level;
-    const float* in0 = run.inputs[0] + first;
-    const float* in1 = run.inputs[1] + first;
+    bool eventful = false;
     for (int f = 0; f < frames; ++f)
     {
-        const Pair x = {static_cast<double>(in0[f]), static_cast<double>(in1[f])};
-        const Pair m = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & INT64_MAX);
+        const Pair m = magnitudes[f];
         const PairBits rise = m > v;
         const Pair distance = v - m;
         if (AnySign(rise)) [[unlikely]]
+        {
             v = distance * Select<2>(rise, attack, release) + m;
+            eventful = true;
+        }
         else
             v = distance * release + m;
-        // Sign bit set where flushing changes the level: below the limit
-        // and not +0.
-        const PairBits bits = reinterpret_cast<PairBits>(v);
-        if (AnySign(((bits & INT64_MAX) - 0x0020000000000000) & (bits | -bits))) [[unlikely]]
+        if (AnySign(FlushedLanes(reinterpret_cast<PairBits>(v)))) [[unlikely]]
+        {
             v = Pair{FlushTinyState(v[0]), FlushTinyState(v[1])};
+            eventful = true;
+        }
         levels[f] = v;
     }
     level = v;
+    return eventful;
+}
+
+// Frames taken together in each stage of RunStereo.
+constexpr int kChunkFrames = 8;
+
+// FollowBlock where no level rises and none is flushed, as in almost every
+// chunk: the chain from frame to frame is the release step alone, with no
+// test on it. CheckRelease tells afterwards whether that held.
+[[gnu::always_inline]] inline void ReleaseBlock(Pair release, Pair& level, int frames, const Pair* magnitudes,
+                                                Pair* levels)
+{
+    Pair v = level;
+#pragma GCC unroll kChunkFrames
+    for (int f = 0; f < frames; ++f)
+    {
+        v = (v - magnitudes[f]) * release + magnitudes[f];
+        levels[f] = v;
+    }
+    level = v;
+}
+
+// Whether ReleaseBlock's levels are FollowBlock's: no frame rises above the
+// level before it (levels[-1] is where the chunk started) and no level
+// would be flushed. `above` tells whether a level lies above `bound`.
+template <int W>
+[[gnu::always_inline]] inline bool CheckRelease(const Pair* magnitudes, const Pair* levels, int frames,
+                                                double bound, bool& above)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    constexpr int kPairs = W / 2;
+    B differs = {};
+    B high = {};
+    int f = 0;
+    for (; f + kPairs <= frames; f += kPairs)
+    {
+        V previous;
+        V current;
+        V m;
+        __builtin_memcpy(&previous, levels + f - 1, sizeof previous);
+        __builtin_memcpy(&current, levels + f, sizeof current);
+        __builtin_memcpy(&m, magnitudes + f, sizeof m);
+        differs |= (m > previous) | FlushedLanes(reinterpret_cast<B>(current));
+        high |= current > bound;
+    }
+    PairBits lastDiffers = {};
+    PairBits lastHigh = {};
+    for (; f < frames; ++f)
+    {
+        lastDiffers |= (magnitudes[f] > levels[f - 1]) | FlushedLanes(reinterpret_cast<PairBits>(levels[f]));
+        lastHigh |= levels[f] > bound;
+    }
+    above = AnySign(high) || AnySign(lastHigh);
+    return !AnySign(differs) && !AnySign(lastDiffers);
+}
+
+// A sample times a unity gain as ApplyGains stores it, with no conversion:
+// the round trip through double is exact but for NaNs, which come back
+// quiet, and samples without an exponent become +0.
+template <int W>
+[[gnu::always_inline]] inline typename TGainLanes<W>::F AtUnity(typename TGainLanes<W>::F x)
+{
+    using FBits = typename TGainLanes<W>::FBits;
+    using F = typename TGainLanes<W>::F;
+    const FBits bits = reinterpret_cast<FBits>(x) | ((x != x) & 0x00400000);
+    return reinterpret_cast<F>(bits & ((bits & 0x7F800000) != 0));
 }
 
 // The larger of a frame's levels, 0 if neither is above it.
@@ -267,7 +397,6 @@ template <int W>
     using V = typename TGainLanes<W>::V;
     using B = typename TGainLanes<W>::B;
     using F = typename TGainLanes<W>::F;
-    using FBits = typename TGainLanes<W>::FBits;
     const double t = run.threshold;
     const double high = 2.0 - t;
     const double width = 4.0 * (1.0 - t);
@@ -275,8 +404,6 @@ template <int W>
     const float* in1 = run.inputs[1] + first;
     float* out0 = run.outputs[0] + first;
     float* out1 = run.outputs[1] + first;
-    FBits clipped0 = {};
-    FBits clipped1 = {};
     int f = 0;
     for (; f + W <= frames; f += W)
     {
@@ -299,48 +426,169 @@ template <int W>
         F b;
         __builtin_memcpy(&a, in0 + f, sizeof a);
         __builtin_memcpy(&b, in1 + f, sizeof b);
-        clipped0 |= AboveFullScale<W>(a);
-        clipped1 |= AboveFullScale<W>(b);
-        const F y0 = ToSamples<W>(__builtin_convertvector(a, V) * g);
-        const F y1 = ToSamples<W>(__builtin_convertvector(b, V) * g);
+        const F y0 = ToSamples<W>(TGainLanes<W>::Widen(a) * g);
+        const F y1 = ToSamples<W>(TGainLanes<W>::Widen(b) * g);
         __builtin_memcpy(out0 + f, &y0, sizeof y0);
         __builtin_memcpy(out1 + f, &y1, sizeof y1);
         run.gain = g[W - 1];
-    }
-    for (int lane = 0; lane < W; ++lane)
-    {
-        run.clipped[0] = run.clipped[0] || clipped0[lane] != 0;
-        run.clipped[1] = run.clipped[1] || clipped1[lane] != 0;
     }
     for (; f < frames; ++f)
     {
         const double g = GainOf(EnvelopeOf(levels[f]), t);
         const double x0 = in0[f];
         const double x1 = in1[f];
-        run.clipped[0] = run.clipped[0] || std::fabs(x0) > 1.0;
-        run.clipped[1] = run.clipped[1] || std::fabs(x1) > 1.0;
         out0[f] = TFrameLoop<double>::ToSample(x0 * g);
         out1[f] = TFrameLoop<double>::ToSample(x1 * g);
         run.gain = g;
     }
 }
 
-// Runs of this many frames: envelopes first, then gains and outputs. Short
-// runs let the gains of one run overlap the envelope chain of the next.
-constexpr int kRunFrames = 16;
+// ApplyGains where every gain is 1, as while the limiter is idle.
+template <int W>
+[[gnu::always_inline]] inline void PassAtUnity(CStereoRun& run, int first, int frames)
+{
+    using F = typename TGainLanes<W>::F;
+    const float* in0 = run.inputs[0] + first;
+    const float* in1 = run.inputs[1] + first;
+    float* out0 = run.outputs[0] + first;
+    float* out1 = run.outputs[1] + first;
+    int f = 0;
+    for (; f + W <= frames; f += W)
+    {
+        F a;
+        F b;
+        __builtin_memcpy(&a, in0 + f, sizeof a);
+        __builtin_memcpy(&b, in1 + f, sizeof b);
+        const F y0 = AtUnity<W>(a);
+        const F y1 = AtUnity<W>(b);
+        __builtin_memcpy(out0 + f, &y0, sizeof y0);
+        __builtin_memcpy(out1 + f, &y1, sizeof y1);
+    }
+    for (; f < frames; ++f)
+    {
+        const double x0 = in0[f];
+        const double x1 = in1[f];
+        out0[f] = TFrameLoop<double>::ToSample(x0);
+        out1[f] = TFrameLoop<double>::ToSample(x1);
+    }
+    run.gain = 1.0;
+}
 
+// The largest envelope whose gain is exactly 1: the knee starts above t and
+// 1 / e above 2 - t. Negative where even silence is limited; a NaN
+// threshold limits nothing.
+inline double UnityBound(double t)
+{
+    return std::isnan(t) ? INFINITY : std::min(t, 2.0 - t);
+}
+
+// Chunks whose buffers are in use at once: one gathered ahead, one on the
+// chain, one checked behind; a power of two.
+constexpr int kChunkSlots = 4;
+
+// The buffers of one chunk.
+struct CChunk
+{
+    Pair magnitudes[kChunkFrames];
+    // levels[0] is the level the chunk starts from.
+    Pair levels[kChunkFrames + 1];
+    // Whether the levels came from FollowBlock.
+    bool followed;
+};
+
+// Puts a chunk on the envelope chain from `level`. Once a chunk has risen or
+// flushed, the next ones follow every test until one passes without: a
+// short decay rises so often that checking afterwards would mostly redo
+// chunks.
+[[gnu::always_inline]] inline void StartChunk(const CStereoRun& run, CChunk& chunk, int frames, Pair release,
+                                              Pair& level, bool& follow)
+{
+    chunk.levels[0] = level;
+    chunk.followed = follow;
+    if (follow)
+        follow = FollowBlock(run, level, frames, chunk.magnitudes, chunk.levels + 1);
+    else
+        ReleaseBlock(release, level, frames, chunk.magnitudes, chunk.levels + 1);
+}
+
+// Checks a chunk and writes its outputs. Where ReleaseBlock's levels missed
+// a rise or a flush, the chunk is followed again with every test and `next`
+// (the chunk after it, already on the chain, or null) is redone from the
+// corrected level, which ends in `level`.
+template <int W>
+[[gnu::always_inline]] inline void FinishChunk(CStereoRun& run, int first, int frames, CChunk& chunk,
+                                               CChunk* next, int nextFrames, double bound, Pair& level,
+                                               bool& follow)
+{
+    bool above = true;
+    if (!CheckRelease<W>(chunk.magnitudes, chunk.levels + 1, frames, bound, above) && !chunk.followed)
+        [[unlikely]]
+    {
+        Pair start = chunk.levels[0];
+        FollowBlock(run, start, frames, chunk.magnitudes, chunk.levels + 1);
+        level = start;
+        follow = true;
+        if (next)
+        {
+            next->levels[0] = level;
+            next->followed = true;
+            follow = FollowBlock(run, level, nextFrames, next->magnitudes, next->levels + 1);
+        }
+        above = true;
+    }
+    if (!above && bound >= 0.0)
+        PassAtUnity<W>(run, first, frames);
+    else
+        ApplyGains<W>(run, first, frames, chunk.levels + 1);
+}
+
+// A block in chunks, software-pipelined: while one chunk is on the envelope
+// chain, the next one's magnitudes are gathered and the one before is
+// checked and written out. Only the chain waits from frame to frame; the
+// rest sits beside it in one loop, so it overlaps the chain within the
+// processor's window. A last partial chunk runs on its own.
 template <int W>
 [[gnu::always_inline]] inline void RunStereo(CStereoRun& run)
 {
-    Pair levels[kRunFrames];
-    // In a register across the runs: through `run` every run would store
-    // and reload it on the chain.
+    using FBits = typename TGainLanes<W>::FBits;
+    CChunk slots[kChunkSlots];
+    FBits clipped[2] = {};
+    const Pair release = Pair{} + run.release;
+    const double bound = UnityBound(run.threshold);
+    const int chunks = run.frames / kChunkFrames;
+    // In a register across the chunks: through `run` every chunk would
+    // store and reload it on the chain.
     Pair level = {run.value[0], run.value[1]};
-    for (int first = 0; first < run.frames; first += kRunFrames)
+    bool follow = false;
+    if (chunks > 0)
     {
-        const int frames = std::min(kRunFrames, run.frames - first);
-        FollowBlock(run, level, first, frames, levels);
-        ApplyGains<W>(run, first, frames, levels);
+        GatherMagnitudes<W>(run, 0, kChunkFrames, slots[0].magnitudes, clipped);
+        for (int c = 0; c < chunks; ++c)
+        {
+            CChunk& chunk = slots[c & (kChunkSlots - 1)];
+            StartChunk(run, chunk, kChunkFrames, release, level, follow);
+            if (c + 1 < chunks)
+                GatherMagnitudes<W>(run, (c + 1) * kChunkFrames, kChunkFrames,
+                                    slots[(c + 1) & (kChunkSlots - 1)].magnitudes, clipped);
+            if (c > 0)
+                FinishChunk<W>(run, (c - 1) * kChunkFrames, kChunkFrames, slots[(c - 1) & (kChunkSlots - 1)],
+                               &chunk, kChunkFrames, bound, level, follow);
+        }
+        FinishChunk<W>(run, (chunks - 1) * kChunkFrames, kChunkFrames,
+                       slots[(chunks - 1) & (kChunkSlots - 1)], nullptr, 0, bound, level, follow);
+    }
+    const int rest = run.frames - chunks * kChunkFrames;
+    if (rest > 0)
+    {
+        CChunk& chunk = slots[chunks & (kChunkSlots - 1)];
+        GatherMagnitudes<W>(run, chunks * kChunkFrames, rest, chunk.magnitudes, clipped);
+        StartChunk(run, chunk, rest, release, level, follow);
+        FinishChunk<W>(run, chunks * kChunkFrames, rest, chunk, nullptr, 0, bound, level, follow);
+    }
+    for (int lane = 0; lane < W; ++lane)
+    {
+        run.clipped[0] = run.clipped[0] || clipped[0][lane] != 0;
+        run.clipped[1] = run.clipped[1] || clipped[1][lane] != 0;
     }
     run.value[0] = level[0];
     run.value[1] = level[1];

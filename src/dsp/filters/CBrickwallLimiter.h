@@ -34,8 +34,8 @@ public:
         void ProcessFrame(double* frame);
         // A stereo block at once, the same as frame by frame; false (and
         // nothing done) for other layouts. Blocks of unit stride whose
-        // streams are the same or apart run envelopes first and then the
-        // gains several frames at a time.
+        // streams are the same or apart run the envelopes in chunks beside
+        // the gains of the chunk before, several frames at a time.
         bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
         // The stereo block frame after frame, for any strides.
         void ProcessFramesInOrder(const TFrameLoop<double>::CBoundStreams& streams);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -271,6 +272,55 @@ TEST(CBrickwallLimiterTest, WholeBlocksMatchFrameByFrame)
         }
 }
 
+// While the gain is 1 whole blocks store the samples as the gains would:
+// NaNs come back quiet, samples without an exponent become +0. A loud frame
+// anywhere in a block switches to limiting and back as frame by frame.
+TEST(CBrickwallLimiterTest, WholeBlocksMatchFrameByFrameAtUnityAndBack)
+{
+    const float odd[] = {std::bit_cast<float>(0x7F800001u),
+                         std::bit_cast<float>(0xFFC00123u),
+                         -0.0f,
+                         1e-40f,
+                         -1e-42f,
+                         std::numeric_limits<float>::denorm_min(),
+                         0.0f,
+                         -0.5f};
+    constexpr int kFrames = 67;
+    for (int loudAt : {-1, 0, 5, 8, 13, 40, 66})
+    {
+        Detector whole = MakeDetector({"unity", 1.0, 0.0, 0.9, 0});
+        Detector frames = MakeDetector({"unity", 1.0, 0.0, 0.9, 0});
+        for (int block = 0; block < 2; ++block)
+        {
+            const std::string where =
+                "loud at " + std::to_string(loudAt) + ", block " + std::to_string(block);
+            std::vector<float> samples(4 * kFrames);
+            for (int f = 0; f < kFrames; ++f)
+            {
+                samples[static_cast<size_t>(f)] =
+                    f == loudAt && block == 0 ? 3.0f : 0.3f * std::sin(0.1f * f);
+                samples[static_cast<size_t>(kFrames + f)] = f >= 50 && f < 58 ? odd[f - 50] : 0.25f;
+            }
+            const float* inputs[2] = {samples.data(), samples.data() + kFrames};
+            float* outputs[2] = {samples.data() + 2 * kFrames, samples.data() + 3 * kFrames};
+            const int32_t strides[2] = {1, 1};
+            ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, kFrames}))
+                << where;
+            for (int f = 0; f < kFrames; ++f)
+            {
+                double frame[2] = {inputs[0][f], inputs[1][f]};
+                frames.ProcessFrame(frame);
+                for (int o = 0; o < 2; ++o)
+                    EXPECT_EQ(std::bit_cast<uint32_t>(outputs[o][f]),
+                              std::bit_cast<uint32_t>(Filters::TFrameLoop<double>::ToSample(frame[o])))
+                        << where << " frame " << f << " channel " << o;
+            }
+            ExpectSameState(whole, frames, where);
+        }
+        EXPECT_EQ(whole.gain, 1.0) << loudAt;
+    }
+}
+
 TEST(CBrickwallLimiterTest, WholeBlocksDeclineOtherLayouts)
 {
     Detector mono(1);
@@ -284,28 +334,32 @@ TEST(CBrickwallLimiterTest, WholeBlocksDeclineOtherLayouts)
 }
 
 // Levels falling below the flush limit become 0 in whole blocks as frame by
-// frame, in either channel alone.
+// frame, in either channel alone, at any frame of a block.
 TEST(CBrickwallLimiterTest, WholeBlocksFlushTinyLevels)
 {
-    Detector whole = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
-    Detector frames = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
-    whole.GetState(0).value = frames.GetState(0).value = 3e-306;
-    whole.GetState(1).value = frames.GetState(1).value = 1e-303;
-    float samples[16] = {};
-    const float* inputs[2] = {samples, samples + 4};
-    float* outputs[2] = {samples + 8, samples + 12};
-    const int32_t strides[2] = {1, 1};
-    for (int block = 0; block < 8; ++block)
+    constexpr int kMaxFrames = 11;
+    for (int n : {4, 5, 3, kMaxFrames})
     {
-        ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, 4}));
-        for (int f = 0; f < 4; ++f)
+        Detector whole = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
+        Detector frames = MakeDetector({"flush", 1.0, 0.0, 0.5, 0});
+        whole.GetState(0).value = frames.GetState(0).value = 3e-306;
+        whole.GetState(1).value = frames.GetState(1).value = 1e-303;
+        float samples[4 * kMaxFrames] = {};
+        const float* inputs[2] = {samples, samples + kMaxFrames};
+        float* outputs[2] = {samples + 2 * kMaxFrames, samples + 3 * kMaxFrames};
+        const int32_t strides[2] = {1, 1};
+        for (int block = 0; block < 8; ++block)
         {
-            double frame[2] = {0.0, 0.0};
-            frames.ProcessFrame(frame);
+            ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, n}));
+            for (int f = 0; f < n; ++f)
+            {
+                double frame[2] = {0.0, 0.0};
+                frames.ProcessFrame(frame);
+            }
+            ExpectSameState(whole, frames, std::to_string(n) + " frames, block " + std::to_string(block));
         }
-        ExpectSameState(whole, frames, "block " + std::to_string(block));
+        EXPECT_EQ(whole.GetState(1).value, 0.0) << n;
     }
-    EXPECT_EQ(whole.GetState(1).value, 0.0);
 }
 
 // Whole blocks keep each channel's own rises and clip flags: one channel

@@ -38,6 +38,9 @@ double ToPlot(double position, int extent)
     return std::clamp(MakeFinite(position) * (extent - 1), -kMaxPlotPixels, kMaxPlotPixels);
 }
 
+// Rows kept between paints at most; a wider plot evaluates the rest anew.
+constexpr int64_t kMaxKeptPlots = 16384;
+
 } // namespace
 
 CCurveGraphics::CCurveGraphics(Controls::ICurveViewer& viewer) : m_viewer(viewer)
@@ -112,10 +115,7 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface* surface)
     }
     const double uEnd = clipX + clipWidth + step;
     const double last = length - 1;
-    auto plot = [&](double at)
-    {
-        return ToPlot(m_viewer.GetYPosition(at / last, false), extent);
-    };
+    KeepPlotsFor(count, step, last, extent);
     const double baseline = ToPlot(m_viewer.GetYConfig()->GetDefaultPosition(false), extent);
 
     Graphics::IDrawPath* path = surface->GetPath();
@@ -130,7 +130,7 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface* surface)
         double lastDrawn = 0.0;
         for (; i < count && u < uEnd; ++i, u += step)
         {
-            const double v = plot(u);
+            const double v = PlotAt(i, u, last, extent);
             if (!any)
                 path->MoveTo(u, filled ? baseline : v);
             if (any || filled)
@@ -143,7 +143,7 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface* surface)
         // The samples may stop short of the last pixel; the plot never does.
         if (lastDrawn < last && u < uEnd)
         {
-            path->LineTo(last, plot(last));
+            path->LineTo(last, PlotAt(-1, last, last, extent));
             lastDrawn = last;
         }
         if (filled)
@@ -159,9 +159,9 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface* surface)
     case 1:
     {
         const double limit = std::min(uEnd, double(length));
-        for (; u < limit; u += step)
+        for (; u < limit; u += step, ++i)
         {
-            const double v = plot(u);
+            const double v = PlotAt(i, u, last, extent);
             if (v == baseline)
                 continue;
             path->Clear();
@@ -175,6 +175,47 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface* surface)
         break;
     }
     surface->RestoreState();
+}
+
+double CCurveGraphics::PlotAt(int64_t index, double u, double last, int extent)
+{
+    const bool atLast = index < 0;
+    double* kept = atLast ? &m_lastPlot : index < int64_t(m_plots.size()) ? &m_plots[size_t(index)] : nullptr;
+    if (kept && (atLast ? m_lastPlotKept : !std::isnan(*kept)))
+        return *kept;
+    // Rows are always finite, so NaN is free to mark a row not taken yet.
+    const double row = ToPlot(m_viewer.GetYPosition(u / last, false), extent);
+    if (kept)
+        *kept = row;
+    if (atLast)
+        m_lastPlotKept = true;
+    return row;
+}
+
+void CCurveGraphics::KeepPlotsFor(int64_t count, double step, double last, int extent)
+{
+    const void* curve = &m_viewer.GetCurve()->GetValue();
+    if (count == m_plotCount && step == m_plotStep && last == m_plotLast && extent == m_plotExtent &&
+        curve == m_plotCurve)
+        return;
+    m_plotCount = count;
+    m_plotStep = step;
+    m_plotLast = last;
+    m_plotExtent = extent;
+    m_plotCurve = curve;
+    ForgetPlots();
+}
+
+void CCurveGraphics::ForgetPlots()
+{
+    m_plots.assign(size_t(std::min(m_plotCount, kMaxKeptPlots)), std::numeric_limits<double>::quiet_NaN());
+    m_lastPlotKept = false;
+}
+
+void CCurveGraphics::OnViewerChanged()
+{
+    ForgetPlots();
+    InvalidateAll();
 }
 
 bool CCurveGraphics::HitTest(const Core::C2DPoint& point) const

@@ -6,6 +6,9 @@
 #include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Morvo::DataModel::Controls
 {
 class ICurveViewer;
@@ -58,8 +61,15 @@ public:
     Core::IEventProvider* GetExtraPixelsChangedEvent() const { return &m_extraPixelsChanged; }
 
 private:
+    // The curve's plot row of sample `index` at `u`, kept between paints:
+    // evaluating the response is most of a paint's work and it only moves
+    // with the viewer.
+    double PlotAt(int64_t index, double u, double last, int extent);
+    // Empties the kept rows unless they were taken with these numbers.
+    void KeepPlotsFor(int64_t count, double step, double last, int extent);
+    void ForgetPlots();
     void OnExtraPixelsChanged() { m_extraPixelsChanged.Notify(); }
-    void OnViewerChanged() { InvalidateAll(); }
+    void OnViewerChanged();
 
     Controls::ICurveViewer& m_viewer;
     Graphics::CRGBColor m_color;
@@ -70,6 +80,16 @@ private:
     double m_opacity = 1.0;
     bool m_antiAlias = false;
     float m_lineWidth = 1.0f;
+    // Rows by sample index (NaN: not evaluated yet), then the row at the
+    // last pixel, for the sampling and the curve object they were taken on.
+    std::vector<double> m_plots;
+    double m_lastPlot = 0.0;
+    bool m_lastPlotKept = false;
+    int64_t m_plotCount = 0;
+    double m_plotStep = 0.0;
+    double m_plotLast = 0.0;
+    int m_plotExtent = 0;
+    const void* m_plotCurve = nullptr;
     Core::TCommand<CCurveGraphics> m_extraPixelsRelay{this, &CCurveGraphics::OnExtraPixelsChanged};
     Core::TCommand<CCurveGraphics> m_redrawRelay{this, &CCurveGraphics::OnViewerChanged};
 };

@@ -30,23 +30,23 @@ bool Inside(const IBitmap& bitmap, const Core::C2DPoint& point)
 } // namespace
 
 void DrawBitmapAt(const IBitmap& bitmap, IDrawSurface* surface, const Core::C2DPoint& destination,
-                  double opacity)
+                  double opacity, const SOpaqueRows& opaque)
 {
     if (opacity >= 1)
-        DrawBitmap(surface, bitmap, Core::C2DPoint(0, 0), destination, bitmap.GetSize());
+        DrawBitmap(surface, bitmap, Core::C2DPoint(0, 0), destination, bitmap.GetSize(), opaque);
     else
         DrawBitmapWithAlpha(surface, bitmap, Core::C2DPoint(0, 0), destination, bitmap.GetSize(),
-                            AlphaOf(opacity));
+                            AlphaOf(opacity), opaque);
 }
 
 void DrawBitmapAtWithAlpha(const IBitmap& bitmap, IDrawSurface* surface, const Core::C2DPoint& destination,
-                           int alpha)
+                           int alpha, const SOpaqueRows& opaque)
 {
-    DrawBitmapWithAlpha(surface, bitmap, Core::C2DPoint(0, 0), destination, bitmap.GetSize(), alpha);
+    DrawBitmapWithAlpha(surface, bitmap, Core::C2DPoint(0, 0), destination, bitmap.GetSize(), alpha, opaque);
 }
 
 void DrawBitmapPart(const IBitmap& bitmap, IDrawSurface* surface, const Core::C2DRectangle& source,
-                    const Core::C2DPoint& destination, double opacity)
+                    const Core::C2DPoint& destination, double opacity, const SOpaqueRows& opaque)
 {
     if (opacity >= 1)
     {
@@ -54,20 +54,20 @@ void DrawBitmapPart(const IBitmap& bitmap, IDrawSurface* surface, const Core::C2
         const Core::C2DRectangle part =
             Core::Intersection(source, Core::C2DRectangle(0, 0, size.width, size.height));
         DrawBitmap(surface, bitmap, Core::C2DPoint(part.x, part.y), destination,
-                   Core::C2DSize(part.width, part.height));
+                   Core::C2DSize(part.width, part.height), opaque);
     }
     else
-        DrawBitmapPartWithAlpha(bitmap, surface, source, destination, AlphaOf(opacity));
+        DrawBitmapPartWithAlpha(bitmap, surface, source, destination, AlphaOf(opacity), opaque);
 }
 
 void DrawBitmapPartWithAlpha(const IBitmap& bitmap, IDrawSurface* surface, const Core::C2DRectangle& source,
-                             const Core::C2DPoint& destination, int alpha)
+                             const Core::C2DPoint& destination, int alpha, const SOpaqueRows& opaque)
 {
     const Core::C2DSize size = bitmap.GetSize();
     const Core::C2DRectangle part =
         Core::Intersection(source, Core::C2DRectangle(0, 0, size.width, size.height));
     DrawBitmapWithAlpha(surface, bitmap, Core::C2DPoint(part.x, part.y), destination,
-                        Core::C2DSize(part.width, part.height), alpha);
+                        Core::C2DSize(part.width, part.height), alpha, opaque);
 }
 
 void DrawBitmapOnto(const IBitmap& source, IBitmap& target, const Runtime::IDynamicObject* reference,

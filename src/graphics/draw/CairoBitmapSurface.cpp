@@ -130,6 +130,27 @@ cairo_surface_t* CairoSurfaceForBitmapWithDC(const IBitmap& bitmap)
     return SurfaceForBitmap(bitmap, true);
 }
 
+cairo_surface_t* CairoOpaqueSurfaceForBitmap(const IBitmap& bitmap)
+{
+    EnsureCairoLibrary();
+    if (bitmap.GetBitsPerPixel() != 32)
+        return nullptr;
+    // The same pixels and access as CairoSurfaceForBitmap's, read as RGB24.
+    void* pixels = const_cast<IBitmap&>(bitmap).GetPixels();
+    if (!pixels)
+        return nullptr;
+    const Core::C2DSize size = bitmap.GetSize();
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, size.width, size.height,
+        cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, size.width));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
 cairo_surface_t* CairoSurfaceForBitmapHandle(ws::GdiId bitmap)
 {
     EnsureCairoLibrary();

@@ -20,6 +20,9 @@ int CairoFormatForBitsPerPixel(int bitsPerPixel);
 cairo_surface_t* CairoSurfaceForBitmap(const IBitmap& bitmap);
 // As above; the surface also carries a memory DC holding the bitmap.
 cairo_surface_t* CairoSurfaceForBitmapWithDC(const IBitmap& bitmap);
+// An RGB24 surface on a 32-bit bitmap's pixels, for a bitmap the caller
+// knows is opaque where it is drawn; null for any other bitmap.
+cairo_surface_t* CairoOpaqueSurfaceForBitmap(const IBitmap& bitmap);
 // DIB sections of 1 and 32 bits and device bitmaps only.
 cairo_surface_t* CairoSurfaceForBitmapHandle(ws::GdiId bitmap);
 

@@ -1,5 +1,6 @@
 #include "graphics/draw/CairoDrawSurface.h"
 
+#include "graphics/draw/CCairoTextRuns.h"
 #include "graphics/draw/CairoBitmapSurface.h"
 #include "graphics/draw/CairoLibrary.h"
 #include "graphics/draw/CairoPattern.h"
@@ -39,6 +40,82 @@ cairo_pattern_t* BitmapPattern(const IBitmap& bitmap, double x, double y, bool n
     cairo_matrix_init_translate(&matrix, negate ? -x : x, negate ? -y : y);
     cairo_pattern_set_matrix(pattern, &matrix);
     return pattern;
+}
+
+// cairo_text_extents, from the shared runs when the text was measured
+// before in the same font at the same pen position.
+void TextExtents(cairo_t* context, const char* text, cairo_text_extents_t& extents)
+{
+    if (*text && cairo_status(context) == CAIRO_STATUS_SUCCESS)
+    {
+        double x = 0, y = 0;
+        cairo_get_current_point(context, &x, &y);
+        CCairoTextRuns& runs = CCairoTextRuns::Shared();
+        const auto lock = runs.Lock();
+        if (runs.FindExtents(cairo_get_scaled_font(context), text, x, y, extents))
+            return;
+    }
+    cairo_text_extents(context, text, &extents);
+}
+
+// cairo_show_text, through the shared runs where the target takes plain
+// glyphs (it keeps no text of its own, as a PDF does).
+void ShowText(cairo_t* context, const char* text)
+{
+    if (*text && cairo_status(context) == CAIRO_STATUS_SUCCESS &&
+        !cairo_surface_has_show_text_glyphs(cairo_get_target(context)))
+    {
+        double x = 0, y = 0;
+        cairo_get_current_point(context, &x, &y);
+        CCairoTextRuns& runs = CCairoTextRuns::Shared();
+        const auto lock = runs.Lock();
+        if (const CCairoTextRuns::SRun* run = runs.Find(cairo_get_scaled_font(context), text, x, y))
+        {
+            cairo_show_glyphs(context, run->glyphs.data(), int(run->glyphs.size()));
+            cairo_move_to(context, run->endX, run->endY);
+            return;
+        }
+    }
+    cairo_show_text(context, text);
+}
+
+bool IsWhole(double value)
+{
+    return value == std::trunc(value);
+}
+
+// Whether a plain paint of a source set now at (x, y) lands pixel on pixel
+// in pixel-aligned clip boxes of an image: there an opaque source painted
+// over or copied gives the same pixels, so cairo may copy its rows.
+bool PaintsPixelOnPixel(cairo_t* context, double x, double y)
+{
+    if (cairo_status(context) != CAIRO_STATUS_SUCCESS || !IsWhole(x) || !IsWhole(y))
+        return false;
+    const cairo_operator_t op = cairo_get_operator(context);
+    if (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_SOURCE)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(context);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+    double scaleX = 0, scaleY = 0, offsetX = 0.5, offsetY = 0.5;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (scaleX != 1 || scaleY != 1 || !IsWhole(offsetX) || !IsWhole(offsetY))
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(context, &matrix);
+    if (matrix.xx != 1 || matrix.yy != 1 || matrix.xy != 0 || matrix.yx != 0 || !IsWhole(matrix.x0) ||
+        !IsWhole(matrix.y0))
+        return false;
+    // Only a clip made of whole-pixel boxes lists as rectangles; a path clip
+    // would blend through a coverage mask.
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(context);
+    const bool boxes = clip->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(clip);
+    return boxes;
 }
 
 } // namespace
@@ -162,6 +239,24 @@ void CairoDrawSurface::CairoSourcePatternSelector::SetBitmap(const IBitmap& bitm
     cairo_pattern_set_extend(source, static_cast<cairo_extend_t>(extend));
 }
 
+bool CairoDrawSurface::CairoSourcePatternSelector::SetOpaqueBitmap(const IBitmap& bitmap, double x, double y,
+                                                                   PatternExtend extend, PatternFilter filter)
+{
+    cairo_surface_t* surface =
+        PaintsPixelOnPixel(m_context, x, y) ? CairoOpaqueSurfaceForBitmap(bitmap) : nullptr;
+    if (!surface)
+    {
+        SetBitmap(bitmap, x, y, extend, filter);
+        return false;
+    }
+    cairo_set_source_surface(m_context, surface, -x, -y);
+    cairo_surface_destroy(surface);
+    cairo_pattern_t* source = cairo_get_source(m_context);
+    cairo_pattern_set_filter(source, static_cast<cairo_filter_t>(filter));
+    cairo_pattern_set_extend(source, static_cast<cairo_extend_t>(extend));
+    return true;
+}
+
 // ---- surface
 
 CairoDrawSurface::CairoDrawSurface(cairo_t* context)
@@ -252,7 +347,7 @@ void CairoDrawSurface::WriteText(const char* text)
     const cairo_surface_type_t type = cairo_surface_get_type(target);
     if (type == CAIRO_SURFACE_TYPE_WIN32 || type == CAIRO_SURFACE_TYPE_WIN32_PRINTING)
         cairo_surface_flush(target);
-    cairo_show_text(m_context, text ? text : "");
+    ShowText(m_context, text ? text : "");
 }
 void CairoDrawSurface::SaveState()
 {
@@ -364,7 +459,7 @@ void CairoDrawSurface::GetTextExtents(const char* text, int mode, double& x, dou
                                       double& height)
 {
     cairo_text_extents_t e;
-    cairo_text_extents(m_context, text ? text : "", &e);
+    TextExtents(m_context, text ? text : "", e);
     const double overhang = e.x_bearing < 0 ? -e.x_bearing : 0;
     x = e.x_bearing < 0 ? e.x_bearing : 0;
     width = e.x_advance + overhang;

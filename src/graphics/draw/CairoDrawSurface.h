@@ -142,6 +142,10 @@ public:
         void SetRGBA(double r, double g, double b, double a) override;
         void SetBitmap(const IBitmap& bitmap, double x, double y, PatternExtend extend,
                        PatternFilter filter) override;
+        // An RGB24 view of the pixels where a paint lands pixel on pixel
+        // (cairo and pixman then copy rows), else SetBitmap.
+        bool SetOpaqueBitmap(const IBitmap& bitmap, double x, double y, PatternExtend extend,
+                             PatternFilter filter) override;
 
     private:
         cairo_t* m_context;

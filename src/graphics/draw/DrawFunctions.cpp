@@ -1,6 +1,8 @@
 #include "graphics/draw/DrawFunctions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Morvo::Graphics
 {
@@ -33,18 +35,59 @@ void LinePath(IDrawSurface* surface, double x1, double y1, double x2, double y2)
     surface->StrokePath();
 }
 
-// Clips to the part and paints through `paint`, state saved around it.
+// Clips to the rows of the part and paints through `paint`, state saved
+// around it.
 template <class Paint>
-void PaintBitmapPart(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
-                     const Core::C2DPoint& destination, const Core::C2DSize& size, Paint paint)
+void PaintBitmapRows(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
+                     const Core::C2DPoint& destination, const Core::C2DSize& size, int top, int bottom,
+                     Paint paint)
 {
     surface->SaveState();
     surface->GetTransform()->Translate(destination.x, destination.y);
     surface->GetSource()->SetBitmap(bitmap, source.x, source.y, kExtendNone, kFilterBilinear);
-    RectanglePath(surface, 0, 0, size.width, size.height);
+    RectanglePath(surface, 0, top, size.width, bottom - top);
     surface->ClipWithPath();
     paint();
     surface->RestoreState();
+}
+
+// Clips to the part and paints through `paint`, state saved around it. A
+// plain paint copies the part's known opaque rows where the surface can do
+// that exactly (pixel on pixel), and blends only the rows around them.
+template <class Paint>
+void PaintBitmapPart(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
+                     const Core::C2DPoint& destination, const Core::C2DSize& size, const SOpaqueRows* opaque,
+                     Paint paint)
+{
+    int top = 0, bottom = 0;
+    const Core::C2DSize whole = bitmap.GetSize();
+    if (opaque && source.x >= 0 && source.y >= 0 && size.width <= whole.width - source.x &&
+        size.height <= whole.height - source.y)
+    {
+        top = std::clamp(opaque->top - source.y, 0, std::max(size.height, 0));
+        bottom = std::clamp(opaque->bottom - source.y, top, std::max(size.height, 0));
+    }
+    if (int64_t(bottom - top) * size.width < kMinCopiedPixels)
+    {
+        PaintBitmapRows(surface, bitmap, source, destination, size, 0, size.height, paint);
+        return;
+    }
+    surface->SaveState();
+    surface->GetTransform()->Translate(destination.x, destination.y);
+    const bool copied =
+        surface->GetSource()->SetOpaqueBitmap(bitmap, source.x, source.y, kExtendNone, kFilterBilinear);
+    // Without a copy, one paint as always: split paints could blend twice
+    // where their edges do not fall on whole pixels.
+    RectanglePath(surface, 0, copied ? top : 0, size.width, copied ? bottom - top : size.height);
+    surface->ClipWithPath();
+    paint();
+    surface->RestoreState();
+    if (!copied)
+        return;
+    if (top > 0)
+        PaintBitmapRows(surface, bitmap, source, destination, size, 0, top, paint);
+    if (bottom < size.height)
+        PaintBitmapRows(surface, bitmap, source, destination, size, bottom, size.height, paint);
 }
 
 } // namespace
@@ -116,15 +159,17 @@ bool IsClipEmpty(IDrawSurface* surface)
 }
 
 void DrawBitmap(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
-                const Core::C2DPoint& destination, const Core::C2DSize& size)
+                const Core::C2DPoint& destination, const Core::C2DSize& size, const SOpaqueRows& opaque)
 {
-    PaintBitmapPart(surface, bitmap, source, destination, size, [surface] { surface->Paint(); });
+    PaintBitmapPart(surface, bitmap, source, destination, size, &opaque, [surface] { surface->Paint(); });
 }
 
 void DrawBitmapWithAlpha(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
-                         const Core::C2DPoint& destination, const Core::C2DSize& size, int alpha)
+                         const Core::C2DPoint& destination, const Core::C2DSize& size, int alpha,
+                         const SOpaqueRows& opaque)
 {
-    PaintBitmapPart(surface, bitmap, source, destination, size,
+    // Full alpha paints as a plain paint does.
+    PaintBitmapPart(surface, bitmap, source, destination, size, alpha >= 255 ? &opaque : nullptr,
                     [surface, alpha] { surface->PaintWithAlpha(alpha * 0.00392156862745098); });
 }
 

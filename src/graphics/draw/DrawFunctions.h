@@ -2,6 +2,7 @@
 
 #include "graphics/draw/IBitmap.h"
 #include "graphics/draw/IDrawSurface.h"
+#include "graphics/draw/OpaqueRows.h"
 
 #include "core/containers/C2DGeometry.h"
 
@@ -28,11 +29,14 @@ Core::C2DRectangle GetClipRect(IDrawSurface* surface);
 bool IsClipEmpty(IDrawSurface* surface);
 
 // The bitmap's part at `source` of that size lands unscaled at `destination`.
+// `opaque`: rows of the bitmap the caller knows are opaque, which a surface
+// may copy where that gives the same pixels.
 void DrawBitmap(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
-                const Core::C2DPoint& destination, const Core::C2DSize& size);
-// As DrawBitmap with a constant alpha of 0 to 255.
+                const Core::C2DPoint& destination, const Core::C2DSize& size, const SOpaqueRows& opaque = {});
+// As DrawBitmap with a constant alpha of 0 to 255; only 255 copies.
 void DrawBitmapWithAlpha(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DPoint& source,
-                         const Core::C2DPoint& destination, const Core::C2DSize& size, int alpha);
+                         const Core::C2DPoint& destination, const Core::C2DSize& size, int alpha,
+                         const SOpaqueRows& opaque = {});
 // The source rectangle scaled onto the destination one; nothing (not even a
 // state change) when either has a width or height of 0.
 void DrawBitmapScaled(IDrawSurface* surface, const IBitmap& bitmap, const Core::C2DRectangle& source,

@@ -97,6 +97,17 @@ public:
     virtual void SetRGBA(double r, double g, double b, double a) = 0;
     virtual void SetBitmap(const IBitmap& bitmap, double x, double y, PatternExtend extend,
                            PatternFilter filter) = 0;
+    // As SetBitmap, for a source the caller checked is opaque wherever its
+    // next Paint samples it: a surface may then copy it instead of blending
+    // it, where that gives the same pixels. True when it will copy: the
+    // paint then lands pixel on pixel, so pieces of the bitmap painted one
+    // by one meet without overlap.
+    virtual bool SetOpaqueBitmap(const IBitmap& bitmap, double x, double y, PatternExtend extend,
+                                 PatternFilter filter)
+    {
+        SetBitmap(bitmap, x, y, extend, filter);
+        return false;
+    }
     virtual ~IDrawPatternSelect() = default;
 };
 

@@ -3,6 +3,8 @@
 #include "graphics/draw/BitmapDrawing.h"
 #include "graphics/draw/IBitmap.h"
 
+#include <cstdint>
+
 namespace Morvo::Graphics
 {
 
@@ -17,15 +19,29 @@ CImageElement::~CImageElement()
     delete m_mask;
 }
 
+const SOpaqueRows& CImageElement::OpaqueRowsFor(const Core::C2DSize& part)
+{
+    static const SOpaqueRows kNone;
+    if (int64_t(part.width) * part.height < kMinCopiedPixels)
+        return kNone;
+    if (!m_opaqueRowsFound)
+    {
+        m_opaqueRows = FindOpaqueRows(*m_image);
+        m_opaqueRowsFound = true;
+    }
+    return m_opaqueRows;
+}
+
 void CNormalImageElement::DrawPart(IDrawSurface* surface, const Core::C2DRectangle& source,
                                    const Core::C2DPoint& destination, double opacity)
 {
-    DrawBitmapPart(GetImage(), surface, source, destination, opacity);
+    DrawBitmapPart(GetImage(), surface, source, destination, opacity,
+                   OpaqueRowsFor(Core::C2DSize(source.width, source.height)));
 }
 
 void CNormalImageElement::Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity)
 {
-    DrawBitmapAt(GetImage(), surface, destination, opacity);
+    DrawBitmapAt(GetImage(), surface, destination, opacity, OpaqueRowsFor(GetImage().GetSize()));
 }
 
 CAlphaImageElement::CAlphaImageElement(const ISharedBitmap& image, const ISharedBitmap* mask, int alpha)
@@ -41,12 +57,14 @@ int CAlphaImageElement::AlphaFor(double opacity) const
 void CAlphaImageElement::DrawPart(IDrawSurface* surface, const Core::C2DRectangle& source,
                                   const Core::C2DPoint& destination, double opacity)
 {
-    DrawBitmapPartWithAlpha(GetImage(), surface, source, destination, AlphaFor(opacity));
+    DrawBitmapPartWithAlpha(GetImage(), surface, source, destination, AlphaFor(opacity),
+                            OpaqueRowsFor(Core::C2DSize(source.width, source.height)));
 }
 
 void CAlphaImageElement::Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity)
 {
-    DrawBitmapAtWithAlpha(GetImage(), surface, destination, AlphaFor(opacity));
+    DrawBitmapAtWithAlpha(GetImage(), surface, destination, AlphaFor(opacity),
+                          OpaqueRowsFor(GetImage().GetSize()));
 }
 
 } // namespace Morvo::Graphics

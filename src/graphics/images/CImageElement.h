@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/draw/OpaqueRows.h"
+
 #include "core/containers/C2DGeometry.h"
 
 namespace Morvo::Graphics
@@ -9,7 +11,9 @@ class IDrawSurface;
 class ISharedBitmap;
 
 // One picture of an image catalog: a share of the image and, optionally, of
-// a 1-bit mouse mask; both live as long as their longest holder.
+// a 1-bit mouse mask; both live as long as their longest holder. The
+// image's pixels must not change once it is in a catalog: its opaque rows
+// are looked up once and kept.
 class CImageElement
 {
 public:
@@ -29,9 +33,16 @@ public:
     ISharedBitmap& GetImage() const { return *m_image; }
     ISharedBitmap* GetMask() const { return m_mask; }
 
+protected:
+    // The image's opaque rows for a part of that size: found at the first
+    // part large enough to copy, none for smaller parts.
+    const SOpaqueRows& OpaqueRowsFor(const Core::C2DSize& part);
+
 private:
     ISharedBitmap* m_image;
     ISharedBitmap* m_mask;
+    SOpaqueRows m_opaqueRows;
+    bool m_opaqueRowsFound = false;
 };
 
 // An image declared opaque.

@@ -269,6 +269,44 @@ TEST(CurveGraphicsTest, SettersRedrawOnlyOnChange)
     EXPECT_EQ(redraws.Take(), 1) << "the viewer's changes redraw";
 }
 
+// A repaint reuses the rows of the last one; a viewer change, a new size or
+// new sampling takes them anew, also for a strip painted first.
+TEST(CurveGraphicsTest, RepaintsKeepTheCurveUntilItsInputsChange)
+{
+    for (const int style : {0, 1, 2})
+    {
+        SCOPED_TRACE(style);
+        CurveGraph graph(40, 21);
+        graph.graphics.SetGraphStyle(style);
+        graph.Paint(C2DRectangle(10, 0, 5, 21));
+        const size_t strip = graph.viewer.asked.size();
+        EXPECT_GT(strip, 0u);
+        graph.Paint();
+        EXPECT_EQ(graph.viewer.asked.size(), 40 - strip) << "only the rows not taken yet";
+        const auto rising = graph.Points();
+        graph.Paint();
+        EXPECT_TRUE(graph.viewer.asked.empty());
+        EXPECT_EQ(graph.Points(), rising);
+
+        graph.viewer.yOf = [](double position)
+        {
+            return 1.0 - position;
+        };
+        graph.viewer.changed.Notify();
+        graph.Paint();
+        EXPECT_EQ(graph.viewer.asked.size(), 40u);
+        EXPECT_NE(graph.Points(), rising);
+        const auto falling = graph.Points();
+
+        graph.graphics.SetSize(C2DSize(40, 11));
+        graph.Paint();
+        EXPECT_EQ(graph.viewer.asked.size(), 40u) << "rows scale with the height";
+        graph.graphics.SetSampleRate(0.5f);
+        graph.Paint();
+        EXPECT_EQ(graph.viewer.asked.size(), style == 1 ? 20u : 21u) << "bars have no last-pixel point";
+    }
+}
+
 TEST(CurveGraphicsTest, HitTestFollowsTheCurveInTheHorizontalLayout)
 {
     struct Case

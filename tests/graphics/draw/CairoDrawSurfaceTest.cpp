@@ -126,6 +126,50 @@ TEST_F(DrawSurface, BitmapSourceAtAnOffsetWithEachExtend)
     }
 }
 
+// Read as RGB24 (copied rows) only where a paint lands pixel on pixel in
+// whole-pixel boxes of an image; anywhere else blending stays.
+TEST_F(DrawSurface, OpaqueBitmapIsCopiedOnlyPixelOnPixel)
+{
+    const auto source = Pattern(4, 4);
+    struct Case
+    {
+        const char* name;
+        std::function<void(cairo_t*)> setUp;
+        double x;
+        cairo_format_t format;
+    } cases[] = {
+        {"box clip",
+         [](cairo_t* c) { cairo_translate(c, 2, 1), cairo_rectangle(c, 0, 0, 4, 4), cairo_clip(c); }, 1,
+         CAIRO_FORMAT_RGB24},
+        {"only the image's bounds", [](cairo_t* c) { cairo_reset_clip(c); }, 0, CAIRO_FORMAT_RGB24},
+        {"half pixel",
+         [](cairo_t* c) { cairo_rectangle(c, 0, 0, 4, 4), cairo_clip(c), cairo_translate(c, 0.5, 0); }, 0,
+         CAIRO_FORMAT_ARGB32},
+        {"source half pixel", [](cairo_t* c) { cairo_rectangle(c, 0, 0, 4, 4), cairo_clip(c); }, 0.5,
+         CAIRO_FORMAT_ARGB32},
+        {"scaled", [](cairo_t* c) { cairo_rectangle(c, 0, 0, 4, 4), cairo_clip(c), cairo_scale(c, 2, 2); }, 0,
+         CAIRO_FORMAT_ARGB32},
+        {"path clip", [](cairo_t* c) { cairo_arc(c, 4, 4, 3, 0, 7), cairo_clip(c); }, 0, CAIRO_FORMAT_ARGB32},
+        {"adding",
+         [](cairo_t* c)
+         { cairo_rectangle(c, 0, 0, 4, 4), cairo_clip(c), cairo_set_operator(c, CAIRO_OPERATOR_ADD); },
+         0, CAIRO_FORMAT_ARGB32},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(8, 8);
+        cairo_t* context = CairoContextOf(surface.get());
+        c.setUp(context);
+        surface->GetSource()->SetOpaqueBitmap(*source, c.x, 0, kExtendNone, kFilterBilinear);
+        cairo_surface_t* set = nullptr;
+        ASSERT_EQ(cairo_pattern_get_surface(cairo_get_source(context), &set), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_format(set), c.format);
+        EXPECT_EQ(cairo_image_surface_get_data(set), source->GetPixels()) << "the bitmap's own pixels";
+        EXPECT_EQ(cairo_pattern_get_filter(cairo_get_source(context)), CAIRO_FILTER_BILINEAR);
+    }
+}
+
 TEST_F(DrawSurface, QuarterTurnsMovePixelsExactly)
 {
     const auto source = Pattern(3, 2);

@@ -2,10 +2,14 @@
 #include "TestImages.h"
 
 #include "graphics/draw/BitmapDrawing.h"
+#include "graphics/draw/BitmapFunctions.h"
 #include "graphics/draw/CairoDrawSurface.h"
 #include "graphics/draw/DrawFunctions.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace Morvo::Graphics;
 using GraphicsTest::Expected;
@@ -234,6 +238,114 @@ TEST_F(DrawFunctions, BitmapPartsDrawOnlyWhatExists)
                                      return 0u;
                                  }),
                         "draw_bitmap_part_clipped"));
+}
+
+// Known opaque rows are copied where that is exact and the rows around
+// them blended: on every target, transform and clip, with and without full
+// alpha, the pixels are those of the blending paint cairo makes.
+TEST_F(DrawFunctions, KnownOpaqueRowsGiveWhatBlendingGives)
+{
+    constexpr int kW = 80, kH = 100;
+    const auto opaque = Pattern(kW, kH);
+    const auto panel = Pattern(kW, kH);
+    // A clear corner above the rows copied, a half-clear pixel below them.
+    static_cast<uint32_t*>(panel->GetPixels())[kW * 2] = 0;
+    static_cast<uint32_t*>(panel->GetPixels())[kW * 95 + 40] = 0x80402010u;
+    struct Case
+    {
+        const char* name;
+        int bits;
+        std::function<void(cairo_t*)> setUp;
+    } cases[] = {
+        {"box_clip", 32,
+         [](cairo_t* c)
+         {
+             cairo_rectangle(c, 3, 2, 70, 90), cairo_clip(c);
+         }},
+        {"box_clip_rgb", 24,
+         [](cairo_t* c)
+         {
+             cairo_rectangle(c, 3, 2, 70, 90), cairo_clip(c);
+         }},
+        {"half_pixel", 32,
+         [](cairo_t* c)
+         {
+             cairo_translate(c, 0.5, 0.25);
+         }},
+        {"scaled", 24,
+         [](cairo_t* c)
+         {
+             cairo_scale(c, 1.5, 1);
+         }},
+        {"path_clip", 32,
+         [](cairo_t* c)
+         {
+             cairo_arc(c, 40, 50, 35, 0, 7), cairo_clip(c);
+         }},
+        {"group", 32,
+         [](cairo_t* c)
+         {
+             cairo_push_group(c);
+         }},
+    };
+    for (const Case& c : cases)
+        for (const CDIBBitmap* bitmap : {opaque.get(), panel.get()})
+            for (const int alpha : {256, 255, 128})
+            {
+                SCOPED_TRACE(std::string(c.name) + (bitmap == opaque.get() ? " opaque " : " panel ") +
+                             std::to_string(alpha));
+                const SOpaqueRows rows = FindOpaqueRows(*bitmap);
+                CDIBBitmap drawn(C2DSize(kW + 10, kH + 10), c.bits),
+                    blended(C2DSize(kW + 10, kH + 10), c.bits);
+                std::unique_ptr<IDrawSurface> surfaces[] = {
+                    std::unique_ptr<IDrawSurface>(drawn.CreateDrawSurface(nullptr)),
+                    std::unique_ptr<IDrawSurface>(blended.CreateDrawSurface(nullptr))};
+                for (auto& s : surfaces)
+                {
+                    ASSERT_NE(s, nullptr);
+                    cairo_t* ctx = CairoContextOf(s.get());
+                    cairo_pattern_t* ramp = cairo_pattern_create_linear(0, 0, kW, kH);
+                    cairo_pattern_add_color_stop_rgba(ramp, 0, 0.1, 0.7, 0.3, 0.4);
+                    cairo_pattern_add_color_stop_rgba(ramp, 1, 0.9, 0.2, 0.6, 0.9);
+                    cairo_set_source(ctx, ramp);
+                    cairo_paint(ctx);
+                    cairo_pattern_destroy(ramp);
+                    c.setUp(ctx);
+                }
+                const C2DPoint from(4, 0), at(3, 2);
+                const C2DSize size(kW - 6, kH);
+                if (alpha == 256)
+                    DrawBitmap(surfaces[0].get(), *bitmap, from, at, size, rows);
+                else
+                    DrawBitmapWithAlpha(surfaces[0].get(), *bitmap, from, at, size, alpha, rows);
+                // The same paint with the bitmap as cairo's own ARGB32 source.
+                cairo_t* ctx = CairoContextOf(surfaces[1].get());
+                cairo_surface_t* source = cairo_image_surface_create_for_data(
+                    static_cast<unsigned char*>(const_cast<CDIBBitmap*>(bitmap)->GetPixels()),
+                    CAIRO_FORMAT_ARGB32, kW, kH, kW * 4);
+                cairo_save(ctx);
+                cairo_translate(ctx, at.x, at.y);
+                cairo_set_source_surface(ctx, source, -from.x, -from.y);
+                cairo_pattern_set_filter(cairo_get_source(ctx), CAIRO_FILTER_BILINEAR);
+                cairo_rectangle(ctx, 0, 0, size.width, size.height);
+                cairo_clip(ctx);
+                cairo_paint_with_alpha(ctx, alpha == 256 ? 1.0 : alpha * 0.00392156862745098);
+                cairo_restore(ctx);
+                cairo_surface_destroy(source);
+                for (auto& s : surfaces)
+                {
+                    cairo_t* each = CairoContextOf(s.get());
+                    if (c.name == std::string("group"))
+                    {
+                        cairo_pop_group_to_source(each);
+                        cairo_paint(each);
+                    }
+                    s->Flush();
+                }
+                EXPECT_EQ(std::memcmp(drawn.GetPixels(), blended.GetPixels(),
+                                      GetDIBStride(kW + 10, c.bits) * size_t(kH + 10)),
+                          0);
+            }
 }
 
 TEST_F(DrawFunctions, PixelQueries)

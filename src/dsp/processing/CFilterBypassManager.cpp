@@ -52,6 +52,16 @@ void SizeStreams(DynamicAudioStreams& streams, int frames)
     }
 }
 
+// Every switched-off member of a chain forwards each block: most blocks
+// carry no events, and a call for none does nothing. Out of line, so that
+// the block's preparation stays small enough to inline.
+[[gnu::noinline]] void ForwardEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events,
+                                     MIDI::IMIDITarget& target)
+{
+    if (events.GetCount() > 0)
+        target.ReceiveEvents(events);
+}
+
 // Stands for absent inputs: a filter without inputs reads silence.
 CEmptyStreams& NoStreams()
 {
@@ -212,7 +222,7 @@ CProcessBlock CFilterBypassManagerBase::PrepareBlock(const CProcessBlock& block)
     if (!m_enabled && block.midiOutput)
     {
         if (block.midiInput)
-            block.midiOutput->ReceiveEvents(*block.midiInput);
+            ForwardEvents(*block.midiInput, *block.midiOutput);
         copy.midiInput = &m_noEvents;
         copy.midiOutput = &m_discardedMidi;
     }

@@ -31,7 +31,8 @@ CFilterChain::CFilterChain(int maxFilters) : CAggregateFilter(maxFilters) {}
 
 CFilterChain::CFilterChain(const CFilterChain& other)
     : IFilter(), CAggregateFilter(other), m_channelsCount(other.m_channelsCount),
-      m_layoutInputs(other.m_layoutInputs), m_layoutOutputs(other.m_layoutOutputs), m_routes(other.m_routes)
+      m_layoutInputs(other.m_layoutInputs), m_layoutOutputs(other.m_layoutOutputs), m_routes(other.m_routes),
+      m_latencyRoutes(other.m_latencyRoutes)
 {
     // The copy runs its own clones and their managers.
     for (size_t i = 0; i < m_routes.size(); ++i)
@@ -72,6 +73,10 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     m_routes.reserve(static_cast<size_t>(GetFiltersCount()));
     for (int i = 0; i < GetFiltersCount(); ++i)
         m_routes.push_back(ComputeRoute(i));
+    m_latencyRoutes.clear();
+    for (size_t i = 0; i < m_routes.size(); ++i)
+        if (m_routes[i].filter && m_routes[i].latencyMayChange)
+            m_latencyRoutes.push_back(static_cast<int>(i));
     m_scratch.SetCount(std::max(channels - std::min(nIn, nOut), 0));
     const int frames = settings.maxBlockSize > 0 ? settings.maxBlockSize : kDefaultScratchFrames;
     for (int k = 0; k < m_scratch.GetCount(); ++k)
@@ -95,20 +100,14 @@ int CFilterChain::GetTailLength() const
 
 int CFilterChain::GetLatency() const
 {
-    // Asked every block by a bypass manager: the routes hold the filters
-    // without going through the records, and skip those held at zero.
+    // Asked every block by a bypass manager: only the routes whose latency
+    // may change are asked, without going through the records.
     int64_t sum = 0;
-    for (int i = 0; i < GetFiltersCount(); ++i)
-    {
-        if (i < static_cast<int>(m_routes.size()))
-        {
-            const CRoute& route = m_routes[static_cast<size_t>(i)];
-            if (route.filter && route.latencyMayChange)
-                sum += std::max(route.filter->GetLatency(), 0);
-        }
-        else if (const IFilter* filter = FilterAt(i))
+    for (const int i : m_latencyRoutes)
+        sum += std::max(m_routes[static_cast<size_t>(i)].filter->GetLatency(), 0);
+    for (int i = static_cast<int>(m_routes.size()); i < GetFiltersCount(); ++i)
+        if (const IFilter* filter = FilterAt(i))
             sum += std::max(filter->GetLatency(), 0);
-    }
     return static_cast<int>(std::min<int64_t>(sum, INT_MAX));
 }
 
@@ -200,17 +199,23 @@ void CFilterChain::ShareLayout()
     m_mapsShared = true;
 }
 
+// Asked for every sub-filter in every block: the common case, a block
+// without changes, stays small enough to inline.
 CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
 {
     CProcessBlock step = block;
     step.propertiesVariations = nullptr;
-    if (block.propertiesVariations && TakesChanges(index))
-    {
-        GetFilterItem(index).UpdateVariations(*block.propertiesVariations, GetScratchVariations(),
-                                              IsBypassed());
-        step.propertiesVariations = &GetScratchVariations();
-    }
+    if (block.propertiesVariations)
+        TakeMemberChanges(step, block, index);
     return step;
+}
+
+void CFilterChain::TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index)
+{
+    if (!TakesChanges(index))
+        return;
+    GetFilterItem(index).UpdateVariations(*block.propertiesVariations, GetScratchVariations(), IsBypassed());
+    step.propertiesVariations = &GetScratchVariations();
 }
 
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
@@ -235,8 +240,8 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
     RunRoute(route, step, m_mapsShared && route.inputs >= route.outputs);
-    m_inputMap.SetCount(m_channelsCount);
-    m_outputMap.SetCount(m_channelsCount);
+    // The maps keep this sub-filter's counts: the next one sets its own, and
+    // the pass-through below reads the entries beyond them.
 
     // From the second sub-filter on both maps name the same streams, so
     // only the first one copies anything.

@@ -94,7 +94,9 @@ private:
     // The input map takes the output map's entries: from then on every
     // sub-filter works in place.
     void ShareLayout();
+    // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
+    void TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index);
     void RunMember(const CProcessBlock& block, int index);
 
     DynamicAudioStreams m_scratch;
@@ -110,6 +112,8 @@ private:
     int m_layoutInputs = 0;
     int m_layoutOutputs = 0;
     std::vector<CRoute> m_routes;
+    // The routes whose latency may change, the only ones GetLatency asks.
+    std::vector<int> m_latencyRoutes;
     // Stands for streams a short block list lacks: reads silence, writes
     // land on one discarded value.
     CEmptyStreams m_spare{1, 0};

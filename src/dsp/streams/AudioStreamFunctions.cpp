@@ -151,6 +151,20 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
         std::memmove(d, s, sizeof(float) * static_cast<size_t>(std::max(count, 0)));
         return;
     }
+    // A constant source (a host's unplugged side chain) fills the block;
+    // frame by frame that costs more than the rest of a small block's
+    // routing. Eight frames per fixed-size copy, which compiles to wide moves.
+    if (ss == 0 && ds == 1)
+    {
+        float eight[8];
+        std::fill(eight, eight + 8, *s);
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+            std::memcpy(d + i, eight, sizeof eight);
+        for (; i < count; ++i)
+            d[i] = eight[0];
+        return;
+    }
     for (int i = 0; i < count; ++i)
         std::memcpy(&Frame(d, ds, i), &s[static_cast<std::ptrdiff_t>(i) * ss], sizeof(float));
 }

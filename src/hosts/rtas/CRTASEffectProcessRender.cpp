@@ -40,7 +40,9 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
     int32_t state = 0;
     if (!m_midiIn || !GetMIDIConnectionState(&state))
         return;
-    Morvo::Audio::Plugin::CMIDICCMessage message;
+    // Made for the first packet: its locks and event providers cost more
+    // than the rest of a block without MIDI.
+    std::optional<Morvo::Audio::Plugin::CMIDICCMessage> message;
     if (m_midiIn->GetSetting() != state)
         m_midiIn->SetSetting(state);
     bool any = false;
@@ -59,7 +61,9 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
                 m_blockMIDIEvents.SetCount(kept + 1, false);
                 m_blockMIDIEvents[kept] = m_midiInputEvent;
             }
-            any = m_plugin.ProcessMIDIInput(m_midiInputEvent, message) || any;
+            if (!message)
+                message.emplace();
+            any = m_plugin.ProcessMIDIInput(m_midiInputEvent, *message) || any;
         }
         if (count < kMIDIPacketCount)
             break;
@@ -67,7 +71,7 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
     // The last controller message reaches its listeners from another
     // thread: firing them takes their providers' locks.
     if (any)
-        m_lastControllerMessage.store(PackControllerMessage(message), std::memory_order_release);
+        m_lastControllerMessage.store(PackControllerMessage(*message), std::memory_order_release);
 }
 
 const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32_t n)

@@ -98,6 +98,53 @@ TEST(CFilterChainTest, SumsLatenciesAndTails)
 // The side chain's scratch streams are filled by the first member's
 // pass-through without being cleared first: a side-chain input shorter than
 // the block must still leave zeros after its frames, not the last block's.
+namespace
+{
+// A member whose parameters would move its latency, up to its limit.
+class MovingLatency : public ScriptedFilter
+{
+public:
+    MovingLatency(int latency, int limit) : ScriptedFilter(1, 1, latency) { m_latencyLimit = limit; }
+    IFilter* Clone() const override { return new MovingLatency(*this); }
+    void SetLatency(int latency) { m_latency = latency; }
+};
+} // namespace
+
+TEST(CFilterChainTest, LatencyFollowsMembersThatMayMoveAfterInitialize)
+{
+    auto chain = Chain(1, 1);
+    MovingLatency fixed(0, 0), reported(5, 0), limited(0, 100), late(4, 0);
+    chain->AddFilter(&fixed, false);
+    chain->AddFilter(&reported, false);
+    chain->AddFilter(&limited, false);
+    chain->Initialize(44100.0, CProcessSettings());
+    EXPECT_EQ(chain->GetLatency(), 5);
+    limited.SetLatency(30);
+    reported.SetLatency(7);
+    EXPECT_EQ(chain->GetLatency(), 37);
+    chain->AddFilter(&late, false);
+    EXPECT_EQ(chain->GetLatency(), 41);
+
+    // A copy asks its own members, also once initialised: a member's copy
+    // keeps the limit its latency may move to.
+    auto original = Chain(1, 1);
+    original->AddFilter(new MovingLatency(0, 100), true);
+    original->AddFilter(new MovingLatency(2, 0), true);
+    original->Initialize(44100.0, CProcessSettings());
+    std::unique_ptr<CFilterChain> clone(dynamic_cast<CFilterChain*>(original->Clone()));
+    auto member = [](CFilterChain& chain)
+    {
+        return dynamic_cast<MovingLatency*>(chain.GetFilterItem(0).GetFilter());
+    };
+    member(*original)->SetLatency(50);
+    EXPECT_EQ(original->GetLatency(), 52);
+    EXPECT_EQ(clone->GetLatency(), 2);
+    EXPECT_EQ(member(*clone)->GetLatencyLimit(), 100);
+    clone->Initialize(44100.0, CProcessSettings());
+    member(*clone)->SetLatency(9);
+    EXPECT_EQ(clone->GetLatency(), 11);
+}
+
 TEST(CFilterChainTest, ShortSideChainInputLeavesSilenceInTheScratch)
 {
     auto chain = Chain(4, 2);

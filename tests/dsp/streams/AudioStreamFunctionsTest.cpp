@@ -86,6 +86,30 @@ TEST(AudioStreamFunctionsTest, CopyTakesTheSilentShortcutOnlyForAWholeDestinatio
     EXPECT_EQ(small.buffer[2], -9.0f);
 }
 
+TEST(AudioStreamFunctionsTest, ConstantSourceFillsEveryFrameBitForBit)
+{
+    // Lengths around whole groups of eight, values whose bits a float
+    // operation would change: a NaN payload and a negative zero.
+    const uint32_t patterns[] = {0x7FA00001u, 0x80000000u, 0x3F800001u};
+    for (const uint32_t pattern : patterns)
+        for (int n : {1, 7, 8, 9, 16, 19})
+        {
+            float value;
+            std::memcpy(&value, &pattern, sizeof value);
+            CAudioStream constant(&value, n, 0, 0);
+            TestStream to(n);
+            CopyAudioStream(constant, to.stream, n);
+            for (int i = 0; i < n; ++i)
+            {
+                uint32_t bits;
+                const float frame = to.At(i);
+                std::memcpy(&bits, &frame, sizeof bits);
+                EXPECT_EQ(bits, pattern) << n << " " << i;
+            }
+            EXPECT_EQ(to.buffer[static_cast<size_t>(n)], -9.0f) << n;
+        }
+}
+
 TEST(AudioStreamFunctionsTest, CopyStreamsReusesTheLastSourceChannel)
 {
     std::vector<float> a = {1, 2}, b = {3, 4}, x(2), y(2);

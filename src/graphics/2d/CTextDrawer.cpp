@@ -142,6 +142,7 @@ void CTextDrawer::SetFont(const IFont& font)
 void CTextDrawer::SetTextFormat(const CTextFormat& format)
 {
     m_format = format;
+    m_measured.Clear();
     InvalidateAll();
     UpdateSize();
 }
@@ -188,7 +189,15 @@ void CTextDrawer::UpdateSize()
     if (!m_autoWidth && !m_autoHeight)
         return;
     const Core::C2DSize current = GetSize();
-    const Core::C2DSize measured = ComputeTextSize(m_autoWidth ? 0 : current.width, nullptr);
+    const char* text = Text();
+    Core::C2DSize measured;
+    if (!m_measured.Find(*m_font, text, measured))
+    {
+        measured = ComputeTextSize(m_autoWidth ? 0 : current.width, nullptr);
+        // An empty size may be a measure that failed: it is not kept.
+        if (measured.width > 0 || measured.height > 0)
+            m_measured.Add(*m_font, text, measured);
+    }
     SetSize(Core::C2DSize(m_autoWidth ? measured.width : current.width,
                           m_autoHeight ? measured.height : current.height));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/2d/C2DGraphicsBase.h"
+#include "graphics/2d/CMeasuredTextSizes.h"
 #include "graphics/draw/CTextFormat.h"
 #include "graphics/draw/IBitmap.h"
 
@@ -73,6 +74,8 @@ private:
     int m_fitMode = 0;
     Core::TCommand<CTextDrawer> m_onTextChanged{this, &CTextDrawer::OnTextChanged};
     double m_opacity = 1.0;
+    // What UpdateSize measured, for a text shown again; cleared with the format.
+    CMeasuredTextSizes m_measured;
 };
 
 } // namespace Morvo::Graphics

@@ -7,6 +7,7 @@
 #include "ws/gdi.h"
 #include "ws/text.h"
 
+#include <array>
 #include <cstring>
 
 namespace Morvo::Graphics
@@ -51,6 +52,70 @@ int DescriptionQuality(uint8_t quality)
     }
 }
 
+bool SameFontSpec(const ws::FontSpec& a, const ws::FontSpec& b)
+{
+    return a.height == b.height && a.width == b.width && a.escapement == b.escapement &&
+           a.orientation == b.orientation && a.weight == b.weight && a.italic == b.italic &&
+           a.underline == b.underline && a.strike == b.strike && a.charset == b.charset &&
+           a.out_precision == b.out_precision && a.clip_precision == b.clip_precision &&
+           a.quality == b.quality && a.pitch_family == b.pitch_family &&
+           std::memcmp(a.face, b.face, sizeof a.face) == 0;
+}
+
+// A cell-height font's em height, measured once per native font: a memory
+// DC is made and dropped for each measure, and text selects its font at
+// every draw. The metrics of a live font never change, and the key holds
+// its request and resolved face, so a handle deleted and reused for
+// another font misses. A few fonts per thread are enough for a skin.
+class CPixelHeights
+{
+public:
+    bool Find(ws::GdiId font, const ws::FontSpec& spec, const void* face, int& height) const
+    {
+        for (const SEntry& entry : m_entries)
+            if (entry.font == font && entry.face == face && SameFontSpec(entry.spec, spec))
+            {
+                height = entry.height;
+                return true;
+            }
+        return false;
+    }
+    void Add(ws::GdiId font, const ws::FontSpec& spec, const void* face, int height)
+    {
+        m_entries[m_next] = SEntry{font, face, spec, height};
+        m_next = (m_next + 1) % m_entries.size();
+    }
+
+private:
+    struct SEntry
+    {
+        ws::GdiId font = nullptr;
+        const void* face = nullptr;
+        ws::FontSpec spec;
+        int height = 0;
+    };
+    std::array<SEntry, 16> m_entries{};
+    size_t m_next = 0;
+};
+
+// False when no DC could be made or the font not selected.
+bool MeasureFontPixelHeight(ws::GdiId font, const ws::FontSpec& spec, ws::DcId dc, int& height)
+{
+    height = 0;
+    ws::DcId memory = ws::memory_dc(dc);
+    if (!memory)
+        return false;
+    const ws::GdiId previous = ws::select(memory, font);
+    ws::TextMetrics metrics;
+    const bool measured = previous && ws::text_metrics(memory, metrics);
+    if (previous)
+        ws::select(memory, previous);
+    ws::delete_dc(memory);
+    if (measured)
+        height = spec.height - metrics.internal_leading;
+    return measured;
+}
+
 } // namespace
 
 ws::GdiId NativeFontFromDescription(const IFontDescription& description)
@@ -93,16 +158,19 @@ int GetFontPixelHeight(ws::GdiId font, ws::DcId dc)
         return 0;
     if (request.height <= 0)
         return -request.height;
-    ws::DcId memory = ws::memory_dc(dc);
-    if (!memory)
-        return 0;
-    const ws::GdiId previous = ws::select(memory, font);
-    ws::TextMetrics metrics;
-    const bool measured = previous && ws::text_metrics(memory, metrics);
-    if (previous)
-        ws::select(memory, previous);
-    ws::delete_dc(memory);
-    return measured ? request.height - metrics.internal_leading : 0;
+    int height = 0;
+    // A face that does not resolve is measured on the fallback font, uncached.
+    cairo_font_face_t* face = ws::font_face(font);
+    if (!face)
+    {
+        MeasureFontPixelHeight(font, request, dc, height);
+        return height;
+    }
+    thread_local CPixelHeights heights;
+    if (!heights.Find(font, request, face, height) && MeasureFontPixelHeight(font, request, dc, height))
+        heights.Add(font, request, face, height);
+    cairo_font_face_destroy(face);
+    return height;
 }
 
 bool IsLiveFont(ws::GdiId font)

@@ -17,7 +17,7 @@ ws::GdiId NativeFontFromDescription(const IFontDescription& description);
 void FontDescriptionFromNativeFont(ws::GdiId font, IFontDescription& description);
 // The em height in pixels: -height for a character-height font, else the
 // cell height less the internal leading measured on a memory DC
-// compatible with dc. 0 without a font.
+// compatible with dc, once per native font (per thread). 0 without a font.
 int GetFontPixelHeight(ws::GdiId font, ws::DcId dc);
 
 // Whether the handle still names a font. The window system's test

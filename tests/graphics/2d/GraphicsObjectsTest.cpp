@@ -280,4 +280,35 @@ TEST_F(TextDrawer, TextChangesResizeAndColourChangesOnlyRedraw)
     EXPECT_EQ(drawer.GetSize().width, 7);
 }
 
+// Sizes of texts shown before are kept, but never across a font or format
+// change, even one made on the font in place.
+TEST_F(TextDrawer, TextsShownAgainKeepTheSizeOfTheirFontAndFormat)
+{
+    CFontDescription description;
+    description.SetFaceName("DejaVu Sans");
+    description.SetSize(12, 1);
+    CTextDrawer drawer(&text);
+    drawer.SetFont(CFont(description));
+    auto sizeOf = [&](const char* value)
+    {
+        text.SetValue(value);
+        return drawer.GetSize();
+    };
+    const C2DSize wide = sizeOf("WWWW"), narrow = sizeOf("ii");
+    EXPECT_GT(wide.width, narrow.width);
+    EXPECT_EQ(sizeOf("WWWW"), wide);
+    EXPECT_EQ(sizeOf("ii"), narrow);
+
+    drawer.GetFont().GetDescription().SetSize(24, 1);
+    EXPECT_GT(sizeOf("WWWW").width, wide.width);
+    const C2DSize large = drawer.GetSize();
+
+    CTextFormat format;
+    format.rotation = 90;
+    drawer.SetTextFormat(format);
+    EXPECT_EQ(drawer.GetSize(), C2DSize(large.height, large.width));
+    drawer.SetTextFormat(CTextFormat());
+    EXPECT_GT(sizeOf("ii").height, narrow.height);
+}
+
 } // namespace

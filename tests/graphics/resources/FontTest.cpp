@@ -13,6 +13,7 @@
 #include "ws/gdi.h"
 #include "ws/text.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -110,6 +111,28 @@ TEST_F(Fonts, PixelHeightOfCharacterAndCellHeights)
     EXPECT_GT(metrics.internal_leading, 0);
     EXPECT_EQ(cell.GetHeight(nullptr), 20 - metrics.internal_leading);
     EXPECT_EQ(GetFontPixelHeight(nullptr, nullptr), 0);
+}
+
+// Each native font answers its own cell height, asked again or after an
+// earlier font of another size was deleted (its handle may come back).
+TEST_F(Fonts, CellHeightsFollowEachNativeFont)
+{
+    for (int height : {20, 31, 20, 9})
+    {
+        ws::FontSpec spec;
+        spec.height = height;
+        std::strcpy(spec.face, "DejaVu Sans");
+        const ws::GdiId font = ws::create_font(spec);
+        ws::DcId dc = ws::memory_dc(nullptr);
+        ws::select(dc, font);
+        ws::TextMetrics metrics;
+        ASSERT_TRUE(ws::text_metrics(dc, metrics));
+        ws::select(dc, ws::stock_gui_font());
+        ws::delete_dc(dc);
+        EXPECT_EQ(GetFontPixelHeight(font, nullptr), height - metrics.internal_leading) << height;
+        EXPECT_EQ(GetFontPixelHeight(font, nullptr), height - metrics.internal_leading) << height;
+        ws::delete_object(font);
+    }
 }
 
 TEST_F(Fonts, EqualValuesFireNothingAndKeepTheNativeFont)

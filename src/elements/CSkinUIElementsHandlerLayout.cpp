@@ -34,7 +34,7 @@ void ApplyGivenSize(Layout::CBaseGroupLayoutCell& cell, const IConstNamedAttribu
 
 Layout::CTableLayoutCell::CRowSpec ReadRowSpec(const IConstNamedAttributes& attributes)
 {
-    Layout::CTableLayoutCell::CRowSpec spec;
+    Layout::CTableLayoutCell::CRowSpec row;
     if (const char* height = attributes.GetValue("height"))
     {
         const size_t length = std::strlen(height);
@@ -43,13 +43,13 @@ Layout::CTableLayoutCell::CRowSpec ReadRowSpec(const IConstNamedAttributes& attr
             const double percent =
                 GetDoubleAttribute(attributes, "height", std::numeric_limits<double>::quiet_NaN());
             if (std::isfinite(percent))
-                spec.relativeHeight = static_cast<float>(percent / 100.0);
+                row.relativeHeight = static_cast<float>(percent / 100.0);
         }
         else
-            spec.fixedHeight = GetIntAttribute(attributes, "height", -1);
+            row.fixedHeight = GetIntAttribute(attributes, "height", -1);
     }
-    spec.flex = static_cast<float>(GetDoubleAttribute(attributes, "flex", 0.0));
-    return spec;
+    row.flex = static_cast<float>(GetDoubleAttribute(attributes, "flex", 0.0));
+    return row;
 }
 
 } // namespace

@@ -109,17 +109,17 @@ struct ControlElementsFixture : ElementsFixture
     // A vertical strip of `frames` frames of w x h, frame i in FrameColour(i).
     std::string Strip(const std::string& name, int w, int h, int frames)
     {
-        GraphicsTest::PngSpec spec = GraphicsTest::Filled(w, h * frames, 255, 0, 0, 0);
+        GraphicsTest::PngSpec png = GraphicsTest::Filled(w, h * frames, 255, 0, 0, 0);
         for (int y = 0; y < h * frames; ++y)
             for (int x = 0; x < w; ++x)
             {
                 const uint32_t c = FrameColour(y / h);
-                uint8_t* p = &spec.rows[size_t(y)][size_t(x) * 4];
+                uint8_t* p = &png.rows[size_t(y)][size_t(x) * 4];
                 p[0] = uint8_t(c >> 16);
                 p[1] = uint8_t(c >> 8);
                 p[2] = uint8_t(c);
             }
-        EXPECT_TRUE(GraphicsTest::WritePng(folder.path + "/" + name, spec));
+        EXPECT_TRUE(GraphicsTest::WritePng(folder.path + "/" + name, png));
         return name;
     }
     std::string Solid(const std::string& name, int w, int h, uint32_t colour)

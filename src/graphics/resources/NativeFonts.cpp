@@ -70,19 +70,19 @@ bool SameFontSpec(const ws::FontSpec& a, const ws::FontSpec& b)
 class CPixelHeights
 {
 public:
-    bool Find(ws::GdiId font, const ws::FontSpec& spec, const void* face, int& height) const
+    bool Find(ws::GdiId font, const ws::FontSpec& request, const void* face, int& height) const
     {
         for (const SEntry& entry : m_entries)
-            if (entry.font == font && entry.face == face && SameFontSpec(entry.spec, spec))
+            if (entry.font == font && entry.face == face && SameFontSpec(entry.request, request))
             {
                 height = entry.height;
                 return true;
             }
         return false;
     }
-    void Add(ws::GdiId font, const ws::FontSpec& spec, const void* face, int height)
+    void Add(ws::GdiId font, const ws::FontSpec& request, const void* face, int height)
     {
-        m_entries[m_next] = SEntry{font, face, spec, height};
+        m_entries[m_next] = SEntry{font, face, request, height};
         m_next = (m_next + 1) % m_entries.size();
     }
 
@@ -91,7 +91,7 @@ private:
     {
         ws::GdiId font = nullptr;
         const void* face = nullptr;
-        ws::FontSpec spec;
+        ws::FontSpec request;
         int height = 0;
     };
     std::array<SEntry, 16> m_entries{};
@@ -99,7 +99,7 @@ private:
 };
 
 // False when no DC could be made or the font not selected.
-bool MeasureFontPixelHeight(ws::GdiId font, const ws::FontSpec& spec, ws::DcId dc, int& height)
+bool MeasureFontPixelHeight(ws::GdiId font, const ws::FontSpec& request, ws::DcId dc, int& height)
 {
     height = 0;
     ws::DcId memory = ws::memory_dc(dc);
@@ -112,7 +112,7 @@ bool MeasureFontPixelHeight(ws::GdiId font, const ws::FontSpec& spec, ws::DcId d
         ws::select(memory, previous);
     ws::delete_dc(memory);
     if (measured)
-        height = spec.height - metrics.internal_leading;
+        height = request.height - metrics.internal_leading;
     return measured;
 }
 

@@ -119,10 +119,10 @@ TEST_F(Fonts, CellHeightsFollowEachNativeFont)
 {
     for (int height : {20, 31, 20, 9})
     {
-        ws::FontSpec spec;
-        spec.height = height;
-        std::strcpy(spec.face, "DejaVu Sans");
-        const ws::GdiId font = ws::create_font(spec);
+        ws::FontSpec request;
+        request.height = height;
+        std::strcpy(request.face, "DejaVu Sans");
+        const ws::GdiId font = ws::create_font(request);
         ws::DcId dc = ws::memory_dc(nullptr);
         ws::select(dc, font);
         ws::TextMetrics metrics;

@@ -115,6 +115,14 @@ double FlushTinyLevel(double value)
     return value;
 }
 
+// The linear level of `floor` dB as the fast exponential gives it.
+double SilenceThreshold(double floor)
+{
+    const auto upper = static_cast<uint64_t>(
+        static_cast<uint32_t>(SaturatingToInt(floor * kFastExpScale + 1072632447.0, 0)));
+    return std::bit_cast<double>(upper << 32);
+}
+
 // One-pole coefficient for a length of `samples`; 0 jumps at once.
 double Coefficient(double samples)
 {
@@ -127,7 +135,7 @@ CPeakMeter::CPeakMeter() : CPeakMeter(CSettings()) {}
 CPeakMeter::CPeakMeter(const CSettings& settings)
     : m_processInfo(std::max(settings.channelsCount, 0), 0), m_peak(settings.channelsCount),
       m_hold(settings.channelsCount), m_floor(settings.floor), m_ceiling(settings.ceiling),
-      m_maxCeiling(settings.maxCeiling),
+      m_maxCeiling(settings.maxCeiling), m_silenceThreshold(SilenceThreshold(settings.floor)),
       m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel)
 {
     SetParamsInfo(Params());
@@ -148,7 +156,7 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_processInfo(other.m_processInfo), m_peak(other.m_peak),
       m_hold(other.m_hold), m_clipReset(other.m_clipReset), m_maxReset(other.m_maxReset),
       m_floor(other.m_floor), m_ceiling(other.m_ceiling), m_maxCeiling(other.m_maxCeiling),
-      m_outputValues(other.m_outputValues)
+      m_silenceThreshold(other.m_silenceThreshold), m_outputValues(other.m_outputValues)
 {
     if (!other.m_pending || !other.m_group)
         return;
@@ -194,6 +202,9 @@ void CPeakMeter::UpdateParameters(const Containers::IConstValueVector<double>& v
     const double fallRate = values.GetValue(kHoldResetSpeed) / (sr * 20.0);
     // Truncated, unlike the peak hold.
     m_hold.SetHoldAndFallRate(SaturatingToInt(values.GetValue(kMeterHold) * sr * 0.001, 0), fallRate);
+    // The group compares meters' settings only after a change.
+    if (m_group)
+        m_group->m_settingsChanged = true;
 
     const bool clipReset = values.GetValue(kClipReset) > 0.5;
     if (clipReset != m_clipReset)
@@ -233,9 +244,7 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
     if (variations)
         UpdateProperties(variations->GetCurrentProperties());
 
-    const auto upper = static_cast<uint64_t>(
-        static_cast<uint32_t>(SaturatingToInt(m_floor * kFastExpScale + 1072632447.0, 0)));
-    const double threshold = std::bit_cast<double>(upper << 32);
+    const double threshold = m_silenceThreshold;
     if (m_group && Defer(block, channels, threshold))
     {
         if (variations)
@@ -281,7 +290,8 @@ bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshol
         int stride = 0;
         int frames = 0;
     };
-    auto channel = [&](int c)
+    // Inlined: called for every channel of every block.
+    auto channel = [&](int c) __attribute__((always_inline))
     {
         const IAudioStream& stream = block.inputs->Get(c);
         const CPeakState& peak = m_peak.GetState(c);

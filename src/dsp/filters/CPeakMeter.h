@@ -90,6 +90,9 @@ private:
     double m_floor;
     double m_ceiling;
     double m_maxCeiling;
+    // A silent block leaves channels whose levels are not above this alone;
+    // it follows from the floor, fixed for the meter's life.
+    double m_silenceThreshold;
     CParamsValues m_outputValues;
     CPeakMeterGroup* m_group = nullptr;
     int m_firstLane = 0;

@@ -26,8 +26,9 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
-        m_lanes.push_back(CLane{&meter, c, 0, 0});
+        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
     m_meters.push_back(&meter);
+    m_settingsChanged = true;
     m_columns.resize(m_lanes.size());
     Prepare(m_capacity);
 }
@@ -179,13 +180,16 @@ bool SameBits(double a, double b)
 }
 
 template <class TState>
-bool SameDetector(const TChannelStates<TState>& a, const TState& x, const TChannelStates<TState>& b,
-                  const TState& y)
+bool SameDetectorSettings(const TChannelStates<TState>& a, const TChannelStates<TState>& b)
 {
-    return SameBits(x.value, y.value) && x.holdCounter == y.holdCounter &&
-           a.GetHoldLength() == b.GetHoldLength() &&
+    return a.GetHoldLength() == b.GetHoldLength() &&
            SameBits(a.GetAttackCoefficient(), b.GetAttackCoefficient()) &&
            SameBits(a.GetReleaseCoefficient(), b.GetReleaseCoefficient());
+}
+
+bool SameDetectorState(const CEnvelopeState& x, const CEnvelopeState& y)
+{
+    return SameBits(x.value, y.value) && x.holdCounter == y.holdCounter;
 }
 } // namespace
 
@@ -247,15 +251,27 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     a.frames = frames;
     b.frames = frames;
     // Columns of one length hold unequal magnitudes: a channel matches one
-    // column at most and is compared once.
-    const int firstAt = FindColumn(first, 1, frames);
+    // column at most and is compared once. Along a chain the pair found
+    // last is the likeliest match: where it matches, so would the search.
+    const int last = m_lastPair;
+    const bool atLast =
+        last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
+        m_columns[static_cast<size_t>(last) + 1].frames == frames && ColumnEquals(last, first, 1, frames);
+    if (atLast && ColumnEquals(last + 1, second, 1, frames))
+    {
+        a.column = last;
+        b.column = last + 1;
+        return;
+    }
+    const int firstAt = atLast ? last : FindColumn(first, 1, frames);
     // Most often both channels equal those of a meter before.
-    if (firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
+    if (!atLast && firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
         m_columns[static_cast<size_t>(firstAt) + 1].frames == frames &&
         ColumnEquals(firstAt + 1, second, 1, frames))
     {
         a.column = firstAt;
         b.column = firstAt + 1;
+        m_lastPair = firstAt;
         return;
     }
     const int secondAt = FindColumn(second, 1, frames);
@@ -280,18 +296,42 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     KeepRow(c + 1, second, 1, frames);
     a.column = c;
     b.column = c + 1;
+    m_lastPair = c;
 }
 
-bool CPeakMeterGroup::StartEqual(const CLane& a, const CLane& b) const
+// Inlined: asked for nearly every lane of every block.
+[[gnu::always_inline]] inline bool CPeakMeterGroup::StartEqual(const CLane& a, const CLane& b) const
 {
-    const CPeakMeter& x = *a.meter;
-    const CPeakMeter& y = *b.meter;
-    return SameDetector(x.m_peak, x.m_peak.GetState(a.channel), y.m_peak, y.m_peak.GetState(b.channel)) &&
-           SameDetector(x.m_hold, x.m_hold.GetState(a.channel), y.m_hold, y.m_hold.GetState(b.channel));
+    return a.settings == b.settings && SameDetectorState(*a.peak, *b.peak) &&
+           SameDetectorState(*a.hold, *b.hold);
+}
+
+void CPeakMeterGroup::NumberSettings()
+{
+    m_settingsChanged = false;
+    for (size_t i = 0; i < m_meters.size(); ++i)
+    {
+        const CPeakMeter& meter = *m_meters[i];
+        int number = static_cast<int>(i);
+        for (size_t j = 0; j < i; ++j)
+        {
+            const CPeakMeter& other = *m_meters[j];
+            if (SameDetectorSettings(meter.m_peak, other.m_peak) &&
+                SameDetectorSettings(meter.m_hold, other.m_hold))
+            {
+                number = m_lanes[static_cast<size_t>(other.m_firstLane)].settings;
+                break;
+            }
+        }
+        for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
+            m_lanes[static_cast<size_t>(meter.m_firstLane + c)].settings = number;
+    }
 }
 
 void CPeakMeterGroup::AssignLeaders()
 {
+    if (m_settingsChanged)
+        NumberSettings();
     for (int lane = 0; lane < static_cast<int>(m_lanes.size()); ++lane)
     {
         CLane& info = m_lanes[static_cast<size_t>(lane)];
@@ -303,10 +343,14 @@ void CPeakMeterGroup::AssignLeaders()
             own.leader = lane;
             continue;
         }
-        // Equal magnitudes from another start: a column of the same
-        // magnitudes led by a lane that starts alike, or a copy.
+        // Most often the lane starts as the column's leader does.
+        if (StartEqual(m_lanes[static_cast<size_t>(own.leader)], info))
+            continue;
+        // Equal magnitudes from another start: a copy of the column led by
+        // a lane that starts alike, or a new copy. Copies come after every
+        // stored column.
         int match = -1;
-        for (int c = 0; c < m_columnsCount && match < 0; ++c)
+        for (int c = info.column + 1; c < m_columnsCount && match < 0; ++c)
         {
             const CColumn& other = m_columns[static_cast<size_t>(c)];
             if (other.origin == info.column && other.leader >= 0 &&
@@ -341,9 +385,38 @@ void CPeakMeterGroup::Run()
     for (int pass = 0; pass < passes; pass += kPasses)
         RunPasses(pass, std::min(passes - pass, kPasses));
     m_columnsCount = 0;
+    m_lastPair = -1;
 }
 
 void CPeakMeterGroup::RunPasses(int firstPass, int count)
+{
+    // Only the passes that run are cleared.
+    if (count == 1)
+    {
+        CPassState state[1];
+        RunPasses(state, firstPass, 1);
+        return;
+    }
+    CPassState state[kPasses];
+    RunPasses(state, firstPass, count);
+}
+
+namespace
+{
+// What a column's block left its lanes.
+struct CPeakColumnResult
+{
+    double value;
+    double maximum;
+    double holdValue;
+    int32_t counter;
+    int32_t holdCounter;
+    bool clipped;
+    bool holdClipped;
+};
+} // namespace
+
+void CPeakMeterGroup::RunPasses(CPassState* state, int firstPass, int count)
 {
     const int first = firstPass * kLanes;
     const int last = std::min(first + count * kLanes, m_columnsCount);
@@ -352,59 +425,64 @@ void CPeakMeterGroup::RunPasses(int firstPass, int count)
         common = std::min(common, m_columns[static_cast<size_t>(c)].frames);
 
     // Lanes without a column (a missing second pass included) run on what
-    // their rows hold and are not saved.
-    CPassState state[kPasses];
+    // their rows hold and are not saved. Those lanes are 0: whether any
+    // level may hold shows in the columns' leaders.
     for (int k = 0; k < count; ++k)
     {
         state[k].rows = m_magnitudes.data() + Offset(firstPass + k, 0);
         state[k].lanes = std::clamp(last - first - k * kLanes, 0, kLanes);
     }
+    bool peakHolds = false;
     for (int c = first; c < last; ++c)
     {
         const CLane& leader = m_lanes[static_cast<size_t>(m_columns[static_cast<size_t>(c)].leader)];
         const CPeakMeter& meter = *leader.meter;
         CPassState& pass = state[(c - first) / kLanes];
-        pass.peak.Load(c % kLanes, meter.m_peak, meter.m_peak.GetState(leader.channel));
-        pass.hold.Load(c % kLanes, meter.m_hold, meter.m_hold.GetState(leader.channel));
+        pass.peak.Load(c % kLanes, meter.m_peak, *leader.peak);
+        pass.hold.Load(c % kLanes, meter.m_hold, *leader.hold);
+        peakHolds = peakHolds || meter.m_peak.GetHoldLength() != 0 || leader.peak->holdCounter != 0;
     }
-    Follow(state, count, common, PeakHolds(state));
+    Follow(state, count, common, peakHolds);
 
     // Each column's block from 0: its maximum and clips, then shared by its
     // lanes. The first of equal values stays, as frame by frame.
-    CPeakState peaks[kPasses * kLanes];
-    CEnvelopeState holds[kPasses * kLanes];
+    CPeakColumnResult results[kPasses * kLanes];
     for (int c = first; c < last; ++c)
     {
         const CColumn& column = m_columns[static_cast<size_t>(c)];
-        const CLane& leader = m_lanes[static_cast<size_t>(column.leader)];
         const CPassState& pass = state[(c - first) / kLanes];
         const int k = c % kLanes;
-        CPeakState& p = peaks[c - first];
-        CEnvelopeState& h = holds[c - first];
+        CPeakState p;
+        CEnvelopeState h;
         pass.peak.Save(k, p);
         pass.hold.Save(k, h);
         p.maximum = pass.top[k];
         p.clipped = pass.input[k] > 1.0;
         h.clipped = pass.top[k] > 1.0;
-        for (int f = common; f < column.frames; ++f)
-            leader.meter->Step(p, h, Magnitude(c, f));
+        if (common < column.frames)
+        {
+            const CPeakMeter& meter = *m_lanes[static_cast<size_t>(column.leader)].meter;
+            for (int f = common; f < column.frames; ++f)
+                meter.Step(p, h, Magnitude(c, f));
+        }
+        results[c - first] = CPeakColumnResult{p.value,       p.maximum, h.value,  p.holdCounter,
+                                               h.holdCounter, p.clipped, h.clipped};
     }
     for (CLane& info : m_lanes)
     {
         if (info.frames == 0 || info.column < first || info.column >= last)
             continue;
-        const CPeakState& from = peaks[info.column - first];
-        const CEnvelopeState& fromHold = holds[info.column - first];
-        CPeakState& p = info.meter->m_peak.GetState(info.channel);
-        CEnvelopeState& h = info.meter->m_hold.GetState(info.channel);
+        const CPeakColumnResult& from = results[info.column - first];
+        CPeakState& p = *info.peak;
+        CEnvelopeState& h = *info.hold;
         p.value = from.value;
-        p.holdCounter = from.holdCounter;
+        p.holdCounter = from.counter;
         if (from.maximum > p.maximum)
             p.maximum = from.maximum;
-        p.clipped = p.clipped || from.clipped;
-        h.value = fromHold.value;
-        h.holdCounter = fromHold.holdCounter;
-        h.clipped = h.clipped || fromHold.clipped;
+        p.clipped = p.clipped | from.clipped;
+        h.value = from.holdValue;
+        h.holdCounter = from.holdCounter;
+        h.clipped = h.clipped | from.holdClipped;
         info.frames = 0;
     }
 }

@@ -7,6 +7,12 @@ namespace Morvo::Audio::DSP::Filters
 {
 
 class CPeakMeter;
+struct CPeakState;
+struct CEnvelopeState;
+namespace PeakMeterLanes
+{
+struct CPassState;
+}
 
 // Meters several peak meters side by side. A meter that joined copies its
 // input magnitudes here when it processes and is metered at the next Run.
@@ -51,6 +57,13 @@ private:
         int frames = 0;
         // The column holding them.
         int column = 0;
+        // The channel's states: a meter's channel count and so its states
+        // stay put once it joined.
+        CPeakState* peak = nullptr;
+        CEnvelopeState* hold = nullptr;
+        // Lanes of equal detector settings share the number; kept until a
+        // meter's settings change.
+        int settings = 0;
     };
 
     // Magnitudes of one block, shared by the lanes whose blocks are equal.
@@ -108,11 +121,15 @@ private:
     // Whether two lanes' detectors have equal settings and states, so that
     // equal magnitudes take them to equal states.
     bool StartEqual(const CLane& a, const CLane& b) const;
+    // Numbers the lanes by their meters' detector settings.
+    void NumberSettings();
     // Gives every waiting lane a column of its own magnitudes whose leader
     // starts as it does; copies a column where lanes part.
     void AssignLeaders();
     // Up to two passes of columns side by side.
     void RunPasses(int firstPass, int count);
+    // The same in `count` cleared pass states.
+    void RunPasses(PeakMeterLanes::CPassState* state, int firstPass, int count);
 
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
@@ -126,6 +143,12 @@ private:
     // Per lane, room for the samples of one column in a row.
     std::vector<float> m_samples;
     int m_capacity = 0;
+    // The first column of the pair stored or found last this block; -1 for
+    // none. Along a chain the next meter's pair most often equals it.
+    int m_lastPair = -1;
+    // Set where a meter's detector settings change: lanes are numbered anew
+    // at the next Run.
+    bool m_settingsChanged = true;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

@@ -118,6 +118,20 @@ protected:
         Set(*alone[static_cast<size_t>(meter)], values);
     }
 
+    // The meter and its twin at another rate, their parameters kept.
+    void SetRate(int meter, double rate)
+    {
+        CProcessSettings settings;
+        settings.maxBlockSize = kCapacity;
+        settings.resetProperties = false;
+        for (CPeakMeter* m :
+             {grouped[static_cast<size_t>(meter)].get(), alone[static_cast<size_t>(meter)].get()})
+        {
+            settings.inputsCount = m->GetPeakStates().GetChannelsCount();
+            m->Initialize(rate, settings);
+        }
+    }
+
     // Every meter gets its own block of `frames` frames (fewer for some
     // when `ragged`) of noise with bursts above 1 and stretches of zeros,
     // or only zeros, flagged silent or not. A meter with a source takes
@@ -158,8 +172,11 @@ protected:
             block.inputs = in.get();
             block.outputs = &none;
             block.samplesCount = n;
-            grouped[i]->Process(block);
-            alone[i]->Process(block);
+            if (!skipped[i])
+            {
+                grouped[i]->Process(block);
+                alone[i]->Process(block);
+            }
             made.push_back(std::move(in));
         }
     }
@@ -209,6 +226,8 @@ protected:
     bool folded[5] = {};
     bool interleaved[5] = {};
     bool ownSecond[5] = {};
+    // Meters whose blocks are left out, as when switched off.
+    bool skipped[5] = {};
     CPeakMeterGroup group;
     std::vector<std::unique_ptr<CPeakMeter>> grouped;
     std::vector<std::unique_ptr<CPeakMeter>> alone;
@@ -378,4 +397,43 @@ TEST_F(StereoPeakMeterGroupTest, InterleavedAndPartingBlocksMatchMeteringEachBlo
             ExpectSame(step++);
         }
     }
+}
+
+// Lanes metered once for equal blocks part where a meter's detector
+// settings change between blocks (its parameters, the sample rate) and
+// where a meter misses blocks; until then they start alike, so a share
+// kept from before the change would give wrong levels.
+TEST_F(StereoPeakMeterGroupTest, SharedLanesPartWhereSettingsOrMissedBlocksMakeThemDiffer)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    int step = 0;
+    auto meter = [&](int blocks)
+    {
+        for (int k = 0; k < blocks; ++k)
+        {
+            Feed(k % 2 == 0 ? kCapacity : 64, false);
+            group.Run();
+            ExpectSame(step++);
+        }
+    };
+    meter(3);
+    // A new rate resets the meter's levels: all start from rest again.
+    SetRate(2, 2000.0);
+    for (int i = 0; i < 5; ++i)
+    {
+        grouped[static_cast<size_t>(i)]->Reset();
+        alone[static_cast<size_t>(i)]->Reset();
+    }
+    meter(3);
+    SetRate(2, 1000.0);
+    SetBoth(3, params[3]);
+    meter(3);
+    SetBoth(3, params[0]);
+    skipped[1] = true;
+    meter(3);
+    skipped[1] = false;
+    meter(3);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 #include <string>
+#include <type_traits>
 
 namespace Morvo::Audio::DSP
 {
@@ -541,18 +542,30 @@ void CAggregateFilter::UpdateOutputs()
     for (auto& item : m_items)
         if (item->GetFilter())
             item->GetFilter()->UpdateOutputs();
+    // A sub-filter's values and their count are asked for once per run of
+    // its origins, which come one after another.
     auto gather = [this](CDynamicParamsValues& values, const Origins& origins, bool isPrivate)
     {
-        for (int k = 0; k < values.GetCount() && k < origins.GetCount(); ++k)
+        int current = -1;
+        const Containers::IConstValueVector<double>* source = nullptr;
+        int sourceCount = 0;
+        const int count = std::min(values.GetCount(), origins.GetCount());
+        for (int k = 0; k < count; ++k)
         {
             const MappedFilterItem& origin = origins[k];
-            if (!FilterAt(origin.filterIndex))
-                continue;
-            const IFilter& filter = *FilterAt(origin.filterIndex);
-            const auto& source =
-                isPrivate ? filter.GetPrivateOutputParamsValues() : filter.GetOutputParamsValues();
-            if (Inside(source, origin.itemIndex))
-                values.SetValue(k, source.GetValue(origin.itemIndex));
+            if (origin.filterIndex != current || !source)
+            {
+                current = origin.filterIndex;
+                const IFilter* filter = FilterAt(current);
+                source = !filter     ? nullptr
+                         : isPrivate ? &filter->GetPrivateOutputParamsValues()
+                                     : &filter->GetOutputParamsValues();
+                if (!source)
+                    continue;
+                sourceCount = source->GetCount();
+            }
+            if (origin.itemIndex >= 0 && origin.itemIndex < sourceCount)
+                values.SetValue(k, source->GetValue(origin.itemIndex));
         }
     };
     gather(m_outputParamsValues, m_outputParamsOrigins, false);
@@ -565,46 +578,68 @@ void CAggregateFilter::SyncOutputs()
         if (item->GetFilter())
             item->GetFilter()->SyncOutputs();
 
-    auto origin = [this](const Origins& origins, int k) -> IFilter*
+    // Re-points each object output at its sub-filter's value and moves the
+    // sub-filter's change flag up. The origins of one sub-filter come one
+    // after another: its value and flag vectors and their counts (virtual
+    // calls, at every refresh) are asked for once per run of them.
+    auto sync = [this](const Origins& origins, DirtyFlags& flags, auto valuesOf, auto flagsOf, auto publish)
     {
-        return FilterAt(origins[k].filterIndex);
+        int current = -1;
+        IFilter* filter = nullptr;
+        const std::remove_reference_t<decltype(valuesOf(*filter))>* values = nullptr;
+        DirtyFlags* from = nullptr;
+        int valuesCount = 0;
+        int flagsCount = 0;
+        for (int k = 0; k < origins.GetCount(); ++k)
+        {
+            const MappedFilterItem& origin = origins[k];
+            if (origin.filterIndex != current || !filter)
+            {
+                current = origin.filterIndex;
+                filter = FilterAt(current);
+                if (!filter)
+                    continue;
+                values = &valuesOf(*filter);
+                from = &flagsOf(*filter);
+                valuesCount = values->GetCount();
+                flagsCount = from->GetCount();
+            }
+            const int index = origin.itemIndex;
+            if (index >= 0 && index < valuesCount)
+                publish(k, *values, index);
+            if (index < 0 || index >= flagsCount)
+                continue;
+            Core::IDirty& flag = from->Get(index);
+            if (!flag.IsDirty())
+                continue;
+            flags.Get(k).SetDirty();
+            flag.ClearDirty();
+        }
     };
-    for (int k = 0; k < m_outputStringsOrigins.GetCount(); ++k)
-        if (IFilter* filter = origin(m_outputStringsOrigins, k))
-        {
-            const int index = m_outputStringsOrigins[k].itemIndex;
-            const auto& values = filter->GetOutputStringsValues();
-            if (Inside(values, index))
-                m_outputStringsValues.SetValue(k, values.GetValue(index));
-            MoveFlag(filter->GetOutputStringsDirtyFlags(), index, m_outputStringsFlags, k);
-        }
-    for (int k = 0; k < m_outputCurvesOrigins.GetCount(); ++k)
-        if (IFilter* filter = origin(m_outputCurvesOrigins, k))
-        {
-            const int index = m_outputCurvesOrigins[k].itemIndex;
-            const auto& values = filter->GetOutputCurvesValues();
-            if (Inside(values, index))
-                m_outputCurvesValues.SetPointer(k, &values.GetValue(index));
-            MoveFlag(filter->GetOutputCurvesDirtyFlags(), index, m_outputCurvesFlags, k);
-        }
-    for (int k = 0; k < m_outputSurfacesOrigins.GetCount(); ++k)
-        if (IFilter* filter = origin(m_outputSurfacesOrigins, k))
-        {
-            const int index = m_outputSurfacesOrigins[k].itemIndex;
-            const auto& values = filter->GetOutputSurfacesValues();
-            if (Inside(values, index))
-                m_outputSurfacesValues.SetPointer(k, &values.GetValue(index));
-            MoveFlag(filter->GetOutputSurfacesDirtyFlags(), index, m_outputSurfacesFlags, k);
-        }
-    for (int k = 0; k < m_outputCustomPropertiesOrigins.GetCount(); ++k)
-        if (IFilter* filter = origin(m_outputCustomPropertiesOrigins, k))
-        {
-            const int index = m_outputCustomPropertiesOrigins[k].itemIndex;
-            const auto& values = filter->GetOutputCustomPropertiesValues();
-            if (Inside(values, index))
-                m_outputCustomPropertiesValues.SetPointer(k, &values.GetValue(index));
-            MoveFlag(filter->GetOutputCustomPropertiesDirtyFlags(), index, m_outputCustomPropertiesFlags, k);
-        }
+    sync(
+        m_outputStringsOrigins, m_outputStringsFlags,
+        [](IFilter & filter) -> const auto& { return filter.GetOutputStringsValues(); },
+        [](IFilter& filter) -> DirtyFlags& { return filter.GetOutputStringsDirtyFlags(); },
+        [this](int k, const auto& values, int index)
+        { m_outputStringsValues.SetValue(k, values.GetValue(index)); });
+    sync(
+        m_outputCurvesOrigins, m_outputCurvesFlags,
+        [](IFilter & filter) -> const auto& { return filter.GetOutputCurvesValues(); },
+        [](IFilter& filter) -> DirtyFlags& { return filter.GetOutputCurvesDirtyFlags(); },
+        [this](int k, const auto& values, int index)
+        { m_outputCurvesValues.SetPointer(k, &values.GetValue(index)); });
+    sync(
+        m_outputSurfacesOrigins, m_outputSurfacesFlags,
+        [](IFilter & filter) -> const auto& { return filter.GetOutputSurfacesValues(); },
+        [](IFilter& filter) -> DirtyFlags& { return filter.GetOutputSurfacesDirtyFlags(); },
+        [this](int k, const auto& values, int index)
+        { m_outputSurfacesValues.SetPointer(k, &values.GetValue(index)); });
+    sync(
+        m_outputCustomPropertiesOrigins, m_outputCustomPropertiesFlags,
+        [](IFilter & filter) -> const auto& { return filter.GetOutputCustomPropertiesValues(); },
+        [](IFilter& filter) -> DirtyFlags& { return filter.GetOutputCustomPropertiesDirtyFlags(); },
+        [this](int k, const auto& values, int index)
+        { m_outputCustomPropertiesValues.SetPointer(k, &values.GetValue(index)); });
 }
 
 const ILegacyPresets& CAggregateFilter::GetLegacyPresets() const

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 // Built with -ffp-contract=off: a fused multiply-add would round the bin
 // positions differently at different widths.
 
@@ -90,6 +94,47 @@ void Tail(const float* values, int from, int count, const CScale& s, int lane, i
     return Run<32>(values, count, s, lane, slots);
 }
 
+// Eight bins a step: each bin's lanes added into eight partial sums, then
+// the partials of all eight reduced together by pairwise adds. Integer sums,
+// so the order of the adds does not matter.
+[[gnu::target("avx2")]] int SumLanes256(const std::uint32_t* counts, int bins, std::uint32_t* sums,
+                                        std::uint32_t& largest)
+{
+    static_assert(kLanes == 16);
+    __m256i top = _mm256_setzero_si256();
+    int bin = 0;
+    for (; bin + 8 <= bins; bin += 8)
+    {
+        __m256i partial[8];
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto* lanes = reinterpret_cast<const __m256i*>(counts + (bin + k) * kLanes);
+            partial[k] = _mm256_add_epi32(_mm256_loadu_si256(lanes), _mm256_loadu_si256(lanes + 1));
+        }
+        // Adds within 128-bit halves: `low` holds bins 0 to 3, each the sum of
+        // its partials 0-3 in the low half and 4-7 in the high one; `high`
+        // bins 4 to 7 alike. Adding the halves finishes the sums.
+        const __m256i low = _mm256_hadd_epi32(_mm256_hadd_epi32(partial[0], partial[1]),
+                                              _mm256_hadd_epi32(partial[2], partial[3]));
+        const __m256i high = _mm256_hadd_epi32(_mm256_hadd_epi32(partial[4], partial[5]),
+                                               _mm256_hadd_epi32(partial[6], partial[7]));
+        const __m256i sum = _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
+                                             _mm256_permute2x128_si256(low, high, 0x31));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + bin), sum);
+        top = _mm256_max_epu32(top, sum);
+    }
+    alignas(32) std::uint32_t tops[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(tops), top);
+    for (const std::uint32_t t : tops)
+        largest = t > largest ? t : largest;
+    return bin;
+}
+
+int SumLanesWidest(const std::uint32_t* counts, int bins, std::uint32_t* sums, std::uint32_t& largest)
+{
+    return __builtin_cpu_supports("avx2") ? SumLanes256(counts, bins, sums, largest) : 0;
+}
+
 int RunWidest(const float* values, int count, const CScale& s, int lane, int* slots)
 {
     if (__builtin_cpu_supports("avx512f"))
@@ -103,7 +148,26 @@ int RunWidest(const float* values, int count, const CScale& s, int lane, int* sl
 {
     return Run<16>(values, count, s, lane, slots);
 }
+
+int SumLanesWidest(const std::uint32_t*, int, std::uint32_t*, std::uint32_t&)
+{
+    return 0;
+}
 #endif
+
+std::uint32_t SumLanesFrom(int bin, const std::uint32_t* counts, int bins, std::uint32_t* sums,
+                           std::uint32_t largest)
+{
+    for (; bin < bins; ++bin)
+    {
+        std::uint32_t sum = 0;
+        for (int lane = 0; lane < kLanes; ++lane)
+            sum += counts[bin * kLanes + lane];
+        sums[bin] = sum;
+        largest = sum > largest ? sum : largest;
+    }
+    return largest;
+}
 } // namespace
 
 void ComputePortable(const float* values, int count, const CScale& scale, int lane, int* slots)
@@ -116,6 +180,18 @@ void Compute(const float* values, int count, const CScale& scale, int lane, int*
     // Single pushes skip the set-up of the vectors.
     const int done = count < W ? 0 : RunWidest(values, count, scale, lane, slots);
     Tail(values, done, count, scale, lane, slots);
+}
+
+std::uint32_t SumLanesPortable(const std::uint32_t* counts, int bins, std::uint32_t* sums)
+{
+    return SumLanesFrom(0, counts, bins, sums, 0);
+}
+
+std::uint32_t SumLanes(const std::uint32_t* counts, int bins, std::uint32_t* sums)
+{
+    std::uint32_t largest = 0;
+    const int done = bins < 8 ? 0 : SumLanesWidest(counts, bins, sums, largest);
+    return SumLanesFrom(done, counts, bins, sums, largest);
 }
 
 } // namespace Morvo::Math::HistogramSlots

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Morvo::Math::HistogramSlots
 {
 
@@ -22,5 +24,12 @@ struct CScale
 void Compute(const float* values, int count, const CScale& scale, int lane, int* slots);
 // The same with baseline instructions only, giving the same slots.
 void ComputePortable(const float* values, int count, const CScale& scale, int lane, int* slots);
+
+// sums[bin] = the sum of the kLanes counts of each of `bins` bins, with the
+// widest instructions the processor has; returns the largest sum, 0 for no
+// bins.
+std::uint32_t SumLanes(const std::uint32_t* counts, int bins, std::uint32_t* sums);
+// The same with baseline instructions only.
+std::uint32_t SumLanesPortable(const std::uint32_t* counts, int bins, std::uint32_t* sums);
 
 } // namespace Morvo::Math::HistogramSlots

@@ -126,11 +126,8 @@ public:
     }
     float GetMaxCount() const
     {
-        const std::uint32_t* sums = Sums();
-        std::uint32_t top = 0;
-        for (int bin = 0; bin < m_bins; ++bin)
-            top = std::max(top, sums[bin]);
-        return static_cast<float>(top);
+        Sums();
+        return static_cast<float>(m_largestSum);
     }
     // 1 / largest count, 0 while every bin is empty.
     void Normalise() { Normalise(*this); }
@@ -152,8 +149,19 @@ public:
         float* values = target.GetSamples();
         const int bins = std::min({m_bins, counts.m_bins, target.GetCount()});
         const std::uint32_t* sums = counts.Sums();
-        for (int i = 0; i < bins; ++i)
-            values[i] = static_cast<float>(sums[i]) * m_normaliser;
+        // A count is at most the ring's size, under 2^31: read as signed it
+        // converts to the same float, and signed converts a vector at a time,
+        // eight at a time here, a fixed count the compiler turns into vectors.
+        // The normaliser is read once: the table's floats might alias it.
+        const float normaliser = m_normaliser;
+        const auto scaled = [sums, normaliser](int i)
+        { return static_cast<float>(static_cast<std::int32_t>(sums[i])) * normaliser; };
+        int i = 0;
+        for (; i + 8 <= bins; i += 8)
+            for (int j = 0; j < 8; ++j)
+                values[i + j] = scaled(i + j);
+        for (; i < bins; ++i)
+            values[i] = scaled(i);
         target.UpdateGuards();
     }
 
@@ -169,8 +177,7 @@ private:
     {
         if (!m_sumsValid)
         {
-            for (int bin = 0; bin < m_bins; ++bin)
-                m_sums[static_cast<std::size_t>(bin)] = Sum(bin);
+            m_largestSum = HistogramSlots::SumLanes(m_counts.data(), m_bins, m_sums.data());
             m_sumsValid = true;
         }
         return m_sums.data();
@@ -265,6 +272,7 @@ private:
     // Read by const methods, so kept mutable; the histogram is used from
     // one thread at a time.
     mutable std::vector<std::uint32_t> m_sums;
+    mutable std::uint32_t m_largestSum = 0;
     mutable bool m_sumsValid = false;
 };
 

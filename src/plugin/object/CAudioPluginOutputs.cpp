@@ -11,6 +11,7 @@
 #include "plugin/settings/CAudioPluginDefaultSettings.h"
 #include "plugin/settings/IStaticSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Morvo::Audio::Plugin
@@ -36,11 +37,15 @@ char* DuplicateText(const char* text)
 template <class TOutputs, class TValues>
 void TakeDirtyObjects(TOutputs& outputs, const TValues& values, DSP::DirtyFlags& flags)
 {
-    for (int k = 0; k < outputs.GetCount() && k < values.GetCount() && k < flags.GetCount(); ++k)
+    // Counts asked once (virtual calls, at every refresh): nothing here
+    // notifies, so nothing can resize them meanwhile.
+    const int count = std::min({outputs.GetCount(), values.GetCount(), flags.GetCount()});
+    for (int k = 0; k < count; ++k)
     {
-        if (!flags.Get(k).IsDirty())
+        Core::IDirty& flag = flags.Get(k);
+        if (!flag.IsDirty())
             continue;
-        flags.Get(k).ClearDirty();
+        flag.ClearDirty();
         auto& output = outputs.GetItem(k);
         const auto* value = &values.GetValue(k);
         if (output.GetValueHolder().Get() != value)
@@ -110,12 +115,14 @@ void CAudioPluginInternalsBase::SyncOutputObjects()
     UnlockProcessing();
     const auto& strings = m_effect->GetOutputStringsValues();
     DSP::DirtyFlags& stringFlags = m_effect->GetOutputStringsDirtyFlags();
-    for (int k = 0; k < m_outputStrings.GetCount() && k < strings.GetCount() && k < stringFlags.GetCount();
-         ++k)
+    const int stringsCount =
+        std::min({m_outputStrings.GetCount(), strings.GetCount(), stringFlags.GetCount()});
+    for (int k = 0; k < stringsCount; ++k)
     {
-        if (!stringFlags.Get(k).IsDirty())
+        Core::IDirty& flag = stringFlags.Get(k);
+        if (!flag.IsDirty())
             continue;
-        stringFlags.Get(k).ClearDirty();
+        flag.ClearDirty();
         auto& output = m_outputStrings.GetItem(k);
         output.GetValueHolder().Adopt(strings.GetValue(k), false);
         output.SetChanged(true);

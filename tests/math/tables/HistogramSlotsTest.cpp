@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -37,4 +39,31 @@ TEST(HistogramSlots, WideSlotsMatchThePortableOnes)
                 ASSERT_EQ(wide[i], bin * Slots::kLanes + (lane + i) % Slots::kLanes) << count << " " << i;
             }
         }
+}
+
+// The widest lane sums give the portable ones for bin counts around the
+// vector step, with counts that use every bit of a lane and wrap in the sum.
+TEST(HistogramSlots, WideLaneSumsMatchThePortableOnes)
+{
+    for (const int bins : {0, 1, 7, 8, 9, 16, 23, 151})
+    {
+        std::vector<std::uint32_t> counts(static_cast<std::size_t>(bins * Slots::kLanes));
+        std::uint32_t x = 2463534242u;
+        for (std::uint32_t& count : counts)
+        {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            count = x % 7 == 0 ? 0xFFFFFFFFu : x;
+        }
+        std::vector<std::uint32_t> wide(static_cast<std::size_t>(bins) + 1, 12345u);
+        std::vector<std::uint32_t> portable(static_cast<std::size_t>(bins) + 1, 12345u);
+        const std::uint32_t wideLargest = Slots::SumLanes(counts.data(), bins, wide.data());
+        const std::uint32_t portableLargest = Slots::SumLanesPortable(counts.data(), bins, portable.data());
+        EXPECT_EQ(wide, portable) << bins;
+        EXPECT_EQ(wideLargest, portableLargest) << bins;
+        EXPECT_EQ(wideLargest, bins == 0 ? 0u : *std::max_element(portable.begin(), portable.end() - 1))
+            << bins;
+        EXPECT_EQ(wide.back(), 12345u) << "past the last bin, " << bins;
+    }
 }

@@ -44,6 +44,7 @@ CBiquadFilter::CBiquadFilter(const CSettings& settings)
     : m_frameLoop({settings.channelsCount, settings.channelsCount, 0}),
       m_processInfo(settings.channelsCount, settings.channelsCount), m_states(std::max(settings.channelsCount, 0))
 {
+    m_plainSilence = true;
     SetOutputCurvesInfo(SectionCurves());
     LinkCurves();
 }

@@ -32,6 +32,12 @@ public:
     ~CBiquadFilter() override;
 
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    // The base's, kept so that a bypass manager may pass a switched-off one
+    // its silence cheaply.
+    bool ProcessSilence(const CProcessBlock& block) final
+    {
+        return CBaseCoreDSPFilter::ProcessSilence(block);
+    }
     // Copies changed coefficients into the gain and the phase curve and flags
     // those that changed (a NaN counts as a change).
     void SyncOutputs() override;

@@ -75,6 +75,7 @@ CButterworthFilter::CButterworthFilter(const CSettings& settings)
       m_processor(settings.channelsCount, std::max(settings.maxOrder, 0)),
       m_maxOrder(std::max(settings.maxOrder, 0))
 {
+    m_plainSilence = true;
     SetParamsInfo(Parameters(m_maxOrder, 20.0));
     SetOutputCurvesInfo(CascadeCurves());
     LinkCurves();

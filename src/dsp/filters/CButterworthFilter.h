@@ -34,6 +34,12 @@ public:
     ~CButterworthFilter() override;
 
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    // The base's, kept so that a bypass manager may pass a switched-off one
+    // its silence cheaply.
+    bool ProcessSilence(const CProcessBlock& block) final
+    {
+        return CBaseCoreDSPFilter::ProcessSilence(block);
+    }
     // Copies the cascade into the gain curve; flags both curves on a change.
     void SyncOutputs() override;
     const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurvesValues() const override

@@ -78,6 +78,7 @@ CCombFilter::CCombFilter(const CSettings& settings)
     : m_processInfo(settings.channelsCount, settings.channelsCount),
       m_frameLoop({settings.channelsCount, settings.channelsCount, 0})
 {
+    m_plainSilence = true;
     m_processor.lines.SetCount(std::max(settings.channelsCount, 0));
     SetParamsInfo(Params());
     SetCurveValues();

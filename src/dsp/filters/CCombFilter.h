@@ -46,6 +46,12 @@ public:
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
     // The current delay in whole samples.
     int GetTailLength() const override;
+    // The base's, kept so that a bypass manager may pass a switched-off one
+    // its silence cheaply.
+    bool ProcessSilence(const CProcessBlock& block) final
+    {
+        return CBaseCoreDSPFilter::ProcessSilence(block);
+    }
     // Flags both curves when dry, wet or the target delay changed.
     void SyncOutputs() override;
     const CurvesInfo& GetOutputCurvesInfo() const override;

@@ -96,6 +96,7 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
       m_merging(settings.mergeChannels && settings.channelsCount != 1), m_randomOffset(settings.startOffset < 0.0),
       m_startOffset(std::min(settings.startOffset, 1.0))
 {
+    m_plainSilence = true;
     const int channels = std::max(settings.channelsCount, 0);
     if (m_merging)
     {

@@ -53,6 +53,12 @@ public:
     const IConstFilterProductInfo& GetProductInfo() const override;
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
     int GetTailLength() const override;
+    // The base's, kept so that a bypass manager may pass a switched-off one
+    // its silence cheaply.
+    bool ProcessSilence(const CProcessBlock& block) final
+    {
+        return CBaseCoreDSPFilter::ProcessSilence(block);
+    }
     void SyncOutputs() override;
     const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurvesValues() const override
     {

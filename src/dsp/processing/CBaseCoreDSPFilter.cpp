@@ -64,9 +64,10 @@ CBaseCoreDSPFilter::CBaseCoreDSPFilter() = default;
 CBaseCoreDSPFilter::CBaseCoreDSPFilter(const CBaseCoreDSPFilter& other)
     : IFilter(), m_sampleRate(other.m_sampleRate), m_tailLength(other.m_tailLength),
       m_latency(other.m_latency), m_latencyLimit(other.m_latencyLimit), m_bypassed(other.m_bypassed),
-      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount),
-      m_silenceCounter(other.m_silenceCounter), m_ioConfigurationIndex(other.m_ioConfigurationIndex),
-      m_paramsInfo(other.m_paramsInfo), m_stringsInfo(other.m_stringsInfo), m_curvesInfo(other.m_curvesInfo),
+      m_plainSilence(other.m_plainSilence), m_inputsCount(other.m_inputsCount),
+      m_outputsCount(other.m_outputsCount), m_silenceCounter(other.m_silenceCounter),
+      m_ioConfigurationIndex(other.m_ioConfigurationIndex), m_paramsInfo(other.m_paramsInfo),
+      m_stringsInfo(other.m_stringsInfo), m_curvesInfo(other.m_curvesInfo),
       m_surfacesInfo(other.m_surfacesInfo), m_customPropertiesInfo(other.m_customPropertiesInfo),
       m_outputParamsInfo(other.m_outputParamsInfo),
       m_privateOutputParamsInfo(other.m_privateOutputParamsInfo),
@@ -173,12 +174,6 @@ bool CBaseCoreDSPFilter::ProcessSilence(const CProcessBlock& block)
     silentBlock.inputs = &silence;
     DoProcess(silentBlock);
     return true;
-}
-
-void CBaseCoreDSPFilter::AddToSilenceCounter(int samplesCount)
-{
-    if (samplesCount > 0 && m_silenceCounter <= std::numeric_limits<int64_t>::max() - samplesCount)
-        m_silenceCounter += samplesCount;
 }
 
 void CBaseCoreDSPFilter::UpdateOutputs()

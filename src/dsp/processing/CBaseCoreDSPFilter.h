@@ -11,6 +11,7 @@
 #include "dsp/properties/IConstFilterPropertiesVariations.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Morvo::Audio::DSP
 {
@@ -74,6 +75,22 @@ public:
     // Processes silent input while the tail lasts; afterwards clears the
     // outputs and returns false.
     bool ProcessSilence(const CProcessBlock& block) override;
+    // ProcessSilence for a block without property variations whose outputs
+    // hold zeros already, once the tail has passed: OnSilence and the
+    // silence count, the clearing being moot. False, having done nothing,
+    // where ProcessSilence would process the block. Only in place of this
+    // class's own ProcessSilence (HasPlainSilence).
+    bool PassSilence(int samplesCount)
+    {
+        // The early-out of ProcessSilence, less what the caller rules out.
+        const int tail = GetTailLength();
+        if (tail < 0 || m_silenceCounter < tail || ProcessesSilence())
+            return false;
+        OnSilence(samplesCount);
+        AddToSilenceCounter(samplesCount);
+        return true;
+    }
+    bool HasPlainSilence() const { return m_plainSilence; }
     void Reset() override { OnReset(); }
     bool HandlesBypass() const override { return false; }
     void SetBypass(bool bypassed) override { m_bypassed = bypassed; }
@@ -147,6 +164,9 @@ protected:
     // Set by a filter whose parameters change its latency.
     int m_latencyLimit = 0;
     bool m_bypassed = false;
+    // Set by a block whose ProcessSilence is this class's, declared final
+    // there: a bypass manager may then call PassSilence instead.
+    bool m_plainSilence = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;
     // Next to the fields above: a silent block reads them all.
@@ -165,7 +185,11 @@ protected:
     CustomPropertiesCollection m_outputCustomPropertiesInfo;
 
 private:
-    void AddToSilenceCounter(int samplesCount);
+    void AddToSilenceCounter(int samplesCount)
+    {
+        if (samplesCount > 0 && m_silenceCounter <= std::numeric_limits<int64_t>::max() - samplesCount)
+            m_silenceCounter += samplesCount;
+    }
 
     // The parameter values last handed to the block (the defaults until
     // then), handed again when the sample rate changes.

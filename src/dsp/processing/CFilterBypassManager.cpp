@@ -2,6 +2,7 @@
 
 #include "dsp/io/IIOConfiguration.h"
 #include "dsp/midi/IMIDITarget.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/IFilter.h"
 #include "dsp/streams/AudioStreamFunctions.h"
@@ -30,6 +31,10 @@ void CopyFrames(const IAudioStream& input, float* target, int n)
     const int available = stride == 0 ? n : std::clamp(input.GetSize(), 0, n);
     if (stride == 1)
         std::memcpy(target, data, sizeof(float) * static_cast<size_t>(available));
+    else if (stride == 0)
+        // A constant stream, as an unplugged side chain is: a fill, not a
+        // gather of one sample.
+        std::fill(target, target + available, *data);
     else
         for (int i = 0; i < available; ++i)
             target[i] = data[static_cast<std::ptrdiff_t>(i) * stride];
@@ -76,8 +81,9 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
                                                    ScratchAudioStreams& scratch)
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
-      m_handlesBypass(other.m_handlesBypass), m_inputsCount(other.m_inputsCount),
-      m_outputsCount(other.m_outputsCount), m_latency(other.m_latency), m_dryLines(other.m_dryLines)
+      m_plainFilter(other.m_plainFilter), m_handlesBypass(other.m_handlesBypass),
+      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_latency(other.m_latency),
+      m_dryLines(other.m_dryLines)
 {
 }
 
@@ -91,6 +97,7 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_step = other.m_step;
     m_enabled = other.m_enabled;
     m_filter = other.m_filter;
+    m_plainFilter = other.m_plainFilter;
     m_handlesBypass = other.m_handlesBypass;
     m_inputsCount = other.m_inputsCount;
     m_outputsCount = other.m_outputsCount;
@@ -104,6 +111,8 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
 void CFilterBypassManagerBase::TakeFilterLayout()
 {
     m_handlesBypass = m_filter && m_filter->HandlesBypass();
+    auto* core = dynamic_cast<CBaseCoreDSPFilter*>(m_filter);
+    m_plainFilter = core && core->HasPlainSilence() && !m_handlesBypass ? core : nullptr;
     m_inputsCount = m_filter ? m_filter->GetIOConfiguration().GetInputs().GetCount() : 0;
     m_outputsCount = m_filter ? m_filter->GetIOConfiguration().GetOutputs().GetCount() : 0;
 }
@@ -343,6 +352,30 @@ void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
         return;
     }
     }
+}
+
+bool CFilterBypassManagerBase::PassIdle(const CProcessBlock& block)
+{
+    // A latency that may change would have to be asked first.
+    if (m_latencyMayChange || m_latency > 0 || !block.outputs || block.propertiesVariations)
+        return false;
+    // As Run sizes it; a resized stream is no longer known zero.
+    const int n = block.samplesCount;
+    SizeScratch(OutputsCount(), n);
+    for (int k = 0; k < m_scratchChannels; ++k)
+        if (!m_scratch.GetItem(k).IsKnownZero())
+            return false;
+    // Clearing the scratch would change nothing.
+    if (!m_plainFilter->PassSilence(n))
+        return false;
+    if (block.midiOutput && block.midiInput)
+        ForwardEvents(*block.midiInput, *block.midiOutput);
+    return true;
+}
+
+void CFilterBypassManagerBase::CopyDry(const CProcessBlock& block)
+{
+    CopyAudioStreams(block.inputs ? *block.inputs : NoStreams(), *block.outputs, block.samplesCount);
 }
 
 bool CFilterBypassManagerBase::ProcessSilence(const CProcessBlock& block)

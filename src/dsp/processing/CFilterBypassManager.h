@@ -11,6 +11,7 @@
 namespace Morvo::Audio::DSP
 {
 
+class CBaseCoreDSPFilter;
 class IFilter;
 struct CProcessBlock;
 
@@ -47,11 +48,26 @@ public:
     void Initialize(IFilter* filter, double sampleRate, int maxBlockSize);
     void SetRampTime(double milliseconds);
     void SetBypass(bool bypassed);
-    void Process(const CProcessBlock& block) { Run(block, false); }
+    void Process(const CProcessBlock& block)
+    {
+        if (IsIdleCandidate() && PassIdle(block))
+            CopyDry(block);
+        else
+            Run(block, false);
+    }
     // Process for a block whose inputs name the same streams as its outputs,
     // channel for channel, with at least as many inputs: the dry signal
     // without latency then needs no copying onto the outputs.
-    void ProcessInPlace(const CProcessBlock& block) { Run(block, true); }
+    void ProcessInPlace(const CProcessBlock& block)
+    {
+        if (!PassIdleInPlace(block))
+            Run(block, true);
+    }
+    // What ProcessInPlace does for a block of a switched-off filter at rest
+    // (past its tail, without latency, no property variations): true when
+    // it did so; false, having done nothing, when the block needs the full
+    // path. Lets a caller leave out building such a block.
+    bool PassIdleInPlace(const CProcessBlock& block) { return IsIdleCandidate() && PassIdle(block); }
     // The managed filter's result; false without a filter.
     bool ProcessSilence(const CProcessBlock& block);
     // Ends any ramp at once.
@@ -93,6 +109,16 @@ private:
     }
     void ResizeScratch(int channels, int frames);
     void Run(const CProcessBlock& block, bool inPlace);
+    // Most members of a chain are switched off and idle, every block: a
+    // steady, switched-off filter without latency, past its tail and with
+    // its scratch still zero from the last block, only counts the silence.
+    // What Run does then, less building the filter's block and clearing a
+    // scratch that is zero already. False, having done nothing, where Run
+    // must run.
+    bool IsIdleCandidate() const { return m_plainFilter && m_state == kSteady && !m_enabled; }
+    bool PassIdle(const CProcessBlock& block);
+    // The dry signal without latency onto the outputs, after PassIdle.
+    void CopyDry(const CProcessBlock& block);
     void EndOutputCrossfade();
     int InputsCount() const { return m_inputsCount; }
     int OutputsCount() const { return m_outputsCount; }
@@ -113,6 +139,9 @@ private:
     float m_step = 0.0f;
     bool m_enabled = true;
     IFilter* m_filter = nullptr;
+    // The filter, when its silent path is the plain one PassIdle stands in
+    // for.
+    CBaseCoreDSPFilter* m_plainFilter = nullptr;
     bool m_handlesBypass = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;

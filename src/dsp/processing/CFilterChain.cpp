@@ -223,9 +223,9 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     const CRoute route = RouteAt(index);
     if (!route.filter)
         return;
-    CProcessBlock step = MemberBlock(block, index);
     if (m_channelsCount == 0)
     {
+        CProcessBlock step = MemberBlock(block, index);
         step.inputs = block.outputs;
         step.outputs = block.outputs;
         RunRoute(route, step, false);
@@ -235,11 +235,18 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // for the first sub-filter.
     if (index == 1)
         ShareLayout();
+    const bool inPlace = m_mapsShared && route.inputs >= route.outputs;
+    // Most members are switched off and at rest: such a one in place reads
+    // and writes no stream, so it needs neither its block nor the maps
+    // (whose counts the next member sets).
+    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(block))
+        return;
+    CProcessBlock step = MemberBlock(block, index);
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
-    RunRoute(route, step, m_mapsShared && route.inputs >= route.outputs);
+    RunRoute(route, step, inPlace);
     // The maps keep this sub-filter's counts: the next one sets its own, and
     // the pass-through below reads the entries beyond them.
 

@@ -204,6 +204,34 @@ TEST(CFilterBypassManagerTest, BypassedOutputIsTheInputDelayedByTheLatency)
     }
 }
 
+// A constant stream (stride 0), as an unplugged side chain is, is delayed as
+// the same value on every frame.
+TEST(CFilterBypassManagerTest, BypassedConstantInputIsDelayedLikeAnyOther)
+{
+    ScriptedFilter filter(1, 1, 16);
+    CFilterBypassManager manager;
+    manager.SetBypass(true);
+    manager.Initialize(&filter, 48000.0, 64);
+    float constant = 0.25f;
+    CAudioStream in;
+    in.Set(&constant, 40, 0, 0);
+    CAudioStreams inputs(1, &in, false);
+    std::unique_ptr<CAudioStreams> out(CreateAudioStreams(1, 40));
+    std::vector<float> result;
+    for (int b = 0; b < 3; ++b)
+    {
+        CProcessBlock block;
+        block.inputs = &inputs;
+        block.outputs = out.get();
+        block.samplesCount = 40;
+        manager.Process(block);
+        for (int f = 0; f < 40; ++f)
+            result.push_back(out->Get(0).GetConstData()[f]);
+    }
+    for (int t = 0; t < 120; ++t)
+        ASSERT_EQ(result[t], t < 16 ? 0.0f : 0.25f) << t;
+}
+
 TEST(CFilterBypassManagerTest, BypassedOutputsTakeFirstInputsOrRepeatTheLast)
 {
     const auto input = [](int k, long)

@@ -1,0 +1,321 @@
+#include "core/containers/TCollection.h"
+#include "core/midi/CMIDIEvent.h"
+#include "dsp/descriptions/CFilterProductInfo.h"
+#include "dsp/descriptions/CParamInfo.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/midi/IMIDITarget.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
+#include "dsp/processing/CFilterBypassManager.h"
+#include "dsp/processing/CFilterChain.h"
+#include "dsp/processing/CProcessBlock.h"
+#include "dsp/processing/CProcessSettings.h"
+#include "dsp/properties/CFilterPropertiesVariations.h"
+#include "dsp/streams/CAudioStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Morvo::Audio::DSP;
+using Morvo::Audio::MIDI::CMIDIEvent;
+using Morvo::Audio::MIDI::IConstMIDIEvent;
+
+namespace IdleMembersTest
+{
+
+// A stereo block with one gain parameter and a decaying echo, so that its
+// tail is audible. `plain` lets a bypass manager stand in for its silent
+// path; without it every block takes the full path, which is the reference.
+class CEchoProbe : public CBaseCoreDSPFilter
+{
+public:
+    CEchoProbe(bool plain, int tail, int latency) : m_processInfo(2, 2)
+    {
+        m_plainSilence = plain;
+        m_tailLength = tail;
+        m_latency = latency;
+        const Morvo::DataModel::Objects::CParamInfo gain(Morvo::DataModel::Objects::kParamReal, 0.0, 4.0, 1.0,
+                                                         "Gain", "", "");
+        SetParamsInfo(
+            Morvo::CoreUtilities::TCollection<Morvo::DataModel::Objects::CParamInfo,
+                                              Morvo::DataModel::Objects::IConstParamInfo>(1, &gain));
+    }
+
+    IFilter* Clone() const override { return new CEchoProbe(*this); }
+    const IConstFilterProductInfo& GetProductInfo() const override { return m_product; }
+    const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+
+    std::vector<int> silences;
+    std::vector<double> gains;
+    int processed = 0;
+
+protected:
+    void UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values) override
+    {
+        m_gain = values.GetValue(0);
+        gains.push_back(m_gain);
+    }
+    void OnSilence(int samplesCount) override { silences.push_back(samplesCount); }
+    void OnReset() override { m_echo[0] = m_echo[1] = 0.0f; }
+    void DoProcess(const CProcessBlock& block) override
+    {
+        ++processed;
+        for (int c = 0; c < 2; ++c)
+        {
+            const IAudioStream& in = block.inputs->Get(c);
+            float* out = block.outputs->Get(c).GetData();
+            for (int f = 0; f < block.samplesCount; ++f)
+            {
+                const float x = in.IsSilent() ? 0.0f : in.GetConstData()[f * in.GetStride()];
+                m_echo[c] = static_cast<float>(m_gain) * x + 0.5f * m_echo[c];
+                out[f] = m_echo[c];
+            }
+        }
+    }
+
+private:
+    CFilterProductInfo m_product;
+    CProcessInfo m_processInfo;
+    double m_gain = 1.0;
+    float m_echo[2] = {0.0f, 0.0f};
+};
+
+class CCollectingTarget : public Morvo::Audio::MIDI::IMIDITarget
+{
+public:
+    bool ReceiveEvent(const IConstMIDIEvent& event) override
+    {
+        bytes.push_back(event.GetData()[0]);
+        return true;
+    }
+    bool ReceiveEvents(const Morvo::Containers::IConstVector<IConstMIDIEvent>& events) override
+    {
+        for (int i = 0; i < events.GetCount(); ++i)
+            ReceiveEvent(events.Get(i));
+        return true;
+    }
+    std::vector<unsigned char> bytes;
+};
+
+// What a run lets anyone see: every output sample and, per member, what
+// reached it.
+struct CTrace
+{
+    std::vector<float> samples;
+    std::vector<std::vector<int>> silences;
+    std::vector<std::vector<double>> gains;
+    std::vector<int> processed;
+    std::vector<int64_t> counters;
+    std::vector<unsigned char> midi;
+};
+
+// One block of the script: its size, the parameter changes it carries
+// (published index, value) and whether it is a silent block.
+struct CStep
+{
+    int frames;
+    std::vector<std::pair<int, double>> changes;
+    bool silent = false;
+};
+
+// Four switchable members around an always-on one: the first runs out of
+// place, the others in place; one has a long tail, one a latency. The
+// published parameters are each member's gain then its switch, in order.
+CTrace RunScript(bool plain, const std::vector<CStep>& script)
+{
+    constexpr int kMaxFrames = 64;
+    CEchoProbe first(plain, 0, 0), always(plain, 0, 0), tailed(plain, 150, 0), delayed(plain, 0, 3),
+        last(plain, 0, 0);
+    CEchoProbe* const members[] = {&first, &always, &tailed, &delayed, &last};
+    CFilterChain chain(8);
+    chain.SetProcessInfo(CProcessInfo(2, 2));
+    for (CEchoProbe* member : members)
+    {
+        chain.AddFilter(member, false);
+        chain.MapParams(nullptr, nullptr);
+        if (member != &always)
+            chain.AddEnableParam("On", false);
+    }
+    CProcessSettings settings;
+    settings.maxBlockSize = kMaxFrames;
+    chain.Initialize(48000.0, settings);
+    chain.Reset();
+
+    CFilterPropertiesVariations variations;
+    variations.SetupWithDefaults(chain, 1);
+    variations.Commit();
+    CMIDIEvent event;
+    event.GetData()[0] = 0x90;
+    const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> midi(1, &event);
+    CCollectingTarget target;
+    std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
+
+    CTrace trace;
+    long t = 0;
+    for (const CStep& step : script)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < step.frames; ++f)
+                io->Get(c).GetData()[f] = static_cast<float>((t + f) % 17) * 0.0625f - 0.5f + 0.25f * c;
+        t += step.frames;
+        CProcessBlock block;
+        block.inputs = io.get();
+        block.outputs = io.get();
+        block.samplesCount = step.frames;
+        block.midiInput = &midi;
+        block.midiOutput = &target;
+        for (const auto& [index, value] : step.changes)
+        {
+            variations.GetNextProperties().GetParamsValues().SetValue(index, value);
+            variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(index).SetDirty();
+        }
+        if (!step.changes.empty())
+        {
+            variations.ComputeVariations(step.frames);
+            block.propertiesVariations = &variations;
+        }
+        if (step.silent)
+            chain.ProcessSilence(block);
+        else
+            chain.Process(block);
+        if (!step.changes.empty())
+            variations.Commit();
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < step.frames; ++f)
+                trace.samples.push_back(io->Get(c).GetConstData()[f]);
+    }
+    for (const CEchoProbe* member : members)
+    {
+        trace.silences.push_back(member->silences);
+        trace.gains.push_back(member->gains);
+        trace.processed.push_back(member->processed);
+        trace.counters.push_back(member->GetSilenceCounter());
+    }
+    trace.midi = target.bytes;
+    return trace;
+}
+
+} // namespace IdleMembersTest
+
+// A switched-off member at rest takes a short path; everything it leaves
+// out must be what the full path would have done anyway. Each script is
+// run with and without the short path and must look the same.
+TEST(CFilterChainIdleMembersTest, ShortPathForSwitchedOffMembersChangesNothing)
+{
+    // Published parameters: 0/1 first, 2 always, 3/4 tailed, 5/6 delayed,
+    // 7/8 last (gain, switch).
+    using IdleMembersTest::CStep;
+    auto idle = [](int count, int frames)
+    {
+        return std::vector<CStep>(static_cast<size_t>(count), CStep{frames, {}});
+    };
+    auto join = [](std::vector<std::vector<CStep>> parts)
+    {
+        std::vector<CStep> all;
+        for (auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<IdleMembersTest::CStep> script;
+    } cases[] = {
+        {"at rest", idle(12, 32)},
+        {"gain of switched-off members changed",
+         join({idle(8, 32), {CStep{32, {{0, 2.0}, {3, 0.5}, {7, 3.0}}}}, idle(4, 32)})},
+        {"block size changes", join({idle(6, 32), idle(3, 64), idle(2, 7), idle(3, 64)})},
+        {"switched on mid-stream and off again", join({idle(6, 48),
+                                                       {CStep{48, {{4, 1.0}, {8, 1.0}}}},
+                                                       idle(14, 48),
+                                                       {CStep{48, {{4, 0.0}, {8, 0.0}}}},
+                                                       idle(14, 48)})},
+        {"first member switched on and off",
+         join({idle(6, 32), {CStep{32, {{1, 1.0}}}}, idle(20, 32), {CStep{32, {{1, 0.0}}}}, idle(20, 32)})},
+        {"silent blocks in between", join({idle(4, 32),
+                                           {CStep{32, {}, true}, CStep{32, {}, true}},
+                                           idle(4, 32),
+                                           {CStep{32, {{3, 2.0}}, true}},
+                                           idle(3, 32)})},
+    };
+    for (const auto& c : cases)
+    {
+        const IdleMembersTest::CTrace reference = IdleMembersTest::RunScript(false, c.script);
+        const IdleMembersTest::CTrace fast = IdleMembersTest::RunScript(true, c.script);
+        EXPECT_EQ(fast.samples, reference.samples) << c.name;
+        EXPECT_EQ(fast.silences, reference.silences) << c.name;
+        EXPECT_EQ(fast.gains, reference.gains) << c.name;
+        EXPECT_EQ(fast.processed, reference.processed) << c.name;
+        EXPECT_EQ(fast.counters, reference.counters) << c.name;
+        EXPECT_EQ(fast.midi, reference.midi) << c.name;
+    }
+    // The scripts do reach what they are about.
+    const IdleMembersTest::CTrace changed = IdleMembersTest::RunScript(true, cases[1].script);
+    EXPECT_EQ(changed.gains[0].back(), 2.0);
+    EXPECT_EQ(changed.gains[2].back(), 0.5);
+    EXPECT_EQ(changed.gains[4].back(), 3.0);
+    EXPECT_GT(changed.silences[2].size(), 0u);
+    EXPECT_LT(changed.silences[2].size(), cases[1].script.size());
+    const IdleMembersTest::CTrace switched = IdleMembersTest::RunScript(true, cases[3].script);
+    EXPECT_GT(switched.processed[2], 0);
+    EXPECT_GT(switched.processed[4], 0);
+}
+
+// When the manager takes the short path: only for a plain filter that is
+// switched off, steady, without latency or changes, past its tail and with
+// its scratch left zero by the block before.
+TEST(CFilterChainIdleMembersTest, ManagerPassesOnlyASwitchedOffFilterAtRest)
+{
+    const struct
+    {
+        const char* name;
+        bool plain;
+        int latency;
+        bool enabled;
+        std::vector<int> frames;
+        int changesAt;
+        std::vector<bool> passed;
+    } cases[] = {
+        // Tail 40: two blocks within it, one clearing the scratch, then at rest.
+        {"at rest", true, 0, false, {32, 32, 32, 32, 32}, -1, {false, false, false, true, true}},
+        {"changes", true, 0, false, {32, 32, 32, 32, 32}, 3, {false, false, false, false, true}},
+        {"new size", true, 0, false, {32, 32, 32, 48, 48}, -1, {false, false, false, false, true}},
+        {"not plain", false, 0, false, {32, 32, 32, 32}, -1, {false, false, false, false}},
+        {"latency", true, 2, false, {32, 32, 32, 32}, -1, {false, false, false, false}},
+        {"switched on", true, 0, true, {32, 32, 32, 32}, -1, {false, false, false, false}},
+    };
+    for (const auto& c : cases)
+    {
+        IdleMembersTest::CEchoProbe probe(c.plain, 40, c.latency);
+        probe.Initialize(48000.0, CProcessSettings());
+        CFilterBypassManager manager;
+        manager.SetBypass(!c.enabled);
+        manager.Initialize(&probe, 48000.0, 64);
+        CFilterPropertiesVariations variations;
+        variations.SetupWithDefaults(probe, 1);
+        std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, 64));
+        std::vector<bool> passed;
+        int64_t frames = 0;
+        for (size_t b = 0; b < c.frames.size(); ++b)
+        {
+            CProcessBlock block;
+            block.inputs = io.get();
+            block.outputs = io.get();
+            block.samplesCount = c.frames[b];
+            if (static_cast<int>(b) == c.changesAt)
+                block.propertiesVariations = &variations;
+            const bool pass = manager.PassIdleInPlace(block);
+            if (!pass)
+                manager.ProcessInPlace(block);
+            passed.push_back(pass);
+            frames += c.frames[b];
+        }
+        EXPECT_EQ(passed, c.passed) << c.name;
+        if (!c.enabled)
+        {
+            EXPECT_EQ(probe.GetSilenceCounter(), frames) << c.name;
+        }
+    }
+}

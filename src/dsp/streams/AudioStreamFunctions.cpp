@@ -304,17 +304,21 @@ void MixAudioStreams(const ConstAudioStreams& source, AudioStreams& destination,
         MixAudioStream(source.Get(std::min(k, m - 1)), destination.Get(k), n);
 }
 
-bool AreSamplesFinite(const float* samples, int n)
+namespace
 {
-    // Adding one step to an exponent with every bit set carries into the
-    // sign bit, which no finite sample reaches. Eight independent lanes and
-    // no branch, so that the compiler takes them a vector at a time.
+// Adding one step to an exponent with every bit set carries into the sign
+// bit, which no finite sample reaches. `Lanes` independent lanes and no
+// branch, so that the compiler takes them a vector at a time; returns the
+// carries of all n samples, or'd together.
+template <int Lanes>
+[[gnu::always_inline]] inline uint32_t ExponentCarries(const float* samples, int n)
+{
     constexpr uint32_t kExponent = 0x7f800000u;
     constexpr uint32_t kExponentStep = 0x00800000u;
-    uint32_t lanes[8] = {};
+    uint32_t lanes[Lanes] = {};
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int k = 0; k < 8; ++k)
+    for (; i + Lanes <= n; i += Lanes)
+        for (int k = 0; k < Lanes; ++k)
         {
             uint32_t bits;
             std::memcpy(&bits, samples + i + k, sizeof bits);
@@ -329,7 +333,25 @@ bool AreSamplesFinite(const float* samples, int n)
     }
     for (const uint32_t lane : lanes)
         any |= lane;
-    return (any & 0x80000000u) == 0;
+    return any;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Two registers of eight: every block checks its input and its output.
+[[gnu::target("avx2")]] uint32_t ExponentCarries256(const float* samples, int n)
+{
+    return ExponentCarries<16>(samples, n);
+}
+#endif
+} // namespace
+
+bool AreSamplesFinite(const float* samples, int n)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return (ExponentCarries256(samples, n) & 0x80000000u) == 0;
+#endif
+    return (ExponentCarries<8>(samples, n) & 0x80000000u) == 0;
 }
 
 bool IsAudioStreamFinite(const IAudioStream& stream, int n)

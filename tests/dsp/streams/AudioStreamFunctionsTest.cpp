@@ -305,13 +305,14 @@ TEST(AudioStreamFunctionsTest, AreSamplesFiniteFindsOneNaNOrInfinityAnywhere)
                           -std::numeric_limits<float>::max(),
                           std::numeric_limits<float>::denorm_min(),
                           std::numeric_limits<float>::min()};
-    for (const int n : {1, 7, 8, 9, 16, 17, 513})
+    for (const int n : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 513})
     {
         std::vector<float> samples(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             samples[static_cast<size_t>(i)] = good[i % std::size(good)];
         EXPECT_TRUE(AreSamplesFinite(samples.data(), n)) << n;
-        for (const int at : {0, n / 2, n - 1})
+        // Every position: each lane of the vector loops and the tail.
+        for (int at = 0; at < n; ++at)
             for (const float value : bad)
             {
                 std::vector<float> poisoned = samples;

@@ -277,6 +277,9 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
         if (data && stride != 0)
             frames = std::min(frames, stream.GetSize());
     };
+    // In a chain a member's output streams are its input streams: their
+    // strides and sizes are not asked twice.
+    const IAudioStream* inStream[kMaxWholeChannels];
     for (int i = 0; i < inputs; ++i)
     {
         const IAudioStream& stream = block.inputs->Get(i);
@@ -285,39 +288,41 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
         bound(stream, data, stride);
         if (i < outputs)
         {
+            inStream[i] = &stream;
             in[i] = data;
             inStride[i] = stride;
         }
     }
     for (int i = 0; i < outputs; ++i)
     {
+        IAudioStream& stream = block.outputs->Get(i);
+        out[i] = stream.GetData();
         // Outputs without an input of their own get silence.
         if (i >= inputs)
         {
             in[i] = nullptr;
             inStride[i] = 0;
         }
-        IAudioStream& stream = block.outputs->Get(i);
-        out[i] = stream.GetData();
+        else if (inStream[i] == &stream)
+        {
+            outStride[i] = inStride[i];
+            // Its size bounded the frames already when its data was there.
+            if (!in[i])
+                bound(stream, out[i], outStride[i]);
+            continue;
+        }
         outStride[i] = stream.GetStride();
         bound(stream, out[i], outStride[i]);
     }
     if (frames <= 0)
         return false;
-    for (int o = 0; o < outputs; ++o)
-    {
-        if (outStride[o] < 0 || inStride[o] < 0)
-            return false;
-        for (int i = 0; i < outputs; ++i)
-        {
-            // In place on its own channel is fine; any other sharing is not.
-            const bool inPlace = i == o && out[o] == in[i] && outStride[o] == inStride[i];
-            if (!inPlace && out[o] && in[i] && Overlap(out[o], outStride[o], in[i], inStride[i], frames))
-                return false;
-            if (i != o && out[o] && out[i] && Overlap(out[o], outStride[o], out[i], outStride[i], frames))
-                return false;
-        }
-    }
+    const CStreamsLayout& last = m_checkedLayout;
+    bool checked = last.channels == outputs && last.frames == frames;
+    for (int c = 0; c < outputs && checked; ++c)
+        checked = last.in[c] == in[c] && last.out[c] == out[c] && last.inStride[c] == inStride[c] &&
+                  last.outStride[c] == outStride[c];
+    if (!checked && !SharesNoStorage(in, inStride, out, outStride, outputs, frames))
+        return false;
 
     if (variations)
         UpdateProperties(variations->GetCurrentProperties());
@@ -354,6 +359,36 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
     }
     if (variations)
         UpdateProperties(variations->GetNextProperties());
+    return true;
+}
+
+bool CGain::SharesNoStorage(const float* const* in, const int* inStride, float* const* out,
+                            const int* outStride, int channels, int frames)
+{
+    for (int o = 0; o < channels; ++o)
+    {
+        if (outStride[o] < 0 || inStride[o] < 0)
+            return false;
+        for (int i = 0; i < channels; ++i)
+        {
+            // In place on its own channel is fine; any other sharing is not.
+            const bool inPlace = i == o && out[o] == in[i] && outStride[o] == inStride[i];
+            if (!inPlace && out[o] && in[i] && Overlap(out[o], outStride[o], in[i], inStride[i], frames))
+                return false;
+            if (i != o && out[o] && out[i] && Overlap(out[o], outStride[o], out[i], outStride[i], frames))
+                return false;
+        }
+    }
+    CStreamsLayout& last = m_checkedLayout;
+    for (int c = 0; c < channels; ++c)
+    {
+        last.in[c] = in[c];
+        last.inStride[c] = inStride[c];
+        last.out[c] = out[c];
+        last.outStride[c] = outStride[c];
+    }
+    last.channels = channels;
+    last.frames = frames;
     return true;
 }
 

@@ -64,11 +64,28 @@ private:
     // frame loop.
     static constexpr int kMaxWholeChannels = 16;
     bool ProcessWholeChannels(const CProcessBlock& block);
+    // Whether the streams share no storage but in place on their own
+    // channel; a layout that passes is kept. A chain hands the same buffers
+    // block after block, and the pairwise checks showed in profiles.
+    bool SharesNoStorage(const float* const* in, const int* inStride, float* const* out, const int* outStride,
+                         int channels, int frames);
     // Under a ramp: each frame's gain, stepped as the frame loop steps it.
     void ScaleRamped(const float* const* in, const int* inStride, float* const* out, const int* outStride,
                      int channels, int frames);
 
+    struct CStreamsLayout
+    {
+        const float* in[kMaxWholeChannels] = {};
+        int inStride[kMaxWholeChannels] = {};
+        float* out[kMaxWholeChannels] = {};
+        int outStride[kMaxWholeChannels] = {};
+        // None checked yet.
+        int channels = -1;
+        int frames = 0;
+    };
+
     TFrameLoop<float> m_frameLoop;
+    CStreamsLayout m_checkedLayout;
     float m_gain[2] = {1.0f, 1.0f};
     Math::CConstantFunction m_gainResponse{1.0};
     Math::CConstantFunction m_phaseResponse{0.0};

@@ -51,11 +51,12 @@ CSideChainSelector::CSideChainSelector(const CSettings& settings)
     : m_processInfo(BuildProcessInfo(settings.channelsCount))
 {
     SetParamsInfo(Params());
+    m_busChannels = BusChannels();
 }
 
 CSideChainSelector::CSideChainSelector(const CSideChainSelector& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_processInfo(other.m_processInfo),
-      m_auxSelected(other.m_auxSelected)
+      m_busChannels(other.m_busChannels), m_auxSelected(other.m_auxSelected)
 {
 }
 
@@ -70,6 +71,16 @@ void CSideChainSelector::UpdateParameters(const Containers::IConstValueVector<do
 {
     if (values.GetCount() > 0)
         m_auxSelected = values.GetValue(0) > 0.5;
+}
+
+int CSideChainSelector::BusChannels() const
+{
+    return GetIOConfiguration().GetInputs().GetCount() / 2;
+}
+
+void CSideChainSelector::OnInitialize(const CProcessSettings&)
+{
+    m_busChannels = BusChannels();
 }
 
 void CSideChainSelector::DoProcess(const CProcessBlock& block)
@@ -87,7 +98,7 @@ void CSideChainSelector::DoProcess(const CProcessBlock& block)
         }
         else
         {
-            const int h = GetIOConfiguration().GetInputs().GetCount() / 2;
+            const int h = m_busChannels;
             const int inputs = block.inputs->GetCount();
             const int outputs = block.outputs->GetCount();
             // Short stream lists get what they have room for.

@@ -31,10 +31,16 @@ public:
 
 protected:
     void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
+    void OnInitialize(const CProcessSettings& settings) override;
     void DoProcess(const CProcessBlock& block) override;
 
 private:
+    // Channels a bus in the chosen configuration: it changes only at
+    // Initialize, and asking the configuration showed at small blocks.
+    int BusChannels() const;
+
     CProcessInfo m_processInfo;
+    int m_busChannels = 0;
     bool m_auxSelected = false;
 };
 

@@ -173,20 +173,22 @@ private:
         {
             const IAudioStream& stream = inputs.Get(i);
             const float* data = stream.GetConstData();
+            const int stride = data ? stream.GetStride() : 0;
             m_inputData[i] = data ? data : &silence;
-            m_inputStrides[i] = data ? stream.GetStride() : 0;
+            m_inputStrides[i] = stride;
             m_inputPositions[i] = 0;
-            if (data && stream.GetStride() != 0)
+            if (stride != 0)
                 frames = std::min(frames, stream.GetSize());
         }
         for (int i = 0; i < m_outputsCount; ++i)
         {
             IAudioStream& stream = outputs.Get(i);
             float* data = stream.GetData();
+            const int stride = data ? stream.GetStride() : 0;
             m_outputData[i] = data ? data : &m_discarded;
-            m_outputStrides[i] = data ? stream.GetStride() : 0;
+            m_outputStrides[i] = stride;
             m_outputPositions[i] = 0;
-            if (data && stream.GetStride() != 0)
+            if (stride != 0)
                 frames = std::min(frames, stream.GetSize());
         }
         return std::max(frames, 0);

@@ -14,11 +14,16 @@ namespace
 {
 // The frames of `stream` that n may reach: a stride-0 stream repeats its one
 // float, any other stops at its size.
-int Reach(const IAudioStream& stream, int n)
+int Reach(int stride, int size, int n)
 {
     if (n <= 0)
         return 0;
-    return stream.GetStride() == 0 ? n : std::min(n, std::max(stream.GetSize(), 0));
+    return stride == 0 ? n : std::min(n, std::max(size, 0));
+}
+
+int Reach(const IAudioStream& stream, int n)
+{
+    return n <= 0 ? 0 : Reach(stream.GetStride(), stream.GetSize(), n);
 }
 
 float& Frame(float* data, int stride, int i)
@@ -124,20 +129,24 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
 {
     if (&source == &destination)
         return;
-    if (source.GetConstData() == destination.GetConstData() && source.GetStride() == destination.GetStride())
+    // Each property asked once: a chain copies several streams per block,
+    // and at small blocks the virtual calls cost as much as the copy.
+    const float* s = source.GetConstData();
+    const int ss = source.GetStride();
+    const int ds = destination.GetStride();
+    if (s == destination.GetConstData() && ss == ds)
         return;
-    if (n <= source.GetSize() && n == destination.GetSize() && source.IsSilent())
+    const int sourceSize = source.GetSize();
+    const int destinationSize = destination.GetSize();
+    if (n <= sourceSize && n == destinationSize && source.IsSilent())
     {
         destination.SetSilent(true);
         return;
     }
-    const float* s = source.GetConstData();
-    const int ss = source.GetStride();
     float* d = destination.GetData();
-    const int ds = destination.GetStride();
     if (!d || (d == s && ds == ss))
         return;
-    int count = Reach(destination, n);
+    int count = Reach(ds, destinationSize, n);
     if (ds == 0)
         count = std::min(count, 1);
     if (!s)
@@ -145,7 +154,7 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
         Zero(d, ds, count);
         return;
     }
-    count = std::min(count, Reach(source, n));
+    count = std::min(count, Reach(ss, sourceSize, n));
     if (ss == 1 && ds == 1)
     {
         std::memmove(d, s, sizeof(float) * static_cast<size_t>(std::max(count, 0)));
@@ -357,8 +366,8 @@ bool AreSamplesFinite(const float* samples, int n)
 bool IsAudioStreamFinite(const IAudioStream& stream, int n)
 {
     const float* data = stream.GetConstData();
-    const int count = data ? Reach(stream, n) : 0;
     const int stride = stream.GetStride();
+    const int count = data ? Reach(stride, stream.GetSize(), n) : 0;
     if (stride == 0 || stride == 1)
         return AreSamplesFinite(data, stride == 0 ? std::min(count, 1) : count);
     for (int i = 0; i < count; ++i)

@@ -386,18 +386,21 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     {
         const Morvo::Audio::DSP::IAudioStream& stream = block.inputs->Get(i);
         const float* data = stream.GetConstData();
+        // Each stream asked once for its stride: the calls show at small blocks.
+        const int stride = data ? stream.GetStride() : 0;
         m_inputData[static_cast<std::size_t>(i)] = data ? data : &silence;
-        m_inputStrides[static_cast<std::size_t>(i)] = data ? stream.GetStride() : 0;
-        if (data && stream.GetStride() != 0)
+        m_inputStrides[static_cast<std::size_t>(i)] = stride;
+        if (stride != 0)
             frames = std::min(frames, stream.GetSize());
     }
     for (int i = 0; i < outputs; ++i)
     {
         Morvo::Audio::DSP::IAudioStream& stream = block.outputs->Get(i);
         float* data = stream.GetData();
+        const int stride = data ? stream.GetStride() : 0;
         m_outputData[static_cast<std::size_t>(i)] = data ? data : &m_discarded;
-        m_outputStrides[static_cast<std::size_t>(i)] = data ? stream.GetStride() : 0;
-        if (data && stream.GetStride() != 0)
+        m_outputStrides[static_cast<std::size_t>(i)] = stride;
+        if (stride != 0)
             frames = std::min(frames, stream.GetSize());
     }
     for (int first = 0; first < frames; first += ChunkFrames)

@@ -169,6 +169,48 @@ TEST_F(GainTest, AnOutputSharingAnotherChannelsInputReadsItFirst)
     EXPECT_EQ(last[kFrames - 1], 0.25f * g);
 }
 
+// Whole channels keep the last layout found to share no storage. A block
+// whose output, by a new stride or a new buffer, reaches into another
+// channel's input must be checked again and still read that input first.
+TEST_F(GainTest, ALayoutThatStartsToShareStorageIsCheckedAgain)
+{
+    ChangeGain(6.0);
+    Run();
+    const float g = static_cast<float>(FromdB(6.0));
+    constexpr int n = 16;
+    // Input 0, output 0's area, input 1, output 1.
+    float storage[4 * n];
+    CAudioStream streams[4];
+    CAudioStreams in(2, streams, false);
+    CAudioStreams out(2, streams + 2, false);
+    block.inputs = &in;
+    block.outputs = &out;
+    block.samplesCount = n;
+    const auto run = [&](int outStride, int outOffset)
+    {
+        for (int i = 0; i < 4 * n; ++i)
+            storage[i] = 0.25f + 0.125f * static_cast<float>(i);
+        streams[0].Set(storage, n);
+        streams[1].Set(storage, n, 2 * n);
+        streams[2].Set(storage, n * outStride, outOffset, outStride);
+        streams[3].Set(storage, n, 3 * n);
+        Run();
+    };
+    struct
+    {
+        int stride;
+        int offset;
+    } const sharing[] = {{2, n}, {1, 2 * n - n / 2}};
+    for (const auto& layout : sharing)
+    {
+        run(1, n);
+        run(layout.stride, layout.offset);
+        for (int f = 0; f < n; ++f)
+            ASSERT_EQ(storage[3 * n + f], (0.25f + 0.125f * static_cast<float>(2 * n + f)) * g)
+                << "stride " << layout.stride << ", frame " << f;
+    }
+}
+
 // Without a ramp whole channels run in wide groups, then groups of four,
 // then single samples; a ramp of 0 dB per frame sends the same block
 // through the frame loop. Lengths cover every remainder, in place and out

@@ -96,6 +96,41 @@ TEST(CSideChainSelectorTest, SelectionChangesOnlyAtBlockBoundaries)
     EXPECT_EQ(second, (std::vector<float>{1, 2}));
 }
 
+// The bus width is kept from Initialize: initializing the same selector
+// with another configuration must route by the new one.
+TEST(CSideChainSelectorTest, ReinitializingWithAnotherConfigurationRoutesByIt)
+{
+    CSideChainSelector selector(CSideChainSelector::CSettings{2});
+    std::unique_ptr<CAudioStreams> in(CreateAudioStreams(4, kFrames));
+    std::unique_ptr<CAudioStreams> out(CreateAudioStreams(4, kFrames));
+    CProcessBlock block;
+    block.inputs = in.get();
+    block.outputs = out.get();
+    block.samplesCount = kFrames;
+    const struct
+    {
+        int configuration;
+        std::vector<float> expected;
+    } steps[] = {{0, {1, 1, -1, -1}}, {-1, {1, 2, 1, 2}}, {0, {1, 1, -1, -1}}};
+    for (const auto& step : steps)
+    {
+        CProcessSettings settings;
+        settings.ioConfigurationIndex = step.configuration;
+        selector.Initialize(44100.0, settings);
+        for (int k = 0; k < 4; ++k)
+            for (int f = 0; f < kFrames; ++f)
+            {
+                in->Get(k).GetData()[f] = k + 1.0f;
+                out->Get(k).GetData()[f] = -1.0f;
+            }
+        selector.Process(block);
+        std::vector<float> result;
+        for (int k = 0; k < 4; ++k)
+            result.push_back(out->Get(k).GetConstData()[kFrames - 1]);
+        EXPECT_EQ(result, step.expected) << "configuration " << step.configuration;
+    }
+}
+
 TEST(CSideChainSelectorTest, DescribesBusesConfigurationsAndProduct)
 {
     CSideChainSelector one;

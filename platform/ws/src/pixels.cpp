@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include <immintrin.h>
+
 // Rows of any target depth as premultiplied ARGB32 words, so blits, pixel
 // access and shadows share one conversion.
 namespace ws::detail
@@ -143,8 +145,8 @@ void read_row(const PixelView& v, int x, int y, int n, uint32_t* out)
     }
 }
 
-// Four pixels a step: whole windows go through here on every paint.
-static void set_alpha(uint32_t* dst, const uint32_t* src, int n)
+// Four or eight pixels a step: whole windows go through here on every paint.
+static void set_alpha_sse(uint32_t* dst, const uint32_t* src, int n)
 {
     using Quad = uint32_t __attribute__((vector_size(16)));
     int i = 0;
@@ -157,6 +159,28 @@ static void set_alpha(uint32_t* dst, const uint32_t* src, int n)
     }
     for (; i < n; ++i)
         dst[i] = src[i] | 0xFF000000u;
+}
+
+[[gnu::target("avx2")]] static void set_alpha_avx2(uint32_t* dst, const uint32_t* src, int n)
+{
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(q, alpha));
+    }
+    for (; i < n; ++i)
+        dst[i] = src[i] | 0xFF000000u;
+}
+
+static void set_alpha(uint32_t* dst, const uint32_t* src, int n)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        set_alpha_avx2(dst, src, n);
+    else
+        set_alpha_sse(dst, src, n);
 }
 
 bool copy_row(const PixelView& from, int fx, int fy, const PixelView& to, int tx, int ty, int n)

@@ -441,6 +441,18 @@ void CairoDrawSurface::Rotate(double degrees)
     cairo_transform(m_context, &m);
 }
 
+bool CairoDrawSurface::IsTranslationOnly()
+{
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_context, &matrix);
+    return matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0;
+}
+
+bool CairoDrawSurface::LandsPixelOnPixel()
+{
+    return PaintsPixelOnPixel(m_context, 0, 0);
+}
+
 void CairoDrawSurface::GetClipExtents(double& x, double& y, double& width, double& height)
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -95,6 +95,8 @@ public:
     void Translate(double x, double y) override;
     void Scale(double sx, double sy) override;
     void Rotate(double degrees) override;
+    bool IsTranslationOnly() override;
+    bool LandsPixelOnPixel() override;
 
     void GetClipExtents(double& x, double& y, double& width, double& height) override;
     bool IsInClip(double x, double y) override;

@@ -144,6 +144,42 @@ void ClipToRectangle(IDrawSurface* surface, const Core::C2DRectangle& r)
     surface->ClipWithPath();
 }
 
+void ClipToRectangleWithHoles(IDrawSurface* surface, const Core::C2DRectangle& area,
+                              const std::vector<Core::C2DRectangle>& holes)
+{
+    std::vector<Core::C2DRectangle> left{area}, next;
+    for (const Core::C2DRectangle& hole : holes)
+    {
+        next.clear();
+        for (const Core::C2DRectangle& r : left)
+        {
+            const Core::C2DRectangle cut = Core::Intersection(r, hole);
+            if (cut.IsEmpty())
+            {
+                next.push_back(r);
+                continue;
+            }
+            // The bands above and below the cut, then the sides beside it.
+            const Core::C2DRectangle pieces[] = {
+                {r.x, r.y, r.width, cut.y - r.y},
+                {r.x, cut.y + cut.height, r.width, r.y + r.height - cut.y - cut.height},
+                {r.x, cut.y, cut.x - r.x, cut.height},
+                {cut.x + cut.width, cut.y, r.x + r.width - cut.x - cut.width, cut.height}};
+            for (const Core::C2DRectangle& piece : pieces)
+                if (!piece.IsEmpty())
+                    next.push_back(piece);
+        }
+        left.swap(next);
+    }
+    IDrawPath* path = surface->GetPath();
+    path->Clear();
+    for (const Core::C2DRectangle& r : left)
+        path->Rectangle(r.x, r.y, r.width, r.height);
+    if (left.empty())
+        path->Rectangle(area.x, area.y, 0, 0);
+    surface->ClipWithPath();
+}
+
 Core::C2DRectangle GetClipRect(IDrawSurface* surface)
 {
     double x = 0, y = 0, width = 0, height = 0;

@@ -6,6 +6,8 @@
 
 #include "core/containers/C2DGeometry.h"
 
+#include <vector>
+
 namespace Morvo::Graphics
 {
 
@@ -24,6 +26,10 @@ void DrawLine(IDrawSurface* surface, const Core::C2DRealPoint& from, const Core:
 void StrokeRectangle(IDrawSurface* surface, const Core::C2DRectangle& rectangle);
 void FillRectangle(IDrawSurface* surface, const Core::C2DRectangle& rectangle);
 void ClipToRectangle(IDrawSurface* surface, const Core::C2DRectangle& rectangle);
+// Clips to what of `area` none of `holes` covers, as one path of disjoint
+// rectangles.
+void ClipToRectangleWithHoles(IDrawSurface* surface, const Core::C2DRectangle& area,
+                              const std::vector<Core::C2DRectangle>& holes);
 // The clip extents, widened outwards to whole pixels.
 Core::C2DRectangle GetClipRect(IDrawSurface* surface);
 bool IsClipEmpty(IDrawSurface* surface);

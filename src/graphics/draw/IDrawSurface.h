@@ -118,6 +118,14 @@ public:
     virtual void Translate(double x, double y) = 0;
     virtual void Scale(double sx, double sy) = 0;
     virtual void Rotate(double degrees) = 0;
+    // Whether the transform is a shift alone (a target's own scale aside), so
+    // a clip to nested rectangles equals one clip to their intersection.
+    // False where a surface cannot tell.
+    virtual bool IsTranslationOnly() { return false; }
+    // Whether a plain paint of an image at whole user units lands pixel on
+    // pixel in a clip of whole-pixel boxes, an opaque pixel replacing what
+    // was there. False where a surface cannot tell.
+    virtual bool LandsPixelOnPixel() { return false; }
     virtual ~IDrawTransform() = default;
 };
 

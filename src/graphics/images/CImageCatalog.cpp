@@ -70,6 +70,12 @@ bool CImageCatalog::IsTransparent(int index) const
     return !element || element->IsTransparent();
 }
 
+SOpaqueRows CImageCatalog::GetOpaqueRowsAtFullOpacity(int index) const
+{
+    CImageElement* element = At(index);
+    return element && element->KeepsOpaquePixels() ? element->GetOpaqueRows() : SOpaqueRows{};
+}
+
 Core::C2DSize CImageCatalog::GetImageSize(int index) const
 {
     const CImageElement* element = At(index);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphics/draw/OpaqueRows.h"
+
 #include "core/containers/C2DGeometry.h"
 
 #include <memory>
@@ -35,6 +37,9 @@ public:
     // on the image; its alpha is not consulted.
     bool HitTest(int index, const Core::C2DPoint& point, float threshold, const Core::C2DPoint& origin) const;
     bool IsTransparent(int index) const;
+    // The entry image's opaque rows as they land drawn at full opacity;
+    // none when its pixels do not land as they are.
+    SOpaqueRows GetOpaqueRowsAtFullOpacity(int index) const;
     Core::C2DSize GetImageSize(int index) const;
     // The entry must be valid and filled.
     ISharedBitmap& GetImage(int index) const;

@@ -24,6 +24,11 @@ const SOpaqueRows& CImageElement::OpaqueRowsFor(const Core::C2DSize& part)
     static const SOpaqueRows kNone;
     if (int64_t(part.width) * part.height < kMinCopiedPixels)
         return kNone;
+    return GetOpaqueRows();
+}
+
+const SOpaqueRows& CImageElement::GetOpaqueRows()
+{
     if (!m_opaqueRowsFound)
     {
         m_opaqueRows = FindOpaqueRows(*m_image);

@@ -32,6 +32,10 @@ public:
 
     ISharedBitmap& GetImage() const { return *m_image; }
     ISharedBitmap* GetMask() const { return m_mask; }
+    // The opaque rows of the whole image, found once.
+    const SOpaqueRows& GetOpaqueRows();
+    // Whether drawn at full opacity its opaque pixels land as they are.
+    virtual bool KeepsOpaquePixels() const = 0;
 
 protected:
     // The image's opaque rows for a part of that size: found at the first
@@ -55,6 +59,7 @@ public:
                   double opacity) override;
     void Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity) override;
     bool IsTransparent() const override { return false; }
+    bool KeepsOpaquePixels() const override { return true; }
 };
 
 // An image with its own alpha, or drawn with a constant one (0 to 255).
@@ -67,6 +72,7 @@ public:
                   double opacity) override;
     void Draw(IDrawSurface* surface, const Core::C2DPoint& destination, double opacity) override;
     bool IsTransparent() const override { return true; }
+    bool KeepsOpaquePixels() const override { return AlphaFor(1.0) >= 255; }
 
 private:
     int AlphaFor(double opacity) const;

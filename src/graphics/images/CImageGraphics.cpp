@@ -56,6 +56,23 @@ void CImageGraphics::Draw(IDrawSurface* surface)
     }
 }
 
+Core::C2DRectangle CImageGraphics::GetOpaqueArea()
+{
+    if (m_fillMode == kRepeat || m_fillMode == kStretch)
+        return {};
+    // As Draw paints it: the image's part inside the object, at its corner.
+    const Core::C2DSize size = GetSize();
+    const Core::C2DSize image = GetImageSize();
+    const int width = std::min(size.width, image.width);
+    const int height = std::min(size.height, image.height);
+    const SOpaqueRows rows = m_catalog.GetOpaqueRowsAtFullOpacity(0);
+    const int top = std::clamp(rows.top, 0, std::max(height, 0));
+    const int bottom = std::clamp(rows.bottom, top, std::max(height, 0));
+    if (width <= 0 || bottom <= top)
+        return {};
+    return {0, top, width, bottom - top};
+}
+
 void CImageGraphics::DrawRepeated(IDrawSurface* surface)
 {
     const Core::C2DSize image = GetImageSize();

@@ -37,6 +37,10 @@ public:
     bool HitTest(const Core::C2DPoint& point) const override;
     bool SetOpacity(double opacity) override;
     bool HasTransparency() const override { return m_catalog.IsTransparent(0); }
+    // Where Draw at full opacity leaves opaque pixels of the image whatever
+    // lies below, on a surface whose LandsPixelOnPixel holds: its opaque
+    // rows drawn unscaled; none when tiled or stretched.
+    Core::C2DRectangle GetOpaqueArea();
 
 private:
     void DrawRepeated(IDrawSurface* surface);

@@ -19,6 +19,7 @@ public:
     Graphics::I2DGraphics* GetContentGraphics() override { return &m_image; }
 
     Graphics::CImageGraphics& GetImage() { return m_image; }
+    Core::C2DRectangle GetOpaqueContentArea() override { return m_image.GetOpaqueArea(); }
 
 private:
     Graphics::CImageGraphics m_image{true};

@@ -7,6 +7,7 @@
 #include "graphics/draw/CBitmap.h"
 #include "graphics/draw/DrawFunctions.h"
 #include "graphics/draw/IDrawSurface.h"
+#include "graphics/images/CImageGraphics.h"
 
 #include "core/containers/TStd2WaysIterator.h"
 #include "core/strings/SaturatingToInt.h"
@@ -14,6 +15,7 @@
 #include "ws/input.h"
 #include "ws/window.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -561,14 +563,27 @@ CLightWidget::CRecursiveGraphics::~CRecursiveGraphics()
 
 void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface* surface)
 {
+    DrawWithin(surface, nullptr);
+}
+
+void CLightWidget::CRecursiveGraphics::DrawWithin(Graphics::IDrawSurface* surface, const C2DSize* bound)
+{
     if (!surface || !m_owner.IsVisible())
         return;
     Graphics::I2DGraphics* content = m_owner.GetContentGraphics();
     if (!content)
         return;
-    surface->SaveState();
+    // A caller that leaves the clip here saves the state around the call.
+    if (!bound)
+        surface->SaveState();
     const C2DSize size = content->GetSize();
-    Graphics::ClipToRectangle(surface, C2DRectangle(0, 0, size.width, size.height));
+    C2DSize clip = size;
+    if (bound)
+    {
+        clip.width = std::clamp(clip.width, 0, bound->width);
+        clip.height = std::clamp(clip.height, 0, bound->height);
+    }
+    Graphics::ClipToRectangle(surface, C2DRectangle(0, 0, clip.width, clip.height));
     const int alpha = CoreUtilities::SaturatingToInt(double(m_owner.m_opacity) * 255.0 + 0.5, 0);
     bool applied = false;
     if (m_owner.m_children.empty() && !m_buffered)
@@ -609,20 +624,133 @@ void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface* surface)
             DrawTree(surface);
         }
     }
+    if (!bound)
+        surface->RestoreState();
+}
+
+namespace
+{
+
+// An image content this large is worth sparing what opaque children cover;
+// covered parts smaller than the other figure are not worth a clip box.
+constexpr int64_t kMinSparedImagePixels = 128 * 128;
+constexpr int64_t kMinCoveredPixels = 64 * 64;
+
+int64_t AreaOf(const C2DRectangle& r)
+{
+    return r.IsEmpty() ? 0 : int64_t(r.width) * r.height;
+}
+
+// The clip's extents in whole user units, rounded out and kept in range: an
+// unbounded target reports huge extents.
+C2DRectangle ClipExtentsOf(Graphics::IDrawSurface* surface)
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    surface->GetClipping()->GetClipExtents(x, y, width, height);
+    constexpr double kFar = 1 << 29;
+    const int left = int(std::floor(std::clamp(x, -kFar, kFar)));
+    const int top = int(std::floor(std::clamp(y, -kFar, kFar)));
+    return C2DRectangle(left, top, int(std::ceil(std::clamp(x + width, -kFar, kFar))) - left,
+                        int(std::ceil(std::clamp(y + height, -kFar, kFar))) - top);
+}
+
+} // namespace
+
+void CLightWidget::CRecursiveGraphics::CollectCovered(CLightWidget& widget, const C2DPoint& origin,
+                                                      const C2DRectangle& bounds,
+                                                      std::vector<C2DRectangle>& covered)
+{
+    for (auto& holder : widget.m_children)
+    {
+        ILightWidget* light = holder.Get();
+        const C2DPoint position = light->GetPosition();
+        const C2DPoint at(origin.x + position.x, origin.y + position.y);
+        const C2DSize size = light->GetSize();
+        if (!light->IsVisible() ||
+            AreaOf(Core::Intersection(bounds, C2DRectangle(at, size))) < kMinCoveredPixels)
+            continue;
+        // Drawn straight onto the surface (no group, no copy), at full
+        // opacity, as DrawWithin does.
+        auto* child = dynamic_cast<CLightWidget*>(light);
+        if (!child || child->m_opacity != 1.0f || child->m_recursiveGraphics.m_buffered)
+            continue;
+        Graphics::I2DGraphics* content = child->GetContentGraphics();
+        if (!content)
+            continue;
+        const C2DSize contentSize = content->GetSize();
+        const C2DRectangle area =
+            Core::Intersection(bounds, C2DRectangle(at.x, at.y, std::min(size.width, contentSize.width),
+                                                    std::min(size.height, contentSize.height)));
+        if (AreaOf(area) < kMinCoveredPixels)
+            continue;
+        C2DRectangle opaque = child->GetOpaqueContentArea();
+        opaque.x += at.x;
+        opaque.y += at.y;
+        opaque = Core::Intersection(opaque, area);
+        if (AreaOf(opaque) >= kMinCoveredPixels)
+            covered.push_back(opaque);
+        CollectCovered(*child, at, area, covered);
+    }
+}
+
+// A large image under children that paint opaque pixels over parts of it
+// is not painted there: those pixels would be replaced exactly. Only where
+// the surface paints pixel on pixel, so opaque pixels do replace.
+void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface* surface,
+                                                   Graphics::I2DGraphics& content)
+{
+    const C2DSize size = content.GetSize();
+    std::vector<C2DRectangle> covered;
+    if (!m_owner.m_children.empty() && int64_t(size.width) * size.height >= kMinSparedImagePixels &&
+        dynamic_cast<Graphics::CImageGraphics*>(&content) && surface->GetTransform()->LandsPixelOnPixel())
+        // Only what the clip lets through: a small repaint looks at little.
+        CollectCovered(
+            m_owner, C2DPoint(0, 0),
+            Core::Intersection(C2DRectangle(0, 0, size.width, size.height), ClipExtentsOf(surface)), covered);
+    if (covered.empty())
+    {
+        content.Draw(surface);
+        return;
+    }
+    // An image's drawing keeps the surface's state, so the state saved
+    // around it hides nothing from the children.
+    surface->SaveState();
+    Graphics::ClipToRectangleWithHoles(surface, C2DRectangle(0, 0, size.width, size.height), covered);
+    content.Draw(surface);
     surface->RestoreState();
 }
 
 void CLightWidget::CRecursiveGraphics::DrawTree(Graphics::IDrawSurface* surface)
 {
     if (Graphics::I2DGraphics* content = m_owner.GetContentGraphics())
-        content->Draw(surface);
+        DrawContent(surface, *content);
+    // Under a plain shift a child of this class clips to its own rectangle
+    // cut to the size given, which equals clipping here first and costs one
+    // clip instead of two; children out of the clip's extents draw nothing.
+    const bool shifted = !m_owner.m_children.empty() && surface->GetTransform()->IsTranslationOnly();
+    const C2DRectangle extents = shifted ? ClipExtentsOf(surface) : C2DRectangle();
     for (auto& holder : m_owner.m_children)
     {
         ILightWidget* child = holder.Get();
         if (!child->IsVisible())
             continue;
+        const C2DRectangle rectangle = RectangleOf(*child);
+        auto* recursive = shifted && rectangle.width > 0 && rectangle.height > 0
+                              ? dynamic_cast<CRecursiveGraphics*>(child->GetDrawer())
+                              : nullptr;
+        if (recursive)
+        {
+            if (Core::Intersection(rectangle, extents).IsEmpty())
+                continue;
+            const C2DSize bound(rectangle.width, rectangle.height);
+            surface->SaveState();
+            surface->GetTransform()->Translate(rectangle.x, rectangle.y);
+            recursive->DrawWithin(surface, &bound);
+            surface->RestoreState();
+            continue;
+        }
         surface->SaveState();
-        Graphics::ClipToRectangle(surface, RectangleOf(*child));
+        Graphics::ClipToRectangle(surface, rectangle);
         if (!Graphics::IsClipEmpty(surface))
         {
             const C2DPoint at = child->GetPosition();

@@ -13,6 +13,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace Morvo::Graphics
 {
@@ -117,6 +118,11 @@ public:
     // Fired first in the tear-down.
     virtual Core::IEventProvider& GetObjectReleasedEvent() { return m_objectReleased; }
 
+    // Where, in its own coordinates, its content drawn at full opacity
+    // leaves opaque pixels of its own, pixel on pixel wherever the surface
+    // paints that way; none unless a kind of widget knows.
+    virtual Core::C2DRectangle GetOpaqueContentArea() { return {}; }
+
     void ConnectContentGraphics();
     void DisconnectContentGraphics();
     void UpdateState();
@@ -140,7 +146,18 @@ private:
         }
         bool HasTransparency() const override;
 
+        // As Draw; with a bound, the caller has not clipped to the widget's
+        // rectangle, of that size, and leaves that to this call, the state
+        // saved around it.
+        void DrawWithin(Graphics::IDrawSurface* surface, const Core::C2DSize* bound);
         void DrawTree(Graphics::IDrawSurface* surface);
+        void DrawContent(Graphics::IDrawSurface* surface, Graphics::I2DGraphics& content);
+        // Adds the rectangles, cut to `bounds`, where visible descendants of
+        // `widget` at `origin` paint opaque pixels of their own, pixel on
+        // pixel where the surface paints that way.
+        static void CollectCovered(CLightWidget& widget, const Core::C2DPoint& origin,
+                                   const Core::C2DRectangle& bounds,
+                                   std::vector<Core::C2DRectangle>& covered);
         void OnWidgetInvalidated(const Core::C2DRectangle& rectangle);
 
         CLightWidget& m_owner;

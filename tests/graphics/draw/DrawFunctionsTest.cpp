@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Morvo::Graphics;
 using GraphicsTest::Expected;
@@ -153,6 +154,36 @@ TEST_F(DrawFunctions, ClipRectanglesAndEmptyClips)
     EXPECT_FALSE(IsClipEmpty(surface.get()));
     EXPECT_EQ(GetClipRect(surface.get()), C2DRectangle(2, 2, 5, 5));
     ClipToRectangle(surface.get(), C2DRectangle(10, 2, 5, 5));
+    EXPECT_TRUE(IsClipEmpty(surface.get()));
+}
+
+TEST_F(DrawFunctions, ClipsWithHolesLeaveExactlyTheHoles)
+{
+    Make(20, 10);
+    // Overlapping holes, one reaching out of the area.
+    const std::vector<C2DRectangle> holes = {{4, 2, 6, 4}, {8, 4, 6, 4}, {16, -3, 10, 5}};
+    ClipToRectangleWithHoles(surface.get(), C2DRectangle(1, 1, 18, 8), holes);
+    Red();
+    surface->Paint();
+    const auto inHole = [&](int x, int y)
+    {
+        for (const C2DRectangle& h : holes)
+            if (x >= h.x && x < h.x + h.width && y >= h.y && y < h.y + h.height)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(Matches(Drawn(),
+                        Expected(20, 10,
+                                 [&](int x, int y)
+                                 {
+                                     const bool inside = x >= 1 && x < 19 && y >= 1 && y < 9;
+                                     return inside && !inHole(x, y) ? kRed : 0u;
+                                 }),
+                        "clip_holes"));
+
+    // Holes covering everything leave nothing.
+    Make(8, 8);
+    ClipToRectangleWithHoles(surface.get(), C2DRectangle(0, 0, 8, 8), {{0, 0, 8, 5}, {0, 4, 8, 4}});
     EXPECT_TRUE(IsClipEmpty(surface.get()));
 }
 

@@ -97,6 +97,44 @@ TEST_F(ImageCatalogTest, NormalModeDrawsTheTopLeftPartUnscaled)
                         "catalog_normal"));
 }
 
+// The rectangle a host may leave unpainted below the image: only opaque
+// rows that land as they are, cut to the object.
+TEST_F(ImageCatalogTest, OpaqueAreaIsTheDrawnPartsOpaqueRows)
+{
+    // Rows 0-1 and 8-9 are clear, rows 2-7 opaque.
+    auto image = Filled32(30, 10, [](int, int y) { return y >= 2 && y < 8 ? 0xFF102030u : 0x00000000u; });
+    struct Case
+    {
+        const char* name;
+        int alpha; // -1: a normal image
+        int mode;
+        C2DSize size;
+        C2DRectangle expected;
+    };
+    const Case cases[] = {
+        {"normal", -1, CImageGraphics::kNormal, {30, 10}, {0, 2, 30, 6}},
+        {"full alpha", 255, CImageGraphics::kNormal, {30, 10}, {0, 2, 30, 6}},
+        {"cut by the object", 255, CImageGraphics::kNormal, {12, 5}, {0, 2, 12, 3}},
+        {"larger object", -1, CImageGraphics::kNormal, {50, 40}, {0, 2, 30, 6}},
+        {"object above the rows", -1, CImageGraphics::kNormal, {30, 2}, {}},
+        {"translucent", 200, CImageGraphics::kNormal, {30, 10}, {}},
+        {"tiled", -1, CImageGraphics::kRepeat, {30, 10}, {}},
+        {"stretched", -1, CImageGraphics::kStretch, {30, 10}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CImageGraphics graphics(true);
+        if (c.alpha < 0)
+            graphics.SetNormalImage(*image, nullptr);
+        else
+            graphics.SetAlphaImage(*image, nullptr, c.alpha);
+        graphics.SetFillMode(c.mode);
+        graphics.SetSize(c.size);
+        const C2DRectangle area = graphics.GetOpaqueArea();
+        EXPECT_EQ(area.IsEmpty() ? C2DRectangle() : area, c.expected) << c.name;
+    }
+}
+
 TEST_F(ImageCatalogTest, UnmaskedImagesHitOnTheirPixelsOnly)
 {
     auto image = Filled32(4, 3, [](int, int) { return 0u; }); // alpha is not consulted

@@ -1,9 +1,12 @@
 #include "LightWidgetTestSupport.h"
 
 #include "gui/layout/CGroupLayoutCell.h"
+#include "gui/lightwidgets/CBitmapLightWidget.h"
 #include "gui/lightwidgets/CLightWidgetLayoutCell.h"
 #include "gui/widgets/CWidget.h"
 #include "gui/widgets/CWidgetAdapter.h"
+
+#include "graphics/draw/CBitmap.h"
 
 #include "core/events/TCommand.h"
 
@@ -154,6 +157,53 @@ TEST_F(LightTree, DrawingBlendsClipsAndHides)
 
     parent->SetVisible(false);
     EXPECT_EQ(At(65, 22), 0xFFFFFFFFu);
+}
+
+// A large image under opaque child images is left unpainted there; what
+// shows through a child (its clear rows, its opacity, a hidden child) must
+// still be the image.
+TEST_F(LightTree, ImagesUnderOpaqueChildrenStillShowWhereTheyShowThrough)
+{
+    const auto solid = [](int w, int h, uint32_t pixel, int clearRows)
+    {
+        auto bitmap = std::make_unique<Morvo::Graphics::CDIBBitmap>(C2DSize(w, h), 32);
+        auto* pixels = static_cast<uint32_t*>(bitmap->GetPixels());
+        for (int i = 0; i < w * h; ++i)
+            pixels[i] = i / w < clearRows ? 0u : pixel;
+        return bitmap;
+    };
+    const auto image = [&](ILightWidget* parent, C2DRectangle r, uint32_t pixel, int clearRows = 0)
+    {
+        auto* widget = new LightWidgets::CBitmapLightWidget;
+        const auto bitmap = solid(r.width, r.height, pixel, clearRows);
+        widget->GetImage().SetAlphaImage(*bitmap, nullptr, 255);
+        widget->SetSize(C2DSize(r.width, r.height));
+        widget->SetPosition(C2DPoint(r.x, r.y));
+        parent->AddChild(widget, true);
+        return widget;
+    };
+    // Large enough to be spared, as the children are to spare it; only the
+    // top-left 100 x 80 shows.
+    ILightWidget* back = image(root, C2DRectangle(0, 0, 160, 140), 0xFF0000FFu);
+    image(back, C2DRectangle(0, 0, 64, 64), 0xFFFF0000u);
+    image(back, C2DRectangle(64, 0, 64, 64), 0xFF00FF00u)->SetOpacity(0.5);
+    image(back, C2DRectangle(0, 64, 64, 64), 0xFFFF0000u, 8);
+    image(back, C2DRectangle(64, 64, 64, 64), 0xFFFF0000u)->SetVisible(false);
+    adapter->InvalidateAll();
+    EXPECT_EQ(At(10, 10), 0xFFFF0000u);
+    const uint32_t blend = At(80, 10); // half green over blue: no red at all
+    EXPECT_EQ((blend >> 16) & 0xFFu, 0u);
+    EXPECT_GT((blend >> 8) & 0xFFu, 0x70u);
+    EXPECT_GT(blend & 0xFFu, 0x70u);
+    EXPECT_EQ(At(10, 66), 0xFF0000FFu); // clear rows
+    EXPECT_EQ(At(10, 76), 0xFFFF0000u);
+    EXPECT_EQ(At(80, 70), 0xFF0000FFu); // hidden
+
+    // A redraw of a part only, through the spared image.
+    adapter->RedrawRect(C2DRectangle(5, 60, 70, 15), false);
+    EXPECT_EQ(At(10, 66), 0xFF0000FFu);
+    EXPECT_EQ(At(10, 74), 0xFFFF0000u);
+    EXPECT_EQ(At(70, 70), 0xFF0000FFu);
 }
 
 TEST_F(LightTree, BufferedSubtreesRedrawOnlyAfterAnInvalidation)

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace
 {
@@ -197,6 +198,49 @@ TEST_F(Gdi, TwentyFourBitRowsConvertExactlyAtAnyOffsetAndWidth)
             const bool inside = i >= span.x * 3 && i < (span.x + span.n) * 3;
             EXPECT_EQ(back.bits[i], inside ? packed.bits[i] : 0xEE) << span.x << "," << span.n << ": " << i;
         }
+    }
+}
+
+TEST_F(Gdi, ThirtyTwoBitRowsTurnOpaqueOnADeviceBitmapAtAnyOffsetAndWidth)
+{
+    // Translucent words, so a lane that is not made opaque shows; spans
+    // cover the wide steps and the tails around them.
+    Canvas& words = MakeCanvas(40, -1, 32);
+    for (int i = 0; i < 40; ++i)
+    {
+        const uint32_t word = uint32_t(i + 1) * 0x01030507u & 0x3FFFFFFFu;
+        std::memcpy(words.bits + i * 4, &word, 4);
+    }
+    const auto readBack = [&](ws::DcId device)
+    {
+        Canvas& out = MakeCanvas(40, -1, 32);
+        EXPECT_TRUE(ws::blit(out.dc, {0, 0, 40, 1}, device, {0, 0}));
+        ws::bitmap_bits(out.bitmap, ws::BitsAccess::read);
+        std::vector<uint32_t> row(40);
+        std::memcpy(row.data(), out.bits, 40 * 4);
+        return row;
+    };
+    const struct
+    {
+        int x, n;
+    } spans[] = {{0, 1}, {0, 8}, {1, 8}, {3, 15}, {5, 21}, {2, 37}};
+    for (const auto& span : spans)
+    {
+        ws::DcId device = ws::memory_dc(nullptr);
+        ws::GdiId bitmap = ws::create_device_bitmap(device, 40, 1);
+        ws::GdiId previous = ws::select(device, bitmap);
+        const std::vector<uint32_t> before = readBack(device);
+        ASSERT_TRUE(ws::blit(device, {span.x, 0, span.x + span.n, 1}, words.dc, {span.x, 0}));
+        const std::vector<uint32_t> after = readBack(device);
+        for (int x = 0; x < 40; ++x)
+        {
+            const bool inside = x >= span.x && x < span.x + span.n;
+            EXPECT_EQ(after[size_t(x)], inside ? 0xFF000000u | Word(words, x, 0) : before[size_t(x)])
+                << span.x << "," << span.n << ": " << x;
+        }
+        ws::select(device, previous);
+        ws::delete_dc(device);
+        ws::delete_object(bitmap);
     }
 }
 

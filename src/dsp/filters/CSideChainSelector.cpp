@@ -50,6 +50,7 @@ CSideChainSelector::CSideChainSelector() : CSideChainSelector(CSettings()) {}
 CSideChainSelector::CSideChainSelector(const CSettings& settings)
     : m_processInfo(BuildProcessInfo(settings.channelsCount))
 {
+    m_plainSilence = true;
     SetParamsInfo(Params());
     m_busChannels = BusChannels();
 }

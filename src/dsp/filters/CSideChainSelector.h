@@ -25,6 +25,12 @@ public:
     IFilter* Clone() const override { return new CSideChainSelector(*this); }
     const IConstFilterProductInfo& GetProductInfo() const override;
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
+    // The base's, kept so that a bypass manager may pass a switched-off one
+    // its silence cheaply.
+    bool ProcessSilence(const CProcessBlock& block) final
+    {
+        return CBaseCoreDSPFilter::ProcessSilence(block);
+    }
 
     // True: the aux input feeds the aux output.
     bool IsAuxSelected() const { return m_auxSelected; }

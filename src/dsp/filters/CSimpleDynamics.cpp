@@ -132,6 +132,21 @@ void CDynamicsDetector::ProcessFrame(double* frame)
         frame[c] = FlushTinyState(frame[c] * g);
 }
 
+bool CDynamicsDetector::IsSettled() const
+{
+    // A release from +0 towards +0 stays +0 unless the coefficient is not
+    // finite.
+    if (!std::isfinite(GetReleaseCoefficient()))
+        return false;
+    for (int c = 0; c < GetChannelsCount(); ++c)
+    {
+        const CEnvelopeState& state = GetState(c);
+        if (std::bit_cast<uint64_t>(state.value) != 0u || state.holdCounter < GetHoldLength())
+            return false;
+    }
+    return true;
+}
+
 bool CDynamicsDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams)
 {
     constexpr int kMaxChannels = 16;
@@ -148,24 +163,21 @@ bool CDynamicsDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& s
     if (exponent == 0.0)
     {
         // x^0 is 1 for every x: the gain is 1 whatever the envelopes do, and
-        // silence stays +0; the envelopes still follow frame by frame.
-        for (int f = 0; f < streams.frames; ++f)
+        // silence stays +0; the envelopes still follow frame by frame, but
+        // settled ones come out of a silent frame as they went in (the tail
+        // of a switched-off block is silence on settled envelopes).
+        const int follows = IsSettled() ? 1 : streams.frames;
+        for (int f = 0; f < follows; ++f)
             FollowFrame(zeros);
         gain = 1.0;
         sample = TFrameLoop<double>::ToSample(FlushTinyState(0.0 * gain));
     }
     else
     {
-        // Settled envelopes (all at +0, nothing held) come out of a silent
-        // frame as they went in: one frame stands for all.
-        if (!std::isfinite(GetReleaseCoefficient()))
+        // Settled envelopes come out of a silent frame as they went in: one
+        // frame stands for all.
+        if (!IsSettled())
             return false;
-        for (int c = 0; c < channels; ++c)
-        {
-            const CEnvelopeState& state = GetState(c);
-            if (std::bit_cast<uint64_t>(state.value) != 0u || state.holdCounter < GetHoldLength())
-                return false;
-        }
         double frame[kMaxChannels] = {};
         ProcessFrame(frame);
         for (int i = 0; i < streams.outputsCount; ++i)
@@ -193,6 +205,7 @@ CSimpleDynamics::CSimpleDynamics(const CSettings& settings, bool gate)
     : m_frameLoop({settings.channelsCount, settings.channelsCount, 0}),
       m_processInfo(settings.channelsCount, settings.channelsCount), m_detector(settings.channelsCount, gate)
 {
+    m_plainSilence = true;
     SetParamsInfo(gate ? GateParameters() : CompressorParameters());
 }
 

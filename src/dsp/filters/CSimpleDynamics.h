@@ -37,6 +37,9 @@ public:
 private:
     // Follows one frame on every channel; the largest envelope.
     double FollowFrame(const double* frame);
+    // Every envelope at +0 with nothing held and a finite release: a silent
+    // frame leaves them as they are.
+    bool IsSettled() const;
 
     bool m_gate;
 };
@@ -60,6 +63,12 @@ public:
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
     // Hold length plus four release times (80 dB at 20 dB per release time).
     int GetTailLength() const override;
+    // The base's, kept so that a bypass manager may pass a switched-off one
+    // its silence cheaply.
+    bool ProcessSilence(const CProcessBlock& block) final
+    {
+        return CBaseCoreDSPFilter::ProcessSilence(block);
+    }
     const ParamsInfo& GetPrivateOutputParamsInfo() const override;
     const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
     {

@@ -185,9 +185,9 @@ TEST(CSimpleDynamicsTest, ResetReopensAndACloneCarriesTheEnvelopes)
 }
 
 // Silence goes without the frame loop at ratio 1 (gain 1, envelopes still
-// following) or on settled envelopes: it must leave outputs, envelopes,
-// gain and attenuation as the frame loop over the same values in buffers
-// would. Cases it must decline: -0 or another constant, and envelopes still
+// following, one frame for all once settled) or on settled envelopes: it
+// must leave outputs, envelopes, gain and attenuation as the frame loop over
+// the same values in buffers would. Cases it must decline: -0 or another constant, and envelopes still
 // releasing (a long release after a tone) at another ratio.
 TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
 {
@@ -213,6 +213,8 @@ TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
         {false, 1.0, 50.0, true, kConstant, 0.0f},    {true, 1.0, 50.0, false, kConstant, -0.0f},
         {true, 3.0, 50.0, false, kConstant, -0.0f},   {false, 0.5, 50.0, false, kConstant, 1e-3f},
         {true, 3.0, 0.0, false, kConstant, 0.5f},
+        // Ratio 1 on settled envelopes: never stirred, or released at once.
+        {true, 1.0, 50.0, false, kSilenceCall, 0.0f},  {false, 1.0, 0.0, true, kConstant, 0.0f},
     };
     for (const Case& c : cases)
     {

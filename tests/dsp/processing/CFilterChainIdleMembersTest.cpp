@@ -2,6 +2,8 @@
 #include "core/midi/CMIDIEvent.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/descriptions/CParamInfo.h"
+#include "dsp/filters/CSideChainSelector.h"
+#include "dsp/filters/CSimpleDynamics.h"
 #include "dsp/io/CProcessInfo.h"
 #include "dsp/midi/IMIDITarget.h"
 #include "dsp/processing/CBaseCoreDSPFilter.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -318,4 +321,184 @@ TEST(CFilterChainIdleMembersTest, ManagerPassesOnlyASwitchedOffFilterAtRest)
             EXPECT_EQ(probe.GetSilenceCounter(), frames) << c.name;
         }
     }
+}
+
+namespace IdleMembersTest
+{
+
+// A block type as it is, or (`plain` false) with the short path withheld:
+// the reference for the types that take it.
+template <class TFilter>
+class TWithheld : public TFilter
+{
+public:
+    TWithheld(const typename TFilter::CSettings& settings, bool plain) : TFilter(settings)
+    {
+        this->m_plainSilence = plain;
+    }
+};
+
+struct CRealTrace
+{
+    std::vector<float> samples;
+    std::vector<double> attenuations;
+    std::vector<int64_t> counters;
+    std::vector<int> tails;
+    std::vector<unsigned char> midi;
+};
+
+// Side-chain selector, gate and compressor, each switchable. Published
+// parameters: 0 side chain, 1 its switch; 2-5 gate (threshold, ratio,
+// attack, release), 6 its switch; 7-10 compressor, 11 its switch.
+CRealTrace RunRealMembers(bool plain, const std::vector<CStep>& script)
+{
+    constexpr int kMaxFrames = 64;
+    TWithheld<Filters::CSideChainSelector> selector(Filters::CSideChainSelector::CSettings{1}, plain);
+    TWithheld<Filters::CSimpleGate> gate(Filters::CSimpleGate::CSettings{2}, plain);
+    TWithheld<Filters::CSimpleCompressor> compressor(Filters::CSimpleCompressor::CSettings{2}, plain);
+    CBaseCoreDSPFilter* const members[] = {&selector, &gate, &compressor};
+    CFilterChain chain(4);
+    chain.SetProcessInfo(CProcessInfo(2, 2));
+    for (CBaseCoreDSPFilter* member : members)
+    {
+        chain.AddFilter(member, false);
+        chain.MapParams(nullptr, nullptr);
+        chain.AddEnableParam("On", false);
+    }
+    CProcessSettings settings;
+    settings.maxBlockSize = kMaxFrames;
+    chain.Initialize(48000.0, settings);
+    chain.Reset();
+
+    CFilterPropertiesVariations variations;
+    variations.SetupWithDefaults(chain, 1);
+    variations.Commit();
+    CMIDIEvent event;
+    event.GetData()[0] = 0x80;
+    const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> midi(1, &event);
+    CCollectingTarget target;
+    std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
+
+    CRealTrace trace;
+    long t = 0;
+    for (const CStep& step : script)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < step.frames; ++f)
+                io->Get(c).GetData()[f] = static_cast<float>((t + f) % 23) * 0.04f - 0.45f + 0.1f * c;
+        t += step.frames;
+        CProcessBlock block;
+        block.inputs = io.get();
+        block.outputs = io.get();
+        block.samplesCount = step.frames;
+        block.midiInput = &midi;
+        block.midiOutput = &target;
+        for (const auto& [index, value] : step.changes)
+        {
+            variations.GetNextProperties().GetParamsValues().SetValue(index, value);
+            variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(index).SetDirty();
+        }
+        if (!step.changes.empty())
+        {
+            variations.ComputeVariations(step.frames);
+            block.propertiesVariations = &variations;
+        }
+        if (step.silent)
+            chain.ProcessSilence(block);
+        else
+            chain.Process(block);
+        if (!step.changes.empty())
+            variations.Commit();
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < step.frames; ++f)
+                trace.samples.push_back(io->Get(c).GetConstData()[f]);
+        for (CBaseCoreDSPFilter* dynamics :
+             {static_cast<CBaseCoreDSPFilter*>(&gate), static_cast<CBaseCoreDSPFilter*>(&compressor)})
+        {
+            dynamics->UpdateOutputs();
+            trace.attenuations.push_back(dynamics->GetPrivateOutputParamsValues().GetValue(0));
+        }
+        for (const CBaseCoreDSPFilter* member : members)
+        {
+            trace.counters.push_back(member->GetSilenceCounter());
+            trace.tails.push_back(member->GetTailLength());
+        }
+    }
+    trace.midi = target.bytes;
+    return trace;
+}
+
+// Whether a switched-off `filter` at its defaults reaches the short path
+// within four seconds (past a 400 ms release four times over).
+bool ReachesShortPath(CBaseCoreDSPFilter& filter)
+{
+    filter.Initialize(48000.0, CProcessSettings());
+    CFilterBypassManager manager;
+    manager.SetBypass(true);
+    manager.Initialize(&filter, 48000.0, 64);
+    std::unique_ptr<CAudioStreams> io(
+        CreateAudioStreams(filter.GetIOConfiguration().GetInputs().GetCount(), 64));
+    for (int b = 0; b < 3000; ++b)
+    {
+        CProcessBlock block;
+        block.inputs = io.get();
+        block.outputs = io.get();
+        block.samplesCount = 64;
+        if (manager.PassIdleInPlace(block))
+            return true;
+        manager.ProcessInPlace(block);
+    }
+    return false;
+}
+
+} // namespace IdleMembersTest
+
+// The effect's side-chain selectors, gate and compressor take the short
+// path when switched off; with it withheld they must look the same,
+// through their tails and their switching.
+TEST(CFilterChainIdleMembersTest, RealMembersLookTheSameOnTheShortPath)
+{
+    using IdleMembersTest::CStep;
+    std::vector<CStep> script(6, CStep{48, {}});
+    // Gate and compressor on with audible settings and a short release,
+    // the aux bus selected.
+    script.push_back(CStep{48,
+                           {{0, 1.0},
+                            {1, 1.0},
+                            {2, -3.0},
+                            {3, 4.0},
+                            {5, 5.0},
+                            {6, 1.0},
+                            {7, -20.0},
+                            {8, 0.25},
+                            {10, 5.0},
+                            {11, 1.0}}});
+    script.insert(script.end(), 12, CStep{48, {}});
+    script.push_back(CStep{48, {{1, 0.0}, {6, 0.0}, {11, 0.0}}});
+    // Through the crossfades and the tails (four release times), then at rest.
+    script.insert(script.end(), 30, CStep{48, {}});
+    script.push_back(CStep{48, {}, true});
+    script.insert(script.end(), 3, CStep{17, {}});
+    script.push_back(CStep{48, {{5, 2.0}, {10, 2.0}}});
+    script.insert(script.end(), 20, CStep{64, {}});
+
+    const IdleMembersTest::CRealTrace reference = IdleMembersTest::RunRealMembers(false, script);
+    const IdleMembersTest::CRealTrace fast = IdleMembersTest::RunRealMembers(true, script);
+    EXPECT_EQ(fast.samples, reference.samples);
+    EXPECT_EQ(fast.attenuations, reference.attenuations);
+    EXPECT_EQ(fast.counters, reference.counters);
+    EXPECT_EQ(fast.tails, reference.tails);
+    EXPECT_EQ(fast.midi, reference.midi);
+    // The gate did act and had a tail to run out.
+    EXPECT_NE(*std::min_element(reference.attenuations.begin(), reference.attenuations.end()), 0.0);
+    EXPECT_GT(*std::max_element(reference.tails.begin(), reference.tails.end()), 48);
+
+    Morvo::Audio::DSP::Filters::CSideChainSelector selector(
+        Morvo::Audio::DSP::Filters::CSideChainSelector::CSettings{2});
+    Morvo::Audio::DSP::Filters::CSimpleGate gate(Morvo::Audio::DSP::Filters::CSimpleGate::CSettings{2});
+    Morvo::Audio::DSP::Filters::CSimpleCompressor compressor(
+        Morvo::Audio::DSP::Filters::CSimpleCompressor::CSettings{2});
+    EXPECT_TRUE(IdleMembersTest::ReachesShortPath(selector));
+    EXPECT_TRUE(IdleMembersTest::ReachesShortPath(gate));
+    EXPECT_TRUE(IdleMembersTest::ReachesShortPath(compressor));
 }

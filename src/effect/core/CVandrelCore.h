@@ -135,8 +135,10 @@ private:
     // of the oversampled path over the whole chunk before the next, so that
     // the filters of successive samples overlap; every filter sees the
     // samples in the same order as frame by frame, so the results are the
-    // same. False: the frame loop must take the block.
-    static constexpr int ChunkFrames = 64;
+    // same. False: the frame loop must take the block. 128 frames measured
+    // fastest: shorter chunks repeat the per-chunk work more often, longer
+    // ones were no faster.
+    static constexpr int ChunkFrames = 128;
     bool ProcessChunks(const Morvo::Audio::DSP::CProcessBlock& block);
     void ProcessChunk(int first, int frames);
     void FollowChunk(int first, int frames);

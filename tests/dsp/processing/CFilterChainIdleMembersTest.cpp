@@ -123,22 +123,23 @@ struct CStep
     bool silent = false;
 };
 
-// Four switchable members around an always-on one: the first runs out of
-// place, the others in place; one has a long tail, one a latency. The
-// published parameters are each member's gain then its switch, in order.
-CTrace RunScript(bool plain, const std::vector<CStep>& script)
+// Runs `script` in place through a chain of `members`, each switchable
+// but `alwaysOn`, with MIDI in and out; `input(t, c)` gives the samples and
+// `afterBlock()` is called after each block. Returns every output sample;
+// `midi` gets what the chain forwarded.
+template <class TInput, class TAfter>
+std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
+                            const CBaseCoreDSPFilter* alwaysOn, const std::vector<CStep>& script,
+                            TInput input, TAfter afterBlock, std::vector<unsigned char>& midi)
 {
     constexpr int kMaxFrames = 64;
-    CEchoProbe first(plain, 0, 0), always(plain, 0, 0), tailed(plain, 150, 0), delayed(plain, 0, 3),
-        last(plain, 0, 0);
-    CEchoProbe* const members[] = {&first, &always, &tailed, &delayed, &last};
-    CFilterChain chain(8);
+    CFilterChain chain(static_cast<int>(members.size()) + 3);
     chain.SetProcessInfo(CProcessInfo(2, 2));
-    for (CEchoProbe* member : members)
+    for (CBaseCoreDSPFilter* member : members)
     {
         chain.AddFilter(member, false);
         chain.MapParams(nullptr, nullptr);
-        if (member != &always)
+        if (member != alwaysOn)
             chain.AddEnableParam("On", false);
     }
     CProcessSettings settings;
@@ -151,23 +152,23 @@ CTrace RunScript(bool plain, const std::vector<CStep>& script)
     variations.Commit();
     CMIDIEvent event;
     event.GetData()[0] = 0x90;
-    const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> midi(1, &event);
+    const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> events(1, &event);
     CCollectingTarget target;
     std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
 
-    CTrace trace;
+    std::vector<float> samples;
     long t = 0;
     for (const CStep& step : script)
     {
         for (int c = 0; c < 2; ++c)
             for (int f = 0; f < step.frames; ++f)
-                io->Get(c).GetData()[f] = static_cast<float>((t + f) % 17) * 0.0625f - 0.5f + 0.25f * c;
+                io->Get(c).GetData()[f] = input(t + f, c);
         t += step.frames;
         CProcessBlock block;
         block.inputs = io.get();
         block.outputs = io.get();
         block.samplesCount = step.frames;
-        block.midiInput = &midi;
+        block.midiInput = &events;
         block.midiOutput = &target;
         for (const auto& [index, value] : step.changes)
         {
@@ -187,8 +188,26 @@ CTrace RunScript(bool plain, const std::vector<CStep>& script)
             variations.Commit();
         for (int c = 0; c < 2; ++c)
             for (int f = 0; f < step.frames; ++f)
-                trace.samples.push_back(io->Get(c).GetConstData()[f]);
+                samples.push_back(io->Get(c).GetConstData()[f]);
+        afterBlock();
     }
+    midi = target.bytes;
+    return samples;
+}
+
+// Four switchable members around an always-on one: the first runs out of
+// place, the others in place; one has a long tail, one a latency. The
+// published parameters are each member's gain then its switch, in order.
+CTrace RunScript(bool plain, const std::vector<CStep>& script)
+{
+    CEchoProbe first(plain, 0, 0), always(plain, 0, 0), tailed(plain, 150, 0), delayed(plain, 0, 3),
+        last(plain, 0, 0);
+    const std::vector<CEchoProbe*> members = {&first, &always, &tailed, &delayed, &last};
+    CTrace trace;
+    trace.samples = RunChain(
+        {members.begin(), members.end()}, &always, script,
+        [](long t, int c) { return static_cast<float>(t % 17) * 0.0625f - 0.5f + 0.25f * c; }, [] {},
+        trace.midi);
     for (const CEchoProbe* member : members)
     {
         trace.silences.push_back(member->silences);
@@ -196,7 +215,6 @@ CTrace RunScript(bool plain, const std::vector<CStep>& script)
         trace.processed.push_back(member->processed);
         trace.counters.push_back(member->GetSilenceCounter());
     }
-    trace.midi = target.bytes;
     return trace;
 }
 
@@ -352,68 +370,14 @@ struct CRealTrace
 // attack, release), 6 its switch; 7-10 compressor, 11 its switch.
 CRealTrace RunRealMembers(bool plain, const std::vector<CStep>& script)
 {
-    constexpr int kMaxFrames = 64;
     TWithheld<Filters::CSideChainSelector> selector(Filters::CSideChainSelector::CSettings{1}, plain);
     TWithheld<Filters::CSimpleGate> gate(Filters::CSimpleGate::CSettings{2}, plain);
     TWithheld<Filters::CSimpleCompressor> compressor(Filters::CSimpleCompressor::CSettings{2}, plain);
-    CBaseCoreDSPFilter* const members[] = {&selector, &gate, &compressor};
-    CFilterChain chain(4);
-    chain.SetProcessInfo(CProcessInfo(2, 2));
-    for (CBaseCoreDSPFilter* member : members)
-    {
-        chain.AddFilter(member, false);
-        chain.MapParams(nullptr, nullptr);
-        chain.AddEnableParam("On", false);
-    }
-    CProcessSettings settings;
-    settings.maxBlockSize = kMaxFrames;
-    chain.Initialize(48000.0, settings);
-    chain.Reset();
-
-    CFilterPropertiesVariations variations;
-    variations.SetupWithDefaults(chain, 1);
-    variations.Commit();
-    CMIDIEvent event;
-    event.GetData()[0] = 0x80;
-    const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> midi(1, &event);
-    CCollectingTarget target;
-    std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
-
+    const std::vector<CBaseCoreDSPFilter*> members = {&selector, &gate, &compressor};
     CRealTrace trace;
-    long t = 0;
-    for (const CStep& step : script)
+    const auto afterBlock = [&]
     {
-        for (int c = 0; c < 2; ++c)
-            for (int f = 0; f < step.frames; ++f)
-                io->Get(c).GetData()[f] = static_cast<float>((t + f) % 23) * 0.04f - 0.45f + 0.1f * c;
-        t += step.frames;
-        CProcessBlock block;
-        block.inputs = io.get();
-        block.outputs = io.get();
-        block.samplesCount = step.frames;
-        block.midiInput = &midi;
-        block.midiOutput = &target;
-        for (const auto& [index, value] : step.changes)
-        {
-            variations.GetNextProperties().GetParamsValues().SetValue(index, value);
-            variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(index).SetDirty();
-        }
-        if (!step.changes.empty())
-        {
-            variations.ComputeVariations(step.frames);
-            block.propertiesVariations = &variations;
-        }
-        if (step.silent)
-            chain.ProcessSilence(block);
-        else
-            chain.Process(block);
-        if (!step.changes.empty())
-            variations.Commit();
-        for (int c = 0; c < 2; ++c)
-            for (int f = 0; f < step.frames; ++f)
-                trace.samples.push_back(io->Get(c).GetConstData()[f]);
-        for (CBaseCoreDSPFilter* dynamics :
-             {static_cast<CBaseCoreDSPFilter*>(&gate), static_cast<CBaseCoreDSPFilter*>(&compressor)})
+        for (CBaseCoreDSPFilter* dynamics : {members[1], members[2]})
         {
             dynamics->UpdateOutputs();
             trace.attenuations.push_back(dynamics->GetPrivateOutputParamsValues().GetValue(0));
@@ -423,8 +387,11 @@ CRealTrace RunRealMembers(bool plain, const std::vector<CStep>& script)
             trace.counters.push_back(member->GetSilenceCounter());
             trace.tails.push_back(member->GetTailLength());
         }
-    }
-    trace.midi = target.bytes;
+    };
+    trace.samples = RunChain(
+        members, nullptr, script,
+        [](long t, int c) { return static_cast<float>(t % 23) * 0.04f - 0.45f + 0.1f * c; }, afterBlock,
+        trace.midi);
     return trace;
 }
 

@@ -1,4 +1,5 @@
 #include "dsp/processing/CFilterBypassManager.h"
+#include "MidiBytesTarget.h"
 #include "ScriptedFilter.h"
 #include "dsp/filters/CGain.h"
 #include "dsp/processing/CProcessBlock.h"
@@ -59,22 +60,6 @@ struct StepCase
     float step;
 };
 
-class RecordingTarget : public Morvo::Audio::MIDI::IMIDITarget
-{
-public:
-    bool ReceiveEvent(const IConstMIDIEvent& event) override
-    {
-        bytes.push_back(event.GetData()[0]);
-        return true;
-    }
-    bool ReceiveEvents(const Morvo::Containers::IConstVector<IConstMIDIEvent>& events) override
-    {
-        for (int i = 0; i < events.GetCount(); ++i)
-            ReceiveEvent(events.Get(i));
-        return true;
-    }
-    std::vector<unsigned char> bytes;
-};
 } // namespace
 
 TEST(CFilterBypassManagerTest, RampStepFollowsRateTimeAndLatency)
@@ -318,7 +303,7 @@ TEST(CFilterBypassManagerTest, BypassedMidiGoesStraightToTheTarget)
     events[0].GetData()[0] = 0x90;
     events[1].GetData()[0] = 0x80;
     const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> input(2, events);
-    RecordingTarget target;
+    DspTests::MidiBytesTarget target;
     std::unique_ptr<CAudioStreams> streams(CreateAudioStreams(1, 64));
     CProcessBlock block;
     block.inputs = streams.get();

@@ -1,3 +1,4 @@
+#include "MidiBytesTarget.h"
 #include "core/containers/TCollection.h"
 #include "core/midi/CMIDIEvent.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
@@ -5,7 +6,6 @@
 #include "dsp/filters/CSideChainSelector.h"
 #include "dsp/filters/CSimpleDynamics.h"
 #include "dsp/io/CProcessInfo.h"
-#include "dsp/midi/IMIDITarget.h"
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/processing/CFilterBypassManager.h"
 #include "dsp/processing/CFilterChain.h"
@@ -85,23 +85,6 @@ private:
     float m_echo[2] = {0.0f, 0.0f};
 };
 
-class CCollectingTarget : public Morvo::Audio::MIDI::IMIDITarget
-{
-public:
-    bool ReceiveEvent(const IConstMIDIEvent& event) override
-    {
-        bytes.push_back(event.GetData()[0]);
-        return true;
-    }
-    bool ReceiveEvents(const Morvo::Containers::IConstVector<IConstMIDIEvent>& events) override
-    {
-        for (int i = 0; i < events.GetCount(); ++i)
-            ReceiveEvent(events.Get(i));
-        return true;
-    }
-    std::vector<unsigned char> bytes;
-};
-
 // What a run lets anyone see: every output sample and, per member, what
 // reached it.
 struct CTrace
@@ -153,7 +136,7 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
     CMIDIEvent event;
     event.GetData()[0] = 0x90;
     const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> events(1, &event);
-    CCollectingTarget target;
+    DspTests::MidiBytesTarget target;
     std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
 
     std::vector<float> samples;

@@ -17,9 +17,9 @@ namespace Morvo::Audio::DSP
 
 namespace
 {
-// Input k's first n frames into `target` (n floats), honouring the stride;
-// frames the input lacks read as silence.
-void CopyFrames(const IAudioStream& input, float* target, int n)
+// Frames first … first + n - 1 of the input into `target` (n floats),
+// honouring the stride; frames the input lacks read as silence.
+void CopyFrames(const IAudioStream& input, int first, float* target, int n)
 {
     const float* data = input.GetConstData();
     if (!data || input.IsSilent())
@@ -28,16 +28,16 @@ void CopyFrames(const IAudioStream& input, float* target, int n)
         return;
     }
     const int stride = input.GetStride();
-    const int available = stride == 0 ? n : std::clamp(input.GetSize(), 0, n);
+    const int available = stride == 0 ? n : std::clamp(input.GetSize() - first, 0, n);
     if (stride == 1)
-        std::memcpy(target, data, sizeof(float) * static_cast<size_t>(available));
+        std::memcpy(target, data + first, sizeof(float) * static_cast<size_t>(available));
     else if (stride == 0)
         // A constant stream, as an unplugged side chain is: a fill, not a
         // gather of one sample.
         std::fill(target, target + available, *data);
     else
         for (int i = 0; i < available; ++i)
-            target[i] = data[static_cast<std::ptrdiff_t>(i) * stride];
+            target[i] = data[static_cast<std::ptrdiff_t>(first + i) * stride];
     std::fill(target + available, target + n, 0.0f);
 }
 
@@ -82,7 +82,7 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
       m_plainFilter(other.m_plainFilter), m_handlesBypass(other.m_handlesBypass),
-      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_latency(other.m_latency),
+      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_latency(other.m_latency), m_latencyRoom(other.m_latencyRoom),
       m_dryLines(other.m_dryLines)
 {
 }
@@ -103,6 +103,7 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_outputsCount = other.m_outputsCount;
     m_dryLines = other.m_dryLines;
     m_latency = other.m_latency;
+    m_latencyRoom = other.m_latencyRoom;
     m_latencyMayChange = true;
     m_filterBypassed = -1;
     return *this;
@@ -151,12 +152,14 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
         // running, in whole cache lines (an odd size slows the streams that
         // share the cache with them); capacity is kept.
         const int limit = m_filter ? std::max(m_filter->GetLatencyLimit(), latency) : latency;
+        m_latencyRoom = limit;
         if (limit > latency)
             SizeStreams(m_dryLines, (limit + maxBlockSize + 15) / 16 * 16);
         SizeStreams(m_dryLines, latency + maxBlockSize);
     }
     else
     {
+        m_latencyRoom = latency;
         SizeStreams(m_dryLines, latency);
     }
     ClearAudioStreams(m_dryLines);
@@ -255,9 +258,32 @@ CFilterBypassManagerBase::DelayInputs(const Containers::IVector<IAudioStream>& i
         std::fill(line.GetData() + kept, line.GetData() + latency, 0.0f);
         m_dryLines.GetItem(k).silent = false;
         if (k < inputs.GetCount())
-            CopyFrames(inputs.Get(k), line.GetData() + latency, n);
+            CopyFrames(inputs.Get(k), 0, line.GetData() + latency, n);
         else
             std::fill(line.GetData() + latency, line.GetData() + latency + n, 0.0f);
+    }
+    return m_dryLines;
+}
+
+const Containers::IVector<IAudioStream>&
+CFilterBypassManagerBase::KeepDryTail(const Containers::IVector<IAudioStream>& inputs, int n)
+{
+    // The next block reads at most the latency it may have by then.
+    const int keep = m_latencyMayChange ? std::max(m_latencyRoom, m_latency) : m_latency;
+    if (m_latency <= 0 || n < keep)
+        return ComputeDry(inputs, n);
+    for (int k = 0; k < m_dryLines.GetCount(); ++k)
+    {
+        CDynamicAudioStream::Samples& line = m_dryLines.GetItem(k).samples;
+        // The lines' length as DelayInputs leaves them; only their end holds
+        // what it would.
+        line.SetCount(m_latency + n, false);
+        float* tail = line.GetData() + (m_latency + n - keep);
+        m_dryLines.GetItem(k).silent = false;
+        if (k < inputs.GetCount())
+            CopyFrames(inputs.Get(k), n - keep, tail, keep);
+        else
+            std::fill(tail, tail + keep, 0.0f);
     }
     return m_dryLines;
 }
@@ -300,7 +326,10 @@ void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
     CProcessBlock copy = PrepareBlock(block);
     const int n = block.samplesCount;
     const Containers::IVector<IAudioStream>& inputs = block.inputs ? *block.inputs : NoStreams();
-    const Containers::IVector<IAudioStream>& dry = ComputeDry(inputs, n);
+    // Steady and on, the block hears no dry signal: the lines only keep
+    // what later blocks will read.
+    const Containers::IVector<IAudioStream>& dry =
+        m_state == kSteady && m_enabled ? KeepDryTail(inputs, n) : ComputeDry(inputs, n);
     // In place, a dry signal that is the inputs is on the outputs already.
     const bool dryOnOutputs = inPlace && &dry == &inputs;
 

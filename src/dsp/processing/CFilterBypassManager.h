@@ -101,6 +101,11 @@ private:
     }
     const Containers::IVector<IAudioStream>& DelayInputs(const Containers::IVector<IAudioStream>& inputs,
                                                          int n);
+    // ComputeDry for a block that does not hear the dry signal: the lines
+    // end as DelayInputs would leave them, over as much as a later block
+    // reads; the rest of them is left as it was.
+    const Containers::IVector<IAudioStream>& KeepDryTail(const Containers::IVector<IAudioStream>& inputs,
+                                                         int n);
     void SizeScratch(int channels, int n)
     {
         const int frames = n > 0 ? n : 0;
@@ -146,6 +151,8 @@ private:
     int m_inputsCount = 0;
     int m_outputsCount = 0;
     int m_latency = 0;
+    // The most latency the filter may report until the next Initialize.
+    int m_latencyRoom = 0;
     // False when the filter's latency limit, taken at Initialize, holds it
     // at zero: render then skips asking.
     bool m_latencyMayChange = true;

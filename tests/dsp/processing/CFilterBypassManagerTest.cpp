@@ -217,6 +217,40 @@ TEST(CFilterBypassManagerTest, BypassedConstantInputIsDelayedLikeAnyOther)
         ASSERT_EQ(result[t], t < 16 ? 0.0f : 0.25f) << t;
 }
 
+// While the filter is on, the lines keep only what a later block reads: a
+// switch to the dry signal, at once or as the latency moves within its
+// limit, must still hear the input delayed without a gap.
+TEST(CFilterBypassManagerTest, SwitchingOffAfterALongRunOnHearsTheDelayedInput)
+{
+    class MovingLatency : public ScriptedFilter
+    {
+    public:
+        MovingLatency() : ScriptedFilter(2, 2, 8) { m_latencyLimit = 24; }
+        void SetLatency(int latency) { m_latency = latency; }
+    };
+    const auto input = [](int k, long t)
+    {
+        return static_cast<float>(t + 1 + 1000 * k);
+    };
+    for (const int blockSize : {16, 24, 40})
+        for (const int laterLatency : {8, 3, 24})
+        {
+            MovingLatency filter;
+            filter.factor = 0.0f;
+            CFilterBypassManager manager;
+            manager.Initialize(&filter, 48000.0, 64);
+            manager.SetRampTime(0.0);
+            std::vector<float> out = RunBlocks(manager, 2, 2, 5 * blockSize, blockSize, input, 1);
+            filter.SetLatency(laterLatency);
+            manager.SetBypass(true);
+            const long start = 5L * blockSize;
+            const std::vector<float> dry = RunBlocks(manager, 2, 2, 2 * blockSize, blockSize, input, 1, start);
+            for (int f = 0; f < 2 * blockSize; ++f)
+                ASSERT_EQ(dry[f], input(1, start + f - laterLatency))
+                    << blockSize << " " << laterLatency << " " << f;
+        }
+}
+
 TEST(CFilterBypassManagerTest, BypassedOutputsTakeFirstInputsOrRepeatTheLast)
 {
     const auto input = [](int k, long)

@@ -598,13 +598,4 @@ void Follow(CPassState* passes, int count, int frames, bool peakHolds)
     FollowWith(passes, count, frames, peakHolds, 0, true);
 }
 
-bool PeakHolds(const CPassState* passes)
-{
-    for (int k = 0; k < kPasses; ++k)
-        for (int lane = 0; lane < kLanes; ++lane)
-            if (passes[k].peak.hold[lane] != 0.0 || passes[k].peak.counter[lane] != 0.0)
-                return true;
-    return false;
-}
-
 } // namespace Morvo::Audio::DSP::Filters::PeakMeterLanes

@@ -63,7 +63,5 @@ void Follow(CPassState* passes, int count, int frames, bool peakHolds);
 // processor has them, 2 everywhere) and, without `shortcuts`, with the full
 // step on every frame. False where the width is missing.
 bool FollowWith(CPassState* passes, int count, int frames, bool peakHolds, int width, bool shortcuts);
-// Whether any level of the passes may hold (lanes without a block are 0).
-bool PeakHolds(const CPassState* passes);
 
 } // namespace Morvo::Audio::DSP::Filters::PeakMeterLanes

@@ -13,6 +13,16 @@ using namespace Morvo::Audio::DSP::Filters::PeakMeterLanes;
 
 namespace
 {
+// Whether any level of the passes may hold (lanes without a block are 0).
+bool PeakHolds(const CPassState* passes)
+{
+    for (int k = 0; k < kPasses; ++k)
+        for (int lane = 0; lane < kLanes; ++lane)
+            if (passes[k].peak.hold[lane] != 0.0 || passes[k].peak.counter[lane] != 0.0)
+                return true;
+    return false;
+}
+
 // Coefficient for a fall by a decade over `samples`; 0 at once.
 double Decade(double samples)
 {

@@ -196,7 +196,10 @@ public:
                 newData = true;
                 if (frame.zerosInRow >= m_frameSize)
                 {
-                    SmoothPowers(nullptr);
+                    // Powers that are all +0 stay so: a switched-off
+                    // analyser spends its silence here.
+                    if (!PowersSilent())
+                        SmoothPowers(nullptr);
                     continue;
                 }
                 Transform(frame.buffer.GetData());
@@ -233,9 +236,17 @@ public:
 
     // Recomputes both tables from the power: bins under the threshold read
     // the floor; the maximum falls by the fall rate per sample since the last
-    // update, never below the instant value.
-    void UpdateTables()
+    // update, never below the instant value. False where the tables were
+    // left as they were, already holding what recomputing would write:
+    // silent powers over tables at the floor, as a switched-off analyser
+    // has them. Without `quick` they are always recomputed.
+    bool UpdateTables(bool quick = true)
     {
+        if (quick && TablesAtRest())
+        {
+            samplesSinceUpdate = 0;
+            return false;
+        }
         const int bins = instant.GetCount();
         const double floorPower = Math::FunctionsLibrary::FromdB(2.0 * floor);
         double threshold = floorPower;
@@ -264,6 +275,7 @@ public:
         instant.UpdateGuards();
         maximum.UpdateGuards();
         samplesSinceUpdate = 0;
+        return true;
     }
 
     // Ten release lengths (or the maximum's fall) over |floor| dB, plus two
@@ -298,6 +310,50 @@ public:
     Core::TDynamicVector<CFFTLocalData> frames;
 
 private:
+    // Every power is +0: SmoothPowers(nullptr) leaves them so.
+    bool PowersSilent() const
+    {
+        const float* p = power.GetData();
+        const int count = power.GetCount();
+        // In stretches without an exit, which the compiler turns into
+        // vectors.
+        constexpr int kStretch = 64;
+        int k = 0;
+        for (; k + kStretch <= count; k += kStretch)
+        {
+            uint32_t bits = 0;
+            for (int i = 0; i < kStretch; ++i)
+                bits |= std::bit_cast<uint32_t>(p[k + i]);
+            if (bits != 0)
+                return false;
+        }
+        uint32_t bits = 0;
+        for (; k < count; ++k)
+            bits |= std::bit_cast<uint32_t>(p[k]);
+        return bits == 0;
+    }
+
+    // Whether every value of `table` has the bits of `value`.
+    static bool AllEqual(const TTable& table, double value)
+    {
+        const uint64_t expected = std::bit_cast<uint64_t>(value);
+        const double* samples = table.GetSamples();
+        uint64_t differ = 0;
+        for (int k = 0; k < table.GetCount(); ++k)
+            differ |= std::bit_cast<uint64_t>(samples[k]) ^ expected;
+        return differ == 0;
+    }
+
+    // Whether UpdateTables would write what the tables hold: with silent
+    // powers and a threshold above 0 every bin reads the floor, and a
+    // maximum at the floor stays there unless it would rise.
+    bool TablesAtRest() const
+    {
+        const double fall = fallRate * samplesSinceUpdate;
+        return !(fall < 0.0) && Math::FunctionsLibrary::FromdB(2.0 * floor) > 0.0 && PowersSilent() &&
+               AllEqual(instant, floor) && AllEqual(maximum, floor);
+    }
+
     void BuildWindow(int size)
     {
         m_window.SetCount(size, true);

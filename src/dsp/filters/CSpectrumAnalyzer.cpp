@@ -232,6 +232,7 @@ void CSpectrumAnalyzer::UpdateOutputObjects()
         if (!analyzer.newData)
             continue;
         analyzer.newData = false;
+        // Published even where left as they were: views redraw on the news.
         analyzer.UpdateTables();
         m_updated[i] = true;
     }

@@ -214,6 +214,8 @@ TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
     const Case cases[] = {
         {1, 0, {1, 10, 63, 64, 65}}, {1, 0, {300, 1000}}, {1, 100, {5, 200}},
         {3, 0, {20, 7, 150, 1}},     {4, 30, {64, 300}},  {4, 0, {1000}},
+        // Long enough for every power to reach +0.
+        {1, 0, {20000, 64, 130}},
     };
     for (const Case& c : cases)
     {
@@ -251,6 +253,49 @@ TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
             inRuns.AddSample(x);
         }
         expectSame("tone after");
+    }
+}
+
+// Over silent powers the tables at the floor are left as they are: they
+// must then hold what recomputing them would write, with the same count of
+// samples since the update, through silence, a tone, its fall to rest and
+// a new tone, whether the maximum falls, stays or (at a negative rate)
+// rises.
+TEST(CSpectrumAnalyzerTest, TablesLeftAtRestHoldWhatRecomputingWrites)
+{
+    for (double rate : {0.0, 600.0, -1.0})
+    {
+        SCOPED_TRACE(rate);
+        auto analyzer = PreparedAnalyzer();
+        analyzer.fallRate = rate / 44100.0;
+        // The floor tables reported before any sample.
+        analyzer.UpdateTables();
+        int leftAlone = 0;
+        for (int step = 0; step < 60; ++step)
+        {
+            if (step == 10 || step == 40)
+                for (int i = 0; i < 4096; ++i)
+                    analyzer.AddSample(static_cast<float>(0.5 * std::sin(0.3 * i)));
+            else
+                analyzer.AddSilence(1024);
+            CSpectrumAnalyzer::Analyzer full = analyzer;
+            full.UpdateTables(false);
+            if (!analyzer.UpdateTables())
+                ++leftAlone;
+            ASSERT_EQ(analyzer.samplesSinceUpdate, full.samplesSinceUpdate);
+            for (const auto& [quick, recomputed] :
+                 {std::pair{&analyzer.instant, &full.instant}, std::pair{&analyzer.maximum, &full.maximum}})
+                for (int k = 0; k < recomputed->GetCount(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(quick->GetSamples()[k]),
+                              std::bit_cast<uint64_t>(recomputed->GetSamples()[k]))
+                        << step << " " << k;
+        }
+        // A maximum that never falls stays off the floor after the tone; one
+        // that rises leaves it at once.
+        if (rate > 0.0)
+            EXPECT_GT(leftAlone, 10 + 10);
+        else
+            EXPECT_EQ(leftAlone, rate == 0.0 ? 10 : 0);
     }
 }
 

@@ -82,8 +82,8 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
     : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
       m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
       m_plainFilter(other.m_plainFilter), m_handlesBypass(other.m_handlesBypass),
-      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_latency(other.m_latency), m_latencyRoom(other.m_latencyRoom),
-      m_dryLines(other.m_dryLines)
+      m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_latency(other.m_latency),
+      m_latencyRoom(other.m_latencyRoom), m_dryLines(other.m_dryLines)
 {
 }
 
@@ -106,6 +106,7 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_latencyRoom = other.m_latencyRoom;
     m_latencyMayChange = true;
     m_filterBypassed = -1;
+    m_scratchZero = false;
     return *this;
 }
 
@@ -143,6 +144,7 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
     const int inputs = InputsCount();
     m_scratch.SetCount(std::max(inputs, OutputsCount()));
     m_scratchFrames = -1;
+    m_scratchZero = false;
     m_dryLines.SetCount(inputs);
     const int latency = std::max(m_latency, 0);
     if (maxBlockSize > 0)
@@ -296,6 +298,7 @@ void CFilterBypassManagerBase::ResizeScratch(int channels, int frames)
     SizeStreams(m_scratch, frames);
     m_scratchFrames = frames;
     m_scratchChannels = channels;
+    m_scratchZero = false;
 }
 
 void CFilterBypassManagerBase::EndOutputCrossfade()
@@ -315,6 +318,8 @@ void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
 {
     if (!m_filter)
         return;
+    // The filter may write the scratch streams.
+    m_scratchZero = false;
     if (m_handlesBypass)
     {
         m_filter->Process(block);
@@ -391,9 +396,13 @@ bool CFilterBypassManagerBase::PassIdle(const CProcessBlock& block)
     // As Run sizes it; a resized stream is no longer known zero.
     const int n = block.samplesCount;
     SizeScratch(OutputsCount(), n);
-    for (int k = 0; k < m_scratchChannels; ++k)
-        if (!m_scratch.GetItem(k).IsKnownZero())
-            return false;
+    if (!m_scratchZero)
+    {
+        for (int k = 0; k < m_scratchChannels; ++k)
+            if (!m_scratch.GetItem(k).IsKnownZero())
+                return false;
+        m_scratchZero = true;
+    }
     // Clearing the scratch would change nothing.
     if (!m_plainFilter->PassSilence(n))
         return false;
@@ -411,6 +420,7 @@ bool CFilterBypassManagerBase::ProcessSilence(const CProcessBlock& block)
 {
     if (!m_filter)
         return false;
+    m_scratchZero = false;
     if (m_handlesBypass)
         return m_filter->ProcessSilence(block);
     if (!block.outputs)

@@ -147,6 +147,10 @@ private:
     // The filter, when its silent path is the plain one PassIdle stands in
     // for.
     CBaseCoreDSPFilter* m_plainFilter = nullptr;
+    // The scratch streams were known zero at the last PassIdle and nothing
+    // had them since: the next one need not ask them, whose storage is
+    // elsewhere in memory.
+    bool m_scratchZero = false;
     bool m_handlesBypass = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;

@@ -73,10 +73,10 @@ void CBiquadFilter::LinkCurves()
 
 void CBiquadFilter::OnSilence(int samplesCount)
 {
-    if (samplesCount > 0 && !m_statesCleared)
+    if (samplesCount > 0 && !m_silenceSettled)
     {
         OnReset();
-        m_statesCleared = true;
+        m_silenceSettled = true;
     }
 }
 
@@ -87,7 +87,7 @@ void CBiquadFilter::OnInitialize(const CProcessSettings&)
     const int channels = std::min(m_inputsCount, m_outputsCount);
     m_states.SetCount(channels);
     m_states.SetCapacity(channels);
-    m_statesCleared = false;
+    m_silenceSettled = false;
 }
 
 void CBiquadFilter::OnReset()
@@ -98,7 +98,7 @@ void CBiquadFilter::OnReset()
 
 void CBiquadFilter::ProcessFrame(double* frame)
 {
-    m_statesCleared = false;
+    m_silenceSettled = false;
     const Algorithm::TSectionCoefficients<double> k = m_section;
     for (int c = 0; c < m_states.GetCount(); ++c)
     {

@@ -68,11 +68,6 @@ protected:
 private:
     void LinkCurves();
 
-    // The states are known to be zero since the last silent block: the
-    // next one need not clear them again. States change only in
-    // ProcessFrame and OnReset; a copy starts without the knowledge.
-    bool m_statesCleared = false;
-
     Functions::CBiquadGain m_gainResponse;
     Math::CFunctionsComposition m_dBResponse{2};
     Functions::CBiquadPhaseShift m_phaseResponse;

@@ -105,10 +105,10 @@ void CButterworthFilter::LinkCurves()
 
 void CButterworthFilter::OnSilence(int samplesCount)
 {
-    if (samplesCount > 0 && !m_stateCleared)
+    if (samplesCount > 0 && !m_silenceSettled)
     {
         m_processor.Reset();
-        m_stateCleared = true;
+        m_silenceSettled = true;
     }
 }
 
@@ -121,7 +121,7 @@ void CButterworthFilter::OnInitialize(const CProcessSettings&)
     m_processor.channels.SetCount(channels);
     m_processor.channels.SetCapacity(channels);
     m_processor.SetOrder(m_maxOrder);
-    m_stateCleared = false;
+    m_silenceSettled = false;
 }
 
 void CButterworthFilter::UpdateParameters(const Containers::IConstValueVector<double>& values)
@@ -135,7 +135,7 @@ void CButterworthFilter::UpdateParameters(const Containers::IConstValueVector<do
 
 void CButterworthFilter::DoProcess(const CProcessBlock& block)
 {
-    m_stateCleared = false;
+    m_silenceSettled = false;
     m_frameLoop.Process(*this, *this, block);
 }
 
@@ -167,7 +167,7 @@ void CButterworthFilter::RefreshCoefficients()
 {
     // Beyond the maximum the arrays would have to grow on the audio thread.
     const double order = std::clamp(m_records[0].order, 0.0, static_cast<double>(m_maxOrder));
-    m_stateCleared = false;
+    m_silenceSettled = false;
     m_processor.SetFractionalOrder(order);
     // Past Nyquist (a cut-off above half a low sample rate) the sections
     // would be unstable.

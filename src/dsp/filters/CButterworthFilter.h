@@ -63,7 +63,7 @@ protected:
     virtual void ComputeCoefficients(double w) = 0;
     Algorithm::ButterworthFilterProc<double>& GetProcessorForCoefficients()
     {
-        m_stateCleared = false;
+        m_silenceSettled = false;
         return m_processor;
     }
 
@@ -92,10 +92,6 @@ private:
     Functions::CFilterCascadeGainResponse m_gainResponse;
     Math::CFunctionsComposition m_dBResponse{2};
     bool m_curvesDirty = false;
-    // The processor's state is known to be zero since the last silent
-    // block: the next one need not clear it again. Anything that may touch
-    // the processor drops the knowledge; a copy starts without it.
-    bool m_stateCleared = false;
     CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty> m_curveFlags{2};
     Containers::TPointersValueVector<const Math::IFunction> m_curveValues{2};
 };

@@ -158,6 +158,7 @@ void CSpectrumAnalyzer::LinkCurves()
         for (int i = 0; i < analyzers; ++i)
             m_analyzers[i].startOffset = m_startOffset;
     }
+    RefreshTailLength();
 }
 
 const IConstFilterProductInfo& CSpectrumAnalyzer::GetProductInfo() const
@@ -167,9 +168,9 @@ const IConstFilterProductInfo& CSpectrumAnalyzer::GetProductInfo() const
     return info;
 }
 
-int CSpectrumAnalyzer::GetTailLength() const
+void CSpectrumAnalyzer::RefreshTailLength()
 {
-    return m_analyzers.GetCount() == 0 ? 0 : m_analyzers[0].GetTailLength();
+    m_tailLength = m_analyzers.GetCount() == 0 ? 0 : m_analyzers[0].GetTailLength();
 }
 
 void CSpectrumAnalyzer::UpdateParameters(const Containers::IConstValueVector<double>& values)
@@ -215,6 +216,7 @@ void CSpectrumAnalyzer::Configure()
         analyzer.relativeThresholdOn = true;
         analyzer.fallRate = fallRate;
     }
+    RefreshTailLength();
 }
 
 void CSpectrumAnalyzer::OnSilence(int samplesCount)
@@ -274,6 +276,7 @@ void CSpectrumAnalyzer::OnInitialize(const CProcessSettings&)
     // Added analysers take the current set-up at once.
     if (m_analyzers.GetCount() > before)
         Configure();
+    RefreshTailLength();
 }
 
 void CSpectrumAnalyzer::OnReset()

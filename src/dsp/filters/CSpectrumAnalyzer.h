@@ -52,7 +52,6 @@ public:
     IFilter* Clone() const override { return new CSpectrumAnalyzer(*this); }
     const IConstFilterProductInfo& GetProductInfo() const override;
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
-    int GetTailLength() const override;
     // The base's, kept so that a bypass manager may pass a switched-off one
     // its silence cheaply.
     bool ProcessSilence(const CProcessBlock& block) final
@@ -82,6 +81,10 @@ private:
     static constexpr int kParamsCount = 7;
 
     void LinkCurves();
+    // The tail, the first analyser's, into the base's field: asked every
+    // block of a switched-off analyser, and read there from the same memory
+    // as the silence count. After anything that changes that analyser.
+    void RefreshTailLength();
     // Applies the kept parameter values to every analyser.
     void Configure();
     void Analyse(Containers::IVector<IAudioStream>& inputs, int samplesCount);

@@ -159,7 +159,8 @@ bool CBaseCoreDSPFilter::ProcessSilence(const CProcessBlock& block)
     {
         if (variations)
             UpdateProperties(variations->GetCurrentProperties());
-        OnSilence(block.samplesCount);
+        if (!m_silenceSettled)
+            OnSilence(block.samplesCount);
         ClearAudioStreams(*block.outputs);
         AddToSilenceCounter(block.samplesCount);
         if (variations)

@@ -86,7 +86,8 @@ public:
         const int tail = GetTailLength();
         if (tail < 0 || m_silenceCounter < tail || ProcessesSilence())
             return false;
-        OnSilence(samplesCount);
+        if (!m_silenceSettled)
+            OnSilence(samplesCount);
         AddToSilenceCounter(samplesCount);
         return true;
     }
@@ -167,6 +168,11 @@ protected:
     // Set by a block whose ProcessSilence is this class's, declared final
     // there: a bypass manager may then call PassSilence instead.
     bool m_plainSilence = false;
+    // OnSilence has nothing left to do: set by a filter that knows it (its
+    // state cleared by the call before), dropped by it when anything may
+    // touch that state. The silent paths then leave the call out, without
+    // reaching into the filter's own fields. A copy starts without it.
+    bool m_silenceSettled = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;
     // Next to the fields above: a silent block reads them all.

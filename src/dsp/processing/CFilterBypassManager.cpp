@@ -79,10 +79,10 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(ScratchAudioStreams& scratch)
 
 CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBase& other,
                                                    ScratchAudioStreams& scratch)
-    : m_scratch(scratch), m_sampleRate(other.m_sampleRate), m_state(other.m_state), m_gain(other.m_gain),
-      m_step(other.m_step), m_enabled(other.m_enabled), m_filter(other.m_filter),
-      m_plainFilter(other.m_plainFilter), m_handlesBypass(other.m_handlesBypass),
+    : m_scratch(scratch), m_plainFilter(other.m_plainFilter), m_state(other.m_state),
       m_inputsCount(other.m_inputsCount), m_outputsCount(other.m_outputsCount), m_latency(other.m_latency),
+      m_enabled(other.m_enabled), m_handlesBypass(other.m_handlesBypass), m_gain(other.m_gain),
+      m_step(other.m_step), m_sampleRate(other.m_sampleRate), m_filter(other.m_filter),
       m_latencyRoom(other.m_latencyRoom), m_dryLines(other.m_dryLines)
 {
 }

@@ -134,32 +134,34 @@ private:
     // Handed to the filter only; a bypassed filter past its tail clears it
     // every block, which costs nothing while it stays zero.
     ScratchAudioStreams& m_scratch;
+    // From here to m_scratchZero: what a block of a member at rest reads,
+    // kept together in memory.
+    // The filter, when its silent path is the plain one PassIdle stands in
+    // for.
+    CBaseCoreDSPFilter* m_plainFilter = nullptr;
     // The streams and frames of each since the last SizeScratch; frames -1
     // when unknown.
     int m_scratchFrames = -1;
     int m_scratchChannels = 0;
-    double m_sampleRate = 0.0;
     int m_state = kSteady;
-    float m_gain = 0.0f;
-    float m_step = 0.0f;
+    int m_inputsCount = 0;
+    int m_outputsCount = 0;
+    int m_latency = 0;
     bool m_enabled = true;
-    IFilter* m_filter = nullptr;
-    // The filter, when its silent path is the plain one PassIdle stands in
-    // for.
-    CBaseCoreDSPFilter* m_plainFilter = nullptr;
+    // False when the filter's latency limit, taken at Initialize, holds it
+    // at zero: render then skips asking.
+    bool m_latencyMayChange = true;
     // The scratch streams were known zero at the last PassIdle and nothing
     // had them since: the next one need not ask them, whose storage is
     // elsewhere in memory.
     bool m_scratchZero = false;
     bool m_handlesBypass = false;
-    int m_inputsCount = 0;
-    int m_outputsCount = 0;
-    int m_latency = 0;
+    float m_gain = 0.0f;
+    float m_step = 0.0f;
+    double m_sampleRate = 0.0;
+    IFilter* m_filter = nullptr;
     // The most latency the filter may report until the next Initialize.
     int m_latencyRoom = 0;
-    // False when the filter's latency limit, taken at Initialize, holds it
-    // at zero: render then skips asking.
-    bool m_latencyMayChange = true;
     // What the filter was last told, -1 when unknown: render sets the
     // bypass every block and the news goes down only when it changes.
     int m_filterBypassed = -1;

@@ -109,6 +109,40 @@ TEST(CSpectrumAnalyzerTest, FrameSizeFramesAndBinsFollowRateAndParameters)
     }
 }
 
+// The filter's tail is its first analyser's, whatever set that analyser
+// up: construction, initialisation at another rate, each setting that
+// enters the tail, and a copy.
+TEST(CSpectrumAnalyzerTest, TailIsTheFirstAnalysersThroughEverySetUp)
+{
+    CSpectrumAnalyzer analyzer(Settings(2, false));
+    auto expectTail = [](const CSpectrumAnalyzer& a, const char* when)
+    {
+        ASSERT_GT(a.GetAnalyzersCount(), 0) << when;
+        EXPECT_EQ(a.GetTailLength(), a.GetAnalyzer(0).GetTailLength()) << when;
+        EXPECT_GT(a.GetTailLength(), 0) << when;
+    };
+    DspTests::CBlockHarness host(analyzer, 2, 44100.0);
+    expectTail(analyzer, "initialised");
+    const int before = analyzer.GetTailLength();
+    const struct
+    {
+        int param;
+        double value;
+    } changes[] = {{kRelease, 3000.0}, {kPeakReset, 0.5}, {kPrecision, 9.0}, {kPeakReset, 40.0}};
+    for (const auto& change : changes)
+    {
+        host.Set(change.param, change.value);
+        host.Run();
+        expectTail(analyzer, "changed");
+    }
+    EXPECT_NE(analyzer.GetTailLength(), before);
+    analyzer.Initialize(96000.0, CProcessSettings());
+    expectTail(analyzer, "new rate");
+    std::unique_ptr<CSpectrumAnalyzer> copy(dynamic_cast<CSpectrumAnalyzer*>(analyzer.Clone()));
+    expectTail(*copy, "copy");
+    EXPECT_EQ(copy->GetTailLength(), analyzer.GetTailLength());
+}
+
 TEST(CSpectrumAnalyzerTest, BinCentredFullScaleSineReadsMinusSixDecibels)
 {
     CSpectrumAnalyzer analyzer(Settings(1, false));

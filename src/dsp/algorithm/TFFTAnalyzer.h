@@ -76,6 +76,7 @@ public:
                 table->SetMax(xMax);
                 FillStorage(*table, floor);
             }
+            m_tablesAtFloor = false;
             power.SetCount(bins, true);
             for (float& p : power)
                 p = 0.0f;
@@ -231,6 +232,7 @@ public:
     void CopyInstantToMax()
     {
         CopyStorage(instant, maximum);
+        m_tablesAtFloor = false;
         newData = true;
     }
 
@@ -265,16 +267,22 @@ public:
         const double fall = fallRate * samplesSinceUpdate;
         double* instantValues = instant.GetSamples();
         double* maximumValues = maximum.GetSamples();
+        const uint64_t floorBits = std::bit_cast<uint64_t>(floor);
+        uint64_t offFloor = 0;
         for (int k = 0; k < bins; ++k)
         {
             const double p = power[k];
             const double u = p >= threshold ? 0.5 * Math::FunctionsLibrary::TodB(p) : floor;
-            maximumValues[k] = std::max(u, maximumValues[k] - fall);
+            const double m = std::max(u, maximumValues[k] - fall);
+            maximumValues[k] = m;
             instantValues[k] = u;
+            offFloor |= (std::bit_cast<uint64_t>(u) ^ floorBits) | (std::bit_cast<uint64_t>(m) ^ floorBits);
         }
         instant.UpdateGuards();
         maximum.UpdateGuards();
         samplesSinceUpdate = 0;
+        m_tablesAtFloor = offFloor == 0 && maximum.GetCount() == bins;
+        m_tablesFloor = floor;
         return true;
     }
 
@@ -333,25 +341,14 @@ private:
         return bits == 0;
     }
 
-    // Whether every value of `table` has the bits of `value`.
-    static bool AllEqual(const TTable& table, double value)
-    {
-        const uint64_t expected = std::bit_cast<uint64_t>(value);
-        const double* samples = table.GetSamples();
-        uint64_t differ = 0;
-        for (int k = 0; k < table.GetCount(); ++k)
-            differ |= std::bit_cast<uint64_t>(samples[k]) ^ expected;
-        return differ == 0;
-    }
-
     // Whether UpdateTables would write what the tables hold: with silent
     // powers and a threshold above 0 every bin reads the floor, and a
     // maximum at the floor stays there unless it would rise.
     bool TablesAtRest() const
     {
         const double fall = fallRate * samplesSinceUpdate;
-        return !(fall < 0.0) && Math::FunctionsLibrary::FromdB(2.0 * floor) > 0.0 && PowersSilent() &&
-               AllEqual(instant, floor) && AllEqual(maximum, floor);
+        return m_tablesAtFloor && std::bit_cast<uint64_t>(m_tablesFloor) == std::bit_cast<uint64_t>(floor) &&
+               !(fall < 0.0) && Math::FunctionsLibrary::FromdB(2.0 * floor) > 0.0 && PowersSilent();
     }
 
     void BuildWindow(int size)
@@ -440,6 +437,11 @@ private:
     double m_windowNormaliser = 0.0;
     // Every window value is +0 or above: a zero sample stays +0.
     bool m_windowKeepsZeros = true;
+    // Every value of both tables has the bits of m_tablesFloor, as the last
+    // UpdateTables wrote them; only Setup and CopyInstantToMax write them
+    // besides.
+    bool m_tablesAtFloor = false;
+    double m_tablesFloor = 0.0;
 };
 
 } // namespace Morvo::Audio::DSP::Algorithm

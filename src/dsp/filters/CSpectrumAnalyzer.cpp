@@ -91,13 +91,17 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
       m_analyzers(settings.mergeChannels && settings.channelsCount != 1 ? 1 : std::max(settings.channelsCount, 0)),
       m_curveValues(2 * std::max(settings.channelsCount, 0)), m_curveFlags(2 * std::max(settings.channelsCount, 0)),
       m_instant(std::max(settings.channelsCount, 0)), m_maximum(std::max(settings.channelsCount, 0)),
-      m_updated(std::max(settings.channelsCount, 0)), m_minFrequency(settings.minFrequency),
+      m_updated(std::max(settings.channelsCount, 0)), m_tablesChanged(std::max(settings.channelsCount, 0)),
+      m_minFrequency(settings.minFrequency),
       m_maxFrequency(settings.maxFrequency), m_floor(settings.floor),
       m_merging(settings.mergeChannels && settings.channelsCount != 1), m_randomOffset(settings.startOffset < 0.0),
       m_startOffset(std::min(settings.startOffset, 1.0))
 {
     m_plainSilence = true;
     const int channels = std::max(settings.channelsCount, 0);
+    // The curves hold none of the tables yet.
+    for (int i = 0; i < m_tablesChanged.GetCount(); ++i)
+        m_tablesChanged[i] = true;
     if (m_merging)
     {
         m_readPositions.SetCount(channels);
@@ -125,7 +129,8 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_processInfo(other.m_processInfo), m_analyzers(other.m_analyzers),
       m_curveValues(other.m_curveValues.GetCount()), m_curveFlags(other.m_curveFlags), m_instant(other.m_instant),
-      m_maximum(other.m_maximum), m_updated(other.m_updated), m_minFrequency(other.m_minFrequency),
+      m_maximum(other.m_maximum), m_updated(other.m_updated), m_tablesChanged(other.m_tablesChanged),
+      m_minFrequency(other.m_minFrequency),
       m_maxFrequency(other.m_maxFrequency), m_floor(other.m_floor), m_merging(other.m_merging),
       m_readPositions(other.m_readPositions), m_mergeGain(other.m_mergeGain), m_randomOffset(other.m_randomOffset),
       m_startOffset(other.m_startOffset)
@@ -234,8 +239,9 @@ void CSpectrumAnalyzer::UpdateOutputObjects()
         if (!analyzer.newData)
             continue;
         analyzer.newData = false;
-        // Published even where left as they were: views redraw on the news.
-        analyzer.UpdateTables();
+        // Announced even where left as they were: views redraw on the news.
+        if (analyzer.UpdateTables())
+            m_tablesChanged[i] = true;
         m_updated[i] = true;
     }
 }
@@ -248,8 +254,12 @@ void CSpectrumAnalyzer::SyncOutputs()
         if (!m_updated[i])
             continue;
         m_updated[i] = false;
-        m_instant[i].GetTable() = m_analyzers[i].instant;
-        m_maximum[i].GetTable() = m_analyzers[i].maximum;
+        if (m_tablesChanged[i])
+        {
+            m_tablesChanged[i] = false;
+            m_instant[i].GetTable() = m_analyzers[i].instant;
+            m_maximum[i].GetTable() = m_analyzers[i].maximum;
+        }
         m_curveFlags.Get(2 * i).SetDirty();
         m_curveFlags.Get(2 * i + 1).SetDirty();
     }

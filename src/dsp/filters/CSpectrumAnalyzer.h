@@ -96,6 +96,9 @@ private:
     Core::Array<Function> m_instant;
     Core::Array<Function> m_maximum;
     Core::Array<bool> m_updated;
+    // The analyser's tables changed since they were last copied into the
+    // curves; unchanged ones are only announced again.
+    Core::Array<bool> m_tablesChanged;
     double m_minFrequency;
     double m_maxFrequency;
     double m_floor;

@@ -333,6 +333,40 @@ TEST(CSpectrumAnalyzerTest, TablesLeftAtRestHoldWhatRecomputingWrites)
     }
 }
 
+// Curves whose tables were left as they were are announced without a new
+// copy: at every refresh they must still read what the analyser holds,
+// through a tone, its fall to the floor, a while at rest and a new tone.
+TEST(CSpectrumAnalyzerTest, CurvesReadTheTablesAtEveryRefreshThroughRest)
+{
+    CSpectrumAnalyzer analyzer(Settings(1, false));
+    DspTests::CBlockHarness host(analyzer, 1, 44100.0, 1024);
+    host.Set(kRelease, 10.0);
+    host.Run();
+    host.Set(kPeakReset, 600.0);
+    host.Run();
+    bool restedOnTheFloor = false;
+    for (int step = 0; step < 60; ++step)
+    {
+        const bool tone = step < 4 || step >= 40;
+        host.Fill([&](int, int f) { return tone ? 0.5 * std::sin(0.3 * (step * 1024 + f)) : 0.0; });
+        host.Run();
+        analyzer.UpdateOutputs();
+        analyzer.SyncOutputs();
+        for (int k = 0; k < 2; ++k)
+        {
+            CSpectrumAnalyzer::Function expected;
+            const CSpectrumAnalyzer::Analyzer& source = analyzer.GetAnalyzer(0);
+            expected.GetTable() = k == 0 ? source.instant : source.maximum;
+            const auto& curve = analyzer.GetOutputCurvesValues().GetValue(k);
+            for (double x = 0.0; x < 22000.0; x += 997.0)
+                ASSERT_EQ(curve.Evaluate(x), expected.Evaluate(x)) << step << " " << k << " " << x;
+        }
+        if (step == 39)
+            restedOnTheFloor = analyzer.GetOutputCurvesValues().GetValue(1).Evaluate(5000.0) == -200.0;
+    }
+    EXPECT_TRUE(restedOnTheFloor);
+}
+
 // Silence reaches the analyser as no storage or as one constant +0 and is
 // added in runs; a constant -0 or any other value goes sample by sample.
 // Either way the analyser must end as if the same values came in buffers.

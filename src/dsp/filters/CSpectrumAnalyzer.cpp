@@ -88,14 +88,15 @@ CSpectrumAnalyzer::CSpectrumAnalyzer() : CSpectrumAnalyzer(CSettings()) {}
 
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
     : m_processInfo(std::max(settings.channelsCount, 0), 0),
-      m_analyzers(settings.mergeChannels && settings.channelsCount != 1 ? 1 : std::max(settings.channelsCount, 0)),
-      m_curveValues(2 * std::max(settings.channelsCount, 0)), m_curveFlags(2 * std::max(settings.channelsCount, 0)),
-      m_instant(std::max(settings.channelsCount, 0)), m_maximum(std::max(settings.channelsCount, 0)),
-      m_updated(std::max(settings.channelsCount, 0)), m_tablesChanged(std::max(settings.channelsCount, 0)),
-      m_minFrequency(settings.minFrequency),
+      m_analyzers(
+          settings.mergeChannels && settings.channelsCount != 1 ? 1 : std::max(settings.channelsCount, 0)),
+      m_curveValues(2 * std::max(settings.channelsCount, 0)),
+      m_curveFlags(2 * std::max(settings.channelsCount, 0)), m_instant(std::max(settings.channelsCount, 0)),
+      m_maximum(std::max(settings.channelsCount, 0)), m_updated(std::max(settings.channelsCount, 0)),
+      m_tablesChanged(std::max(settings.channelsCount, 0)), m_minFrequency(settings.minFrequency),
       m_maxFrequency(settings.maxFrequency), m_floor(settings.floor),
-      m_merging(settings.mergeChannels && settings.channelsCount != 1), m_randomOffset(settings.startOffset < 0.0),
-      m_startOffset(std::min(settings.startOffset, 1.0))
+      m_merging(settings.mergeChannels && settings.channelsCount != 1),
+      m_randomOffset(settings.startOffset < 0.0), m_startOffset(std::min(settings.startOffset, 1.0))
 {
     m_plainSilence = true;
     const int channels = std::max(settings.channelsCount, 0);

@@ -82,16 +82,16 @@ void Run(benchmark::State& state, RenderBlock&& render)
     double audioSeconds = 0.0;
     for (auto _ : state)
     {
-        std::chrono::steady_clock::duration inside{};
+        // One reading of the clock for the whole pass: per block, the two
+        // readings would count in the time of every render call.
+        const auto start = std::chrono::steady_clock::now();
         size_t f = 0;
         for (; f + size_t(block) <= signal.Frames(); f += size_t(block))
         {
             const float* in[2] = {signal.channels[0].data() + f, signal.channels[1].data() + f};
-            const auto start = std::chrono::steady_clock::now();
             render(in, outputs, block);
-            inside += std::chrono::steady_clock::now() - start;
         }
-        const double seconds = std::chrono::duration<double>(inside).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         insideSeconds += seconds;
         audioSeconds += double(f) / VandrelHost::kDemoSampleRate;

@@ -136,7 +136,10 @@ CPeakMeter::CPeakMeter(const CSettings& settings)
     : m_processInfo(std::max(settings.channelsCount, 0), 0), m_peak(settings.channelsCount),
       m_hold(settings.channelsCount), m_floor(settings.floor), m_ceiling(settings.ceiling),
       m_maxCeiling(settings.maxCeiling), m_silenceThreshold(SilenceThreshold(settings.floor)),
-      m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel)
+      m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel),
+      // Level(0, floor) is the floor.
+      m_dBInputs(static_cast<size_t>(std::max(settings.channelsCount, 0)) * 3, 0.0),
+      m_dBValues(m_dBInputs.size(), settings.floor)
 {
     SetParamsInfo(Params());
     const ParamsList outputs = BuildOutputParams(settings);
@@ -156,7 +159,8 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_processInfo(other.m_processInfo), m_peak(other.m_peak),
       m_hold(other.m_hold), m_clipReset(other.m_clipReset), m_maxReset(other.m_maxReset),
       m_floor(other.m_floor), m_ceiling(other.m_ceiling), m_maxCeiling(other.m_maxCeiling),
-      m_silenceThreshold(other.m_silenceThreshold), m_outputValues(other.m_outputValues)
+      m_silenceThreshold(other.m_silenceThreshold), m_outputValues(other.m_outputValues),
+      m_dBInputs(other.m_dBInputs), m_dBValues(other.m_dBValues)
 {
     if (!other.m_pending || !other.m_group)
         return;
@@ -376,6 +380,19 @@ void CPeakMeter::ProcessChannels(const ChannelJob* jobs, int count)
     }
 }
 
+double CPeakMeter::LevelAt(int slot, double v)
+{
+    double& input = m_dBInputs[static_cast<size_t>(slot)];
+    double& value = m_dBValues[static_cast<size_t>(slot)];
+    // The floor is fixed for the meter's life.
+    if (std::bit_cast<uint64_t>(input) != std::bit_cast<uint64_t>(v))
+    {
+        input = v;
+        value = Level(v, m_floor);
+    }
+    return value;
+}
+
 void CPeakMeter::UpdateOutputs()
 {
     CatchUp();
@@ -384,10 +401,10 @@ void CPeakMeter::UpdateOutputs()
     {
         const CPeakState& peak = m_peak.GetState(c);
         const int base = kOutputsPerChannel * c;
-        m_outputValues.SetValue(base, Clamp(Level(peak.value, m_floor), m_floor, m_ceiling));
+        m_outputValues.SetValue(base, Clamp(LevelAt(3 * c, peak.value), m_floor, m_ceiling));
         m_outputValues.SetValue(base + 1,
-                                Clamp(Level(m_hold.GetState(c).value, m_floor), m_floor, m_ceiling));
-        m_outputValues.SetValue(base + 2, Clamp(Level(peak.maximum, m_floor), m_floor, m_maxCeiling));
+                                Clamp(LevelAt(3 * c + 1, m_hold.GetState(c).value), m_floor, m_ceiling));
+        m_outputValues.SetValue(base + 2, Clamp(LevelAt(3 * c + 2, peak.maximum), m_floor, m_maxCeiling));
         m_outputValues.SetValue(base + 3, peak.clipped ? 1.0 : 0.0);
     }
 }

@@ -5,6 +5,8 @@
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/properties/CParamsValues.h"
 
+#include <vector>
+
 namespace Morvo::Audio::DSP::Filters
 {
 
@@ -81,6 +83,9 @@ private:
     bool Defer(const CProcessBlock& block, int channels, double threshold);
     // Lets the group meter what it holds of this meter.
     void CatchUp();
+    // Level(v, floor) for output `slot`, from the last one where v is the
+    // same.
+    double LevelAt(int slot, double v);
 
     CProcessInfo m_processInfo;
     TChannelStates<CPeakState> m_peak;
@@ -94,6 +99,11 @@ private:
     // it follows from the floor, fixed for the meter's life.
     double m_silenceThreshold;
     CParamsValues m_outputValues;
+    // Per channel the last level, indicator and maximum turned into dB and
+    // their dB values: a value met again is not taken through the
+    // logarithm again. Maxima and held indicators mostly are.
+    std::vector<double> m_dBInputs;
+    std::vector<double> m_dBValues;
     CPeakMeterGroup* m_group = nullptr;
     int m_firstLane = 0;
     // Blocks wait in the group.

@@ -11,28 +11,34 @@ void CMTEventProvider::AddListener(Core::ICommand* command)
 {
     CAutoLock lock(&m_lock);
     CEventProvider::AddListener(command);
+    UpdateQuiet();
 }
 
 void CMTEventProvider::AddListener(Core::ICommand& command)
 {
     CAutoLock lock(&m_lock);
     CEventProvider::AddListener(command);
+    UpdateQuiet();
 }
 
 void CMTEventProvider::RemoveListener(Core::ICommand* command)
 {
     CAutoLock lock(&m_lock);
     CEventProvider::RemoveListener(command);
+    UpdateQuiet();
 }
 
 void CMTEventProvider::RemoveListener(Core::ICommand*& command, bool deleteCommand)
 {
     CAutoLock lock(&m_lock);
     CEventProvider::RemoveListener(command, deleteCommand);
+    UpdateQuiet();
 }
 
 void CMTEventProvider::Notify()
 {
+    if (m_quiet.load(std::memory_order_acquire))
+        return;
     CAutoLock lock(&m_lock);
     CEventProvider::Notify();
 }
@@ -41,6 +47,7 @@ void CMTEventProvider::SetEnabled(bool enabled)
 {
     CAutoLock lock(&m_lock);
     CEventProvider::SetEnabled(enabled);
+    UpdateQuiet();
 }
 
 bool CMTEventProvider::IsEnabled() const
@@ -59,6 +66,11 @@ bool CMTEventProvider::HasListeners() const
 {
     CAutoLock lock(&m_lock);
     return CEventProvider::HasListeners();
+}
+
+void CMTEventProvider::UpdateQuiet()
+{
+    m_quiet.store(CEventProvider::IsEnabled() && !CEventProvider::HasListeners(), std::memory_order_release);
 }
 
 } // namespace Morvo::System

@@ -1,5 +1,6 @@
 #include "ThreadTestSupport.h"
 
+#include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
 #include "core/threads/CAutoLock.h"
 #include "core/threads/CCriticalSection.h"
@@ -187,6 +188,61 @@ TEST(CMTEventProviderTest, ConcurrentChangesAndNotificationsKeepTheListConsisten
     stop = true;
     churn.join();
     EXPECT_EQ(steady.runs, 2000);
+}
+
+// A provider nobody listens to skips its lock when notified: listeners and
+// skip counts must still come out as the plain provider's, through every
+// change of listeners and enabling, a listener removing itself included.
+TEST(CMTEventProviderTest, QuietNotificationsLeaveWhatThePlainProviderDoes)
+{
+    System::CMTEventProvider locked;
+    Core::CEventProvider plain;
+    CountedCommand lockedFirst, lockedSecond, plainFirst, plainSecond;
+    Core::ICommand* lockedSelf = nullptr;
+    Core::ICommand* plainSelf = nullptr;
+    CountedCommand lockedLeaving([&] { locked.RemoveListener(lockedSelf, false); });
+    CountedCommand plainLeaving([&] { plain.RemoveListener(plainSelf, false); });
+    lockedSelf = &lockedLeaving;
+    plainSelf = &plainLeaving;
+    const std::vector<
+        std::function<void(Core::CEventProvider&, CountedCommand&, CountedCommand&, CountedCommand&)>>
+        script = {
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto&, auto&) { p.SetEnabled(false); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto&, auto&) { p.SetEnabled(true); },
+            [](auto& p, auto& first, auto&, auto&) { p.AddListener(first); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto&, auto&) { p.SetEnabled(false); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto& first, auto&, auto&) { p.RemoveListener(&first); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto&, auto&) { p.SetEnabled(true); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto&, auto& leaving) { p.AddListener(leaving); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+            [](auto& p, auto&, auto& second, auto&) { p.AddListener(second); },
+            [](auto& p, auto&, auto&, auto&) { p.Notify(); },
+        };
+    for (size_t step = 0; step < script.size(); ++step)
+    {
+        script[step](locked, lockedFirst, lockedSecond, lockedLeaving);
+        script[step](plain, plainFirst, plainSecond, plainLeaving);
+        EXPECT_EQ(locked.GetSkippedCount(), plain.GetSkippedCount()) << step;
+        EXPECT_EQ(locked.HasListeners(), plain.HasListeners()) << step;
+        EXPECT_EQ(lockedFirst.runs, plainFirst.runs) << step;
+        EXPECT_EQ(lockedSecond.runs, plainSecond.runs) << step;
+        EXPECT_EQ(lockedLeaving.runs, plainLeaving.runs) << step;
+        if (step == 2)
+        {
+            EXPECT_EQ(plain.GetSkippedCount(), 1);
+        }
+    }
+    EXPECT_EQ(plainFirst.runs, 1);
+    EXPECT_EQ(plainLeaving.runs, 1);
+    EXPECT_EQ(plainSecond.runs, 1);
+    EXPECT_EQ(plain.GetSkippedCount(), 0);
 }
 
 // The members a plain provider adds (enabling, counts, the listener check)

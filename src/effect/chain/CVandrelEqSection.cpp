@@ -144,35 +144,35 @@ void CVandrelEqSection::Fill()
     RebuildResponse();
 }
 
-IFilter* CVandrelEqSection::ResponseMember(int index)
+std::array<IFilter*, CVandrelEqSection::ResponseMembersCount> CVandrelEqSection::ResponseMembers()
 {
-    IFilter* const members[ResponseMembersCount] = {&m_gain,  &m_lowCut,    &m_lowShelf, &m_peak1, &m_peak2,
-                                                    &m_peak3, &m_highShelf, &m_highCut,  &m_comb};
-    return members[index];
+    return {&m_gain, &m_lowCut, &m_lowShelf, &m_peak1, &m_peak2, &m_peak3, &m_highShelf, &m_highCut, &m_comb};
 }
 
 void CVandrelEqSection::RebuildResponse()
 {
+    const auto members = ResponseMembers();
     for (int i = 0; i < ResponseMembersCount; ++i)
     {
-        const auto& curves = ResponseMember(i)->GetOutputCurvesValues();
+        const auto& curves = members[static_cast<size_t>(i)]->GetOutputCurvesValues();
         m_product.SetFunction(i, curves.GetCount() > 0 ? &curves.GetValue(0) : nullptr);
     }
 }
 
 bool CVandrelEqSection::TakeResponseChange()
 {
+    const auto members = ResponseMembers();
     bool changed = false;
-    for (int i = 0; i < ResponseMembersCount; ++i)
+    for (IFilter* member : members)
     {
-        DirtyFlags& flags = ResponseMember(i)->GetOutputCurvesDirtyFlags();
+        DirtyFlags& flags = member->GetOutputCurvesDirtyFlags();
         if (flags.GetCount() > 0 && flags.Get(0).IsDirty())
             changed = true;
     }
     if (changed)
-        for (int i = 0; i < ResponseMembersCount; ++i)
+        for (IFilter* member : members)
         {
-            DirtyFlags& flags = ResponseMember(i)->GetOutputCurvesDirtyFlags();
+            DirtyFlags& flags = member->GetOutputCurvesDirtyFlags();
             if (flags.GetCount() > 0)
                 flags.Get(0).ClearDirty();
         }

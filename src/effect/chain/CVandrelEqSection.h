@@ -11,6 +11,8 @@
 #include "math/functions/CFunctionsComposition.h"
 #include "math/functions/TFunctionsOperation.h"
 
+#include <array>
+
 namespace PluginsFilters
 {
 
@@ -43,7 +45,8 @@ public:
     bool TakeResponseChange();
 
 private:
-    Morvo::Audio::DSP::IFilter* ResponseMember(int index);
+    // The nine members, in the product's order.
+    std::array<Morvo::Audio::DSP::IFilter*, ResponseMembersCount> ResponseMembers();
 
     // Declaration order is construction order, not processing order.
     Morvo::Audio::DSP::CFilterChain m_chain;

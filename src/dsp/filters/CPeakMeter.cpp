@@ -380,7 +380,7 @@ void CPeakMeter::ProcessChannels(const ChannelJob* jobs, int count)
     }
 }
 
-double CPeakMeter::LevelAt(int slot, double v)
+[[gnu::always_inline]] inline double CPeakMeter::LevelAt(int slot, double v)
 {
     double& input = m_dBInputs[static_cast<size_t>(slot)];
     double& value = m_dBValues[static_cast<size_t>(slot)];

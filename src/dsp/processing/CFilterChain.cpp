@@ -218,7 +218,20 @@ void CFilterChain::TakeMemberChanges(CProcessBlock& step, const CProcessBlock& b
     step.propertiesVariations = &GetScratchVariations();
 }
 
-void CFilterChain::RunMember(const CProcessBlock& block, int index)
+namespace
+{
+// The block for the members at rest, which forward MIDI input event by
+// event: an empty input is asked for its count once here, not by each.
+CProcessBlock WithoutEmptyMidi(const CProcessBlock& block)
+{
+    CProcessBlock atRest = block;
+    if (atRest.midiInput && atRest.midiInput->GetCount() == 0)
+        atRest.midiInput = nullptr;
+    return atRest;
+}
+} // namespace
+
+void CFilterChain::RunMember(const CProcessBlock& block, const CProcessBlock& atRest, int index)
 {
     const CRoute route = RouteAt(index);
     if (!route.filter)
@@ -239,7 +252,7 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // Most members are switched off and at rest: such a one in place reads
     // and writes no stream, so it needs neither its block nor the maps
     // (whose counts the next member sets).
-    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(block))
+    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(atRest))
         return;
     CProcessBlock step = MemberBlock(block, index);
     m_inputMap.SetCount(route.inputs);
@@ -279,8 +292,9 @@ void CFilterChain::Process(const CProcessBlock& block)
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
+    const CProcessBlock atRest = WithoutEmptyMidi(block);
     for (int i = 0; i < GetFiltersCount(); ++i)
-        RunMember(block, i);
+        RunMember(block, atRest, i);
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
 }
@@ -325,8 +339,9 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (m_channelsCount > 0)
         m_outputMap.SetCount(m_channelsCount);
     // The rest processes what the silent phase produced.
+    const CProcessBlock atRest = WithoutEmptyMidi(block);
     for (; i < GetFiltersCount(); ++i)
-        RunMember(block, i);
+        RunMember(block, atRest, i);
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
     return produced;

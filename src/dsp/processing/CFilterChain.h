@@ -97,7 +97,8 @@ private:
     // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
     void TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index);
-    void RunMember(const CProcessBlock& block, int index);
+    // `atRest` is the block a switched-off member at rest is given instead.
+    void RunMember(const CProcessBlock& block, const CProcessBlock& atRest, int index);
 
     DynamicAudioStreams m_scratch;
     StreamMap m_inputMap;

@@ -138,7 +138,7 @@ CPeakMeter::CPeakMeter(const CSettings& settings)
       m_maxCeiling(settings.maxCeiling), m_silenceThreshold(SilenceThreshold(settings.floor)),
       m_outputValues(std::max(settings.channelsCount, 0) * kOutputsPerChannel),
       // Level(0, floor) is the floor.
-      m_dBInputs(static_cast<size_t>(std::max(settings.channelsCount, 0)) * 3, 0.0),
+      m_dBInputs(static_cast<size_t>(std::max(settings.channelsCount, 0)) * kLevelsPerChannel, 0.0),
       m_dBValues(m_dBInputs.size(), settings.floor)
 {
     SetParamsInfo(Params());
@@ -401,10 +401,11 @@ void CPeakMeter::UpdateOutputs()
     {
         const CPeakState& peak = m_peak.GetState(c);
         const int base = kOutputsPerChannel * c;
-        m_outputValues.SetValue(base, Clamp(LevelAt(3 * c, peak.value), m_floor, m_ceiling));
-        m_outputValues.SetValue(base + 1,
-                                Clamp(LevelAt(3 * c + 1, m_hold.GetState(c).value), m_floor, m_ceiling));
-        m_outputValues.SetValue(base + 2, Clamp(LevelAt(3 * c + 2, peak.maximum), m_floor, m_maxCeiling));
+        m_outputValues.SetValue(base, Clamp(LevelAt(kLevelsPerChannel * c, peak.value), m_floor, m_ceiling));
+        m_outputValues.SetValue(base + 1, Clamp(LevelAt(kLevelsPerChannel * c + 1, m_hold.GetState(c).value),
+                                                m_floor, m_ceiling));
+        m_outputValues.SetValue(
+            base + 2, Clamp(LevelAt(kLevelsPerChannel * c + 2, peak.maximum), m_floor, m_maxCeiling));
         m_outputValues.SetValue(base + 3, peak.clipped ? 1.0 : 0.0);
     }
 }

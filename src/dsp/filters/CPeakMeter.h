@@ -102,6 +102,7 @@ private:
     // Per channel the last level, indicator and maximum turned into dB and
     // their dB values: a value met again is not taken through the
     // logarithm again. Maxima and held indicators mostly are.
+    static constexpr int kLevelsPerChannel = 3;
     std::vector<double> m_dBInputs;
     std::vector<double> m_dBValues;
     CPeakMeterGroup* m_group = nullptr;

@@ -134,10 +134,9 @@ private:
     // Handed to the filter only; a bypassed filter past its tail clears it
     // every block, which costs nothing while it stays zero.
     ScratchAudioStreams& m_scratch;
-    // From here to m_scratchZero: what a block of a member at rest reads,
-    // kept together in memory.
-    // The filter, when its silent path is the plain one PassIdle stands in
-    // for.
+    // The fields from here to m_scratchZero are what a block of a member at
+    // rest reads, kept together in memory. This one: the filter, when its
+    // silent path is the plain one PassIdle stands in for.
     CBaseCoreDSPFilter* m_plainFilter = nullptr;
     // The streams and frames of each since the last SizeScratch; frames -1
     // when unknown.

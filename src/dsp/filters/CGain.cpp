@@ -132,15 +132,52 @@ constexpr int kChangingAtUnity = 0x01 | 0x04 | 0x08 | 0x10 | 0x20 | 0x80;
     return i;
 }
 
+// Eight samples' bits with the sign shifted out, less 2^24: below
+// 0xFE000000 for normal finite samples, at or above it for the others,
+// whose exponents wrap or stay at the top.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i UnityKey(const float* data)
+{
+    const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+    return _mm256_sub_epi32(_mm256_slli_epi32(bits, 1), _mm256_set1_epi32(0x01000000));
+}
+
+// ChangesAtUnity over groups of 8 by the largest UnityKey. Zeros count as
+// changing, which costs only the pass the check would have saved. A shift,
+// a subtraction and a maximum per group: cheaper than the pass's product,
+// flush and store.
+[[gnu::target("avx2")]] int FindChangesAtUnity8(const float* data, int n, bool& changes)
+{
+    // Four groups a step, so that the loop's own count does not outweigh
+    // the check.
+    __m256i highest = _mm256_setzero_si256();
+    __m256i other = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+    {
+        highest = _mm256_max_epu32(highest, _mm256_max_epu32(UnityKey(data + i), UnityKey(data + i + 8)));
+        other = _mm256_max_epu32(other, _mm256_max_epu32(UnityKey(data + i + 16), UnityKey(data + i + 24)));
+    }
+    for (; i + 8 <= n; i += 8)
+        highest = _mm256_max_epu32(highest, UnityKey(data + i));
+    highest = _mm256_max_epu32(highest, other);
+    const __m256i limit = _mm256_set1_epi32(static_cast<int>(0xFE000000u));
+    changes = _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(highest, limit), highest)) != 0;
+    return i;
+}
+
 // Whether n contiguous samples are known to stay as they are when scaled
-// by exactly 1. Only with the classifying instruction: without it a check
-// costs about what the pass it would save does.
+// by exactly 1. Without a vector check it would cost about what the pass
+// it saves does.
 bool UnchangedAtUnity(const float* data, int n)
 {
-    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512dq"))
-        return false;
     bool changes = false;
-    int i = FindChangesAtUnity16(data, n, changes);
+    int i = 0;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+        i = FindChangesAtUnity16(data, n, changes);
+    else if (__builtin_cpu_supports("avx2"))
+        i = FindChangesAtUnity8(data, n, changes);
+    else
+        return false;
     for (; i < n && !changes; ++i)
         changes = ChangesAtUnity(data[i]);
     return !changes;

@@ -86,16 +86,17 @@ BENCHMARK(BM_XmlLoadStoredVector)->ArgsProduct({{0, 1, 2}, {1000, 40000}})->Unit
 BENCHMARK(BM_XmlReadStoredVector)->ArgsProduct({{0, 1, 2}, {1000, 40000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadLoadedVector)->ArgsProduct({{0, 1, 2}, {1000, 40000}})->Unit(benchmark::kMillisecond);
 
-// The largest document the limits let through: one element with the most
-// attributes and the most elements, each attribute read back once. Aim:
-// under 200 ms.
+// The largest document the limits let through: the root and one child
+// with the most attributes, which the budget of attribute comparisons
+// allows, and the most elements; each of the root's attributes read back
+// once. Aim: under 300 ms.
 static void BM_XmlLoadLargestAcceptedDocument(benchmark::State& state)
 {
-    std::string text = "<Preset";
+    std::string attributes;
     for (int a = 0; a < kMaxXmlAttributesPerElement; ++a)
-        text += " p" + std::to_string(a) + "=\"" + std::to_string(0.1 * a) + "\"";
-    text += ">";
-    for (int e = 1; e < kMaxXmlElements; ++e)
+        attributes += " p" + std::to_string(a) + "=\"" + std::to_string(0.1 * a) + "\"";
+    std::string text = "<Preset" + attributes + "><c" + attributes + "/>";
+    for (int e = 2; e < kMaxXmlElements; ++e)
         text += "<e/>";
     text += "</Preset>";
     for (auto _ : state)
@@ -115,3 +116,26 @@ static void BM_XmlLoadLargestAcceptedDocument(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_XmlLoadLargestAcceptedDocument)->Unit(benchmark::kMillisecond);
+
+// 400 elements just under the limit of attributes each, 16 MB: refused by
+// the budget of attribute comparisons in one pass, where parsing them would
+// take most of a minute. Aim: under 50 ms.
+static void BM_XmlRefuseCrowdedDocument(benchmark::State& state)
+{
+    std::string element = "<e";
+    for (int a = 0; a < kMaxXmlAttributesPerElement - 6; ++a)
+        element += " a" + std::to_string(a) + "=\"1\"";
+    element += "/>";
+    std::string text = "<Preset>";
+    for (int e = 0; e < 400; ++e)
+        text += element;
+    text += "</Preset>";
+    for (auto _ : state)
+    {
+        CXmlDataObject document("Preset", kXmlModeAttributes);
+        if (document.LoadFromText(text.data(), text.size()))
+            state.SkipWithError("the crowded document was accepted");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_XmlRefuseCrowdedDocument)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@ size_t Past(std::string_view text, size_t from, std::string_view end)
 std::string CheckXmlLimits(std::string_view text)
 {
     long elements = 0;
+    long compareBytes = 0;
     size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos)
     {
@@ -34,8 +35,11 @@ std::string CheckXmlLimits(std::string_view text)
         {
             if (++elements > kMaxXmlElements)
                 return "more than " + std::to_string(kMaxXmlElements) + " elements";
-            // The start tag: each '=' outside a quoted value is an attribute.
+            // The start tag: each '=' outside a quoted value is an attribute,
+            // whose name is at most what lies outside quotes since the
+            // previous one.
             long attributes = 0;
+            long nameLength = 0;
             char quote = 0;
             size_t c = at + 1;
             for (; c < text.size(); ++c)
@@ -53,9 +57,17 @@ std::string CheckXmlLimits(std::string_view text)
                     if (++attributes > kMaxXmlAttributesPerElement)
                         return "an element with more than " + std::to_string(kMaxXmlAttributesPerElement) +
                                " attributes";
+                    // At most 4095 times a length within the text: no overflow.
+                    compareBytes += (attributes - 1) * (nameLength + 1);
+                    if (compareBytes > kMaxXmlAttributeCompareBytes)
+                        return "attributes too crowded: checking them for duplicates would compare more than " +
+                               std::to_string(kMaxXmlAttributeCompareBytes) + " bytes of names";
+                    nameLength = 0;
                 }
                 else if (ch == '>')
                     break;
+                else
+                    ++nameLength;
             }
             at = c;
         }

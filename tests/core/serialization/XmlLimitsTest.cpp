@@ -9,12 +9,23 @@ using namespace Morvo::Serialization;
 
 namespace
 {
-std::string Element(int attributes)
+// Names of `prefix` and a number, which the parser compares byte by byte
+// up to the number.
+std::string Element(int attributes, const std::string& prefix = "a")
 {
     std::string text = "<R";
     for (int a = 0; a < attributes; ++a)
-        text += " a" + std::to_string(a) + "=\"x\"";
+        text += " " + prefix + std::to_string(a) + "=\"x\"";
     return text + "/>";
+}
+
+std::string Crowded(int elements, int attributes)
+{
+    std::string text = "<R>";
+    const std::string element = "<e" + Element(attributes).substr(2);
+    for (int e = 0; e < elements; ++e)
+        text += element;
+    return text + "</R>";
 }
 
 std::string Elements(int count)
@@ -39,6 +50,13 @@ TEST(XmlLimitsTest, CountsAttributesAndElementsWhereTheParserWould)
         {"one attribute more", Element(kMaxXmlAttributesPerElement + 1), "attributes"},
         {"elements at the limit", Elements(kMaxXmlElements), ""},
         {"one element more", Elements(kMaxXmlElements + 1), "elements"},
+        // Each crowded element costs the parser's duplicate check time
+        // quadratic in its attributes, and the document has a budget for all.
+        {"two crowded elements", Crowded(2, kMaxXmlAttributesPerElement), ""},
+        {"three crowded elements", Crowded(3, kMaxXmlAttributesPerElement), "crowded"},
+        {"many elements of many attributes", Crowded(20, 1024), ""},
+        {"long names alike but for their end", Element(kMaxXmlAttributesPerElement, std::string(256, 'n')),
+         "crowded"},
         // Signs inside values, comments, CDATA and declarations are no markup.
         {"quoted", "<R a=\"x=y>z\" b='<c d=e>'/>", ""},
         {"hidden", "<?xml version=\"1.0\"?><!-- <a b=c> --><R><![CDATA[<x y=z>]]></R>", ""},
@@ -58,4 +76,18 @@ TEST(XmlLimitsTest, CountsAttributesAndElementsWhereTheParserWould)
     const std::string crowded = Element(kMaxXmlAttributesPerElement + 1);
     EXPECT_FALSE(document.LoadFromText(crowded.data(), crowded.size()));
     EXPECT_EQ(document.GetLoadError(), "an element with more than 4096 attributes");
+}
+
+// Hundreds of elements just under the limit of attributes each, 16 MB: the
+// parser would spend most of a minute on them; the pass refuses them at once.
+TEST(XmlLimitsTest, ADocumentOfManyCrowdedElementsIsRefusedBeforeParsing)
+{
+    const std::string text = Crowded(400, kMaxXmlAttributesPerElement - 6);
+    ASSERT_GT(text.size(), size_t(15000000));
+    CXmlDataObject document("R", kXmlModeAttributes);
+    EXPECT_FALSE(document.LoadFromText(text.data(), text.size()));
+    EXPECT_EQ(document.GetLoadError(),
+              "attributes too crowded: checking them for duplicates would compare more than 134217728 bytes "
+              "of names");
+    EXPECT_STREQ(document.GetName(), "");
 }

@@ -149,8 +149,10 @@ public:
     // first (root "Preset", a version this build reads) and taken only whole:
     // when a value in it is no number of its type the state read so far is
     // put back as it was. False with `error` naming the first problem.
-    // Parameters the document names but this plug-in does not have are
-    // passed over with a warning in `log` (may be null).
+    // A document that sets none of the parameters is refused. After a load
+    // `log` (may be null) warns of each name the document holds that no
+    // parameter has, and of the parameters it does not set (which take their
+    // defaults) in one message.
     bool LoadStateDocument(Serialization::CXmlBaseDataObject& document, std::string& error,
                            Core::IMessageLog* log = nullptr);
 
@@ -247,6 +249,10 @@ private:
     bool WriteInputs(Serialization::IWriteDataStream& stream) const;
     void ReadInputs(const Serialization::IReadDataStream& stream, int version);
     void ReadMIDISettings(const Serialization::IReadDataStream& stream);
+    // The warnings of a load: names no parameter has, then the parameters
+    // not `present` in one message.
+    void LogStateGaps(Core::IMessageLog& log, const std::vector<bool>& present,
+                      const std::vector<std::string>& unknown) const;
     void BuildFactoryPresets();
     int GetFactoryCount() const;
     IPreset* PresetAt(int number) const;

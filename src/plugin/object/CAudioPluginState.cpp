@@ -23,11 +23,13 @@
 #include "plugin/settings/CAudioPluginDefaultSettings.h"
 #include "plugin/settings/IStaticSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace Morvo::Audio::Plugin
 {
@@ -184,6 +186,31 @@ bool CAudioPluginInternalsBase::LoadState(const IReadDataStream& stream)
     return DeSerializeFrom(stream);
 }
 
+void CAudioPluginInternalsBase::LogStateGaps(Core::IMessageLog& log, const std::vector<bool>& present,
+                                             const std::vector<std::string>& unknown) const
+{
+    for (const std::string& name : unknown)
+        log.Log(Core::IMessageLog::kWarning,
+                ("the state's parameter \"" + name + "\" is unknown here and passed over").c_str(), 0);
+    // One message for all that are missing: a file of an older build may
+    // lack many, and each is named once.
+    std::string missing;
+    int missingCount = 0;
+    for (size_t i = 0; i < present.size(); ++i)
+        if (!present[i])
+        {
+            const char* name = m_hostInputs->Get(int(i)).GetInfo().GetName();
+            missing += std::string(missingCount++ ? ", \"" : "\"") + (name ? name : "") + "\"";
+        }
+    if (missingCount == 0)
+        return;
+    const std::string text = "the state does not set " + std::to_string(missingCount) +
+                             (missingCount == 1 ? " parameter, which takes its default: "
+                                                : " parameters, which take their defaults: ") +
+                             missing;
+    log.Log(Core::IMessageLog::kWarning, text.c_str(), 0);
+}
+
 bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, std::string& error,
                                                   Core::IMessageLog* log)
 {
@@ -213,28 +240,34 @@ bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, 
                 std::to_string(kStateVersion);
         return false;
     }
-    if (log && m_hostInputs)
+    // Which of this plug-in's parameters the document sets, and the names it
+    // holds that none of them has (older or newer builds may differ).
+    const int count = m_hostInputs ? m_hostInputs->GetCount() : 0;
+    std::vector<bool> present(size_t(count), false);
+    std::vector<std::string> unknown;
+    auto survey = [&](const IReadDataStream& in)
     {
-        // Older or newer builds may name parameters this one lacks.
-        const int count = m_hostInputs->GetCount();
-        auto warn = [&](const IReadDataStream& in)
+        const auto* xml = dynamic_cast<const CXmlBaseDataObject*>(&in);
+        for (const std::string& name : xml ? xml->GetValueNames() : std::vector<std::string>())
         {
-            const auto* xml = dynamic_cast<const CXmlBaseDataObject*>(&in);
-            for (const std::string& name : xml ? xml->GetValueNames() : std::vector<std::string>())
-            {
-                int index = -1;
-                const bool known = name == "count" ||
-                                   (name.size() > 1 && name[0] == 'p' &&
-                                    std::from_chars(name.data() + 1, name.data() + name.size(), index).ptr ==
-                                        name.data() + name.size() &&
-                                    index >= 0 && index < count && name == Key("p", index));
-                if (!known)
-                    log->Log(Core::IMessageLog::kWarning,
-                             ("the state's parameter \"" + name + "\" is unknown here and passed over").c_str(), 0);
-            }
-            return true;
-        };
-        ReadBody(document, "inputParams", warn);
+            int index = -1;
+            if (name.size() > 1 && name[0] == 'p' &&
+                std::from_chars(name.data() + 1, name.data() + name.size(), index).ptr ==
+                    name.data() + name.size() &&
+                index >= 0 && index < count && name == Key("p", index))
+                present[size_t(index)] = true;
+            else if (name != "count")
+                unknown.push_back(name);
+        }
+        return true;
+    };
+    ReadBody(document, "inputParams", survey);
+    // Every parameter back to its default is what a damaged file looks like,
+    // never what a saved state asks for.
+    if (m_options.saveState && count > 0 && std::find(present.begin(), present.end(), true) == present.end())
+    {
+        error = "the document sets none of the plug-in's parameters";
+        return false;
     }
     // What to put back should a value prove unreadable half-way.
     CXmlDataObject before("Preset", kXmlModeAttributes);
@@ -246,7 +279,11 @@ bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, 
     }
     DeSerializeFrom(document);
     if (document.GetReadError().empty())
+    {
+        if (log)
+            LogStateGaps(*log, present, unknown);
         return true;
+    }
     error = document.GetReadError();
     if (saved)
         DeSerializeFrom(before);

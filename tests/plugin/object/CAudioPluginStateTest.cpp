@@ -231,6 +231,19 @@ TEST(CAudioPluginStateTest, ADocumentIsTakenWholeOrNotAtAll)
     EXPECT_FALSE(load(bad, error));
     EXPECT_EQ(error, "\"inputParams/p1\" is not a finite number: \"0,25\"");
     EXPECT_EQ(StateText(f.plugin), golden);
+    // Nothing that sets a parameter: no state of this plug-in, however
+    // well-formed.
+    for (const std::string& empty :
+         {std::string("<Preset><inputParams/></Preset>"),
+          std::string("<Preset version=\"4\"><inputParams count=\"3\" p3=\"1\" gain=\"2\"/></Preset>")})
+    {
+        CoreUtilities::CMemMessageLog quiet;
+        error.clear();
+        EXPECT_FALSE(load(empty, error, &quiet)) << empty;
+        EXPECT_EQ(error, "the document sets none of the plug-in's parameters");
+        EXPECT_EQ(StateText(f.plugin), golden);
+        EXPECT_EQ(quiet.GetMessagesCount(Core::IMessageLog::kWarning), 0);
+    }
 
     std::string odd = kGolden;
     odd.replace(odd.find("p1=\"0.25\""), 9, "p1=\"0.5\" p9=\"1\" gain=\"2\"");
@@ -239,6 +252,16 @@ TEST(CAudioPluginStateTest, ADocumentIsTakenWholeOrNotAtAll)
     ASSERT_TRUE(load(odd, error, &log)) << error;
     EXPECT_EQ(f.inputs.GetItem(1).GetValue(), 0.5);
     EXPECT_EQ(f.inputs.GetItem(2).GetValue(), f.inputs.GetItem(2).GetInfo().GetDefault());
-    ASSERT_EQ(log.GetMessagesCount(Core::IMessageLog::kWarning), 2);
+    ASSERT_EQ(log.GetMessagesCount(Core::IMessageLog::kWarning), 3);
     EXPECT_STREQ(log.GetEntry(0).text.GetString(), "the state's parameter \"p9\" is unknown here and passed over");
+    EXPECT_STREQ(log.GetEntry(2).text.GetString(),
+                 "the state does not set 1 parameter, which takes its default: \"Mode\"");
+
+    // An older file with only the first parameter: the rest are named once,
+    // in one message.
+    CoreUtilities::CMemMessageLog older;
+    ASSERT_TRUE(load("<Preset version=\"2\"><inputParams p0=\"1\"/></Preset>", error, &older)) << error;
+    ASSERT_EQ(older.GetMessagesCount(Core::IMessageLog::kWarning), 1);
+    EXPECT_STREQ(older.GetEntry(0).text.GetString(),
+                 "the state does not set 2 parameters, which take their defaults: \"Level\", \"Mode\"");
 }

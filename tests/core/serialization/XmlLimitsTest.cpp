@@ -87,7 +87,7 @@ TEST(XmlLimitsTest, ADocumentOfManyCrowdedElementsIsRefusedBeforeParsing)
     CXmlDataObject document("R", kXmlModeAttributes);
     EXPECT_FALSE(document.LoadFromText(text.data(), text.size()));
     EXPECT_EQ(document.GetLoadError(),
-              "attributes too crowded: checking them for duplicates would compare more than 134217728 bytes "
+              "too crowded with attributes: checking them for duplicates would compare more than 134217728 bytes "
               "of names");
     EXPECT_STREQ(document.GetName(), "");
 }

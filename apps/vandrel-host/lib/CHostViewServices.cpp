@@ -159,10 +159,23 @@ int32_t CHostViewServices::DispatchToken(void* ctx, const uint8_t record[40])
     return static_cast<CHostViewServices*>(ctx)->OnToken(record);
 }
 
-void CHostViewServices::Log(void*, int32_t level, const char* text)
+void CHostViewServices::SetLogStream(std::ostream* stream)
 {
-    if (text && level <= 1)
-        std::fprintf(stderr, "plug-in %s: %s\n", level == 0 ? "error" : "warning", text);
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_log = stream;
+}
+
+void CHostViewServices::Log(void* ctx, int32_t level, const char* text)
+{
+    if (!text || level > 1)
+        return;
+    auto* self = static_cast<CHostViewServices*>(ctx);
+    const char* kind = level == 0 ? "error" : "warning";
+    std::lock_guard<std::mutex> lock(self->m_logLock);
+    if (self->m_log)
+        *self->m_log << "plug-in " << kind << ": " << text << '\n' << std::flush;
+    else
+        std::fprintf(stderr, "plug-in %s: %s\n", kind, text);
 }
 
 } // namespace VandrelHost

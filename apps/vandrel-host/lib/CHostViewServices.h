@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,11 @@ public:
     uintptr_t MapPort(const RTKPlugInAPI* api, RTKInstance* instance, uint32_t hostReference,
                       ws::WindowId window, int16_t originV, int16_t originH);
     void UnmapPort(uintptr_t port);
+
+    // Where the plug-in's errors and warnings go, one line each ("plug-in
+    // warning: ..."); standard error when null. The stream must outlive the
+    // module; lines from several threads do not interleave.
+    void SetLogStream(std::ostream* stream);
 
     // Well-formed tokens in arrival order, and one line per refused token.
     const std::vector<Token>& Tokens() const { return m_tokens; }
@@ -76,6 +83,8 @@ private:
     std::vector<SPort> m_ports;
     std::vector<Token> m_tokens;
     std::vector<std::string> m_errors;
+    std::mutex m_logLock;
+    std::ostream* m_log = nullptr;
 };
 
 } // namespace VandrelHost

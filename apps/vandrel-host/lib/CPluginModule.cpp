@@ -126,6 +126,7 @@ bool CPluginModule::Open(std::string* error, bool* openFailed)
     if (!loaded->api || loaded->api->abiVersion != RTK_ABI_VERSION || loaded->api->size < sizeof(RTKPlugInAPI))
         return fail("\"" + m_path + "\" does not serve interface version " + std::to_string(RTK_ABI_VERSION),
                     false);
+    loaded->views.SetLogStream(m_log);
     const int32_t opened = loaded->api->moduleOpen(loaded->views.Table());
     if (opened != RTK_OK)
         return fail("the plug-in refused to open (error " + std::to_string(opened) + ")", true);
@@ -176,6 +177,13 @@ const void* CPluginModule::CodeBase() const
     if (!m_loaded || !dladdr(reinterpret_cast<const void*>(m_loaded->api->create), &info))
         return nullptr;
     return info.dli_fbase;
+}
+
+void CPluginModule::SetLogStream(std::ostream* stream)
+{
+    m_log = stream;
+    if (m_loaded)
+        m_loaded->views.SetLogStream(stream);
 }
 
 std::unique_ptr<CPluginInstance> CPluginModule::Create(int type, const SInstanceConfig& config)

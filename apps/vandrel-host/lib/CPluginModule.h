@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
     // between dlclose and the new dlopen.
     bool Reload(std::string* error, const std::function<void()>& whileUnloaded = {});
 
+    // Where the plug-in's log lines go (see CHostViewServices), also after
+    // a reload; the stream must outlive the module and its instances.
+    void SetLogStream(std::ostream* stream);
+
     // How instances find presets named without a path.
     void SetPresetLookup(PresetLookup lookup) { m_presetLookup = std::move(lookup); }
     const PresetLookup& GetPresetLookup() const { return m_presetLookup; }
@@ -74,6 +79,7 @@ private:
     std::string m_productNames;
     std::vector<STypeInfo> m_types;
     PresetLookup m_presetLookup;
+    std::ostream* m_log = nullptr;
 };
 
 } // namespace VandrelHost

@@ -48,6 +48,7 @@ std::unique_ptr<CPluginModule> OpenPlugin(const SHostOptions& options, std::ostr
         return nullptr;
     }
     module->SetPresetLookup(ModulePresetLookup(module->Path()));
+    module->SetLogStream(&err);
     return module;
 }
 

@@ -6,8 +6,11 @@
 #include "support/HostTestEnvironment.h"
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
 #include <random>
 #include <sstream>
 
@@ -84,6 +87,80 @@ TEST_F(HostTest, ModuleTakesPresetsByPathAndRefusesBrokenOnes)
     const HostTests::CRun run = Host({"--plugin", VANDREL_TEST_PLUGIN_PATH, "state", "load", saved});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_FALSE(run.out.empty());
+}
+
+namespace
+{
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The program itself: the module's log goes to the view services of the
+// module's first opener, which in this process is the tests' own.
+HostTests::CRun Program(const std::string& folder, const std::vector<std::string>& args)
+{
+    const std::string out = folder + "/program-out.txt";
+    const std::string err = folder + "/program-err.txt";
+    std::string command = Quoted(VANDREL_HOST_PROGRAM) + " --plugin " + Quoted(VANDREL_TEST_PLUGIN_PATH) +
+                          " --profile " + Quoted(HostTests::ProfileFolder());
+    for (const std::string& arg : args)
+        command += " " + Quoted(arg);
+    command += " >" + Quoted(out) + " 2>" + Quoted(err);
+    const int status = std::system(command.c_str());
+    HostTests::CRun run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = HostTests::ReadBytes(out);
+    run.err = HostTests::ReadBytes(err);
+    return run;
+}
+} // namespace
+
+// A preset that sets nothing is refused with one line and exit 2; one that
+// misses some parameters loads them at their defaults and names them on one
+// warning line.
+TEST_F(HostTest, ModulePresetsThatSetNothingAreRefusedAndGapsAreNamedOnce)
+{
+    std::ifstream crunchFile(std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset");
+    const std::string crunch((std::istreambuf_iterator<char>(crunchFile)), std::istreambuf_iterator<char>());
+    std::string gaps = crunch;
+    for (const char* name : {" p5=\"", " p7=\""})
+    {
+        const size_t at = gaps.find(name);
+        ASSERT_NE(at, std::string::npos) << name;
+        gaps.erase(at, gaps.find('"', at + std::strlen(name)) + 1 - at);
+    }
+    std::ofstream(Path("empty.preset")) << "<Preset><inputParams/></Preset>";
+    std::ofstream(Path("gaps.preset")) << gaps;
+    const auto save = [&](const std::string& preset)
+    { return Program(folder, {"state", "save", Path("out.vstate"), "--preset", Path(preset)}); };
+
+    HostTests::CRun run = save("empty.preset");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("sets none of the plug-in's parameters"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.vstate")));
+
+    run = save("gaps.preset");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "plug-in warning: the state does not set 2 parameters, which take their defaults: "
+                       "\"G Attack\", \"C Threshold\"\n");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    // Parameter p<i> is control i + 1: the two missing ones are at their
+    // defaults, the rest as in the preset.
+    auto instance = HostTests::NewStereoInstance();
+    ASSERT_NE(instance, nullptr);
+    const std::vector<std::string> defaults = HostTests::ControlTexts(*instance);
+    std::string error;
+    ASSERT_TRUE(instance->LoadPreset(std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset", &error));
+    std::vector<std::string> expected = HostTests::ControlTexts(*instance);
+    expected[5] = defaults[5];
+    expected[7] = defaults[7];
+    ASSERT_TRUE(instance->LoadPreset(Path("gaps.preset"), &error)) << error;
+    EXPECT_EQ(HostTests::ControlTexts(*instance), expected);
 }
 
 TEST_F(HostTest, ModulePresetsAreTheFactoryFolderBesideIt)
@@ -237,6 +314,16 @@ TEST(ModuleStateTest, ABadDocumentIsRefusedWithItsReasonAndChangesNothing)
     for (int a = 0; a < 4097; ++a)
         crowded += " a" + std::to_string(a) + "=\"1\"";
     crowded += "/>";
+    // Under that limit each, but too many for the parser's duplicate checks.
+    std::string crowdedMany = "<Preset version=\"4\">";
+    for (int e = 0; e < 3; ++e)
+    {
+        crowdedMany += "<e";
+        for (int a = 0; a < 4096; ++a)
+            crowdedMany += " a" + std::to_string(a) + "=\"1\"";
+        crowdedMany += "/>";
+    }
+    crowdedMany += "</Preset>";
     struct SRow
     {
         const char* name;
@@ -248,6 +335,9 @@ TEST(ModuleStateTest, ABadDocumentIsRefusedWithItsReasonAndChangesNothing)
         {"empty", "", "holds no text"},
         {"another root", "<foo/>", "not <Preset>"},
         {"no parameters", "<Preset/>", "holds no <inputParams>"},
+        {"no parameter set", "<Preset><inputParams/></Preset>", "sets none of the plug-in's parameters"},
+        {"only names it lacks", "<Preset version=\"4\"><inputParams count=\"1\" p999=\"1\"/></Preset>",
+         "sets none of the plug-in's parameters"},
         {"a newer version", WithValue(valid.substr(valid.find("<Preset")), "version", "99"),
          "version 99; this build reads versions up to 4"},
         {"a comma", WithValue(valid, "p3", "1,5"), "\"inputParams/p3\" is not a finite number: \"1,5\""},
@@ -255,6 +345,7 @@ TEST(ModuleStateTest, ABadDocumentIsRefusedWithItsReasonAndChangesNothing)
         {"nan", WithValue(valid, "p12", "nan"), "is not a finite number: \"nan\""},
         {"inf", WithValue(valid, "p12", "inf"), "is not a finite number: \"inf\""},
         {"a crowded element", crowded, "more than 4096 attributes"},
+        {"crowded elements", crowdedMany, "the state chunk is too crowded with attributes"},
     };
     for (const SRow& row : rows)
     {

@@ -152,6 +152,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "later blocks: 0 allocations, 0 frees, 0 blocking calls"}),
     [](const auto& info) { return std::string(info.param.fault); });
 
+// Settings made before playback render alike at every block size within
+// -120 dBFS: rounding passes, a seam at each block's start does not.
+TEST(ValidatorTest, SettingsFromTheFirstSampleAllowRoundingButNoSeams)
+{
+    const struct
+    {
+        const char* fault;
+        ECheckResult result;
+        const char* says;
+    } cases[] = {
+        {"none", ECheckResult::kPass, "every block size renders bit for bit alike"},
+        {"faintseams", ECheckResult::kPass, "block sizes differ by at most -13"},
+        {"seams", ECheckResult::kFail, "-80.0 dBFS apart at blocks 1 and 64"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        CFixtureFault misbehave(c.fault);
+        const SValidateReport report = RunChecks({"settings-from-first-sample"});
+        const SCheckResult& check = Find(report, "settings-from-first-sample");
+        EXPECT_EQ(check.result, c.result) << Notes(check);
+        EXPECT_TRUE(Contains(check, c.says)) << Notes(check);
+    }
+}
+
 struct SViewFaultCase
 {
     const char* fault;

@@ -2,11 +2,12 @@
 // bypass and input that is not finite.
 #include "Checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <numeric>
 #include <optional>
+#include <vector>
 
 namespace VandrelHost::Checks
 {
@@ -120,22 +121,61 @@ void CheckDeterminism(CCheckContext& context)
     }
 }
 
+namespace
+{
+
+// What settings made before playback must render alike at every block size:
+// within -120 dBFS of the first.
+constexpr double kSameOutput = 1e-6;
+
+// Renders the whole signal in blocks of `block` and one shorter block for
+// what remains, so that every block size renders the same frames, and keeps
+// the main outputs; empty after a FAIL.
+std::vector<std::vector<float>> RenderKept(CCheckContext& context, CPluginInstance& instance, CBlockBuffers& buffers,
+                                           const CTestSignal& signal, int block, double rate)
+{
+    const int outputs = std::min(context.MainOutputs(), buffers.Outputs());
+    std::vector<std::vector<float>> kept(size_t(std::max(outputs, 0)));
+    for (std::vector<float>& channel : kept)
+        channel.reserve(size_t(signal.Frames()));
+    RunOnAudioThread(
+        [&]
+        {
+            for (int64_t at = 0; at < signal.Frames() && !context.Failed();)
+            {
+                const int n = int(std::min<int64_t>(block, signal.Frames() - at));
+                buffers.Prepare(signal, at, n);
+                if (!RenderBlock(context, instance, buffers, n, at == 0, rate))
+                    return;
+                if (const std::string fault = buffers.Fault(n, outputs); !fault.empty())
+                    return context.FailAt(rate, block,
+                                          fault + " (" + RateText(rate) + ", block " + std::to_string(n) +
+                                              ", frame " + std::to_string(at) + ")");
+                for (int c = 0; c < outputs; ++c)
+                    kept[size_t(c)].insert(kept[size_t(c)].end(), buffers.Output(c), buffers.Output(c) + n);
+                at += n;
+            }
+        });
+    if (context.Failed())
+        kept.clear();
+    return kept;
+}
+
+} // namespace
+
 void CheckSettingsFromFirstSample(CCheckContext& context)
 {
     // Settings made before playback hold from sample 0: no glide from the
     // defaults whose length depends on the host's block size. Without silent
-    // stretches, where how a tail ends may depend on the block size.
+    // stretches, where how a tail ends may depend on the block size. Block
+    // sizes change only the order of rounding, so the outputs agree within
+    // -120 dBFS rather than bit for bit.
     const double rate = context.rates.front();
-    // Whole blocks of every size, so that each renders the same frames.
-    int64_t whole = 1;
-    for (int block : context.blocks)
-        if (block <= context.MaxBlock())
-            whole = std::lcm(whole, int64_t(block));
-    const int64_t wanted = int64_t(rate * Seconds(context, 0.3, 1.0));
-    const CTestSignal signal(rate, std::max(whole, (wanted + whole - 1) / whole * whole), 7, true);
+    const CTestSignal signal(rate, int64_t(rate * Seconds(context, 1.0, 3.0)), 7, true);
     std::vector<std::pair<int, int32_t>> settings;
-    uint32_t firstCrc = 0;
+    std::vector<std::vector<float>> first;
     int firstBlock = 0;
+    double largest = 0.0;
     for (int block : context.blocks)
     {
         if (block > context.MaxBlock())
@@ -147,22 +187,39 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
             settings = RandomSettings(context, *instance);
         Apply(*instance, settings);
         CBlockBuffers buffers(*instance, block);
-        const uint32_t crc = RenderChecked(context, *instance, buffers, signal, {block}, rate, true);
+        std::vector<std::vector<float>> output = RenderKept(context, *instance, buffers, signal, block, rate);
         if (context.Failed())
             return;
         if (firstBlock == 0)
         {
-            firstCrc = crc;
+            first = std::move(output);
             firstBlock = block;
+            continue;
         }
-        else if (crc != firstCrc)
-        {
-            char text[128];
-            std::snprintf(text, sizeof text, "settings made before playback render %08X at block %d, %08X at block %d",
-                          firstCrc, firstBlock, crc, block);
-            return context.FailAt(rate, block, text);
-        }
+        for (size_t c = 0; c < first.size() && c < output.size(); ++c)
+            for (size_t i = 0; i < first[c].size() && i < output[c].size(); ++i)
+            {
+                const double difference = std::fabs(double(output[c][i]) - double(first[c][i]));
+                largest = std::max(largest, difference);
+                if (difference > kSameOutput)
+                {
+                    char text[160];
+                    std::snprintf(text, sizeof text,
+                                  "settings made before playback render output %zu at frame %zu %.1f dBFS apart "
+                                  "at blocks %d and %d",
+                                  c + 1, i, 20.0 * std::log10(difference), firstBlock, block);
+                    return context.FailAt(rate, block, text);
+                }
+            }
     }
+    if (largest > 0.0)
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "block sizes differ by at most %.1f dBFS", 20.0 * std::log10(largest));
+        context.Note(text);
+    }
+    else if (firstBlock != 0)
+        context.Note("every block size renders bit for bit alike");
 }
 
 namespace

@@ -240,28 +240,36 @@ bool CAudioPluginInternalsBase::LoadStateDocument(CXmlBaseDataObject& document, 
                 std::to_string(kStateVersion);
         return false;
     }
-    // Which of this plug-in's parameters the document sets, and the names it
-    // holds that none of them has (older or newer builds may differ).
+    // Which of this plug-in's parameters the document sets (as the read will
+    // find them), and the names it holds that none of them has (older or
+    // newer builds may differ).
     const int count = m_hostInputs ? m_hostInputs->GetCount() : 0;
     std::vector<bool> present(size_t(count), false);
     std::vector<std::string> unknown;
     auto survey = [&](const IReadDataStream& in)
     {
+        for (int i = 0; i < count; ++i)
+        {
+            double value = 0.0;
+            present[size_t(i)] = in.ReadDouble(Key("p", i).c_str(), value);
+        }
         const auto* xml = dynamic_cast<const CXmlBaseDataObject*>(&in);
         for (const std::string& name : xml ? xml->GetValueNames() : std::vector<std::string>())
         {
             int index = -1;
-            if (name.size() > 1 && name[0] == 'p' &&
-                std::from_chars(name.data() + 1, name.data() + name.size(), index).ptr ==
-                    name.data() + name.size() &&
-                index >= 0 && index < count && name == Key("p", index))
-                present[size_t(index)] = true;
-            else if (name != "count")
+            const bool known = name == "count" ||
+                               (name.size() > 1 && name[0] == 'p' &&
+                                std::from_chars(name.data() + 1, name.data() + name.size(), index).ptr ==
+                                    name.data() + name.size() &&
+                                index >= 0 && index < count && name == Key("p", index));
+            if (!known)
                 unknown.push_back(name);
         }
         return true;
     };
     ReadBody(document, "inputParams", survey);
+    // The read below names the first bad value in its own order.
+    document.ClearReadError();
     // Every parameter back to its default is what a damaged file looks like,
     // never what a saved state asks for.
     if (m_options.saveState && count > 0 && std::find(present.begin(), present.end(), true) == present.end())

@@ -235,7 +235,9 @@ TEST(CAudioPluginStateTest, ADocumentIsTakenWholeOrNotAtAll)
     // well-formed.
     for (const std::string& empty :
          {std::string("<Preset><inputParams/></Preset>"),
-          std::string("<Preset version=\"4\"><inputParams count=\"3\" p3=\"1\" gain=\"2\"/></Preset>")})
+          std::string("<Preset version=\"4\"><inputParams count=\"3\" p3=\"1\" gain=\"2\"/></Preset>"),
+          // Values are attributes: an element of a parameter's name sets nothing.
+          std::string("<Preset version=\"4\"><inputParams><p1>0.5</p1></inputParams></Preset>")})
     {
         CoreUtilities::CMemMessageLog quiet;
         error.clear();

@@ -175,6 +175,7 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
     std::vector<std::pair<int, int32_t>> settings;
     std::vector<std::vector<float>> first;
     int firstBlock = 0;
+    int compared = 0;
     double largest = 0.0;
     for (int block : context.blocks)
     {
@@ -196,6 +197,7 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
             firstBlock = block;
             continue;
         }
+        ++compared;
         for (size_t c = 0; c < first.size() && c < output.size(); ++c)
             for (size_t i = 0; i < first[c].size() && i < output[c].size(); ++i)
             {
@@ -218,7 +220,7 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
         std::snprintf(text, sizeof text, "block sizes differ by at most %.1f dBFS", 20.0 * std::log10(largest));
         context.Note(text);
     }
-    else if (firstBlock != 0)
+    else if (compared > 0)
         context.Note("every block size renders bit for bit alike");
 }
 

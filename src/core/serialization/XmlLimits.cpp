@@ -60,7 +60,8 @@ std::string CheckXmlLimits(std::string_view text)
                     // At most 4095 times a length within the text: no overflow.
                     compareBytes += (attributes - 1) * (nameLength + 1);
                     if (compareBytes > kMaxXmlAttributeCompareBytes)
-                        return "too crowded with attributes: checking them for duplicates would compare more than " +
+                        return "too crowded with attributes: checking them for duplicates would compare "
+                               "more than " +
                                std::to_string(kMaxXmlAttributeCompareBytes) + " bytes of names";
                     nameLength = 0;
                 }

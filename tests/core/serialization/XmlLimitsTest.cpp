@@ -86,8 +86,9 @@ TEST(XmlLimitsTest, ADocumentOfManyCrowdedElementsIsRefusedBeforeParsing)
     ASSERT_GT(text.size(), size_t(15000000));
     CXmlDataObject document("R", kXmlModeAttributes);
     EXPECT_FALSE(document.LoadFromText(text.data(), text.size()));
-    EXPECT_EQ(document.GetLoadError(),
-              "too crowded with attributes: checking them for duplicates would compare more than 134217728 bytes "
-              "of names");
+    EXPECT_EQ(
+        document.GetLoadError(),
+        "too crowded with attributes: checking them for duplicates would compare more than 134217728 bytes "
+        "of names");
     EXPECT_STREQ(document.GetName(), "");
 }

@@ -131,8 +131,9 @@ constexpr double kSameOutput = 1e-6;
 // Renders the whole signal in blocks of `block` and one shorter block for
 // what remains, so that every block size renders the same frames, and keeps
 // the main outputs; empty after a FAIL.
-std::vector<std::vector<float>> RenderKept(CCheckContext& context, CPluginInstance& instance, CBlockBuffers& buffers,
-                                           const CTestSignal& signal, int block, double rate)
+std::vector<std::vector<float>> RenderKept(CCheckContext& context, CPluginInstance& instance,
+                                           CBlockBuffers& buffers, const CTestSignal& signal, int block,
+                                           double rate)
 {
     const int outputs = std::min(context.MainOutputs(), buffers.Outputs());
     std::vector<std::vector<float>> kept(size_t(std::max(outputs, 0)));
@@ -206,10 +207,11 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
                 if (difference > kSameOutput)
                 {
                     char text[160];
-                    std::snprintf(text, sizeof text,
-                                  "settings made before playback render output %zu at frame %zu %.1f dBFS apart "
-                                  "at blocks %d and %d",
-                                  c + 1, i, 20.0 * std::log10(difference), firstBlock, block);
+                    std::snprintf(
+                        text, sizeof text,
+                        "settings made before playback render output %zu at frame %zu %.1f dBFS apart "
+                        "at blocks %d and %d",
+                        c + 1, i, 20.0 * std::log10(difference), firstBlock, block);
                     return context.FailAt(rate, block, text);
                 }
             }
@@ -217,7 +219,8 @@ void CheckSettingsFromFirstSample(CCheckContext& context)
     if (largest > 0.0)
     {
         char text[96];
-        std::snprintf(text, sizeof text, "block sizes differ by at most %.1f dBFS", 20.0 * std::log10(largest));
+        std::snprintf(text, sizeof text, "block sizes differ by at most %.1f dBFS",
+                      20.0 * std::log10(largest));
         context.Note(text);
     }
     else if (compared > 0)

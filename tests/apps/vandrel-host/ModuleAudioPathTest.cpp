@@ -1,0 +1,102 @@
+// The real module's audio path, driven block by block through the kit.
+#include "CPluginInstance.h"
+#include "support/HostTestEnvironment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using VandrelHost::CPluginInstance;
+
+// Named: the tests build as one unit with the other module tests.
+namespace AudioPathTest
+{
+constexpr double kRate = 44100.0;
+
+// A stereo instance that takes blocks up to `maxBlock`, with `preset` (a
+// path) when one is given and `settings` ("Name", "value") set after it.
+std::unique_ptr<CPluginInstance> NewInstance(int maxBlock, const std::string& preset = {},
+                                             const std::vector<std::pair<std::string, std::string>>& settings = {})
+{
+    VandrelHost::SInstanceConfig config;
+    config.maxBlock = maxBlock;
+    auto instance = HostTests::Plugin().Create(HostTests::Stereo(), config);
+    EXPECT_NE(instance, nullptr);
+    if (!instance)
+        return nullptr;
+    std::string error;
+    if (!preset.empty())
+    {
+        EXPECT_TRUE(instance->LoadPreset(preset, &error)) << error;
+    }
+    for (const auto& [name, value] : settings)
+        EXPECT_TRUE(instance->Set(name, value, &error)) << name << ": " << error;
+    return instance;
+}
+
+// Renders `frames` frames in blocks of `block`, both channels fed
+// `input(frame)` (frames counted from `at`, which moves on); the left
+// output goes onto `out`.
+void Render(CPluginInstance& instance, int block, int64_t& at, int64_t frames,
+            const std::function<float(int64_t)>& input, std::vector<float>& out)
+{
+    std::vector<float> in(static_cast<size_t>(block));
+    std::vector<float> left(static_cast<size_t>(block));
+    std::vector<float> right(static_cast<size_t>(block));
+    const float* inputs[] = {in.data(), in.data()};
+    float* outputs[] = {left.data(), right.data()};
+    for (const int64_t end = at + frames; at < end;)
+    {
+        const int n = int(std::min<int64_t>(block, end - at));
+        for (int i = 0; i < n; ++i)
+            in[size_t(i)] = input(at + i);
+        ASSERT_TRUE(instance.Render(inputs, outputs, n));
+        out.insert(out.end(), left.begin(), left.begin() + n);
+        at += n;
+    }
+}
+
+} // namespace AudioPathTest
+
+using namespace AudioPathTest;
+
+// Each MIDI input event reaches the output once, whatever members are
+// switched off (each used to pass it on again) and on the silent path too.
+TEST(ModuleAudioPathTest, EachMIDIInputEventGoesOutOnce)
+{
+    constexpr int kBlock = 256;
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {},
+        {{"Pre Enable", "Off"}},
+        {{"Pre Enable", "Off"}, {"Post Enable", "Off"}, {"Destruction", "Off"}, {"Limiter", "Off"}},
+        {{"Pre Analysis", "On"}, {"Post Analysis", "On"}},
+        {{"Bypass", "On"}},
+    };
+    const std::vector<RTKMIDIPacket> sent = {
+        {0, 3, {0x90, 0x3C, 0x64, 0}, 0}, {17, 3, {0xB0, 0x14, 0x7F, 0}, 0}, {200, 3, {0x80, 0x3C, 0x00, 0}, 0}};
+    for (size_t c = 0; c < cases.size(); ++c)
+        for (const float input : {0.25f, 0.0f})
+        {
+            const std::string label = "case " + std::to_string(c) + (input == 0.0f ? " silent" : "");
+            auto instance = NewInstance(kBlock, {}, cases[c]);
+            ASSERT_NE(instance, nullptr);
+            std::vector<float> ignored;
+            int64_t at = 0;
+            Render(*instance, kBlock, at, kBlock, [input](int64_t) { return input; }, ignored);
+            (void)instance->TakeMIDIOut();
+            ASSERT_EQ(instance->QueueMIDI(sent), int(sent.size())) << label;
+            Render(*instance, kBlock, at, kBlock, [input](int64_t) { return input; }, ignored);
+            const std::vector<RTKMIDIPacket> out = instance->TakeMIDIOut();
+            ASSERT_EQ(out.size(), sent.size()) << label;
+            for (size_t i = 0; i < sent.size(); ++i)
+            {
+                EXPECT_EQ(out[i].length, sent[i].length) << label << " event " << i;
+                EXPECT_EQ(std::vector<uint8_t>(out[i].data, out[i].data + 3),
+                          std::vector<uint8_t>(sent[i].data, sent[i].data + 3))
+                    << label << " event " << i;
+            }
+        }
+}

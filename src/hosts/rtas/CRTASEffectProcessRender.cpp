@@ -76,13 +76,13 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
 
 const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32_t n)
 {
-    if (Morvo::Audio::DSP::AreSamplesFinite(buffer, n))
+    if (Morvo::Audio::DSP::AreSamplesFiniteWithin(buffer, n, Morvo::Audio::DSP::kHostInputLimit))
         return buffer;
     // Without room (no initialisation yet) the whole block reads as silence.
     if (!m_cleanInputs || n > m_cleanStride || size_t(row + 1) * size_t(m_cleanStride) > m_cleanCapacity)
         return nullptr;
     float* clean = m_cleanInputs.get() + size_t(row) * size_t(m_cleanStride);
-    Morvo::Audio::DSP::CopyFiniteSamples(buffer, clean, n);
+    Morvo::Audio::DSP::CopyFiniteSamplesWithin(buffer, clean, n, Morvo::Audio::DSP::kHostInputLimit);
     return clean;
 }
 

@@ -1,4 +1,5 @@
-// The real module's audio path, driven block by block through the kit.
+// The real module's audio path, driven block by block through the kit:
+// huge input samples and MIDI passing through.
 #include "CPluginInstance.h"
 #include "support/HostTestEnvironment.h"
 
@@ -15,6 +16,7 @@ using VandrelHost::CPluginInstance;
 namespace AudioPathTest
 {
 constexpr double kRate = 44100.0;
+const std::string kCrunchPath = std::string(VANDREL_SOURCE_DIR) + "/data/Presets/Crunch.preset";
 
 // A stereo instance that takes blocks up to `maxBlock`, with `preset` (a
 // path) when one is given and `settings` ("Name", "value") set after it.
@@ -59,9 +61,54 @@ void Render(CPluginInstance& instance, int block, int64_t& at, int64_t frames,
     }
 }
 
+float Sine(int64_t frame, double amplitude = 0.25)
+{
+    return float(amplitude * std::sin(2.0 * M_PI * 1000.0 * double(frame) / kRate));
+}
 } // namespace AudioPathTest
 
 using namespace AudioPathTest;
+
+// One huge finite sample costs no more than a +60 dBFS one: input beyond
+// ±1000 is held to it, so the limiter lets the output come back within
+// 1 dB of its level in at most 2.5 s, at the defaults and with "Crunch".
+TEST(ModuleAudioPathTest, OneHugeSampleDoesNotMuteThePlugin)
+{
+    constexpr int kBlock = 512;
+    constexpr int64_t kWindow = 4410;
+    const auto level = [](const std::vector<float>& out, size_t from)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < from + size_t(kWindow); ++i)
+            sum += double(out[i]) * out[i];
+        return 10.0 * std::log10(sum / double(kWindow) + 1e-300);
+    };
+    for (const std::string& preset : {std::string(), kCrunchPath})
+        for (const double spike : {1e3, 1e10, 1e30})
+        {
+            const std::string label = (preset.empty() ? std::string("defaults") : "Crunch") + " spike " +
+                                      std::to_string(spike);
+            auto instance = NewInstance(kBlock, preset);
+            ASSERT_NE(instance, nullptr);
+            std::vector<float> out;
+            int64_t at = 0;
+            Render(*instance, kBlock, at, int64_t(kRate), [](int64_t f) { return Sine(f); }, out);
+            const double steady = level(out, out.size() - size_t(kWindow));
+            const int64_t spikeAt = at + 100;
+            out.clear();
+            const int64_t start = at;
+            Render(
+                *instance, kBlock, at, int64_t(6 * kRate),
+                [&](int64_t f) { return f == spikeAt ? float(spike) : Sine(f); }, out);
+            ASSERT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return std::isfinite(v); })) << label;
+            // The end of the last window more than 1 dB away from the level.
+            double recovered = 0.0;
+            for (size_t from = 0; from + size_t(kWindow) <= out.size(); from += size_t(kWindow))
+                if (std::fabs(level(out, from) - steady) > 1.0)
+                    recovered = double(int64_t(from) + kWindow + start - spikeAt) / kRate;
+            EXPECT_LE(recovered, 2.5) << label;
+        }
+}
 
 // Each MIDI input event reaches the output once, whatever members are
 // switched off (each used to pass it on again) and on the silent path too.

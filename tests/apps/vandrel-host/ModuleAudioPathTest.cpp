@@ -1,5 +1,5 @@
 // The real module's audio path, driven block by block through the kit:
-// huge input samples and MIDI passing through.
+// parameter ramps, huge input samples and MIDI passing through.
 #include "CPluginInstance.h"
 #include "support/HostTestEnvironment.h"
 
@@ -68,6 +68,40 @@ float Sine(int64_t frame, double amplitude = 0.25)
 } // namespace AudioPathTest
 
 using namespace AudioPathTest;
+
+// An "Out Gain" step glides for 10 ms (441 frames) at every block size and
+// the rest of a long block holds the target: a constant input reaches its
+// new level after the same number of frames, counted from the block the
+// step was set before.
+TEST(ModuleAudioPathTest, AStepReachesItsTargetAfterTheSameFramesAtEveryBlockSize)
+{
+    const auto framesToTarget = [](int block)
+    {
+        auto instance = NewInstance(8192);
+        if (!instance)
+            return -1;
+        const auto dc = [](int64_t) { return 0.25f; };
+        std::vector<float> out;
+        int64_t at = 0;
+        Render(*instance, block, at, 16384, dc, out);
+        const float before = out.back();
+        EXPECT_GT(before, 0.2f) << block;
+        out.clear();
+        EXPECT_TRUE(instance->Set("Out Gain", "-20 dB"));
+        Render(*instance, block, at, 16384, dc, out);
+        const float target = out.back();
+        EXPECT_NEAR(target, before * 0.1f, 1e-4f) << block;
+        // The first frame from which the output stays at the target.
+        int reached = int(out.size());
+        while (reached > 0 && std::fabs(out[size_t(reached - 1)] - target) <= 1e-4f * target)
+            --reached;
+        return reached;
+    };
+    for (const int block : {1, 64, 512, 4096, 8192})
+    {
+        EXPECT_EQ(framesToTarget(block), 441) << "block " << block;
+    }
+}
 
 // One huge finite sample costs no more than a +60 dBFS one: input beyond
 // ±1000 is held to it, so the limiter lets the output come back within

@@ -115,7 +115,7 @@ void CPluginProcessor::Process(const float* const* inputs, float* const* outputs
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);
     for (int c = 0; c < m_channels; ++c)
-        DSP::CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
+        DSP::CopyFiniteSamplesWithin(inputs[c], m_inputs->Get(c).GetData(), frames, DSP::kHostInputLimit);
     DSP::CProcessBlock block;
     block.inputs = m_inputs.get();
     block.outputs = m_outputs.get();

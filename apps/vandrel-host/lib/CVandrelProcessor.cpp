@@ -72,7 +72,8 @@ void CVandrelProcessor::Process(const float* const* inputs, float* const* output
 {
     frames = std::clamp(frames, 0, m_maxBlockSize);
     for (int c = 0; c < m_channels; ++c)
-        Morvo::Audio::DSP::CopyFiniteSamples(inputs[c], m_inputs->Get(c).GetData(), frames);
+        Morvo::Audio::DSP::CopyFiniteSamplesWithin(inputs[c], m_inputs->Get(c).GetData(), frames,
+                                                   Morvo::Audio::DSP::kHostInputLimit);
     CProcessBlock block;
     block.inputs = m_inputs.get();
     block.outputs = m_outputs.get();

@@ -121,15 +121,39 @@ double CDynamicsDetector::FollowFrame(const double* frame)
     return envelope;
 }
 
+double CDynamicsDetector::GainFor(double envelope) const
+{
+    const bool acts = m_gate ? threshold > envelope : envelope > threshold;
+    return acts ? std::pow(envelope / threshold, exponent) : 1.0;
+}
+
 void CDynamicsDetector::ProcessFrame(double* frame)
 {
     const int channels = GetChannelsCount();
-    const double envelope = FollowFrame(frame);
-    const bool acts = m_gate ? threshold > envelope : envelope > threshold;
-    const double g = acts ? std::pow(envelope / threshold, exponent) : 1.0;
+    const double g = GainFor(FollowFrame(frame));
     gain = g;
     for (int c = 0; c < channels; ++c)
         frame[c] = FlushTinyState(frame[c] * g);
+}
+
+void CDynamicsDetector::FollowSilence(int frames)
+{
+    if (frames <= 0)
+        return;
+    // A +0 frame never rises: it counts the hold down, then scales the
+    // value by the release coefficient.
+    const double coefficient = GetReleaseCoefficient();
+    double envelope = 0.0;
+    for (int c = 0; c < GetChannelsCount(); ++c)
+    {
+        CEnvelopeState& state = GetState(c);
+        const int held = std::clamp(GetHoldLength() - state.holdCounter, 0, frames);
+        state.holdCounter += held;
+        if (frames > held)
+            state.value = FlushTinyState(state.value * std::pow(coefficient, frames - held));
+        envelope = std::max(envelope, state.value);
+    }
+    gain = GainFor(envelope);
 }
 
 bool CDynamicsDetector::IsSettled() const
@@ -232,6 +256,8 @@ void CSimpleDynamics::UpdateParameters(const Containers::IConstValueVector<doubl
 {
     if (m_sampleRate == 0.0)
         return;
+    // The gain after silence follows the new law.
+    m_silenceSettled = false;
     SetParamsAt(values, 0);
     RefreshCoefficients();
 }
@@ -252,16 +278,25 @@ void CSimpleDynamics::OnInitialize(const CProcessSettings&)
 {
     m_frameLoop.SetChannelCounts(m_inputsCount, m_outputsCount);
     m_detector.SetChannelsCount(std::max(m_inputsCount, m_outputsCount));
+    m_silenceSettled = false;
 }
 
 void CSimpleDynamics::OnReset()
 {
     m_detector.ResetLevels();
     m_detector.gain = 1.0;
+    m_silenceSettled = false;
+}
+
+void CSimpleDynamics::OnSilence(int samplesCount)
+{
+    m_detector.FollowSilence(samplesCount);
+    m_silenceSettled = m_detector.IsSettled();
 }
 
 void CSimpleDynamics::DoProcess(const CProcessBlock& block)
 {
+    m_silenceSettled = false;
     m_frameLoop.Process(*this, m_detector, block);
 }
 

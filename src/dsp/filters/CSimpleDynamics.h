@@ -26,6 +26,12 @@ public:
     // is then 1) or on settled envelopes (all at +0, nothing held). False
     // leaves the block to the frame loop.
     bool ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams);
+    // Envelopes and gain as `frames` frames of +0 would leave them, without
+    // running them.
+    void FollowSilence(int frames);
+    // Every envelope at +0 with nothing held and a finite release: a silent
+    // frame leaves them as they are.
+    bool IsSettled() const;
 
     // ratio - 1
     double exponent = 1.0;
@@ -37,9 +43,8 @@ public:
 private:
     // Follows one frame on every channel; the largest envelope.
     double FollowFrame(const double* frame);
-    // Every envelope at +0 with nothing held and a finite release: a silent
-    // frame leaves them as they are.
-    bool IsSettled() const;
+    // The gain of the law for an envelope.
+    double GainFor(double envelope) const;
 
     bool m_gate;
 };
@@ -82,6 +87,10 @@ protected:
     void UpdateOutputParams() override;
     void OnInitialize(const CProcessSettings& settings) override;
     void OnReset() override;
+    // The envelopes follow the cleared silence, so that the next sound
+    // meets them as if it had been run (a release of 0 ms leaves no tail
+    // to run it in).
+    void OnSilence(int samplesCount) override;
     void DoProcess(const CProcessBlock& block) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "dsp/processing/CFilterChain.h"
 
 #include "dsp/io/IIOConfiguration.h"
+#include "dsp/midi/IMIDITarget.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/streams/AudioStreamFunctions.h"
@@ -220,18 +221,20 @@ void CFilterChain::TakeMemberChanges(CProcessBlock& step, const CProcessBlock& b
 
 namespace
 {
-// The block for the members at rest, which forward MIDI input event by
-// event: an empty input is asked for its count once here, not by each.
-CProcessBlock WithoutEmptyMidi(const CProcessBlock& block)
+// The chain passes its MIDI input through to its target once, itself, and
+// its members hear none: each switched-off member would pass it on again,
+// and so would a chain among them. The block the members get.
+CProcessBlock PassMidiThrough(const CProcessBlock& block)
 {
-    CProcessBlock atRest = block;
-    if (atRest.midiInput && atRest.midiInput->GetCount() == 0)
-        atRest.midiInput = nullptr;
-    return atRest;
+    CProcessBlock members = block;
+    if (block.midiInput && block.midiOutput && block.midiInput->GetCount() > 0)
+        block.midiOutput->ReceiveEvents(*block.midiInput);
+    members.midiInput = nullptr;
+    return members;
 }
 } // namespace
 
-void CFilterChain::RunMember(const CProcessBlock& block, const CProcessBlock& atRest, int index)
+void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
     const CRoute route = RouteAt(index);
     if (!route.filter)
@@ -252,7 +255,7 @@ void CFilterChain::RunMember(const CProcessBlock& block, const CProcessBlock& at
     // Most members are switched off and at rest: such a one in place reads
     // and writes no stream, so it needs neither its block nor the maps
     // (whose counts the next member sets).
-    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(atRest))
+    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(block))
         return;
     CProcessBlock step = MemberBlock(block, index);
     m_inputMap.SetCount(route.inputs);
@@ -292,9 +295,9 @@ void CFilterChain::Process(const CProcessBlock& block)
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
-    const CProcessBlock atRest = WithoutEmptyMidi(block);
+    const CProcessBlock members = PassMidiThrough(block);
     for (int i = 0; i < GetFiltersCount(); ++i)
-        RunMember(block, atRest, i);
+        RunMember(members, i);
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
 }
@@ -315,13 +318,14 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
 
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
+    const CProcessBlock members = PassMidiThrough(block);
     bool produced = false;
     int i = 0;
     for (; i < GetFiltersCount() && !produced; ++i)
     {
         if (!FilterAt(i))
             continue;
-        CProcessBlock step = MemberBlock(block, i);
+        CProcessBlock step = MemberBlock(members, i);
         const CRoute route = m_channelsCount > 0 ? RouteAt(i) : CRoute();
         if (m_channelsCount > 0)
         {
@@ -339,9 +343,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (m_channelsCount > 0)
         m_outputMap.SetCount(m_channelsCount);
     // The rest processes what the silent phase produced.
-    const CProcessBlock atRest = WithoutEmptyMidi(block);
     for (; i < GetFiltersCount(); ++i)
-        RunMember(block, atRest, i);
+        RunMember(members, i);
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
     return produced;

@@ -17,6 +17,9 @@ namespace Morvo::Audio::DSP
 // stream maps show each sub-filter exactly the streams of its current
 // configuration. Channels a sub-filter does not write are passed through.
 //
+// MIDI input passes through to the block's target once, whatever members
+// are switched off; the members hear none, and what they send goes out too.
+//
 // Initialize sizes the maps and scratch streams and must precede
 // processing, also for a copy. It also takes each sub-filter's channel
 // counts, which hold until the next Initialize. Blocks within the maximum
@@ -97,8 +100,8 @@ private:
     // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
     void TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index);
-    // `atRest` is the block a switched-off member at rest is given instead.
-    void RunMember(const CProcessBlock& block, const CProcessBlock& atRest, int index);
+    // `block` is the members' block, without MIDI input.
+    void RunMember(const CProcessBlock& block, int index);
 
     DynamicAudioStreams m_scratch;
     StreamMap m_inputMap;

@@ -3,9 +3,11 @@
 #include "dsp/streams/IAudioStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Morvo::Audio::DSP
 {
@@ -315,15 +317,16 @@ void MixAudioStreams(const ConstAudioStreams& source, AudioStreams& destination,
 
 namespace
 {
-// Adding one step to an exponent with every bit set carries into the sign
-// bit, which no finite sample reaches. `Lanes` independent lanes and no
-// branch, so that the compiler takes them a vector at a time; returns the
-// carries of all n samples, or'd together.
+// Adding `step` to a sample's magnitude bits carries into the sign bit just
+// when the magnitude is above 0x7fffffff - step: with the step of
+// MagnitudeStep(limit), a NaN, an infinity or a finite sample beyond the
+// limit. `Lanes` independent lanes and no branch, so that the compiler takes
+// them a vector at a time; returns the carries of all n samples, or'd
+// together.
 template <int Lanes>
-[[gnu::always_inline]] inline uint32_t ExponentCarries(const float* samples, int n)
+[[gnu::always_inline]] inline uint32_t MagnitudeCarries(const float* samples, int n, uint32_t step)
 {
-    constexpr uint32_t kExponent = 0x7f800000u;
-    constexpr uint32_t kExponentStep = 0x00800000u;
+    constexpr uint32_t kMagnitude = 0x7fffffffu;
     uint32_t lanes[Lanes] = {};
     int i = 0;
     for (; i + Lanes <= n; i += Lanes)
@@ -331,14 +334,14 @@ template <int Lanes>
         {
             uint32_t bits;
             std::memcpy(&bits, samples + i + k, sizeof bits);
-            lanes[k] |= (bits & kExponent) + kExponentStep;
+            lanes[k] |= (bits & kMagnitude) + step;
         }
     uint32_t any = 0;
     for (; i < n; ++i)
     {
         uint32_t bits;
         std::memcpy(&bits, samples + i, sizeof bits);
-        any |= (bits & kExponent) + kExponentStep;
+        any |= (bits & kMagnitude) + step;
     }
     for (const uint32_t lane : lanes)
         any |= lane;
@@ -347,20 +350,36 @@ template <int Lanes>
 
 #if defined(__x86_64__) || defined(__i386__)
 // Two registers of eight: every block checks its input and its output.
-[[gnu::target("avx2")]] uint32_t ExponentCarries256(const float* samples, int n)
+[[gnu::target("avx2")]] uint32_t MagnitudeCarries256(const float* samples, int n, uint32_t step)
 {
-    return ExponentCarries<16>(samples, n);
+    return MagnitudeCarries<16>(samples, n, step);
 }
 #endif
+
+bool AreMagnitudesBelowCarry(const float* samples, int n, uint32_t step)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return (MagnitudeCarries256(samples, n, step) & 0x80000000u) == 0;
+#endif
+    return (MagnitudeCarries<8>(samples, n, step) & 0x80000000u) == 0;
+}
+
+// The step that carries for magnitudes above `limit` (a finite float >= 0).
+uint32_t MagnitudeStep(float limit)
+{
+    return 0x7fffffffu - (std::bit_cast<uint32_t>(limit) & 0x7fffffffu);
+}
 } // namespace
 
 bool AreSamplesFinite(const float* samples, int n)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2"))
-        return (ExponentCarries256(samples, n) & 0x80000000u) == 0;
-#endif
-    return (ExponentCarries<8>(samples, n) & 0x80000000u) == 0;
+    return AreMagnitudesBelowCarry(samples, n, MagnitudeStep(std::numeric_limits<float>::max()));
+}
+
+bool AreSamplesFiniteWithin(const float* samples, int n, float limit)
+{
+    return AreMagnitudesBelowCarry(samples, n, MagnitudeStep(limit));
 }
 
 bool IsAudioStreamFinite(const IAudioStream& stream, int n)
@@ -378,19 +397,30 @@ bool IsAudioStreamFinite(const IAudioStream& stream, int n)
 
 namespace
 {
-// The exponent test of AreSamplesFinite, its carry spread over the word as
-// a mask: a finite sample's bits, or +0.
-inline uint32_t FiniteBits(uint32_t bits)
+// A sample's bits as CopyFiniteSamplesWithin leaves them: +0 for a NaN or an
+// infinity, the limit with the sample's sign beyond it, else the sample.
+// Masks spread from the carries of MagnitudeCarries, without a branch.
+inline uint32_t BoundedBits(uint32_t bits, uint32_t limitBits, uint32_t step)
 {
-    constexpr uint32_t kExponent = 0x7f800000u;
-    constexpr uint32_t kExponentStep = 0x00800000u;
-    const int32_t carry = static_cast<int32_t>((bits & kExponent) + kExponentStep);
-    return bits & ~static_cast<uint32_t>(carry >> 31);
+    constexpr uint32_t kMagnitude = 0x7fffffffu;
+    constexpr uint32_t kFiniteStep = 0x00800000u;
+    const uint32_t magnitude = bits & kMagnitude;
+    const uint32_t finite = ~static_cast<uint32_t>(static_cast<int32_t>(magnitude + kFiniteStep) >> 31);
+    const uint32_t beyond = static_cast<uint32_t>(static_cast<int32_t>(magnitude + step) >> 31);
+    const uint32_t held = (bits & ~beyond) | (((bits & ~kMagnitude) | limitBits) & beyond);
+    return held & finite;
 }
 } // namespace
 
 void CopyFiniteSamples(const float* in, float* out, int n)
 {
+    CopyFiniteSamplesWithin(in, out, n, std::numeric_limits<float>::max());
+}
+
+void CopyFiniteSamplesWithin(const float* in, float* out, int n, float limit)
+{
+    const uint32_t limitBits = std::bit_cast<uint32_t>(limit) & 0x7fffffffu;
+    const uint32_t step = MagnitudeStep(limit);
     // Eight at a time through a local block, branch-free, so that the
     // compiler takes them a vector at a time whatever the buffers overlap.
     int i = 0;
@@ -399,14 +429,14 @@ void CopyFiniteSamples(const float* in, float* out, int n)
         uint32_t bits[8];
         std::memcpy(bits, in + i, sizeof bits);
         for (uint32_t& b : bits)
-            b = FiniteBits(b);
+            b = BoundedBits(b, limitBits, step);
         std::memcpy(out + i, bits, sizeof bits);
     }
     for (; i < n; ++i)
     {
         uint32_t bits;
         std::memcpy(&bits, in + i, sizeof bits);
-        bits = FiniteBits(bits);
+        bits = BoundedBits(bits, limitBits, step);
         std::memcpy(out + i, &bits, sizeof bits);
     }
 }

@@ -40,6 +40,14 @@ bool AreSamplesFinite(const float* samples, int n);
 bool IsAudioStreamFinite(const IAudioStream& stream, int n);
 // Copies n samples with every NaN or infinity made 0.
 void CopyFiniteSamples(const float* in, float* out, int n);
+// The largest input magnitude a host hands a filter, +60 dBFS: one huge
+// finite sample would hold a limiter's gain near zero for minutes.
+inline constexpr float kHostInputLimit = 1000.0f;
+// AreSamplesFinite, and no sample's magnitude above `limit` (finite, >= 0).
+bool AreSamplesFiniteWithin(const float* samples, int n, float limit);
+// CopyFiniteSamples, each finite sample beyond ±limit held to it, its sign
+// kept, in the same pass.
+void CopyFiniteSamplesWithin(const float* in, float* out, int n, float limit);
 // True when the frames of the two streams share memory.
 bool AudioStreamsOverlap(const IAudioStream& a, const IAudioStream& b);
 

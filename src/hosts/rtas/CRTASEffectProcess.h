@@ -94,7 +94,8 @@ private:
     void ReadMIDIInput(int32_t n);
     bool IsBlockSilent(const float* const* inputs, int mainCount, const float* sideChain, int32_t n) const;
     // The host's buffer, or its copy in `row` of the clean inputs with every
-    // non-finite sample made 0: one NaN would stay in the filters for good.
+    // non-finite sample made 0 (one NaN would stay in the filters for good)
+    // and every other one held to ±1000 (+60 dBFS).
     const float* FiniteInput(const float* buffer, int row, int32_t n);
     void PushOutputs();
     void CreateMIDINodes();

@@ -76,13 +76,13 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
 
 const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32_t n)
 {
-    if (Morvo::Audio::DSP::AreSamplesFinite(buffer, n))
+    if (Morvo::Audio::DSP::AreSamplesFiniteWithin(buffer, n, Morvo::Audio::DSP::kHostInputLimit))
         return buffer;
     // Without room (no initialisation yet) the whole block reads as silence.
     if (!m_cleanInputs || n > m_cleanStride || size_t(row + 1) * size_t(m_cleanStride) > m_cleanCapacity)
         return nullptr;
     float* clean = m_cleanInputs.get() + size_t(row) * size_t(m_cleanStride);
-    Morvo::Audio::DSP::CopyFiniteSamples(buffer, clean, n);
+    Morvo::Audio::DSP::CopyFiniteSamplesWithin(buffer, clean, n, Morvo::Audio::DSP::kHostInputLimit);
     return clean;
 }
 
@@ -170,7 +170,6 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
     const bool silent = IsBlockSilent(mainInputs, mainCount, sideChain, n);
     Morvo::Audio::DSP::CAudioStreams inputStreams(inCount, m_inputStreams.get(), false);
     Morvo::Audio::DSP::CAudioStreams outputStreams(outCount, m_outputStreams.get(), false);
-    const Morvo::Audio::DSP::IConstFilterPropertiesVariations* changes = m_plugin.GetPropertyChanges(n);
     std::optional<CRTASTransportInfo> transport;
     if (m_transport)
         transport.emplace(*m_transport, m_renderSampleRate.load(std::memory_order_relaxed));
@@ -180,20 +179,13 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
     block.inputs = &inputStreams;
     block.outputs = &outputStreams;
     block.samplesCount = n;
-    block.propertiesVariations = changes;
     block.midiInput = &m_blockEventsView;
     block.midiOutput = m_midiOut ? &target : nullptr;
     block.transportInfo = transport ? &*transport : nullptr;
 
-    m_plugin.LockProcessing();
-    if (silent && inCount != 0)
-        m_plugin.GetBypassManager().ProcessSilence(block);
-    else
-        m_plugin.GetBypassManager().Process(block);
-    m_plugin.UnlockProcessing();
+    // With the block's input changes, in pieces where a ramp ends inside it.
+    m_plugin.ProcessBlock(block, silent && inCount != 0);
     m_plugin.AdvanceOutputDataSync(n);
-    if (changes)
-        m_plugin.CommitPropertyChanges();
     int latency = 0;
     if (m_plugin.TakeLatencyChange(latency))
         NotifyLatencyChanged(latency);

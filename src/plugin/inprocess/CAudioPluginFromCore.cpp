@@ -104,20 +104,8 @@ void CAudioPluginFromCore::CAudioProcessor::Process(const DSP::CProcessBlock& bl
     m_plugin->BeginProcessing();
     DSP::CFilterBypassManager& bypass = m_plugin->GetBypassManager();
     bypass.SetBypass(m_params[0].GetValue() > 0.5);
-    const bool silent = IsBlockSilent(block, *m_plugin->GetEffect());
-    const DSP::IConstFilterPropertiesVariations* changes = m_plugin->GetPropertyChanges(block.samplesCount);
-    DSP::CProcessBlock copy = block;
-    if (!copy.propertiesVariations)
-        copy.propertiesVariations = changes;
-    m_plugin->LockProcessing();
-    if (silent)
-        bypass.ProcessSilence(copy);
-    else
-        bypass.Process(copy);
-    m_plugin->UnlockProcessing();
+    m_plugin->ProcessBlock(block, IsBlockSilent(block, *m_plugin->GetEffect()));
     m_plugin->AdvanceOutputDataSync(block.samplesCount);
-    if (changes)
-        m_plugin->CommitPropertyChanges();
     DSP::IOutputDataSync* sync = m_plugin->GetOutputDataSync();
     if (sync->IsRefreshDue())
     {

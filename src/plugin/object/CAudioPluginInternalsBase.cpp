@@ -36,6 +36,8 @@ constexpr int kPropertyBuffers = 2;
 constexpr double kBypassRampMs = 10.0;
 // The shortest glide of a continuous parameter, whatever the block size.
 constexpr double kRampSeconds = 0.010;
+// The streams a block cut in pieces may have at least.
+constexpr int kSlicedStreams = 16;
 
 enum ETimer
 {
@@ -355,7 +357,8 @@ void CAudioPluginInternalsBase::UnlockProcessing()
         m_processingLock.Unlock();
 }
 
-const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectPropertyChanges(int samples)
+const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectPropertyChanges(int samples,
+                                                                                               int* frames)
 {
     if (!m_effect)
         return nullptr;
@@ -372,26 +375,40 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
         const int count = std::min({params.GetCount(), m_hostInputs->GetCount() - 1, values.GetCount(),
                                     current.GetCount(), int(m_rampTargets.size())});
         m_rampsUnderWay = false;
+        // The frames these changes cover: up to the first continuous ramp
+        // that ends inside the block, when the caller can cut it there.
+        int piece = samples;
         for (int i = 0; i < count; ++i)
         {
             const double value = Normalise(params.Get(i), m_hostInputs->Get(i + 1).GetValue());
+            const auto continuous = [&] { return params.Get(i).GetType() == DataModel::Objects::kParamReal; };
             // Compared bitwise-equal values only: a normalised value is never NaN.
             int& left = m_rampFramesLeft[size_t(i)];
             if (value != m_rampTargets[size_t(i)])
             {
                 m_rampTargets[size_t(i)] = value;
-                // Steps and switches change at the block's end, as before.
-                left = params.Get(i).GetType() == DataModel::Objects::kParamReal ? m_rampFrames : 1;
+                // Steps and switches change at the piece's end, as at a
+                // block's before.
+                left = continuous() ? m_rampFrames : 1;
             }
-            else if (left == 0)
+            if (frames && left > 0 && left < piece && continuous())
+                piece = left;
+        }
+        if (frames)
+            *frames = piece;
+        for (int i = 0; i < count; ++i)
+        {
+            int& left = m_rampFramesLeft[size_t(i)];
+            if (left == 0)
                 continue;
+            const double value = m_rampTargets[size_t(i)];
             double next = value;
-            if (samples > 0 && left > samples)
+            if (piece > 0 && left > piece)
             {
-                // This block's share of the rest of the ramp.
+                // This piece's share of the rest of the ramp.
                 const double from = current.GetValue(i);
-                next = from + (value - from) * double(samples) / double(left);
-                left -= samples;
+                next = from + (value - from) * double(piece) / double(left);
+                left -= piece;
                 m_rampsUnderWay = true;
             }
             else
@@ -432,8 +449,11 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::CollectP
     return &m_properties;
 }
 
-const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount)
+const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPropertyChanges(int samplesCount,
+                                                                                           int* frames)
 {
+    if (frames)
+        *frames = samplesCount;
     if (m_firstBlockPending)
     {
         // Nothing has been heard yet: the effect starts from these values,
@@ -445,13 +465,60 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPrope
         m_bypassManager.ResetRamp();
         return nullptr;
     }
-    const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges(samplesCount);
+    const DSP::IConstFilterPropertiesVariations* changes = CollectPropertyChanges(samplesCount, frames);
     if (!changes)
         return nullptr;
     m_latencyMayHaveChanged.store(true, std::memory_order_relaxed);
     m_propertiesSent = true;
-    m_properties.ComputeVariations(samplesCount);
+    m_properties.ComputeVariations(frames ? *frames : samplesCount);
     return changes;
+}
+
+void CAudioPluginInternalsBase::ProcessBlock(const DSP::CProcessBlock& block, bool silent)
+{
+    const auto run = [&](const DSP::CProcessBlock& piece)
+    {
+        LockProcessing();
+        if (silent)
+            m_bypassManager.ProcessSilence(piece);
+        else
+            m_bypassManager.Process(piece);
+        UnlockProcessing();
+    };
+    const int n = block.samplesCount;
+    if (block.propertiesVariations || n <= 0 || !m_slicer.Fits(block))
+    {
+        // Whole, a ramp that ends inside the block ending at its end.
+        const DSP::IConstFilterPropertiesVariations* changes = GetPropertyChanges(n);
+        DSP::CProcessBlock copy = block;
+        if (!copy.propertiesVariations)
+            copy.propertiesVariations = changes;
+        run(copy);
+        if (changes)
+            CommitPropertyChanges();
+        return;
+    }
+    for (int done = 0; done < n;)
+    {
+        int frames = n - done;
+        const DSP::IConstFilterPropertiesVariations* changes = GetPropertyChanges(n - done, &frames);
+        frames = std::clamp(frames, 1, n - done);
+        if (done == 0 && frames == n)
+        {
+            DSP::CProcessBlock copy = block;
+            copy.propertiesVariations = changes;
+            run(copy);
+        }
+        else
+        {
+            DSP::CProcessBlock piece = m_slicer.Cut(block, done, frames);
+            piece.propertiesVariations = changes;
+            run(piece);
+        }
+        if (changes)
+            CommitPropertyChanges();
+        done += frames;
+    }
 }
 
 void CAudioPluginInternalsBase::ApplyPropertyChanges()
@@ -595,6 +662,13 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     }
     m_bypassManager.Initialize(m_effect, sampleRate, settings.maxBlockSize);
     m_bypassManager.SetRampTime(kBypassRampMs);
+    if (m_effect)
+    {
+        // Hosts hand the streams of the configuration, or a few more.
+        const DSP::IIOConfiguration& io = m_effect->GetIOConfiguration();
+        m_slicer.Reserve(std::max(kSlicedStreams, io.GetInputs().GetCount()),
+                         std::max(kSlicedStreams, io.GetOutputs().GetCount()));
+    }
     m_propertiesSent = false;
     InitializeCustomValues();
     if (CollectPropertyChanges())

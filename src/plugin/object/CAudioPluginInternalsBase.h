@@ -13,6 +13,7 @@
 #include "core/threads/CMessageLoop.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/descriptions/CParamInfo.h"
+#include "dsp/processing/CBlockSlicer.h"
 #include "dsp/processing/CFilterBypassManager.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/properties/CFilterPropertiesVariations.h"
@@ -108,8 +109,19 @@ public:
     // sets the bypass, then asks, processes the block with them and commits.
     // The first block after an initialisation gets null: what changed before
     // it is in force from its first sample, bypass included.
-    const DSP::IConstFilterPropertiesVariations* GetPropertyChanges(int samplesCount);
+    // With `frames`, the changes cover that many frames, fewer than
+    // `samplesCount` where a continuous parameter's ramp ends inside the
+    // block: the caller processes those, commits, and asks again for the
+    // rest. Without it such a ramp ends at the block's end.
+    const DSP::IConstFilterPropertiesVariations* GetPropertyChanges(int samplesCount, int* frames = nullptr);
     void CommitPropertyChanges() { m_properties.Commit(); }
+    // A host block through the bypass manager on the audio thread, `silent`
+    // on its silent path: asks for the changes, processes under the
+    // processing lock and commits, in pieces where a ramp ends inside the
+    // block, so that a ramp lasts its own time whatever the block size and
+    // the block's rest holds the target. A block that carries changes of
+    // its own goes whole.
+    void ProcessBlock(const DSP::CProcessBlock& block, bool silent);
     // Hands collected changes to the effect at once.
     void ApplyPropertyChanges();
     // The effect's latency for the host's main thread. Before the first
@@ -236,7 +248,8 @@ protected:
 private:
     // The changes for a block of `samples`: parameters on a ramp move their
     // share of it; 0 samples puts every parameter at its target at once.
-    const DSP::IConstFilterPropertiesVariations* CollectPropertyChanges(int samples = 0);
+    // `frames` as for GetPropertyChanges.
+    const DSP::IConstFilterPropertiesVariations* CollectPropertyChanges(int samples = 0, int* frames = nullptr);
     void NotifyStateChanged() { m_stateChanged.Notify(); }
     bool HasInputObjects() const;
     bool HasOutputObjects() const;
@@ -341,6 +354,8 @@ private:
     // (10 ms), however short the host's blocks: per parameter the value it
     // goes to and the frames left until it gets there.
     int m_rampFrames = 1;
+    // The pieces of a block in which a ramp ends; sized at Initialize.
+    DSP::CBlockSlicer m_slicer;
     std::vector<double> m_rampTargets;
     std::vector<int> m_rampFramesLeft;
     bool m_rampsUnderWay = false;

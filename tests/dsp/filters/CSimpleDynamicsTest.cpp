@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 using namespace Morvo::Audio::DSP;
 using Filters::CSimpleCompressor;
@@ -264,5 +265,70 @@ TEST(CSimpleDynamicsTest, ConstantOrAbsentInputsProcessLikeBuffersOfTheirValues)
             EXPECT_EQ(std::bit_cast<uint64_t>(a.gain), std::bit_cast<uint64_t>(e.gain));
             EXPECT_EQ(Attenuation(*once), Attenuation(*looped));
         }
+    }
+}
+
+// Silence past the tail is cleared, not run: the envelopes and the gain must
+// still come out of it as running its zeros would leave them, so that the
+// next sound meets no stale envelope (a release of 0 ms has no tail at all).
+TEST(CSimpleDynamicsTest, SilencePastTheTailLeavesTheEnvelopesAsItsZerosWould)
+{
+    constexpr int kFrames = 64;
+    struct Case
+    {
+        bool gate;
+        double releaseMs;
+    };
+    for (const Case c : {Case{true, 0.0}, Case{false, 0.0}, Case{true, 1.0}, Case{false, 1.0}})
+    {
+        std::unique_ptr<CSimpleDynamics> cleared;
+        std::unique_ptr<CSimpleDynamics> run;
+        if (c.gate)
+        {
+            cleared = std::make_unique<CSimpleGate>(Stereo());
+            run = std::make_unique<CSimpleGate>(Stereo());
+        }
+        else
+        {
+            cleared = std::make_unique<CSimpleCompressor>(Stereo());
+            run = std::make_unique<CSimpleCompressor>(Stereo());
+        }
+        DspTests::CBlockHarness silent(*cleared, 2, 48000.0, kFrames);
+        DspTests::CBlockHarness zeros(*run, 2, 48000.0, kFrames);
+        const std::string label = std::string(c.gate ? "gate" : "compressor") + " release " +
+                                  std::to_string(c.releaseMs);
+        for (DspTests::CBlockHarness* host : {&silent, &zeros})
+        {
+            host->Set(kThreshold, -30.0);
+            host->Set(kRatio, c.gate ? 3.0 : 0.25);
+            host->Set(kAttack, 1.0);
+            host->Set(kRelease, c.releaseMs);
+            host->Fill([](int channel, int f) { return (channel + 1) * 0.3 * std::sin(0.05 * f); });
+            host->Run();
+            host->Fill([](int, int) { return 0.0; });
+        }
+        ASSERT_GT(cleared->GetDetector().GetState(0).value, 0.01) << label;
+        // Past any tail: the cleared one only counts its silence.
+        for (int b = 0; b < 40; ++b)
+        {
+            EXPECT_EQ(cleared->ProcessSilence(silent.block), b * kFrames < cleared->GetTailLength()) << label;
+            zeros.Run();
+        }
+        // The release taken in one power, not frame by frame: alike but
+        // for rounding.
+        const auto alike = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_PRED2(alike, cleared->GetDetector().GetState(ch).value, run->GetDetector().GetState(ch).value)
+                << label;
+        EXPECT_PRED2(alike, cleared->GetDetector().gain, run->GetDetector().gain) << label;
+        EXPECT_NEAR(Attenuation(*cleared), Attenuation(*run), 1e-9) << label;
+        // And the next sound comes out alike.
+        for (DspTests::CBlockHarness* host : {&silent, &zeros})
+        {
+            host->Fill([](int, int f) { return 0.05 * std::sin(0.1 * f); });
+            host->Run();
+        }
+        for (int f = 0; f < kFrames; ++f)
+            ASSERT_NEAR(silent.Out(1, f), zeros.Out(1, f), 1e-7) << label << " frame " << f;
     }
 }

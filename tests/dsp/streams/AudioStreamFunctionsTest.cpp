@@ -328,6 +328,49 @@ TEST(AudioStreamFunctionsTest, AreSamplesFiniteFindsOneNaNOrInfinityAnywhere)
     EXPECT_TRUE(AreSamplesFinite(nullptr, 0));
 }
 
+// The host adapter's input pass: non-finite samples become +0 and finite
+// ones beyond the limit the limit with their sign, in every lane and the
+// tail; a sample at the limit passes as it is.
+TEST(AudioStreamFunctionsTest, SamplesBeyondALimitAreFoundAndHeldToIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        float sample;
+        float held;
+    };
+    const SCase cases[] = {{1000.0f, 1000.0f},
+                           {-1000.0f, -1000.0f},
+                           {999.9f, 999.9f},
+                           {std::nextafter(1000.0f, 2000.0f), 1000.0f},
+                           {1e3f * 1.5f, 1000.0f},
+                           {-1e10f, -1000.0f},
+                           {1e30f, 1000.0f},
+                           {-std::numeric_limits<float>::max(), -1000.0f},
+                           {inf, 0.0f},
+                           {-inf, 0.0f},
+                           {nan, 0.0f},
+                           {-nan, 0.0f}};
+    for (const int n : {1, 8, 17, 33})
+        for (int at = 0; at < n; ++at)
+            for (const SCase& c : cases)
+            {
+                std::vector<float> samples(static_cast<size_t>(n), -0.25f);
+                samples[static_cast<size_t>(at)] = c.sample;
+                const bool within = std::bit_cast<uint32_t>(c.sample) == std::bit_cast<uint32_t>(c.held);
+                EXPECT_EQ(AreSamplesFiniteWithin(samples.data(), n, 1000.0f), within) << c.sample << " at " << at;
+                std::vector<float> out(static_cast<size_t>(n), 9.0f);
+                CopyFiniteSamplesWithin(samples.data(), out.data(), n, 1000.0f);
+                for (int i = 0; i < n; ++i)
+                {
+                    const float expected = i == at ? c.held : -0.25f;
+                    EXPECT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]), std::bit_cast<uint32_t>(expected))
+                        << c.sample << " at " << at << " frame " << i;
+                }
+            }
+}
+
 TEST(AudioStreamFunctionsTest, IsAudioStreamFiniteReadsItsFramesOnly)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

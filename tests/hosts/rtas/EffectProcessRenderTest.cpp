@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -100,7 +101,8 @@ TEST(EffectProcessRenderTest, SilenceIsJudgedAtOneTenBillionth)
     }
 }
 
-TEST(EffectProcessRenderTest, NonFiniteInputReachesTheEffectAsZero)
+// Samples beyond ±1000 (+60 dBFS) are held to it, side chain too.
+TEST(EffectProcessRenderTest, NonFiniteInputReachesTheEffectAsZeroAndHugeInputAsTheLimit)
 {
     SFakeEffectSetup setup;
     setup.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
@@ -128,7 +130,8 @@ TEST(EffectProcessRenderTest, NonFiniteInputReachesTheEffectAsZero)
         float left, right, side;
     };
     for (const SCase c : {SCase{nan, 0.5f, 0.25f}, SCase{0.5f, -inf, 0.25f}, SCase{0.5f, 0.5f, inf},
-                          SCase{-nan, inf, -inf}}) {
+                          SCase{-nan, inf, -inf}, SCase{1e30f, 0.5f, 0.25f}, SCase{0.5f, -1e10f, 0.25f},
+                          SCase{0.5f, 0.5f, 1001.0f}, SCase{1000.0f, -1000.0f, -3e38f}}) {
         SBuffers buffers(3, 2, 0.5f);
         buffers.in[0][3] = c.left;
         buffers.in[1][kBlock - 1] = c.right;
@@ -140,7 +143,8 @@ TEST(EffectProcessRenderTest, NonFiniteInputReachesTheEffectAsZero)
         for (size_t i = 0; i < seen.size(); ++i)
             for (int f = 0; f < kBlock; ++f) {
                 const float sent = given[std::min<size_t>(i, 2)][size_t(f)];
-                EXPECT_EQ(seen[i][size_t(f)], std::isfinite(sent) ? sent : 0.0f) << "stream " << i << " frame " << f;
+                EXPECT_EQ(seen[i][size_t(f)], std::isfinite(sent) ? std::clamp(sent, -1000.0f, 1000.0f) : 0.0f)
+                    << "stream " << i << " frame " << f;
             }
         // The host's own buffers are left as they were.
         for (size_t i = 0; i < given.size(); ++i)

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Morvo;
 using Audio::DSP::CProcessSettings;
@@ -171,6 +172,58 @@ TEST(CAudioPluginInternalsTest, ShortBlocksContinueAGlideOfTenMillisecondsAndSte
         EXPECT_EQ(changes->GetNextProperties().GetParamsValues().GetValue(0), 0.25);
         f.plugin.CommitPropertyChanges();
         EXPECT_EQ(f.plugin.GetPropertyChanges(441), nullptr);
+    }
+}
+
+// Asked with room to cut the block, the changes end where a ramp ends: a
+// ramp lasts its 441 frames whatever the block, and the rest of the block
+// holds the target without changes.
+TEST(CAudioPluginInternalsTest, ARampEndingInsideABlockEndsThePieceThere)
+{
+    struct SCase
+    {
+        int block;
+        std::vector<int> pieces;
+    };
+    for (const SCase& c : {SCase{64, {64, 64, 64, 64, 64, 64, 57, 7}}, SCase{441, {441}}, SCase{4096, {441, 3655}},
+                           SCase{8192, {441, 7751}}})
+    {
+        SCOPED_TRACE(c.block);
+        auto* effect = new CFakeEffect(false);
+        CPluginFixture f(effect, "pieces");
+        f.plugin.Initialize(44100.0, CProcessSettings());
+        EXPECT_EQ(f.plugin.GetPropertyChanges(c.block), nullptr);
+        // "Level" (continuous) from 0.5 to 1, "Mode" (stepped) from 1 to 3.
+        f.inputs.GetItem(1).SetValue(1.0);
+        f.inputs.GetItem(2).SetValue(3.0);
+        const int total = (441 + c.block - 1) / c.block * c.block;
+        std::vector<int> pieces;
+        std::vector<double> levels;
+        for (int done = 0; done < total;)
+        {
+            const int rest = c.block - done % c.block;
+            int frames = 0;
+            const auto* changes = f.plugin.GetPropertyChanges(rest, &frames);
+            ASSERT_GE(frames, 1);
+            ASSERT_LE(frames, rest);
+            pieces.push_back(frames);
+            // -1: no changes.
+            levels.push_back(changes ? changes->GetNextProperties().GetParamsValues().GetValue(0) : -1.0);
+            if (changes)
+            {
+                // The step lands whole at the first piece's end.
+                EXPECT_EQ(changes->GetNextProperties().GetParamsValues().GetValue(1), 3.0);
+                f.plugin.CommitPropertyChanges();
+            }
+            done += frames;
+            if (done < 441)
+                EXPECT_LT(levels.back(), 1.0) << done;
+            else if (done == 441)
+                EXPECT_EQ(levels.back(), 1.0);
+            else
+                EXPECT_EQ(levels.back(), -1.0) << done;
+        }
+        EXPECT_EQ(pieces, c.pieces);
     }
 }
 

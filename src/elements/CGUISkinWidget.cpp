@@ -239,6 +239,9 @@ void CGUISkinWidget::OnOtherEvent(GUI::IEvent& event)
 void CGUISkinWidget::Unload()
 {
     m_threadedTimer.SetEnabled(false);
+    // Back on the window's timer before the data forgets the priority: a
+    // next skin without one would wait on the stopped threaded timer.
+    SetRefreshPriority(0);
     m_modelInvoker.Unregister();
     m_modelInvoker.DiscardPending();
     ConnectModelListeners(false);

@@ -113,12 +113,14 @@ bool CSkinUIElementsHandler::SetupParamControl(DataModel::Controls::CParamContro
     const std::string name = publisher.WantedName(prefix ? prefix : "", "value");
     if (!name.empty())
     {
-        // A position in [0, 1]: real, or a bound slider would see only 0
-        // and 1. Gestures come from the control's parameter mirror.
+        // The position in [0, 1], declared an integer as for every control
+        // (a meter's stays real); reads and writes still carry the position
+        // whole. Gestures come from the control's parameter mirror.
         const Core::IConstCapture* gestures = control.GetParamCapture();
         auto* wrapper =
             DataModel::CreateCaptureValueWrapper<CParamControl, IConstParamInfo, CParamInfo, double, double>(
-                &control, WidgetProperties::Real(name, 0.0, 1.0, control.GetPosition()),
+                &control,
+                CParamInfo(DataModel::Objects::kParamInteger, 0.0, 1.0, control.GetPosition(), name.c_str()),
                 &CParamControl::GetPosition, &CParamControl::SetPosition, &CParamControl::BeginCapture,
                 &CParamControl::EndCapture, control.GetPositionChangedEvent(),
                 gestures->GetBeginCaptureEvent(), gestures->GetEndCaptureEvent());

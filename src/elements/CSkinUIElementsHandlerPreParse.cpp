@@ -173,6 +173,7 @@ bool CSkinUIElementsHandler::PreParseFileSelectMenu(const Containers::IConstName
 {
     m_reader.MarkReferencedObject(attributes, "file_path_string_id");
     m_reader.MarkReferencedObject(attributes, "file_name_string_id");
+    m_reader.MarkReferencedObject(attributes, "root_path_index_param_id");
     return true;
 }
 

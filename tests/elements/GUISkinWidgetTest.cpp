@@ -181,6 +181,23 @@ TEST_F(GUISkinWidgetTest, CommandsQueuedForTheModelGoUnrunAtUnload)
     EXPECT_EQ(lookupLog.GetEntryCount(), 0);
 }
 
+// A skin that asked for the threaded timer leaves the next one, which did
+// not, on the window's timer: its model queue runs as the clock moves.
+// (Asked for after the load, so that no timer thread starts here.)
+TEST_F(GUISkinWidgetTest, TheRefreshPriorityGoesWithItsSkin)
+{
+    ASSERT_TRUE(Load("<SKIN/>"));
+    widget->SetRefreshPriority(2);
+    EXPECT_EQ(widget->GetSkinUI().GetRefreshPriority(), 2);
+    widget->SetSkinFile(folder.Write("plain.skml", "<SKIN/>").c_str());
+    ASSERT_TRUE(widget->IsCreated());
+    EXPECT_EQ(widget->GetSkinUI().GetRefreshPriority(), 0);
+    int deletions = 0;
+    Model().GetThreadInvoker()->Post(new LoggedCommand(lookupLog, "ran", &deletions), true);
+    session.advance(200);
+    EXPECT_EQ(lookupLog.GetEntryCount(), 1);
+}
+
 TEST_F(GUISkinWidgetTest, ASkinWithoutSizeGetsTwentyByTwenty)
 {
     ASSERT_TRUE(Load("<SKIN/>"));

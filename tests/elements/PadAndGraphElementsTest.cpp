@@ -157,6 +157,37 @@ TEST_F(PadAndGraphElementsTest, XYCurvesSampleAndPublishTheirPositionsCount)
     Shot(); // the huge count draws in bounded time
 }
 
+// The identity over 0..1 on 101 x 101 pixels is the diagonal from the
+// bottom-left to the top-right corner, for a curve graph and for both
+// styles of an x-y graph of (t, t), side by side in a row.
+TEST_F(PadAndGraphElementsTest, TheIdentityCurveDrawsTheDiagonal)
+{
+    const std::string look = " width=\"101\" height=\"101\" color=\"#FF0000\" anti_alias=\"false\"/>";
+    ASSERT_TRUE(Load("<FORMULA_CURVE id=\"f\" formula=\"x\" x_max=\"1\" y_max=\"1\"/><ROW>"
+                     "<CURVE_GRAPH curve_id=\"f\"" +
+                     look + "<XY_CURVES_GRAPH x_curve_id=\"f\" y_curve_id=\"f\" graph_style=\"curve\"" +
+                     look + "<XY_CURVES_GRAPH x_curve_id=\"f\" y_curve_id=\"f\"" + look + "</ROW>"));
+    const ws::test::Image image = Shot();
+    const char* const names[] = {"curve graph", "x-y curve", "x-y dots"};
+    for (int graph = 0; graph < 3; ++graph)
+    {
+        SCOPED_TRACE(names[graph]);
+        const int at = graph * 101;
+        const auto redIn = [&image, at](int left, int top, int right, int bottom)
+        {
+            int count = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = at + left; x <= at + right; ++x)
+                    count += (image.argb(x, y) & 0xFFFFFFu) == 0xFF0000u ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT(redIn(0, 98, 2, 100), 0);    // the start, bottom left
+        EXPECT_GT(redIn(98, 0, 100, 2), 0);    // the end, top right
+        EXPECT_GT(redIn(48, 48, 52, 52), 0);   // through the middle
+        EXPECT_EQ(redIn(80, 95, 100, 100), 0); // nothing along the bottom row's end
+    }
+}
+
 TEST_F(PadAndGraphElementsTest, ExtraPixelsReadTheZoomOverflow)
 {
     ASSERT_TRUE(Load(

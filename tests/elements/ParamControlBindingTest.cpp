@@ -57,12 +57,14 @@ struct ParamControlFixture : ElementsFixture
 
 } // namespace
 
-TEST_F(ParamControlFixture, ValuePropertyIsTheRealPositionOfTheControl)
+TEST_F(ParamControlFixture, ValuePropertyIsAnIntegerCarryingThePositionOfTheControl)
 {
     ASSERT_TRUE(Load("<K id=\"knob\" param_id=\"gain\"/>"));
     ICaptureParam* value = Value();
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->GetInfo().GetType(), Morvo::DataModel::Objects::kParamReal);
+    EXPECT_EQ(value->GetInfo().GetType(), Morvo::DataModel::Objects::kParamInteger);
+    EXPECT_EQ(value->GetInfo().GetMin(), 0.0);
+    EXPECT_EQ(value->GetInfo().GetMax(), 1.0);
     EXPECT_DOUBLE_EQ(value->GetValue(), controls[0]->GetPosition());
     ICaptureParam* gain = skin.data.GetSkinModel().GetObjects().GetParam("gain");
     value->SetValue(0.5);

@@ -59,7 +59,7 @@ const PreParseRow kRows[] = {
     {"IMAGE_ACTION_BUTTON", {"action_id", "action"}, {}},
     {"INVISIBLE_ACTION_BUTTON", {"action_id", "action"}, {}},
     {"MENU_ITEM", {"action_id", "action", "checked_param_id"}, {"param_id"}},
-    {"FILE_SELECT_MENU", {"file_path_string_id", "file_name_string_id"}, {}},
+    {"FILE_SELECT_MENU", {"file_path_string_id", "file_name_string_id", "root_path_index_param_id"}, {}},
     {"XY_CURVES_3D", {"x_curve_id", "y_curve_id"}, {"z_curve_id"}},
     {"COLOR_SURFACE_3D", {"surface_id"}, {}},
     {"GRID_3D", {"x_param_info_id", "y_param_info_id", "z_param_info_id"}, {}},

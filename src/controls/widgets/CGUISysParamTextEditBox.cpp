@@ -7,6 +7,7 @@ CGUISysParamTextEditBox::CGUISysParamTextEditBox(ICaptureParam& param)
     : TRefHolder(param), CTextEditBoxBase(&Get())
 {
     SetChangeOnType(false);
+    SetSelectAllOnEnter(true);
 }
 
 } // namespace Morvo::DataModel::GUIWidgets

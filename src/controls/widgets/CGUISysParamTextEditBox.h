@@ -10,7 +10,7 @@ namespace Morvo::DataModel::GUIWidgets
 {
 
 // A native edit box on a parameter as text. Typed text is written only on
-// Enter or when the focus leaves, and reaches the parameter through the
+// Enter (which then selects the whole text) or when the focus leaves, and reaches the parameter through the
 // text controller, which clamps it and refuses what does not read as a
 // number. The controller comes first, so it outlives the box.
 // User-interface thread only.

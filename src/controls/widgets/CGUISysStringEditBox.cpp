@@ -7,6 +7,7 @@ CGUISysStringEditBox::CGUISysStringEditBox(ICaptureString& string)
     : TRefHolder(string), CTextEditBoxBase(&Get())
 {
     SetChangeOnType(true);
+    SetSelectAllOnEnter(true);
 }
 
 } // namespace Morvo::DataModel::GUIWidgets

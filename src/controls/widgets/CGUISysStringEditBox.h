@@ -11,7 +11,7 @@ namespace Morvo::DataModel::GUIWidgets
 
 // A native edit box on a string of the model that writes the string at
 // every change of its text (change on type, which the skin may turn off).
-// The controller comes first, so it outlives the box. User-interface thread
+// Enter selects the whole text. The controller comes first, so it outlives the box. User-interface thread
 // only.
 class CGUISysStringEditBox : public Core::TRefHolder<Controls::CStringControl, 0>,
                              public GUI::Widgets::CTextEditBoxBase

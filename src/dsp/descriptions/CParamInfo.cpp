@@ -1,6 +1,7 @@
 #include "dsp/descriptions/CParamInfo.h"
 
 #include "dsp/descriptions/CParamValueToText.h"
+#include "dsp/descriptions/CPositionMapperRange.h"
 
 namespace Morvo::DataModel::Objects
 {
@@ -50,8 +51,9 @@ CParamInfo::CParamInfo(const IConstParamInfo& source)
       m_default(source.GetDefault()),
       m_builtInMapper(m_type, m_min, m_max),
       m_valueToText(source.GetValueToText().Clone(), true),
-      m_positionMapper(source.GetPositionMapper().Clone(), true)
+      m_positionMapper(&m_builtInMapper, false)
 {
+    TakeMapperOf(source);
 }
 
 CParamInfo& CParamInfo::operator=(const CParamInfo& other)
@@ -95,8 +97,10 @@ void CParamInfo::SetMin(double min)
 {
     if (!Differs(m_min, min))
         return;
+    const double oldMin = m_min;
     m_min = min;
     m_builtInMapper.SetMin(min);
+    FollowRange(oldMin, m_max);
     Notify();
 }
 
@@ -104,8 +108,10 @@ void CParamInfo::SetMax(double max)
 {
     if (!Differs(m_max, max))
         return;
+    const double oldMax = m_max;
     m_max = max;
     m_builtInMapper.SetMax(max);
+    FollowRange(m_min, oldMax);
     Notify();
 }
 
@@ -153,14 +159,48 @@ void CParamInfo::CopyFields(const IConstParamInfo& source)
     m_type = source.GetType();
     m_builtInMapper.SetType(m_type);
     m_unit = CopyText(source.GetUnit());
-    // Cloned before the holders let the old objects go: the source may be
+    // Cloned before the holder lets the old object go: the source may be
     // this description.
     IParamValueToText* valueToText = source.GetValueToText().Clone();
-    IParamPositionMapper* positionMapper = source.GetPositionMapper().Clone();
     m_valueToText.Set(valueToText, true);
-    m_positionMapper.Set(positionMapper, true);
+    TakeMapperOf(source);
 }
 
+void CParamInfo::TakeMapperOf(const IConstParamInfo& source)
+{
+    // A source on its built-in mapper maps by its range alone: the copy's
+    // own built-in mapper does the same and follows later range changes.
+    const auto* description = dynamic_cast<const CParamInfo*>(&source);
+    if (description && description->UsesBuiltInPositionMapper())
+        m_positionMapper.Set(&m_builtInMapper, false);
+    else if (&source.GetPositionMapper() != m_positionMapper.Get())
+        m_positionMapper.Set(source.GetPositionMapper().Clone(), true);
+}
+
+void CParamInfo::FollowRange(double oldMin, double oldMax)
+{
+    if (UsesBuiltInPositionMapper())
+        return;
+    // A given mapper whose end was the description's keeps that end in step;
+    // one set up over other ends (a reversed scale) keeps them.
+    auto* ranged = dynamic_cast<CPositionMapperRange*>(m_positionMapper.Get());
+    if (!ranged)
+        return;
+    const bool minInStep = !Differs(ranged->GetMin(), oldMin) && Differs(oldMin, m_min);
+    const bool maxInStep = !Differs(ranged->GetMax(), oldMax) && Differs(oldMax, m_max);
+    if (!minInStep && !maxInStep)
+        return;
+    // A borrowed mapper is not ours to change: the description takes a copy.
+    if (!m_positionMapper.IsOwned())
+    {
+        m_positionMapper.Set(ranged->Clone(), true);
+        ranged = dynamic_cast<CPositionMapperRange*>(m_positionMapper.Get());
+    }
+    if (minInStep)
+        ranged->SetMin(m_min);
+    if (maxInStep)
+        ranged->SetMax(m_max);
+}
 void CParamInfo::Copy(const IConstParamInfo& source)
 {
     CopyFields(source);

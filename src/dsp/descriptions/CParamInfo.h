@@ -16,10 +16,14 @@ namespace Morvo::DataModel::Objects
 //
 // Objects handed to the constructor become the description's. Without a
 // converter it makes its own ("%.0f" for codes 0, 1 and 3, "%.2f" otherwise);
-// without a mapper the built-in linear mapper is current, which alone follows
-// type, min and max. Copies own clones of the source's converter and current
-// mapper (even of a built-in one), so a copy keeps the source's mapping until
-// ResetPositionMapper. Nothing checks the range order.
+// without a mapper the built-in linear mapper is current, which follows
+// type, min and max. A given mapper that keeps a range (linear, log,
+// function) and spans the description's range stays in step with it: SetMin
+// and SetMax move each of its ends that was the description's, keeping its
+// own rule and type (a borrowed one is copied first); ends set up apart, as
+// for a reversed scale, stay. Copies own a clone of the source's converter;
+// a source on its built-in mapper gives the copy its own built-in one, any
+// other mapper is cloned. Nothing checks the range order.
 class CParamInfo : public virtual IParamInfo
 {
 public:
@@ -64,6 +68,8 @@ private:
 
     static IParamValueToText* CreateDefaultValueToText(int type);
     void CopyFields(const IConstParamInfo& source);
+    void TakeMapperOf(const IConstParamInfo& source);
+    void FollowRange(double oldMin, double oldMax);
     void Notify() { m_eventProvider.Notify(); }
 
     int m_type;

@@ -219,7 +219,9 @@ void DrawBitmapScaled(IDrawSurface* surface, const IBitmap& bitmap, const Core::
     surface->GetTransform()->Translate(destination.x, destination.y);
     surface->GetTransform()->Scale(double(destination.width) / source.width,
                                    double(destination.height) / source.height);
-    surface->GetSource()->SetBitmap(bitmap, source.x, source.y, kExtendNone, filter);
+    // Padded: a smoothing filter at the border reads the edge pixels again,
+    // not transparency, so a stretched image keeps its colour to the edge.
+    surface->GetSource()->SetBitmap(bitmap, source.x, source.y, kExtendPad, filter);
     RectanglePath(surface, 0, 0, source.width, source.height);
     surface->ClipWithPath();
     if (opacity == 1)

@@ -119,6 +119,8 @@ void CTextEditBoxBase::OnCharacter(INativeEvent& native, IEvent& event)
         native.SetResult(0);
         // Before the event: a listener may close what holds the box.
         CWidget::InvalidateAll();
+        if (m_selectAllOnEnter)
+            Private::SendTo(m_window, ws::em::set_sel, 0, -1);
         EnterEvent.Notify();
         return;
     }

@@ -56,6 +56,9 @@ public:
     // The control's font; null when it has none and none was set.
     Graphics::IFont* GetFont();
     void SetChangeOnType(bool changeOnType) { m_changeOnType = changeOnType; }
+    // After Enter the whole text is selected, so the next typing replaces
+    // it; off by default, the plain box leaves the caret where it is.
+    void SetSelectAllOnEnter(bool selectAll) { m_selectAllOnEnter = selectAll; }
     DataModel::TICaptureValue<const char*>* GetTextValue() const { return m_value; }
     Core::IConstCapture* GetConstCapture() const { return m_value; }
 
@@ -74,6 +77,7 @@ private:
     std::vector<char> m_buffer{'\0'};
     bool m_refreshing = false;
     bool m_changeOnType = true;
+    bool m_selectAllOnEnter = false;
     bool m_modified = false;
     Graphics::CRGBColor m_textColor;
     Graphics::CRGBColor m_backgroundColor;

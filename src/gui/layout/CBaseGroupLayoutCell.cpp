@@ -22,10 +22,10 @@ void CBaseGroupLayoutCell::Measure()
         return;
     MeasureContent(true);
     Core::C2DSize size = m_contentSize;
-    const bool empty = !HasChildren();
-    if (!m_autoWidth || empty)
+    const bool keepOwn = !HasChildren() && KeepsOwnSizeWhileEmpty();
+    if (!m_autoWidth || keepOwn)
         size.width = m_preferredSize.width;
-    if (!m_autoHeight || empty)
+    if (!m_autoHeight || keepOwn)
         size.height = m_preferredSize.height;
     SetSize(size);
     GetDirtyFlag().ClearDirty();

@@ -45,10 +45,12 @@ public:
     // Computes the content size; with `measureChildren` the children are
     // measured first.
     virtual void MeasureContent(bool measureChildren) = 0;
-    // Without children an automatic dimension keeps the group's own size:
-    // an empty group is a gap of its preferred size, a childless widget
-    // cell stays its widget's size.
+    // An automatic dimension follows the content, margins included, also
+    // without children: an empty row is two horizontal margins wide and 0
+    // high. Cells that say KeepsOwnSizeWhileEmpty take their preferred size
+    // instead until they have children.
     virtual bool HasChildren() const = 0;
+    virtual bool KeepsOwnSizeWhileEmpty() const { return false; }
     // The size a child counts with while the content is measured: with
     // `measure` the child is measured first and a relative dimension asks
     // only for its minimum.

@@ -59,6 +59,9 @@ public:
 
     W* GetWidget() const { return m_widget; }
 
+    // A childless widget cell stays its widget's size, automatic or not.
+    bool KeepsOwnSizeWhileEmpty() const override { return true; }
+
 protected:
     // The first measure takes the widget's size as preferred size and keeps
     // it. Stored without a relayout: the measure that asks is running.

@@ -33,7 +33,11 @@ public:
         this->ShowWidget();
         const Core::C2DVector at = Layout::detail::Sum(origin, this->GetOffset());
         this->m_widget->SetPosition(Core::C2DPoint(at.x, at.y));
-        detail::Deref(this->m_widget->GetContentGraphics()).SetSize(Base::NonNegative(this->GetSize()));
+        // A cell placed before its first measure (hidden in its group) keeps
+        // the widget's natural size for the measure that showing it brings.
+        auto& graphics = detail::Deref(this->m_widget->GetContentGraphics());
+        this->AdoptNaturalSize(graphics.GetSize());
+        graphics.SetSize(Base::NonNegative(this->GetSize()));
         this->LayoutChildren(origin, position);
     }
 };

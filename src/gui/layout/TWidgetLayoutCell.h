@@ -56,6 +56,9 @@ public:
         }
         at = Layout::detail::Sum(at, this->GetOffset());
         this->m_widget->SetPosition(Core::C2DPoint(at.x, at.y));
+        // A cell placed before its first measure (hidden in its group) keeps
+        // the widget's natural size for the measure that showing it brings.
+        this->AdoptNaturalSize(this->m_widget->GetSize());
         this->m_widget->SetSize(Base::NonNegative(this->GetSize()));
         this->LayoutChildren(origin, position);
     }

@@ -24,7 +24,9 @@ ILightWidget* FindLightWidgetAt(ILightWidget* widget, const C2DPoint& point)
             continue;
         const C2DPoint at = child->GetPosition();
         const C2DSize size = child->GetSize();
-        if (at.x < point.x && point.x < at.x + size.width && at.y < point.y && point.y < at.y + size.height)
+        // Half-open, as the pixels the child covers: its first column and
+        // row are its own, the ones past its size the next widget's.
+        if (at.x <= point.x && point.x < at.x + size.width && at.y <= point.y && point.y < at.y + size.height)
             if (ILightWidget* found = FindLightWidgetAt(child, C2DPoint(point.x - at.x, point.y - at.y)))
                 return found;
     }

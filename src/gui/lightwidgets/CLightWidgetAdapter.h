@@ -31,7 +31,8 @@ public:
 
 // The deepest shown light widget at the point (in the widget's
 // coordinates) that is enabled, mouse sensitive and hit there; children
-// first, top down; a point on a child's left or top edge misses it.
+// first, top down; a child's rectangle holds its left and top edges, not
+// its right and bottom ones.
 ILightWidget* FindLightWidgetAt(ILightWidget* widget, const Core::C2DPoint& point);
 // The event seen from the widget's place in the window.
 Private::CTranslatedMouseEvent MakeTranslatedMouseEvent(ILightWidget* widget, IMouseEvent& event);

@@ -135,6 +135,8 @@ void CGUISkinData::Clear()
 
     for (const Core::CCharString& path : std::exchange(m_privateFonts, {}))
         RemovePrivateFont(path.GetString());
+    // The next skin asks for its own.
+    m_refreshPriority = 0;
 }
 
 void CGUISkinData::VisitNativeWidgets(Core::TIArgCommand<GUI::IWidget*>& receiver)

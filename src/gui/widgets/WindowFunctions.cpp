@@ -9,6 +9,7 @@
 #include "ws/window.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace Morvo::GUI
@@ -53,15 +54,15 @@ const void* ModuleInstance()
 }
 
 // x or y of KeepRectOnVirtualScreen: half of the span (at most the screen)
-// stays inside [start, start + length).
+// stays inside [start, start + length). Worked in 64 bits: a caller may pass
+// any rectangle, and both sums can pass the int range.
 int KeepOnAxis(int position, int span, int start, int length)
 {
-    const int half = std::min(length, span) / 2;
-    if (position + half < start)
-        return start - half;
-    if (start + length - half < position)
-        return start + length - half;
-    return position;
+    const long long half = std::min<long long>(length, span) / 2;
+    const long long first = static_cast<long long>(start) - half;
+    const long long last = static_cast<long long>(start) + length - half;
+    const long long kept = std::clamp<long long>(position, first, std::max(first, last));
+    return static_cast<int>(std::clamp<long long>(kept, INT_MIN, INT_MAX));
 }
 
 } // namespace

@@ -315,6 +315,12 @@ void CWindowBase::RunModal(bool disableOwner)
         ownerWasEnabled = ws::is_enabled(owner);
         ws::enable(owner, false);
     }
+    // The window system tells a modal window by its owner or by its modal
+    // frame: one without an owner wears the frame while its loop runs, or
+    // a headless wait would take it for a main window and starve.
+    const bool markFrame = m_window && !ws::owner(m_window) && !(ws::style(m_window) & ws::ds::modal_frame);
+    if (markFrame)
+        SetWindowStyleBits(m_window, ws::ds::modal_frame, true);
     m_runningModal = true;
     // Waiting only while there is still something to wait for: nothing
     // wakes the thread once the loop has been ended or the window is gone.
@@ -330,6 +336,8 @@ void CWindowBase::RunModal(bool disableOwner)
             ws::wait();
     }
     m_runningModal = false;
+    if (markFrame && m_window)
+        SetWindowStyleBits(m_window, ws::ds::modal_frame, false);
     if (manageOwner)
     {
         ws::enable(owner, ownerWasEnabled);

@@ -54,6 +54,14 @@ std::unique_ptr<CAudioPluginIOWindow::CountParam> MakeCountParam(DSP::CProcessor
     return param;
 }
 
+// An empty cell of a fixed height between two rows.
+Layout::CGroupLayoutCell* Gap(int height)
+{
+    auto* gap = new Layout::CGroupLayoutCell(0, height, 0, 0, 0, Layout::kLayoutVertical);
+    gap->SetAutoSize(false);
+    return gap;
+}
+
 Layout::CLayoutOptions Aligned(int horizontal, int vertical)
 {
     Layout::CLayoutOptions options;
@@ -141,8 +149,7 @@ bool CAudioPluginIOWindow::OnCreate(GUI::IWindowCreateEvent& event)
 
     m_contentCell->AddCell(AddCountRow(*content, true), Aligned(kAlignLeft, kAlignCenter), true);
     m_contentCell->AddCell(AddCountRow(*content, false), Aligned(kAlignLeft, kAlignCenter), true);
-    m_contentCell->AddCell(new Layout::CGroupLayoutCell(0, 8, 0, 0, 0, Layout::kLayoutVertical),
-                           Layout::CLayoutOptions(), true);
+    m_contentCell->AddCell(Gap(8), Layout::CLayoutOptions(), true);
     auto* channels = new Layout::CGroupLayoutCell(0, 0, 0, 0, 4, Layout::kLayoutHorizontal);
     channels->SetInternalAlign(kAlignCenter, kAlignCenter);
     channels->AddCell(AddChannelColumn(*content, true), Aligned(kAlignCenter, kAlignTop), true);
@@ -151,16 +158,13 @@ bool CAudioPluginIOWindow::OnCreate(GUI::IWindowCreateEvent& event)
 
     FillChannelLists();
 
-    m_contentCell->AddCell(new Layout::CGroupLayoutCell(0, 4, 0, 0, 0, Layout::kLayoutVertical),
-                           Layout::CLayoutOptions(), true);
+    m_contentCell->AddCell(Gap(4), Layout::CLayoutOptions(), true);
     m_contentCell->AddCell(AddButtons(*content), Aligned(kAlignRight, kAlignCenter), true);
 
+    UpdateChannelRows();
     m_contentCell->SetNotificationsEnabled(notifying);
     m_contentCell->Update();
     m_contentCell->SetLayoutEnabled(true);
-    // Hidden only now: a cell never laid out while displayed would keep no
-    // size when it is shown later.
-    UpdateChannelRows();
     return true;
 }
 

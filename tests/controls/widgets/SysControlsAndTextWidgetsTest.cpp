@@ -142,6 +142,46 @@ TEST_F(SysControlsTest, AParameterBoxWritesOnlyOnEnterOrLeavingTable)
     }
 }
 
+// Enter selects the value's new text, so the next typing replaces it.
+TEST_F(SysControlsTest, EnterSelectsTheWholeTextOfBothBoxes)
+{
+    const auto selection = [](Morvo::GUI::IWidget& box)
+    {
+        uint32_t from = 0, to = 0;
+        ws::send(box.GetHandle(), ws::em::get_sel, reinterpret_cast<uintptr_t>(&from),
+                 reinterpret_cast<intptr_t>(&to));
+        return std::make_pair(from, to);
+    };
+    param.SetValue(1.0);
+    CGUISysParamTextEditBox box(param);
+    ASSERT_TRUE(box.Create(&parent));
+    Focus(box);
+    Type("4");
+    ws::test::key(ws::key::enter);
+    session.pump();
+    EXPECT_DOUBLE_EQ(param.GetValue(), 4.0);
+    const std::string shown = box.GetEditText();
+    EXPECT_EQ(selection(box), std::make_pair(0u, uint32_t(shown.size())));
+    Type("7");
+    ws::test::key(ws::key::enter);
+    session.pump();
+    EXPECT_DOUBLE_EQ(param.GetValue(), 7.0);
+    Leave();
+
+    text.SetValue("old");
+    CGUISysStringEditBox stringBox(text);
+    ASSERT_TRUE(stringBox.Create(&parent));
+    Focus(stringBox);
+    ws::test::key(ws::key::end);
+    Type("er");
+    ws::test::key(ws::key::enter);
+    session.pump();
+    EXPECT_EQ(selection(stringBox), std::make_pair(0u, 5u));
+    Type("new");
+    EXPECT_STREQ(text.GetValue(), "new");
+    Leave();
+}
+
 TEST_F(SysControlsTest, TooltipsShowTheCurrentTextAtTheirNextPopUp)
 {
     Morvo::GUI::CCustomWidget tool;

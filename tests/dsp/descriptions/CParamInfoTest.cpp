@@ -1,5 +1,6 @@
 #include "DescriptionTestSupport.h"
 
+#include "dsp/descriptions/CLinearPositionMapper.h"
 #include "dsp/descriptions/CLogPositionMapper.h"
 #include "dsp/descriptions/CParamInfo.h"
 #include "dsp/descriptions/CParamValueToText.h"
@@ -83,7 +84,7 @@ TEST(CParamInfoTest, NumericSettersNotifyOnlyOnAChangeTextSettersAlways)
     EXPECT_EQ(info.GetUnit(), nullptr);
 }
 
-TEST(CParamInfoTest, OnlyTheBuiltInMapperFollowsTheRange)
+TEST(CParamInfoTest, TheMapperFollowsTheRangeOfCopiesToo)
 {
     CParamInfo info(2, 0, 10, 0, "Gain");
     EXPECT_TRUE(info.UsesBuiltInPositionMapper());
@@ -93,35 +94,57 @@ TEST(CParamInfoTest, OnlyTheBuiltInMapperFollowsTheRange)
     EXPECT_DOUBLE_EQ(info.GetPositionMapper().ValueToPosition(2.5), 0.125);
     EXPECT_EQ(counter.count, 1);
 
+    // A copy, by construction or by Copy, maps over its own later range.
     CParamInfo copy(info);
-    EXPECT_FALSE(copy.UsesBuiltInPositionMapper());
+    EXPECT_TRUE(copy.UsesBuiltInPositionMapper());
     NotificationCounter copyCounter(copy.GetEventProvider());
     copy.SetMax(40);
     EXPECT_EQ(copyCounter.count, 1);
-    EXPECT_DOUBLE_EQ(copy.GetPositionMapper().ValueToPosition(2.5), 0.125);
+    EXPECT_DOUBLE_EQ(copy.GetPositionMapper().ValueToPosition(2.5), 2.5 / 40);
+    EXPECT_DOUBLE_EQ(info.GetPositionMapper().ValueToPosition(2.5), 0.125);
+
+    // An empty range widened after the copy: what the graphs' axes do.
+    CParamInfo empty(2, 0, 0, 0);
+    CParamInfo axis;
+    axis.Copy(empty);
+    axis.SetMax(1);
+    EXPECT_DOUBLE_EQ(axis.GetPositionMapper().PositionToValue(0.3), 0.3);
+
+    // A given mapper keeps its rule; the ends it shared with the range move.
+    CParamInfo logged(2, 1, 100, 1, "Freq", nullptr, nullptr, nullptr, new CLogPositionMapper(2, 1, 100));
+    CParamInfo loggedCopy;
+    loggedCopy.Copy(logged);
+    EXPECT_FALSE(loggedCopy.UsesBuiltInPositionMapper());
+    loggedCopy.SetMax(10000);
+    EXPECT_DOUBLE_EQ(loggedCopy.GetPositionMapper().ValueToPosition(100), 0.5);
+    EXPECT_DOUBLE_EQ(logged.GetPositionMapper().ValueToPosition(100), 1.0);
+    loggedCopy.SetMin(10);
+    EXPECT_NEAR(loggedCopy.GetPositionMapper().ValueToPosition(100), 1.0 / 3.0, 1e-12);
+
+    // Ends set up apart from the range (a reversed scale) stay where they are.
+    CParamInfo reversed(2, 0, 1, 1, "Ratio", nullptr, nullptr, nullptr, new CLinearPositionMapper(2, 1, 0));
+    CParamInfo reversedCopy(reversed);
+    reversedCopy.SetMax(2);
+    EXPECT_DOUBLE_EQ(reversedCopy.GetPositionMapper().ValueToPosition(1), 0.0);
+
+    // A borrowed mapper is copied before it follows, never changed.
+    CLogPositionMapper shared(2, 1, 100);
+    CParamInfo borrowing(2, 1, 100, 1);
+    borrowing.SetPositionMapper(&shared, false);
+    borrowing.SetMax(10000);
+    EXPECT_DOUBLE_EQ(shared.ValueToPosition(100), 1.0);
+    EXPECT_DOUBLE_EQ(borrowing.GetPositionMapper().ValueToPosition(100), 0.5);
+
     copy.ResetPositionMapper();
     EXPECT_EQ(copyCounter.count, 2);
-    EXPECT_DOUBLE_EQ(copy.GetPositionMapper().ValueToPosition(2.5), 2.5 / 40);
-
-    CParamInfo assigned;
-    assigned.Copy(info);
-    assigned.SetMax(40);
-    EXPECT_DOUBLE_EQ(assigned.GetPositionMapper().ValueToPosition(2.5), 0.125);
-    assigned.ResetPositionMapper();
-    EXPECT_DOUBLE_EQ(assigned.GetPositionMapper().ValueToPosition(2.5), 2.5 / 40);
-
-    // A given mapper keeps its own range.
-    info.SetPositionMapper(new CLogPositionMapper(2, 1, 100), true);
-    info.SetMin(50);
-    EXPECT_DOUBLE_EQ(info.GetPositionMapper().ValueToPosition(10), 0.5);
     info.SetPositionMapper(nullptr, true);
     EXPECT_TRUE(info.UsesBuiltInPositionMapper());
 }
 
 TEST(CParamInfoTest, CopyTakesEveryFieldAndNotifiesOnce)
 {
-    CParamInfo source(1, -2, 8, 3, "Steps", "st", "semitones", new CParamValueToText("%.1f", false, "{value}"),
-                      new CLogPositionMapper(1, 1, 8));
+    CParamInfo source(1, -2, 8, 3, "Steps", "st", "semitones",
+                      new CParamValueToText("%.1f", false, "{value}"), new CLogPositionMapper(1, 1, 8));
     CParamInfo target;
     NotificationCounter counter(target.GetEventProvider());
     target.Copy(source);

@@ -213,6 +213,21 @@ TEST_F(DrawFunctions, BitmapsDrawUnscaledScaledAndWithAlpha)
                         "draw_bitmap_scaled"));
 }
 
+// Stretched smoothly, a uniform image stays uniform up to its edges.
+TEST_F(DrawFunctions, BilinearStretchKeepsTheEdgePixels)
+{
+    CDIBBitmap white(C2DSize(2, 2), 32);
+    std::fill_n(static_cast<uint32_t*>(white.GetPixels()), 4, 0xFFFFFFFFu);
+    Make(12, 12);
+    DrawBitmapScaled(surface.get(), white, C2DRectangle(0, 0, 2, 2), C2DRectangle(1, 1, 10, 10),
+                     kFilterBilinear, 1);
+    EXPECT_TRUE(Matches(Drawn(),
+                        Expected(12, 12,
+                                 [](int x, int y)
+                                 { return x >= 1 && x < 11 && y >= 1 && y < 11 ? 0xFFFFFFFFu : 0u; }),
+                        "draw_bitmap_stretched_edges"));
+}
+
 TEST_F(DrawFunctions, EmptyScaledBitmapsDrawNothingAndKeepTheState)
 {
     const auto source = Pattern(3, 2);

@@ -82,30 +82,42 @@ struct Case
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases = {
-        // An empty group is a gap of its own size, whatever its margins.
-        {"empty automatic row keeps its own size",
+        // An empty automatic group measures its margins along its flow and
+        // nothing across it, whatever its preferred size.
+        {"empty automatic row is two margins wide",
          []
          {
              Tree t;
-             t.root = std::make_unique<CGroupLayoutCell>(20, 7, 5, 3, 4, kLayoutHorizontal);
+             t.root = std::make_unique<CGroupLayoutCell>(50, 50, 7, 5, 4, kLayoutHorizontal);
              t.checked.push_back(t.root.get());
              return t;
          },
-         {{0, 0, 20, 7}}},
-        {"empty automatic column of no size is nothing",
+         {{0, 0, 14, 0}}},
+        {"empty automatic column is two margins high",
          []
          {
-             Tree t = Group(kLayoutVertical, 5, 3, 4);
+             Tree t = Group(kLayoutVertical, 7, 5, 4);
              t.checked.push_back(t.root.get());
              return t;
          },
-         {{0, 0, 0, 0}}},
+         {{0, 0, 0, 10}}},
+        {"an empty group not automatic is its preferred size",
+         []
+         {
+             Tree t;
+             t.root = std::make_unique<CGroupLayoutCell>(50, 30, 7, 5, 4, kLayoutHorizontal);
+             t.root->SetAutoWidth(false);
+             t.checked.push_back(t.root.get());
+             return t;
+         },
+         {{0, 0, 50, 0}}},
         {"an automatic row takes its children's size, not its own",
          []
          {
              Tree t;
              t.root = std::make_unique<CGroupLayoutCell>(50, 50, 1, 1, 0, kLayoutHorizontal);
              auto* child = new CGroupLayoutCell(8, 4, 0, 0, 0, kLayoutHorizontal);
+             child->SetAutoSize(false);
              t.root->AddCell(child, CLayoutOptions(), true);
              t.checked.push_back(t.root.get());
              t.checked.push_back(child);

@@ -156,6 +156,58 @@ TEST(WidgetLayoutCellTest, HiddenAncestorHidesTheWidgetAndShowingItShowsItAgain)
     EXPECT_FALSE(widget.visible);
 }
 
+// Rows of a native and a light widget; the second row hidden before the
+// tree was ever laid out, then shown: it comes out like the first, whether
+// the tree was first placed once (Update) or switched on at once.
+TEST(WidgetLayoutCellTest, ACellHiddenAtItsFirstLayoutGetsItsSizeWhenShown)
+{
+    for (const bool updateFirst : {true, false})
+    {
+        SCOPED_TRACE(updateFirst ? "Update, then layout on" : "layout on");
+        FakeWidget widgets[2];
+        FakeLightWidget lights[2];
+        CGroupLayoutCell root(0, 0, 0, 0, 2, Layout::kLayoutVertical);
+        CGroupLayoutCell* rows[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            widgets[i].size = {30, 12};
+            lights[i].graphics.size = {20, 8};
+            rows[i] = new CGroupLayoutCell(60, 0, 0, 0, 1, kLayoutHorizontal);
+            rows[i]->SetAutoWidth(false);
+            rows[i]->AddCell(new NativeCell(&widgets[i], 0, 0, 0, kLayoutHorizontal), true);
+            rows[i]->AddCell(new LightCell(&lights[i], 0, 0, 0, kLayoutHorizontal), true);
+            root.AddCell(rows[i], true);
+        }
+        rows[1]->SetDisplayed(false);
+        if (updateFirst)
+            root.Update();
+        root.SetLayoutEnabled(true);
+        ASSERT_EQ(rows[0]->GetSize(), C2DSize(60, 12));
+
+        rows[1]->SetDisplayed(true);
+        EXPECT_EQ(rows[1]->GetSize(), C2DSize(60, 12));
+        EXPECT_EQ(Placed(*rows[1]), C2DRectangle(0, 14, 60, 12));
+        EXPECT_EQ(widgets[1].size, C2DSize(30, 12));
+        EXPECT_EQ(lights[1].graphics.size, C2DSize(20, 8));
+        EXPECT_EQ(lights[1].position, C2DPoint(31, 16));
+        EXPECT_TRUE(widgets[1].visible);
+    }
+}
+
+// Without children a widget cell stays its widget's size even with
+// automatic sizing, where an empty group measures its margins.
+TEST(WidgetLayoutCellTest, AChildlessAutomaticWidgetCellKeepsItsWidgetSize)
+{
+    FakeWidget widget;
+    widget.size = {30, 12};
+    NativeCell cell(&widget, 4, 3, 0, kLayoutHorizontal);
+    cell.SetAutoSize(true);
+    cell.SetLayoutEnabled(true);
+    EXPECT_EQ(cell.GetSize(), C2DSize(30, 12));
+    cell.AddCell(Leaf(10, 10), true);
+    EXPECT_EQ(cell.GetSize(), C2DSize(18, 16));
+}
+
 TEST(WidgetLayoutCellTest, NegativeFlexShareSizesTheWidgetToZero)
 {
     FakeWidget widget;

@@ -240,9 +240,14 @@ TEST_F(LightTree, PositionsAndHitsAgree)
     {
         int x, y;
         bool hit;
-    } cases[] = {{61, 11, true}, {60, 15, false}, {65, 10, false}, {80, 15, false}, {65, 30, false}};
+    } cases[] = {{61, 11, true},  {60, 15, true},  {65, 10, true},  {60, 10, true}, {79, 29, true},
+                 {80, 15, false}, {65, 30, false}, {59, 15, false}, {65, 9, false}};
     for (const Case& c : cases)
         EXPECT_EQ(FindLightWidgetAt(root, C2DPoint(c.x, c.y)) == child, c.hit) << c.x << "," << c.y;
+    // A click on the top-left pixel reaches the widget without a capture.
+    log.clear();
+    Click(60, 10);
+    EXPECT_NE(std::find(log.begin(), log.end(), "child:down(0,0)"), log.end());
 
     TestLight* top = Add(root, "top", C2DRectangle(60, 10, 20, 20));
     EXPECT_EQ(FindLightWidgetAt(root, C2DPoint(65, 15)), top);

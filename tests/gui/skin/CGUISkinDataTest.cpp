@@ -172,7 +172,9 @@ TEST_F(SkinDataTest, ClearReleasesEveryObjectOnce)
     data.AddRootCell(new SpyCell(log, "A"));
     data.AddConnection(new SpyConnection(log, "C"));
 
+    data.SetRefreshPriority(2);
     data.Clear();
+    EXPECT_EQ(data.GetRefreshPriority(), 0);
     std::sort(log.begin(), log.end());
     EXPECT_EQ(log, (Strings{"delete A", "delete C", "delete W", "delete window", "detach A", "disconnect C",
                             "layout off A", "unparent W"}));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 using namespace Morvo;
@@ -132,6 +133,10 @@ TEST_F(WindowFunctionsTest, KeepRectOnVirtualScreen)
         {{10, 2000, 400, 100}, {10, 1030}}, // bottom edge
         {{-5000, 0, 5000, 100}, {-960, 0}}, // wider than the screen
         {{5000, -5000, 5000, 3000}, {960, -540}},
+        // Rectangles no caller clamped: the sums pass the int range.
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {960, 540}},
+        {{INT_MIN, INT_MIN, 100, 100}, {-50, -50}},
+        {{INT_MIN, INT_MAX, INT_MAX, 100}, {-960, 1030}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeepRectOnVirtualScreen(c.rect), c.expected) << c.rect.x << "," << c.rect.y;

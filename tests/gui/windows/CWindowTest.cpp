@@ -267,6 +267,30 @@ TEST_F(Window, RunModalReturnsOnceEndedWithoutAnotherMessage)
     EXPECT_FALSE(window.IsRunningModal());
 }
 
+TEST_F(Window, RunModalWithoutAnOwnerIsAnsweredLikeAnyModalWindow)
+{
+    TestWindow window;
+    window.SetTitle("Alone");
+    TestButton button;
+    button.onClick = [&window]
+    {
+        window.EndModal();
+    };
+    window.GetDefaultButtonManager().SetDefaultButton(&button);
+    ASSERT_TRUE(window.CreateNativeWindow(nullptr));
+    ASSERT_EQ(ws::owner(window.GetHandle()), nullptr);
+    ASSERT_TRUE(button.Create(window.GetContent()));
+    window.SetFocus(true);
+    const uint32_t style = ws::style(window.GetHandle());
+    session.responder().expect_dialog("Alone").key(ws::key::enter);
+    window.RunModal(true);
+    EXPECT_EQ(button.clicks, 1);
+    EXPECT_FALSE(window.IsRunningModal());
+    // The mark lasts only while the loop runs.
+    EXPECT_EQ(ws::style(window.GetHandle()), style);
+    window.GetDefaultButtonManager().RemoveAllButtons();
+}
+
 TEST_F(Window, OtherThreadsStoreAtOnceAndTheWindowThreadFires)
 {
     TestWindow window;

@@ -126,9 +126,22 @@ TEST_F(AudioIOWindowTest, AFixedCountSelectsItsItemAndShowsThatManyRefilledRows)
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(window.GetChannelList(true, row).GetCurSel(), map.GetInputMapping(row) + 1);
 
+    const Morvo::Core::C2DSize firstRow = window.GetChannelList(true, 0).GetSize();
+    const Morvo::Core::C2DSize secondRow = window.GetChannelList(true, 1).GetSize();
+
     Choose(inputs, 0);
     EXPECT_EQ(map.GetInputsCount(), -1);
     EXPECT_EQ(ShownRows(window, true), 0);
+
+    // Rows hidden since the window opened were laid out like rows shown
+    // from the start.
+    CProcessorIOMap shownMap;
+    shownMap.SetInputsCount(2);
+    CAudioPluginIOWindow shown(shownMap, processor, 3, 3);
+    ASSERT_TRUE(shown.CreateNativeWindow(host));
+    EXPECT_GT(firstRow.height, 0);
+    EXPECT_EQ(firstRow, shown.GetChannelList(true, 0).GetSize());
+    EXPECT_EQ(secondRow, shown.GetChannelList(true, 1).GetSize());
 }
 
 TEST_F(AudioIOWindowTest, ChannelChoicesWriteTheMapAndUnknownHostChannelsShowNone)

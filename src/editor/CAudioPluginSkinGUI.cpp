@@ -30,6 +30,7 @@ namespace
 
 constexpr const char* kLoadPluginActionType = "load_plugin_action";
 constexpr int kPeriodicCommandMs = 100;
+constexpr int kOutputsCommandMs = 10;
 
 // A new[] text handed out by the plug-in, freed on every path.
 using CNewText = std::unique_ptr<char[]>;
@@ -118,6 +119,8 @@ void CAudioPluginSkinGUI::Detach()
     m_lastMessage.reset();
     if (Core::ICommand* periodic = m_connections.GetPeriodicCommand())
         m_isolation.GetTimerProvider().RemoveTimer(periodic, false);
+    if (Core::ICommand* outputs = m_connections.GetOutputsCommand())
+        m_isolation.GetTimerProvider().RemoveTimer(outputs, false);
 }
 
 void CAudioPluginSkinGUI::Attach(IPluginGUIConnections* connections)
@@ -163,6 +166,8 @@ void CAudioPluginSkinGUI::Attach(IPluginGUIConnections* connections)
         }
         if (Core::ICommand* periodic = m_connections.GetPeriodicCommand())
             m_isolation.GetTimerProvider().AddTimer(kPeriodicCommandMs, periodic);
+        if (Core::ICommand* outputs = m_connections.GetOutputsCommand())
+            m_isolation.GetTimerProvider().AddTimer(kOutputsCommandMs, outputs);
     }
     if (IAudioPluginDefaultSettings* settings = m_connections.GetDefaultSettings())
     {

@@ -37,11 +37,11 @@ DataModel::Objects::CParamValueToText* OneDecimal()
 // NormExp3 / NormLog3 pair.
 CParamInfo TimeParameter(const char* name, double defaultValue)
 {
-    static Math::IFunction* const exp3 = Math::TFunction<&Math::FunctionsLibrary::NormExp3>::GetInstance()->Clone();
-    static Math::IFunction* const log3 = Math::TFunction<&Math::FunctionsLibrary::NormLog3>::GetInstance()->Clone();
-    return CParamInfo(kParamReal, 0.0, 1000.0, defaultValue, name, "ms", "", OneDecimal(),
-                      new DataModel::Objects::CFunctionPositionMapper(kParamReal, 0.0, 1000.0, exp3->Clone(),
-                                                                      log3->Clone()));
+    return CParamInfo(
+        kParamReal, 0.0, 1000.0, defaultValue, name, "ms", "", OneDecimal(),
+        new DataModel::Objects::CFunctionPositionMapper(
+            kParamReal, 0.0, 1000.0, Math::TFunction<&Math::FunctionsLibrary::NormExp3>::GetInstance()->Clone(),
+            Math::TFunction<&Math::FunctionsLibrary::NormLog3>::GetInstance()->Clone()));
 }
 
 const Params& GateParameters()

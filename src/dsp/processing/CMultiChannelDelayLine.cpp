@@ -111,27 +111,26 @@ void CMultiChannelDelayLine::Configure(int maxDelay, int channels)
     }
     m_maxDelay = HoldDelay(maxDelay);
     for (int c = 0; c < m_rings.GetCount(); ++c)
+    {
         if (m_rings[c].GetCount() < m_maxDelay)
             ResizeRing(m_rings[c], m_maxDelay);
+        m_delays[c] = std::min(m_delays[c], m_maxDelay);
+    }
     Clear();
 }
 
 void CMultiChannelDelayLine::SetDelay(int delay)
 {
-    const int32_t held = HoldDelay(delay);
-    for (int c = 0; c < m_rings.GetCount(); ++c)
-    {
+    const int32_t held = HoldToRings(delay);
+    for (int c = 0; c < m_delays.GetCount(); ++c)
         m_delays[c] = held;
-        if (m_rings[c].GetCount() < held || held > m_maxDelay)
-            ResizeRing(m_rings[c], held);
-    }
 }
 
 void CMultiChannelDelayLine::SetChannelDelay(int channel, int delay)
 {
     if (channel < 0 || channel >= m_delays.GetCount())
         return;
-    m_delays[channel] = HoldDelay(delay);
+    m_delays[channel] = HoldToRings(delay);
 }
 
 void CMultiChannelDelayLine::Push(const CProcessBlock& block)

@@ -3,6 +3,7 @@
 #include "core/containers/Array.h"
 #include "core/containers/TCircularBuffer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Morvo::Audio::DSP
@@ -15,8 +16,9 @@ struct CProcessBlock;
 // without shifting the signal in time. Fed with every processed block while
 // the processor runs; read from while it is bypassed. Delays are held to
 // 0..kMaxDelay frames whatever a plug-in reports as its latency. Rings are
-// sized by Configure off the audio thread; SetDelay resizes a ring (on the
-// calling thread) only when the delay outgrows it. Samples are moved bit for
+// sized by Configure, off the audio thread; SetDelay and SetChannelDelay
+// never resize them (they run in render), so a delay beyond the configured
+// maximum is held to it until the next Configure. Samples are moved bit for
 // bit.
 class CMultiChannelDelayLine
 {
@@ -28,11 +30,10 @@ public:
     // A negative channel count keeps the channels. Rings smaller than the
     // maximum delay grow to it; every ring is cleared.
     void Configure(int maxDelay, int channels);
-    // Every channel's delay. A ring smaller than the delay, or every ring
-    // when the delay exceeds the configured maximum, is resized to it and,
-    // when its size changed, zeroed.
+    // Every channel's delay, held to the configured maximum; allocates
+    // nothing.
     void SetDelay(int delay);
-    // A channel beyond the count is ignored; the ring is not resized.
+    // The same for one channel; a channel beyond the count is ignored.
     void SetChannelDelay(int channel, int delay);
 
     // Feeds the block's inputs (nothing without inputs).
@@ -53,6 +54,7 @@ public:
 
 private:
     static int32_t HoldDelay(int delay);
+    int32_t HoldToRings(int delay) const { return std::min(HoldDelay(delay), m_maxDelay); }
     void ResizeRing(Core::TCircularBuffer<float>& ring, int count);
 
     Core::Array<Core::TCircularBuffer<float>> m_rings;

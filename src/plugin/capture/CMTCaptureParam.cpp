@@ -12,6 +12,12 @@ CMTCaptureParam::CMTCaptureParam(const CMTCaptureParam& other)
 
 void CMTCaptureParam::SetValue(double value)
 {
+    if (StoreValue(value))
+        m_valueChanged.Notify();
+}
+
+bool CMTCaptureParam::StoreValue(double value)
+{
     const double min = m_info.GetMin();
     const double atLeastMin = min > value ? min : value;
     const double max = m_info.GetMax();
@@ -19,9 +25,9 @@ void CMTCaptureParam::SetValue(double value)
     const double clamped = max < atLeastMin ? max : atLeastMin;
     // Unordered counts as different, so a NaN on either side is a change.
     if (GetValue() == clamped)
-        return;
+        return false;
     m_value.store(clamped, std::memory_order_relaxed);
-    m_valueChanged.Notify();
+    return true;
 }
 
 void CMTCaptureParam::BeginCapture()

@@ -32,6 +32,11 @@ public:
     // Raised to the minimum, then lowered to the maximum (so min > max gives
     // max), stored and announced when it differs from the held value.
     void SetValue(double value) override;
+    // As SetValue without announcing it, for a writer that must not run
+    // listeners (the audio thread): true when the value changed, which the
+    // writer then announces from another thread with NotifyValueChanged.
+    bool StoreValue(double value);
+    void NotifyValueChanged() { m_valueChanged.Notify(); }
 
     const IConstParamInfo& GetInfo() const override { return m_info; }
     // For the owner; a range change here does not move the value.

@@ -44,7 +44,8 @@ public:
 };
 
 // The outputs of one kind, published read-only, each pointed at the
-// effect's value of the same index without owning it.
+// effect's value of the same index without owning it; the publish lock is
+// shared.
 template <class T, class Info, class InfoImpl>
 class TConstMTCaptureObjectFactories
     : public CoreUtilities::TDynamicCollection<
@@ -54,7 +55,8 @@ class TConstMTCaptureObjectFactories
 {
 public:
     TConstMTCaptureObjectFactories(const Containers::IConstVector<Info>& descriptions,
-                                   const Containers::IConstValueVector<T>& values, Core::ILock* valueLock)
+                                   const Containers::IConstValueVector<T>& values,
+                                   System::CPublishLock* valueLock)
     {
         const int count = descriptions.GetCount();
         this->SetCount(count);

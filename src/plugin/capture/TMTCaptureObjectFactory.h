@@ -2,7 +2,7 @@
 
 #include "core/events/CEventProvider.h"
 #include "core/threads/CMTEventProvider.h"
-#include "core/threads/ILock.h"
+#include "core/threads/CPublishLock.h"
 #include "datamodel/TICaptureObjectFactory.h"
 #include "datamodel/TValueFactory.h"
 
@@ -13,8 +13,10 @@ namespace Morvo::Audio::Plugin
 
 // An output of the plug-in (a string, curve, surface or custom value). Its
 // owner points the value holder at the effect's own output value, which the
-// holder does not own, and touches holder and changed flag only with the
-// value lock held; readers get copies under the same lock.
+// holder does not own, and touches the holder only while it excludes the
+// readers of the value lock; readers get copies under that lock. The
+// changed flag is atomic: the owner sets it where it publishes and takes it
+// where it notifies, on another thread.
 template <class T, class Info, class InfoImpl>
 class TMTCaptureObjectFactory : public virtual DataModel::TICaptureObjectFactory<T, Info>,
                                 public virtual Core::ILock
@@ -28,13 +30,15 @@ public:
     TMTCaptureObjectFactory& operator=(const TMTCaptureObjectFactory&) = delete;
     ~TMTCaptureObjectFactory() override = default;
 
-    // Keeps an owned copy; the event fires after the lock is released.
+    // Keeps an owned copy, excluding the readers; the event fires after.
     void SetValue(T value) override
     {
-        Lock();
+        if (m_valueLock)
+            m_valueLock->LockExclusive();
         m_holder.SetValue(value);
         m_changed.store(true, std::memory_order_relaxed);
-        Unlock();
+        if (m_valueLock)
+            m_valueLock->UnlockExclusive();
         m_valueChanged.Notify();
     }
 
@@ -73,6 +77,7 @@ public:
         m_captureEnded.Notify();
     }
 
+    // As a reader of the value.
     void Lock() override
     {
         if (m_valueLock)
@@ -85,18 +90,20 @@ public:
             m_valueLock->Unlock();
     }
 
-    void SetValueLock(Core::ILock* lock) { m_valueLock = lock; }
+    void SetValueLock(System::CPublishLock* lock) { m_valueLock = lock; }
 
-    // For the owner, with the value lock held.
+    // For the owner, while it excludes the readers.
     typename ValueHolder::Holder& GetValueHolder() { return m_holder.GetHolder(); }
     bool IsChanged() const { return m_changed.load(std::memory_order_relaxed); }
     void SetChanged(bool changed) { m_changed.store(changed, std::memory_order_relaxed); }
+    // Clears the flag; true when it was set.
+    bool TakeChanged() { return m_changed.exchange(false, std::memory_order_acq_rel); }
     // Announces a change to the readers; call it without the value lock.
     void NotifyValueChanged() { m_valueChanged.Notify(); }
 
 private:
     ValueHolder m_holder;
-    Core::ILock* m_valueLock = nullptr;
+    System::CPublishLock* m_valueLock = nullptr;
     InfoImpl m_info;
     mutable System::CMTEventProvider m_valueChanged;
     mutable System::CMTEventProvider m_captureBegun;

@@ -6,18 +6,29 @@
 namespace Morvo::Audio::Plugin
 {
 
+namespace
+{
+// The library's own reference, released with the library's statics.
+const std::shared_ptr<IStaticSettings>& LibrarySettings()
+{
+    static const std::shared_ptr<IStaticSettings> settings =
+        std::make_shared<TAudioPluginConfig<CAudioPluginDllFilePaths>>();
+    return settings;
+}
+} // namespace
+
+CLibrarySettingsUse::CLibrarySettingsUse() : m_settings(LibrarySettings()) {}
+
+CLibrarySettingsUse::~CLibrarySettingsUse() = default;
+
 CAudioPluginInternals::CAudioPluginInternals(const CAudioPluginDescriptor& descriptor)
-    : CAudioPluginInternalsBase(descriptor, &GetStaticSettings())
+    : CLibrarySettingsUse(), CAudioPluginInternalsBase(descriptor, &GetLibrarySettings())
 {
 }
 
 IStaticSettings& CAudioPluginInternals::GetStaticSettings()
 {
-    // Never destroyed: a plug-in object released during static destruction
-    // (a host's global, the module unloading) still takes its listeners off
-    // these settings' events.
-    static auto* settings = new TAudioPluginConfig<CAudioPluginDllFilePaths>;
-    return *settings;
+    return *LibrarySettings();
 }
 
 } // namespace Morvo::Audio::Plugin

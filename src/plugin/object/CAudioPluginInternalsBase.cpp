@@ -167,6 +167,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginDescripto
     const ParamsInfo& privateInfo =
         m_effect ? m_effect->GetPrivateOutputParamsInfo() : NoDescriptions<CParamInfo, IConstParamInfo>();
     m_privateOutputs.SetCount(privateInfo.GetCount());
+    m_privateOutputsChanged = std::make_unique<std::atomic<bool>[]>(size_t(privateInfo.GetCount()));
     for (int i = 0; i < privateInfo.GetCount(); ++i)
     {
         CMTCaptureParam& output = m_privateOutputs.GetItem(i);
@@ -333,6 +334,7 @@ void CAudioPluginInternalsBase::SetHostParams(IPluginGUIConnections::InputParams
     c.maxBlockSize = &m_maxBlockSize;
     c.options = m_options;
     c.periodicCommand = nullptr;
+    c.outputsCommand = &m_notifyOutputsCommand;
     if (m_options.customPropertiesOnGUIThread || m_options.programChangesOnGUIThread)
         c.periodicCommand = &m_guiIdleCommand;
     if (m_model)

@@ -11,6 +11,7 @@
 #include "core/threads/CLockableBool.h"
 #include "core/threads/CMTEventProvider.h"
 #include "core/threads/CMessageLoop.h"
+#include "core/threads/CPublishLock.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/descriptions/CParamInfo.h"
 #include "dsp/processing/CBlockSlicer.h"
@@ -63,6 +64,9 @@ class IStaticSettings;
 // Threads: the host's audio thread calls GetPropertyChanges,
 // CommitPropertyChanges, LockProcessing/UnlockProcessing and SyncOutputs
 // without waiting; the host's user-interface thread everything else.
+// Outputs published on the audio thread reach their listeners from the
+// output timer's thread or the editor's (NotifyOutputs), never from the
+// audio thread.
 // Values reaching the effect are normalised to their descriptions (a NaN is
 // the default, then clamped, integers rounded); the host's objects keep
 // what they were given.
@@ -102,6 +106,8 @@ public:
     // answered without touching the effect.
     bool TryLockRender() { return m_processingLock.TryLock(); }
     void UnlockRender() { m_processingLock.Unlock(); }
+    // Holds the output objects as their readers do: a render meanwhile
+    // skips publishing them (and retries), it never waits.
     void LockOutputs() { m_outputsLock.Lock(); }
     void UnlockOutputs() { m_outputsLock.Unlock(); }
 
@@ -140,8 +146,17 @@ public:
     void AdvanceOutputDataSync(int samples);
     void BeginProcessing();
     void EndProcessing();
-    // False only when not waiting and the outputs lock was busy.
+    // Publishes the effect's outputs into the output objects and marks what
+    // changed; nothing is notified here unless `wait`, which only threads
+    // other than the audio thread may ask for. Without waiting it takes no
+    // lock (the audio thread's call): false when readers held the outputs,
+    // and nothing was published.
     bool SyncOutputs(bool wait);
+    // Fires the listeners of outputs published since the last call: private
+    // output parameters, strings, curves, surfaces and custom values. Off
+    // the audio thread: the output timer calls it every period, an attached
+    // editor every 10 ms (the connections' outputs command).
+    void NotifyOutputs();
 
     // Every host input parameter and input object at its description's
     // default; the preset name, path and index stay.
@@ -307,7 +322,7 @@ private:
     int m_presetIndex = -1;
     System::CCriticalSection m_inputObjectsLock;
     mutable System::CCriticalSection m_processingLock;
-    System::CCriticalSection m_outputsLock;
+    System::CPublishLock m_outputsLock;
     mutable System::CCriticalSection m_presetsLock;
     bool m_processingLockNeeded = false;
     System::CMTEventProvider m_presetsEvent;
@@ -316,6 +331,10 @@ private:
     CMTInputSurfaces m_inputSurfaces;
     CMTInputCustomProperties m_inputCustomProperties;
     DataModel::Objects::CMTCaptureParams m_privateOutputs;
+    // Per private output: stored since the last NotifyOutputs.
+    std::unique_ptr<std::atomic<bool>[]> m_privateOutputsChanged;
+    std::atomic<bool> m_outputsToNotify{false};
+    Core::TCommand<CAudioPluginInternalsBase> m_notifyOutputsCommand{this, &CAudioPluginInternalsBase::NotifyOutputs};
     CMTOutputCurves m_outputCurves;
     CMTOutputStrings m_outputStrings;
     CMTOutputSurfaces m_outputSurfaces;

@@ -4,7 +4,6 @@
 #include "plugin/object/CAudioPluginInternalsBase.h"
 
 #include "core/serialization/IDynamicPropertyValue.h"
-#include "core/threads/CAutoLock.h"
 #include "dsp/processing/IFilter.h"
 #include "math/functions/IBinaryFunction.h"
 #include "math/functions/IFunction.h"
@@ -60,12 +59,8 @@ void NotifyChanged(TOutputs& outputs)
     for (int k = 0; k < outputs.GetCount(); ++k)
     {
         auto& output = outputs.GetItem(k);
-        if (!output.IsChanged())
-            continue;
-        output.Lock();
-        output.SetChanged(false);
-        output.Unlock();
-        output.NotifyValueChanged();
+        if (output.TakeChanged())
+            output.NotifyValueChanged();
     }
 }
 
@@ -140,21 +135,42 @@ bool CAudioPluginInternalsBase::SyncOutputs(bool wait)
     if (!m_effect)
         return true;
     const auto& values = m_effect->GetPrivateOutputParamsValues();
-    for (int i = 0; i < m_privateOutputs.GetCount() && i < values.GetCount(); ++i)
-        m_privateOutputs.GetItem(i).SetValue(values.GetValue(i));
-    if (!HasOutputObjects())
-        return true;
+    const int privateCount = std::min(m_privateOutputs.GetCount(), values.GetCount());
+    for (int i = 0; i < privateCount; ++i)
+        if (m_privateOutputs.GetItem(i).StoreValue(values.GetValue(i)))
+            m_privateOutputsChanged[size_t(i)].store(true, std::memory_order_relaxed);
+    bool published = true;
+    if (HasOutputObjects())
+    {
+        // The audio thread only tries: readers copying a value make it
+        // skip this refresh, never wait.
+        if (wait)
+            m_outputsLock.LockExclusive();
+        else if (!m_outputsLock.TryLockExclusive())
+            published = false;
+        if (published)
+        {
+            SyncOutputObjects();
+            m_outputsLock.UnlockExclusive();
+        }
+    }
+    m_outputsToNotify.store(true, std::memory_order_release);
     if (wait)
-        m_outputsLock.Lock();
-    else if (!m_outputsLock.TryLock())
-        return false;
-    SyncOutputObjects();
-    m_outputsLock.Unlock();
+        NotifyOutputs();
+    return published;
+}
+
+void CAudioPluginInternalsBase::NotifyOutputs()
+{
+    if (!m_outputsToNotify.exchange(false, std::memory_order_acq_rel))
+        return;
+    for (int i = 0; i < m_privateOutputs.GetCount(); ++i)
+        if (m_privateOutputsChanged[size_t(i)].exchange(false, std::memory_order_relaxed))
+            m_privateOutputs.GetItem(i).NotifyValueChanged();
     NotifyChanged(m_outputStrings);
     NotifyChanged(m_outputCurves);
     NotifyChanged(m_outputSurfaces);
     NotifyChanged(m_outputCustomProperties);
-    return true;
 }
 
 void CAudioPluginInternalsBase::PublishOutputs()
@@ -173,12 +189,14 @@ void CAudioPluginInternalsBase::PublishOutputs()
     }
     if (m_outputsRetry)
         m_outputsRetry = !SyncOutputs(false);
+    NotifyOutputs();
 }
 
 void CAudioPluginInternalsBase::OnOutputTimer()
 {
     if (Core::ICommand* work = m_deferredWork.load())
         work->Execute();
+    NotifyOutputs();
     if (!m_outputNotifier || !m_initialized || m_loadingState || !m_effect)
         return;
     if (m_processedBlock.exchange(false))
@@ -266,7 +284,13 @@ void CAudioPluginInternalsBase::OnOutputRefreshRateChanged()
 
 void CAudioPluginInternalsBase::KeepOutputValues()
 {
-    Core::CAutoLock lock(&m_outputsLock);
+    struct SExclusive
+    {
+        System::CPublishLock& lock;
+        ~SExclusive() { lock.UnlockExclusive(); }
+    };
+    m_outputsLock.LockExclusive();
+    const SExclusive exclusive{m_outputsLock};
     for (int k = 0; k < m_outputStrings.GetCount(); ++k)
     {
         auto& holder = m_outputStrings.GetItem(k).GetValueHolder();

@@ -41,6 +41,7 @@ void CGUIConnections::Assign(const IPluginGUIConnections* source)
     maxBlockSize = source->GetMaxBlockSize();
     options = source->GetOptions();
     periodicCommand = source->GetPeriodicCommand();
+    outputsCommand = source->GetOutputsCommand();
 }
 
 } // namespace Morvo::Audio::Plugin

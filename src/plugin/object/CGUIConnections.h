@@ -6,7 +6,7 @@ namespace Morvo::Audio::Plugin
 {
 
 // The connections block as a plain record: one pointer per getter, in
-// getter order, then the options and the periodic command. Everything starts
+// getter order, then the options, the periodic and the outputs command. Everything starts
 // null; the options at their defaults. The owner fills the fields.
 class CGUIConnections : public virtual IPluginGUIConnections
 {
@@ -46,6 +46,7 @@ public:
     const Core::TIConstValue<double>* GetMaxBlockSize() const override { return maxBlockSize; }
     const CAudioPluginOptions& GetOptions() const override { return options; }
     Core::ICommand* GetPeriodicCommand() const override { return periodicCommand; }
+    Core::ICommand* GetOutputsCommand() const override { return outputsCommand; }
 
     const DataModel::Objects::IConstProductInfo* productInfo = nullptr;
     const DataModel::Objects::IConstProductInfo* hostInfo = nullptr;
@@ -78,6 +79,7 @@ public:
     const Core::TIConstValue<double>* maxBlockSize = nullptr;
     CAudioPluginOptions options;
     Core::ICommand* periodicCommand = nullptr;
+    Core::ICommand* outputsCommand = nullptr;
 };
 
 } // namespace Morvo::Audio::Plugin

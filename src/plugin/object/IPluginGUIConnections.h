@@ -105,6 +105,11 @@ public:
     virtual const CAudioPluginOptions& GetOptions() const = 0;
     // Run by the editor every 100 ms while attached; may be null.
     virtual Core::ICommand* GetPeriodicCommand() const = 0;
+    // Run by the editor every 10 ms while attached, on its own thread: it
+    // announces the outputs render published (render itself runs no
+    // listeners), so that the editor's views hear of them in step with the
+    // audio; may be null.
+    virtual Core::ICommand* GetOutputsCommand() const = 0;
 
     virtual ~IPluginGUIConnections() = default;
 };

@@ -159,5 +159,8 @@ TEST(ModuleStressTest, RenderSurvivesReinitialisationFromOtherThreads)
         EXPECT_EQ(probe.allocations, 0u);
         EXPECT_EQ(probe.contendedLocks, 0u);
         EXPECT_EQ(probe.waits, 0u);
+        // Not even a lock nobody else held: outputs are published without
+        // one and announced from other threads.
+        EXPECT_EQ(probe.uncontendedLocks, 0u);
     }
 }

@@ -7,10 +7,12 @@
 #include "core/threads/CEvent.h"
 #include "core/threads/CLockableBool.h"
 #include "core/threads/CMTEventProvider.h"
+#include "core/threads/CPublishLock.h"
 #include "core/threads/CWaitableEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -60,6 +62,61 @@ TEST(CLockableBoolTest, KeepsItsValueAndLocksLikeASection)
     EXPECT_TRUE(TryLockElsewhere(busy));
     EXPECT_FALSE(busy.GetValue());
     EXPECT_FALSE(System::CLockableBool().GetValue());
+}
+
+TEST(CPublishLockTest, ReadersShareItAndMakeThePublisherSkipWithoutWaiting)
+{
+    System::CPublishLock lock;
+    lock.Lock();
+    lock.Lock();
+    bool published = true;
+    std::thread([&] { published = lock.TryLockExclusive(); }).join();
+    EXPECT_FALSE(published);
+    lock.Unlock();
+    EXPECT_FALSE(lock.TryLockExclusive());
+    lock.Unlock();
+    ASSERT_TRUE(lock.TryLockExclusive());
+    EXPECT_FALSE(lock.TryLockExclusive());
+    lock.UnlockExclusive();
+    lock.LockExclusive();
+    lock.UnlockExclusive();
+}
+
+// A publisher that only tries, readers on other threads: every read sees
+// one publication whole, and readers wait out a publication under way.
+TEST(CPublishLockTest, ReadersSeeWholePublications)
+{
+    System::CPublishLock lock;
+    int first = 0;
+    int second = 0;
+    std::atomic<bool> running{true};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back(
+            [&]
+            {
+                while (running)
+                {
+                    lock.Lock();
+                    torn += first != second ? 1 : 0;
+                    lock.Unlock();
+                }
+            });
+    int published = 0;
+    for (int i = 1; published < 20000 && i < 10000000; ++i)
+        if (lock.TryLockExclusive())
+        {
+            first = i;
+            second = i;
+            lock.UnlockExclusive();
+            ++published;
+        }
+    running = false;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(published, 20000);
+    EXPECT_EQ(torn.load(), 0);
 }
 
 TEST(CEventTest, ManualResetReleasesEveryWaiterUntilReset)

@@ -14,7 +14,7 @@ namespace
 {
 
 // Once configured, the line feeds, bypasses and drains without allocating,
-// also when the latency moves within the configured maximum.
+// also when the latency moves, within the configured maximum or past it.
 TEST(CMultiChannelDelayLineAllocationTest, ConfiguredLineRunsWithoutAllocating)
 {
     CMultiChannelDelayLine line(1);
@@ -29,14 +29,17 @@ TEST(CMultiChannelDelayLineAllocationTest, ConfiguredLineRunsWithoutAllocating)
     tail.inputs = nullptr;
 
     const long before = TestSupport::AllocationCount();
-    for (int delay : {0, 100, 256, 17})
+    for (int delay : {0, 100, 256, 17, 4096, CMultiChannelDelayLine::kMaxDelay})
     {
         line.SetDelay(delay);
+        line.SetChannelDelay(1, delay * 2);
         line.Push(block);
         line.ProcessBypass(block);
         line.Drain(tail);
     }
     EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_EQ(line.GetDelay(0), 256);
+    EXPECT_EQ(line.GetRingSize(0), 256);
 }
 
 } // namespace

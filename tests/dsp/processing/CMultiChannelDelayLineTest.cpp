@@ -48,17 +48,19 @@ TEST(CMultiChannelDelayLineTest, ImpulseComesOutOneLatencyLater)
         EXPECT_EQ(second.Out(0, f), 0.0f) << f;
 }
 
-TEST(CMultiChannelDelayLineTest, RingsArePowersOfTwoAtLeastTheDelay)
+TEST(CMultiChannelDelayLineTest, RingsArePowersOfTwoAtLeastTheMaximum)
 {
     struct Case
     {
         int delay;
         int ring;
     };
-    for (const Case& c : {Case{0, 1}, Case{1, 2}, Case{100, 128}, Case{128, 128}, Case{1000, 1024}})
+    for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{3, 4}, Case{100, 128}, Case{128, 128}, Case{1000, 1024}})
     {
         CMultiChannelDelayLine line(2);
+        line.Configure(c.delay, -1);
         line.SetDelay(c.delay);
+        EXPECT_EQ(line.GetDelay(1), c.delay);
         EXPECT_EQ(line.GetRingSize(0), c.ring) << c.delay;
         EXPECT_EQ(line.GetRingSize(1), c.ring) << c.delay;
     }
@@ -67,14 +69,13 @@ TEST(CMultiChannelDelayLineTest, RingsArePowersOfTwoAtLeastTheDelay)
 TEST(CMultiChannelDelayLineTest, BogusLatenciesAreHeldToTheLimit)
 {
     CMultiChannelDelayLine line(1);
-    line.SetDelay(INT_MAX);
-    EXPECT_EQ(line.GetDelay(0), CMultiChannelDelayLine::kMaxDelay);
-    EXPECT_LE(line.GetRingSize(0), 1 << 20);
-    line.SetDelay(-5);
-    EXPECT_EQ(line.GetDelay(0), 0);
     line.Configure(INT_MAX, 1);
     EXPECT_EQ(line.GetMaxDelay(), CMultiChannelDelayLine::kMaxDelay);
     EXPECT_LE(line.GetRingSize(0), 1 << 20);
+    line.SetDelay(INT_MAX);
+    EXPECT_EQ(line.GetDelay(0), CMultiChannelDelayLine::kMaxDelay);
+    line.SetDelay(-5);
+    EXPECT_EQ(line.GetDelay(0), 0);
 }
 
 TEST(CMultiChannelDelayLineTest, DelayZeroCopiesAndStillFeedsTheRing)
@@ -143,18 +144,33 @@ TEST(CMultiChannelDelayLineTest, DrainGivesTheTailThenStops)
     EXPECT_TRUE(line.Drain(tail.block));
 }
 
-TEST(CMultiChannelDelayLineTest, RaisingTheDelayPastTheRingStartsWithSilence)
+// A delay beyond the configured maximum would need larger rings, which
+// render must not allocate: it is held to the maximum until the next
+// Configure, which sizes the rings and starts them silent.
+TEST(CMultiChannelDelayLineTest, ADelayBeyondTheMaximumWaitsForTheNextConfigure)
 {
-    CMultiChannelDelayLine line(1);
-    line.Configure(4, 1);
-    line.SetDelay(4);
-    DelayBlock loud(1, 1, 8);
-    for (int f = 0; f < 8; ++f)
-        loud.In(0)[f] = 1.0f;
-    line.Push(loud.block);
+    CMultiChannelDelayLine line(2);
+    line.Configure(4, 2);
     line.SetDelay(8);
+    line.SetChannelDelay(1, 9);
+    EXPECT_EQ(line.GetDelay(0), 4);
+    EXPECT_EQ(line.GetDelay(1), 4);
+    EXPECT_EQ(line.GetRingSize(0), 4);
+    DelayBlock loud(2, 2, 8);
+    for (int f = 0; f < 8; ++f)
+        loud.In(0)[f] = static_cast<float>(f + 1);
+    DelayBlock held(2, 2, 8);
+    line.Push(loud.block);
+    line.ProcessBypass(held.block);
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(held.Out(0, f), static_cast<float>(f + 5)) << f;
+
+    line.Configure(8, -1);
     EXPECT_EQ(line.GetRingSize(0), 8);
-    DelayBlock next(1, 1, 8);
+    EXPECT_EQ(line.GetDelay(0), 4);
+    line.SetDelay(8);
+    EXPECT_EQ(line.GetDelay(0), 8);
+    DelayBlock next(2, 2, 8);
     line.ProcessBypass(next.block);
     for (int f = 0; f < 8; ++f)
         EXPECT_EQ(next.Out(0, f), 0.0f) << f;

@@ -4,10 +4,8 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <malloc.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <climits>
@@ -86,23 +84,9 @@ std::string IdText(RTKFourCC id)
     return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
 }
 
-// The plug-in layer's per-process settings and the dynamics' shared
-// parameter tables live until the process ends, so each unloaded copy of
-// the module leaves them behind, where the leak checker can no longer tell
-// them apart. (The window system and the thread registry are no longer
-// among them: they live in libvandrel-ws.so, which stays loaded.)
-struct SLeakCheckPause
-{
-#if defined(__SANITIZE_ADDRESS__)
-    SLeakCheckPause() { __lsan_disable(); }
-    ~SLeakCheckPause() { __lsan_enable(); }
-#endif
-};
-
 // One host session: open, list, create, use, destroy, close.
 void UseModuleOnce(const std::string& path)
 {
-    [[maybe_unused]] const SLeakCheckPause pause;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     using Entry = const RTKPlugInAPI* (*)(uint32_t);
@@ -181,4 +165,23 @@ TEST_F(PluginModuleTest, UnloadsCompletelyEveryTime)
         EXPECT_FALSE(MappedNow(path)) << "cycle " << cycle;
         EXPECT_EQ(ThreadCount(), threads) << "cycle " << cycle;
     }
+}
+
+// What a host session of the module allocates, the module frees by its
+// unload (LeakSanitizer checks the sessions above): the heap in use after
+// 60 sessions is within 100 kB of that after the first.
+TEST_F(PluginModuleTest, SixtySessionsLeaveTheHeapAsTheFirstDid)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps the heap's books";
+#endif
+    UseModuleOnce(path);
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t first = mallinfo2().uordblks;
+    for (int cycle = 1; cycle < 60; ++cycle) {
+        UseModuleOnce(path);
+        ASSERT_FALSE(HasFatalFailure()) << "cycle " << cycle;
+    }
+    const size_t last = mallinfo2().uordblks;
+    EXPECT_LT(last, first + 100 * 1024) << "first " << first << " bytes, after 60 sessions " << last;
 }

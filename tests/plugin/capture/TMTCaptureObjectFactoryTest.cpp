@@ -1,4 +1,4 @@
-#include "core/threads/CCriticalSection.h"
+#include "core/threads/CPublishLock.h"
 #include "plugin/capture/CaptureObjectFactoryCollections.h"
 
 #include "DataModelTestSupport.h"
@@ -13,13 +13,13 @@ using namespace Morvo::Audio::Plugin;
 using namespace Morvo::DataModel::Objects;
 using DataModelTests::CountingFunction;
 using DataModelTests::EventLog;
-using Morvo::System::CCriticalSection;
+using Morvo::System::CPublishLock;
 using PluginTests::Descriptions;
 using PluginTests::OutputValues;
 
 TEST(OutputFactoryTest, HolderPointsAtTheEffectsValueWithoutOwningIt)
 {
-    CCriticalSection lock;
+    CPublishLock lock;
     Descriptions<CCurveInfo, IConstCurveInfo> infos;
     infos.Add().SetName("Transfer");
     OutputValues<const Morvo::Math::IFunction&, CountingFunction> values;
@@ -43,7 +43,7 @@ TEST(OutputFactoryTest, HolderPointsAtTheEffectsValueWithoutOwningIt)
 
 TEST(OutputFactoryTest, StringsArePointedAtAndCopiedOnSet)
 {
-    CCriticalSection lock;
+    CPublishLock lock;
     Descriptions<CStringInfo, IConstStringInfo> infos;
     infos.Add();
     OutputValues<const char*, const char*> values;
@@ -62,7 +62,7 @@ TEST(OutputFactoryTest, StringsArePointedAtAndCopiedOnSet)
 
 TEST(OutputFactoryTest, SetValueFiresWithTheLockFree)
 {
-    CCriticalSection lock;
+    CPublishLock lock;
     Descriptions<CCurveInfo, IConstCurveInfo> infos;
     infos.Add();
     OutputValues<const Morvo::Math::IFunction&, CountingFunction> values;
@@ -79,9 +79,9 @@ TEST(OutputFactoryTest, SetValueFiresWithTheLockFree)
                   std::thread(
                       [&]
                       {
-                          lockFree = lock.TryLock();
+                          lockFree = lock.TryLockExclusive();
                           if (lockFree)
-                              lock.Unlock();
+                              lock.UnlockExclusive();
                       })
                       .join();
               });

@@ -1,4 +1,4 @@
-#include "core/threads/CCriticalSection.h"
+#include "core/threads/CPublishLock.h"
 #include "datamodel/proxies/TConstCaptureObjectTimerProxy.h"
 #include "math/functions/CConstantFunction.h"
 #include "plugin/capture/CaptureObjectFactoryCollections.h"
@@ -22,25 +22,23 @@ struct ProxyEventCounter : Morvo::Core::ICommand
     void Execute() override { ++count; }
 };
 
-// What the audio side does when an output changed: mark it under the value
-// lock and announce it, with gestures around.
+// What the plug-in does when an output changed: mark it, then announce it,
+// with gestures around.
 template <class Output>
 void PublishWithGesture(Output& output)
 {
     output.BeginCapture();
-    output.Lock();
     output.SetChanged(true);
-    output.Unlock();
     output.NotifyValueChanged();
     output.EndCapture();
 }
 } // namespace
 
-// The outputs' events run on the audio thread, so the proxies' handlers
+// The outputs' events fire at every output refresh, so the proxies' handlers
 // must not allocate; nor may a tick that nobody reads after.
 TEST(TimerProxyAllocationTest, OutputReportsAndTicksAllocateNothing)
 {
-    Morvo::System::CCriticalSection lock;
+    Morvo::System::CPublishLock lock;
     Descriptions<CStringInfo, IConstStringInfo> stringInfos;
     stringInfos.Add();
     OutputValues<const char*, const char*> texts;

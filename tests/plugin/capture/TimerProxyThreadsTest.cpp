@@ -1,4 +1,5 @@
 #include "core/threads/CCriticalSection.h"
+#include "core/threads/CPublishLock.h"
 #include "datamodel/proxies/TCaptureObjectTimerProxy.h"
 #include "math/functions/CConstantFunction.h"
 #include "plugin/capture/CaptureObjectFactoryCollections.h"
@@ -96,7 +97,7 @@ TEST(TimerProxyThreadsTest,
 TEST(TimerProxyThreadsTest,
      AnOutputStringStoredOnAnotherThreadReachesTheEditorWhole)
 {
-    Morvo::System::CCriticalSection lock;
+    Morvo::System::CPublishLock lock;
     Descriptions<CStringInfo, IConstStringInfo> infos;
     infos.Add();
     OutputValues<const char*, const char*> values;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace Morvo;
@@ -40,10 +41,29 @@ public:
     const Containers::IConstValueVector<const char*>& GetOutputStringsValues() const override { return m_texts; }
     Audio::DSP::DirtyFlags& GetOutputStringsDirtyFlags() override { return m_flags; }
     bool IsStatusDirty() const { return m_flags.Get(0).IsDirty(); }
+    // What an effect's SyncOutputs does: a new text, flagged.
+    void SetStatus(const char* literal)
+    {
+        m_texts.SetValue(0, literal);
+        m_flags.Get(0).SetDirty();
+    }
 
 private:
-    Containers::ValueVector<const char*, Core::CCharString> m_texts{1};
+    // Literals, so that a text the outputs still point at stays valid.
+    Containers::ValueVector<const char*, const char*> m_texts{1};
     CoreUtilities::TCollection<Core::CDirty, Core::IDirty, Audio::DSP::DirtyFlags> m_flags{1};
+};
+
+// Counts the notifications it hears and the thread of the last one.
+struct CHeard : Core::ICommand
+{
+    void Execute() override
+    {
+        ++count;
+        thread = std::this_thread::get_id();
+    }
+    int count = 0;
+    std::thread::id thread;
 };
 
 // Holds the plug-in object's outputs lock on a thread of its own until
@@ -180,4 +200,42 @@ TEST(CAudioPluginOutputTimerTest, WithoutOutputObjectsTheOutputsLockIsNotTouched
     EXPECT_TRUE(f.plugin.SyncOutputs(false));
     // Would wait for the holder for ever if it took the lock.
     EXPECT_TRUE(f.plugin.SyncOutputs(true));
+}
+
+// A render publishes an output at once and runs none of its listeners: the
+// output timer announces it, or an attached editor's outputs command, each
+// on its own thread.
+TEST(CAudioPluginOutputTimerTest, OutputsPublishedInRenderAreAnnouncedByTheTimerOrTheEditor)
+{
+    auto* effect = new CStatusEffect;
+    CTimerFixture f("timer-announce", true, effect);
+    auto& status = f.plugin.GetConnections().GetOutputStrings()->Get(0);
+    CHeard heard;
+    status.GetValueChangedEvent()->AddListener(&heard);
+    const auto render = [&]
+    {
+        bool published = false;
+        std::thread([&] { published = f.plugin.SyncOutputs(false); }).join();
+        return published;
+    };
+
+    effect->SetStatus("busy");
+    EXPECT_TRUE(render());
+    EXPECT_EQ(heard.count, 0);
+    std::unique_ptr<char[]> text(status.CreateValue());
+    EXPECT_STREQ(text.get(), "busy");
+    f.Tick(1);
+    EXPECT_EQ(heard.count, 1);
+    EXPECT_EQ(heard.thread, std::this_thread::get_id());
+
+    effect->SetStatus("idle");
+    EXPECT_TRUE(render());
+    Core::ICommand* editorCommand = f.plugin.GetConnections().GetOutputsCommand();
+    ASSERT_NE(editorCommand, nullptr);
+    editorCommand->Execute();
+    EXPECT_EQ(heard.count, 2);
+    // Announced once, whoever comes first.
+    f.Tick(1);
+    EXPECT_EQ(heard.count, 2);
+    status.GetValueChangedEvent()->RemoveListener(&heard);
 }

@@ -65,5 +65,33 @@ TEST_F(CVST3AudioProcessorAllocationTest, BlocksOfTheSetUpSizeDoNotAllocate)
     EXPECT_EQ(target.events.size(), 1001u);
 }
 
+// A plug-in that reports a larger latency while processing: the bypass
+// delay keeps its rings (render allocates nothing) and holds the latency to
+// them; the next initialisation sizes them for the new latency.
+TEST_F(CVST3AudioProcessorAllocationTest, ALatencyRaisedWhileProcessingWaitsForTheNextInitialisation)
+{
+    ABI::uint32 latency = 32;
+    Plugin().recordCalls = false;
+    Plugin().liveLatency = &latency;
+    Build();
+    Initialize(512);
+    ASSERT_TRUE(processor->SetBypass(true));
+    HostBlock host(2, 2, 512);
+    processor->Process(host.block);
+
+    latency = 300;
+    const long before = TestSupport::AllocationCount();
+    for (int i = 0; i < 8; ++i)
+        processor->Process(host.block);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_EQ(host.Out(0, 32), host.In(0, 0));
+
+    Initialize(512);
+    ASSERT_TRUE(processor->IsBypassed());
+    processor->Process(host.block);
+    EXPECT_EQ(host.Out(0, 299), 0.0f);
+    EXPECT_EQ(host.Out(0, 300), host.In(0, 0));
+}
+
 } // namespace
 } // namespace Morvo::Audio::VST3Host

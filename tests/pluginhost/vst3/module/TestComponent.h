@@ -39,7 +39,10 @@ public:
                                     ABI::SpeakerArrangement* outputs, ABI::int32 numOutputs) override;
     ABI::tresult getBusArrangement(ABI::int32 direction, ABI::int32 index,
                                    ABI::SpeakerArrangement& arrangement) override;
-    ABI::uint32 getLatencySamples() override { return m_setup.latency; }
+    ABI::uint32 getLatencySamples() override
+    {
+        return m_setup.liveLatency ? *m_setup.liveLatency : m_setup.latency;
+    }
     ABI::tresult setupProcessing(ABI::ProcessSetup& setup) override;
     ABI::tresult setProcessing(bool state) override;
     ABI::tresult process(ABI::ProcessData& data) override;

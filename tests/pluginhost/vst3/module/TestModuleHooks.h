@@ -72,6 +72,9 @@ struct ComponentSetup
     std::vector<std::vector<ABI::SpeakerArrangement>> accepted;
     bool acceptAll = false;
     ABI::uint32 latency = 0;
+    // When set, the latency is read from here at every query instead, so
+    // that a test can change it while the component runs.
+    const ABI::uint32* liveLatency = nullptr;
     ABI::uint32 tail = 0;
     // Output channel c = gain x input channel c (0 without one), channels
     // counted over all busses.

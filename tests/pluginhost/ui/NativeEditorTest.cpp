@@ -281,15 +281,15 @@ TEST_F(NativeEditorTest, TheEditorGetsAnX11ChildOverTheContentAndClosesBeforeItG
 
         CPluginEditorWindow window;
         ASSERT_TRUE(window.SetEditor(plugin->GetEditor(), &info, nullptr));
+        // The rectangle sized the window before the editor opened in it.
+        EXPECT_EQ(EditCalls(fx),
+                  (std::vector<int>{Abi::effEditGetRect, Abi::effEditOpen, Abi::effEditGetRect}));
         window.SetVisible(true);
         PumpFor(20);
         const ::Window top = ws::x11::x_window(window.GetHandle());
         const ::Window child = plugin->GetEditorAdapter()->GetNativeChild();
         ASSERT_NE(top, 0u);
         EXPECT_EQ(Children(top), std::vector<::Window>{child});
-        // The rectangle sized the window before the editor opened in it.
-        EXPECT_EQ(EditCalls(fx),
-                  (std::vector<int>{Abi::effEditGetRect, Abi::effEditOpen, Abi::effEditGetRect}));
         ASSERT_EQ(s_seen.size(), 1u);
         EXPECT_EQ(s_seen[0].ptr, intptr_t(child));
         const ws::Point at = ws::to_screen(window.GetContent()->GetHandle(), ws::Point{0, 0});
@@ -297,7 +297,8 @@ TEST_F(NativeEditorTest, TheEditorGetsAnX11ChildOverTheContentAndClosesBeforeItG
         EXPECT_EQ(s_seen[0].window, (SGeometry{true, top, at.x - origin.x, at.y - origin.y, 300, 200}));
         EXPECT_EQ(window.GetClientSize(), C2DSize(300, 200));
 
-        PumpFor(240);
+        // The 50 ms idle timer; a slow machine only takes longer.
+        PumpUntil([&] { return fx.Calls(kTestFxDispatcher, Abi::effEditIdle).size() >= 3; });
         EXPECT_GE(fx.Calls(kTestFxDispatcher, Abi::effEditIdle).size(), 3u);
 
         // The plug-in announces a size: the window and the child follow.

@@ -23,6 +23,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +55,29 @@ using Morvo::Core::C2DSize;
 
 constexpr const char* kThreeBandEQ = "/usr/lib/vst/3BandEQ-vst.so";
 constexpr const char* kPingPongPan = "/usr/lib/vst/PingPongPan-vst.so";
+
+// Keeps a real plug-in's module mapped to the end of the process, so that
+// the leak checker can name the module of what it leaked.
+bool KeepLoaded(const char* path)
+{
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL) != nullptr;
+}
+
+// The plug-ins' OpenGL driver comes with each editor's display connection
+// and goes with it, leaving its start-up allocations behind each time in a
+// module the leak checker can no longer name. Every module loaded now stays
+// to the end of the process, so that it loads once.
+void PinLoadedModules()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*)
+        {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}
 
 struct SGeometry
 {
@@ -426,6 +451,7 @@ TEST_F(NativeEditorTest, RealPluginsDrawTheirOwnEditors)
         SCOPED_TRACE(path);
         if (!std::filesystem::exists(path))
             GTEST_SKIP() << path << " is not installed (dpf-plugins-vst)";
+        ASSERT_TRUE(KeepLoaded(path));
         CVSTPluginPropertyValue value;
         ASSERT_TRUE(value.LoadPlugin(path, 0));
         Morvo::Audio::Plugin::IAudioPlugin* plugin = PluginOf(value);
@@ -437,6 +463,7 @@ TEST_F(NativeEditorTest, RealPluginsDrawTheirOwnEditors)
             ASSERT_TRUE(window.SetEditor(plugin->GetEditor(), &plugin->GetInfo(), nullptr));
             window.SetVisible(true);
             PumpFor(1000);
+            PinLoadedModules();
             const ::Window top = ws::x11::x_window(window.GetHandle());
             ASSERT_EQ(Children(top).size(), 1u);
             // The plug-in's own window is inside the one it was handed.
@@ -469,6 +496,7 @@ TEST_F(NativeEditorTest, TwentyCyclesOfCloseAndReopenLeaveNoWindowBehind)
 {
     if (!std::filesystem::exists(kThreeBandEQ))
         GTEST_SKIP() << kThreeBandEQ << " is not installed (dpf-plugins-vst)";
+    ASSERT_TRUE(KeepLoaded(kThreeBandEQ));
     CVSTPluginPropertyValue value;
     ASSERT_TRUE(value.LoadPlugin(kThreeBandEQ, 0));
     Morvo::Audio::Plugin::IAudioPlugin* plugin = PluginOf(value);
@@ -481,6 +509,8 @@ TEST_F(NativeEditorTest, TwentyCyclesOfCloseAndReopenLeaveNoWindowBehind)
         ASSERT_TRUE(window.SetEditor(plugin->GetEditor(), &plugin->GetInfo(), nullptr));
         window.SetVisible(true);
         PumpFor(60);
+        if (cycle == 0)
+            PinLoadedModules();
         const std::vector<::Window> children = Children(ws::x11::x_window(window.GetHandle()));
         ASSERT_EQ(children.size(), 1u);
         EXPECT_FALSE(Children(children[0]).empty());

@@ -1,6 +1,7 @@
 #include "HostCommandLine.h"
 #ifdef VANDREL_HOST_PRESENTER
 #include "CEditorPresenterRun.h"
+#include "Vst2EditorCommand.h"
 #endif
 
 #include <unistd.h>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
 #ifdef VANDREL_HOST_PRESENTER
     if (WantsPresenter(args))
         return VandrelHost::RunEditorPresenterCommand(args, std::cout, std::cerr);
+    if (VandrelHost::IsVst2EditorCommand(args))
+        return VandrelHost::RunVst2EditorCommand(args, std::cout, std::cerr);
 #endif
     // The bar only where someone watches it.
     const bool terminal = isatty(STDERR_FILENO) != 0;

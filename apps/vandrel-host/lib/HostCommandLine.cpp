@@ -52,7 +52,9 @@ const char* const kUsage = "usage: vandrel-host [--plugin PATH] [--profile DIR] 
                            "  vst2 PATH [--id N]\n"
                            "  vst2 PATH process INPUT OUTPUT [--set \"INDEX=VALUE\"]... [--state F]\n"
                            "       [--save-state F] [--block N]\n"
-                           "      Describes a VST 2 plug-in module, or renders INPUT through it.\n"
+                           "  vst2 PATH editor [--seconds N] [--png OUT.png]\n"
+                           "      Describes a VST 2 plug-in module, renders INPUT through it, or shows its\n"
+                           "      editor on the X display.\n"
                            "\n"
                            "  --help  this text; \"vandrel-host COMMAND --help\" for one command.\n";
 

@@ -33,6 +33,7 @@ const char* const kVst2Usage =
     "usage: vandrel-host vst2 PATH [--id N]\n"
     "       vandrel-host vst2 PATH process INPUT OUTPUT [--id N] [--set \"INDEX=VALUE\"]...\n"
     "                                                [--state FILE] [--save-state FILE] [--block N]\n"
+    "       vandrel-host vst2 PATH editor [--id N] [--seconds N] [--png OUT.png]\n"
     "\n"
     "  Loads the VST 2 plug-in module PATH (--id picks a plug-in of a shell module).\n"
     "  Without a command, prints its name, maker, category, channels, parameters\n"
@@ -41,7 +42,9 @@ const char* const kVst2Usage =
     "    --state FILE       restores the hosted plug-in's state (XML) first\n"
     "    --set \"I=V\"        sets parameter I (from 0) to V (from 0 to 1)\n"
     "    --save-state FILE  writes the state (XML) after rendering\n"
-    "    --block N          frames per block, 1 to 8192 (default 512)\n";
+    "    --block N          frames per block, 1 to 8192 (default 512)\n"
+    "  editor shows the plug-in's own editor (or the generic one) on the X display\n"
+    "  (see vandrel-host vst2 PATH editor --help).\n";
 
 constexpr int kDefaultBlock = 512;
 constexpr int kMaxBlock = 8192;
@@ -171,6 +174,10 @@ int RunVst2Command(const std::vector<std::string>& args, std::ostream& out, std:
     if (args.size() < 2)
         return Fail(err, "vst2 needs the path of a plug-in module (see vandrel-host vst2 --help)");
     const std::string& path = args[1];
+    // The program takes this command to the X11 presenter before it gets
+    // here; a build without the presenter cannot show it.
+    if (args.size() > 2 && args[2] == "editor")
+        return Fail(err, "vst2 editor needs the X11 presenter, which this build leaves out");
     size_t next = 2;
     const bool process = args.size() > 2 && args[2] == "process";
     std::string input, output;

@@ -24,6 +24,12 @@ void ParamKey(char (&key)[16], int index)
 
 } // namespace
 
+Plugin::IPluginEditor* CVSTPluginAdapter::GetEditor()
+{
+    // Headless, a plug-in that needs a native parent gets the generic editor.
+    return m_editor && m_editor->CanOpen() ? m_editor.get() : nullptr;
+}
+
 int CVSTPluginAdapter::MapVSTPlugCategory(intptr_t category)
 {
     switch (category)
@@ -83,9 +89,10 @@ void CVSTPluginAdapter::Construct(const char* displayName)
         category = 10;
     m_info.SetCategory(category);
 
-    if ((m_effect->flags & Abi::effFlagsHasEditor) &&
-        Abi::Dispatch(m_effect, Abi::effCanDo, 0, 0, const_cast<char*>(kOpaqueParentCanDo)) == 1)
-        m_editor = std::make_unique<CVSTEditorAdapter>(m_effect);
+    if (m_effect->flags & Abi::effFlagsHasEditor)
+        m_editor = std::make_unique<CVSTEditorAdapter>(
+            m_effect,
+            Abi::Dispatch(m_effect, Abi::effCanDo, 0, 0, const_cast<char*>(kOpaqueParentCanDo)) == 1);
 
     const int programs = std::max(m_effect->numPrograms, 0);
     m_presets.items.reserve(static_cast<size_t>(programs));

@@ -21,8 +21,9 @@ class CVSTPluginAdapter : public virtual Plugin::IAudioPlugin
 {
 public:
     // The effCanDo text a plug-in answers with 1 when its editor opens in a
-    // parent window it is handed as an opaque value; editors that need a
-    // native X11 parent are not opened.
+    // parent window it is handed as an opaque value; any other editor gets a
+    // native X11 window, so it is offered only where the window system shows
+    // windows natively.
     static constexpr const char* kOpaqueParentCanDo = "morvoOpaqueParentWindow";
     static constexpr int kStateVersion = 2;
     // Larger chunks from a plug-in are not stored.
@@ -38,7 +39,9 @@ public:
 
     const DSP::IConstFilterProductInfo& GetInfo() const override { return m_info; }
     Plugin::IAudioProcessor* GetProcessor() override { return m_processor.get(); }
-    Plugin::IPluginEditor* GetEditor() override { return m_editor.get(); }
+    // Null when the plug-in has no editor, or needs a native parent window
+    // the calling thread cannot give.
+    Plugin::IPluginEditor* GetEditor() override;
     const Containers::IConstVector<Plugin::IPreset>& GetPresets() override { return m_presets; }
 
     bool SerializeTo(Serialization::IWriteDataStream& stream) const override;
@@ -49,6 +52,7 @@ public:
     // What the host callback may use: false until construction completed.
     bool IsAlive() const { return m_alive.load(std::memory_order_acquire); }
     CVSTAudioProcessor& GetAudioProcessor() { return *m_processor; }
+    // The editor adapter of a plug-in that reports one, usable or not.
     CVSTEditorAdapter* GetEditorAdapter() { return m_editor.get(); }
 
     // What maps the plug-in's category answer onto the framework's.

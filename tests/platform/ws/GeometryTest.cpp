@@ -1,6 +1,7 @@
 #include "Recorder.h"
 
 #include "ws/input.h"
+#include "ws/native.h"
 #include "ws/paint.h"
 #include "ws/queue.h"
 
@@ -228,6 +229,20 @@ TEST_F(Geometry, SetParentMovesAChildOnTopOfItsNewSiblings)
     EXPECT_FALSE(ws::set_parent(b, child)); // not a child window
     ws::WindowId inner = MakeAt(child, {0, 0, 1, 1}, kChild);
     EXPECT_FALSE(ws::set_parent(child, inner)); // would make a cycle
+}
+
+// Headless nothing is shown natively, so no foreign editor gets a window;
+// the calls on none are harmless.
+TEST_F(Geometry, HeadlessThereAreNoNativeChildWindows)
+{
+    const ws::WindowId top = MakeAt(nullptr, {10, 10, 210, 160}, ws::styles::popup | ws::styles::visible);
+    const ws::WindowId content = MakeAt(top, {0, 0, 200, 150}, kChild);
+    EXPECT_FALSE(ws::native_windows());
+    EXPECT_EQ(ws::create_native_child(content), 0u);
+    EXPECT_EQ(ws::create_native_child(nullptr), 0u);
+    ws::place_native_child(0, content);
+    ws::destroy_native_child(0);
+    ws::destroy_native_child(12345);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ protected:
         fx.testfx_set_flags(Abi::effFlagsHasEditor | Abi::effFlagsCanReplacing);
         fx.testfx_set_editor_rect(0, 0, 300, 400, 1);
         ASSERT_NE(Load(), nullptr);
-        adapter = std::make_unique<CVSTEditorAdapter>(effect);
+        adapter = std::make_unique<CVSTEditorAdapter>(effect, true);
         editor = adapter.get();
         adapter->GetSizeChangedEvent()->AddListener(sized);
     }
@@ -69,6 +69,23 @@ TEST_F(CVSTEditorAdapterTest, OpenTwiceClosesFirstAndCloseTwiceSendsOnce)
     adapter->Close();
     EXPECT_EQ(sized.count, 1);
     EXPECT_EQ(EditorCalls(), (std::vector<int>{Abi::effEditClose}));
+}
+
+// Headless there is no native window to hand over: nothing opens, and the
+// size the plug-in gave is taken back.
+TEST_F(CVSTEditorAdapterTest, AnEditorNeedingANativeParentDoesNotOpenHeadless)
+{
+    editor = nullptr;
+    adapter = std::make_unique<CVSTEditorAdapter>(effect, false);
+    EXPECT_FALSE(adapter->TakesOpaqueParent());
+    EXPECT_FALSE(adapter->CanOpen());
+    fx.testfx_log_clear();
+    EXPECT_FALSE(adapter->Open(parent));
+    EXPECT_FALSE(adapter->IsOpen());
+    EXPECT_EQ(adapter->GetNativeChild(), 0u);
+    adapter->Close();
+    EXPECT_EQ(adapter->GetSize(), C2DSize(0, 0));
+    EXPECT_TRUE(EditorCalls().empty());
 }
 
 TEST_F(CVSTEditorAdapterTest, IdlePollsUntilThePluginAnnouncesItsSize)

@@ -43,6 +43,8 @@ struct CTestFxControl
     X(testfx_set_programs)                                                                                   \
     X(testfx_set_can_do)                                                                                     \
     X(testfx_set_editor_rect)                                                                                \
+    X(testfx_set_edit_open_answer)                                                                           \
+    X(testfx_set_edit_hook)                                                                                  \
     X(testfx_log_count)                                                                                      \
     X(testfx_log_get)                                                                                        \
     X(testfx_log_clear)                                                                                      \

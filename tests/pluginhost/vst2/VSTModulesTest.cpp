@@ -138,11 +138,15 @@ TEST_F(VSTHostCallbackAdapterTest, EditorTakesTheSizeThePluginAnnounces)
     EXPECT_EQ(editor->GetSize().width, 300);
 }
 
-TEST_F(VSTHostCallbackAdapterTest, EditorNeedingANativeParentIsNotUsed)
+TEST_F(VSTHostCallbackAdapterTest, EditorNeedingANativeParentIsNotUsedHeadless)
 {
     fx.testfx_set_flags(Abi::effFlagsCanReplacing | Abi::effFlagsHasEditor);
     fx.testfx_set_can_do("morvoOpaqueParentWindow", 0);
-    EXPECT_EQ(Create().GetEditor(), nullptr);
+    auto& plugin = Create();
+    EXPECT_EQ(plugin.GetEditor(), nullptr);
+    // It still follows the sizes the plug-in announces.
+    ASSERT_NE(plugin.GetEditorAdapter(), nullptr);
+    EXPECT_FALSE(plugin.GetEditorAdapter()->TakesOpaqueParent());
 }
 
 } // namespace Vst2Tests

@@ -63,6 +63,12 @@ public:
     virtual void present(WindowId top, Rect dirty) = 0;
     virtual void cursor_changed(CursorId cursor) = 0;
     virtual Rect virtual_screen() = 0;
+    // Native child windows (ws/native.h); `area` is in the top-level's
+    // client coordinates. A backend without native windows keeps these.
+    virtual bool native_windows() { return false; }
+    virtual unsigned long create_native_child(WindowId /*top*/, Rect /*area*/) { return 0; }
+    virtual void place_native_child(unsigned long /*child*/, Rect /*area*/) {}
+    virtual void destroy_native_child(unsigned long /*child*/) {}
     virtual ~Backend() = default;
 };
 

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <vector>
 
 extern char* program_invocation_short_name;
 
@@ -243,6 +244,57 @@ public:
 
     Rect virtual_screen() override { return m_screen_rect; }
 
+    bool native_windows() override { return on_gui_thread(); }
+
+    unsigned long create_native_child(WindowId top, Rect area) override
+    {
+        if (!on_gui_thread())
+            return 0;
+        Display* d = g_connection.display;
+        // An editor may open before its window is first shown.
+        auto it = m_shown.find(top);
+        if (it == m_shown.end())
+            it = m_shown.emplace(top, create(top)).first;
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = BlackPixel(d, m_screen);
+        // Input the foreign editor leaves unhandled stays out of our
+        // pipeline.
+        attributes.do_not_propagate_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                           ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+        const ::Window child =
+            XCreateWindow(d, it->second.xid, area.left, area.top, side(area.right - area.left),
+                          side(area.bottom - area.top), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixel | CWDontPropagate, &attributes);
+        if (!child)
+            return 0;
+        XMapWindow(d, child);
+        it->second.children.push_back(child);
+        // The editor may use the id on a connection of its own at once.
+        XSync(d, False);
+        return child;
+    }
+
+    void place_native_child(unsigned long child, Rect area) override
+    {
+        if (!on_gui_thread() || !holder_of(child))
+            return;
+        XMoveResizeWindow(g_connection.display, child, area.left, area.top, side(area.right - area.left),
+                          side(area.bottom - area.top));
+        XSync(g_connection.display, False);
+    }
+
+    void destroy_native_child(unsigned long child) override
+    {
+        if (!on_gui_thread())
+            return;
+        Shown* holder = holder_of(child);
+        if (!holder)
+            return;
+        std::erase(holder->children, ::Window(child));
+        XDestroyWindow(g_connection.display, child);
+        XSync(g_connection.display, False);
+    }
+
     // Reads what arrived; true when anything did. Motion is coalesced: only
     // the last position before another event (or the end) enters the
     // pipeline, so a burst of motion never queues up.
@@ -288,7 +340,20 @@ private:
         ::Window xid = 0;
         cairo_surface_t* surface = nullptr;
         bool mapped = false;
+        // Native children made for foreign editors; they go with the window.
+        std::vector<::Window> children;
     };
+
+    static unsigned side(int length) { return unsigned(std::max(1, length)); }
+
+    Shown* holder_of(unsigned long child)
+    {
+        for (auto& [window, shown] : m_shown)
+            if (std::find(shown.children.begin(), shown.children.end(), ::Window(child)) !=
+                shown.children.end())
+                return &shown;
+        return nullptr;
+    }
 
     Shown create(WindowId window)
     {
@@ -542,26 +607,52 @@ unsigned long x_window(WindowId top_level)
     return on_gui_thread() ? g_presenter->x_window(top_level) : 0;
 }
 
-bool grab_root_png(const std::string& path)
+namespace
 {
-    if (!g_installed)
-        return false;
+
+// The root window's pixels in (x, y, w, h), clipped to the screen.
+bool write_root_area(int x, int y, int w, int h, const std::string& path)
+{
     Display* d = g_connection.display;
     const int screen = DefaultScreen(d);
-    const int w = DisplayWidth(d, screen);
-    const int h = DisplayHeight(d, screen);
     XSync(d, False);
-    cairo_surface_t* root =
-        cairo_xlib_surface_create(d, RootWindow(d, screen), DefaultVisual(d, screen), w, h);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t* root = cairo_xlib_surface_create(d, RootWindow(d, screen), DefaultVisual(d, screen),
+                                                      DisplayWidth(d, screen), DisplayHeight(d, screen));
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, w), std::max(1, h));
     cairo_t* cr = cairo_create(image);
-    cairo_set_source_surface(cr, root, 0, 0);
+    cairo_set_source_surface(cr, root, -x, -y);
     cairo_paint(cr);
     cairo_destroy(cr);
     const bool written = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
     cairo_surface_destroy(root);
     return written;
+}
+
+} // namespace
+
+bool grab_root_png(const std::string& path)
+{
+    if (!g_installed)
+        return false;
+    Display* d = g_connection.display;
+    const int screen = DefaultScreen(d);
+    return write_root_area(0, 0, DisplayWidth(d, screen), DisplayHeight(d, screen), path);
+}
+
+bool grab_window_png(WindowId top_level, const std::string& path)
+{
+    const ::Window xid = x_window(top_level);
+    if (!xid)
+        return false;
+    Display* d = g_connection.display;
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (!XGetWindowAttributes(d, xid, &attributes) ||
+        !XTranslateCoordinates(d, xid, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return false;
+    return write_root_area(x, y, attributes.width, attributes.height, path);
 }
 
 } // namespace ws::x11

@@ -72,6 +72,12 @@ extern "C"
     int testfx_entry_current_id();
     // The rectangle effEditGetRect hands out; null when `valid` is 0. Live.
     void testfx_set_editor_rect(int top, int left, int bottom, int right, int valid);
+    // What effEditOpen answers (default 1); the editor never makes a window.
+    void testfx_set_edit_open_answer(int answer);
+    // Called with the opcode and the pointer after effEditOpen and
+    // effEditClose were logged; null for none. Live.
+    typedef void (*TestFxEditHook)(int opcode, intptr_t ptr);
+    void testfx_set_edit_hook(TestFxEditHook hook);
     void testfx_set_speaker_answer(int answer);
     void testfx_set_bypass_answer(int answer);
     void testfx_set_tail(int answer);

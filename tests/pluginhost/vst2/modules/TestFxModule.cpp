@@ -59,6 +59,8 @@ struct State
     bool rectValid = false;
     int speakerAnswer = 1;
     int bypassAnswer = 1;
+    int editOpenAnswer = 1;
+    TestFxEditHook editHook = nullptr;
     int tail = 0;
     float gains[kMaxChannels] = {};
     std::vector<TestFxCall> log;
@@ -186,7 +188,7 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
         answer = s.rectValid ? 1 : 0;
         break;
     case effEditOpen:
-        answer = 1;
+        answer = s.editOpenAnswer;
         break;
     case effGetChunk:
         if (ptr)
@@ -285,6 +287,8 @@ intptr_t Dispatch(AEffect* effect, int32_t opcode, int32_t index, intptr_t value
         break;
     }
     Append(call);
+    if (s.editHook && (opcode == effEditOpen || opcode == effEditClose))
+        s.editHook(opcode, reinterpret_cast<intptr_t>(ptr));
     return answer;
 }
 
@@ -498,6 +502,18 @@ extern "C"
         g_state.rect = {static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
                         static_cast<int16_t>(right)};
         g_state.rectValid = valid != 0;
+    }
+
+    void testfx_set_edit_open_answer(int answer)
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        g_state.editOpenAnswer = answer;
+    }
+
+    void testfx_set_edit_hook(TestFxEditHook hook)
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        g_state.editHook = hook;
     }
 
     void testfx_set_speaker_answer(int answer)

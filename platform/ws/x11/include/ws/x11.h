@@ -31,6 +31,11 @@ unsigned long x_window(WindowId top_level);
 // cannot be written.
 bool grab_root_png(const std::string& path);
 
+// Writes what the X server shows of a top-level window's client area (the
+// root window clipped to it, with whatever native children draw) as PNG;
+// false when the window is not shown here or the file cannot be written.
+bool grab_window_png(WindowId top_level, const std::string& path);
+
 } // namespace ws::x11
 
 #pragma GCC visibility pop

@@ -283,6 +283,9 @@ private:
     AngelScript::asIScriptFunction* m_housekeeping = nullptr;
     const std::function<void()>* m_pendingHousekeeping = nullptr;
     std::vector<AngelScript::asIScriptContext*> m_spareContexts;
+    // The budget in force before each context the engine asked for, put
+    // back as it returns them (in the reverse order).
+    std::vector<CScriptMemoryBudget*> m_budgetsBeforeRequests;
     bool m_shuttingDown = false;
     bool m_shutdownWhenIdle = false;
     bool m_deleteWhenIdle = false;

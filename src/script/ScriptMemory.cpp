@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <malloc.h>
+#include <utility>
 
 // The sanitizers replace malloc, and glibc's statistics with it; their
 // runtimes answer the same question (GCC ships no header declaring it).
@@ -82,9 +83,13 @@ CScriptMemoryBudget* GetCurrentMemoryBudget()
     return t_budget;
 }
 
-CMemoryBudgetScope::CMemoryBudgetScope(CScriptMemoryBudget* budget) : m_previous(t_budget)
+CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget)
 {
-    t_budget = budget;
+    return std::exchange(t_budget, budget);
+}
+
+CMemoryBudgetScope::CMemoryBudgetScope(CScriptMemoryBudget* budget) : m_previous(ExchangeCurrentMemoryBudget(budget))
+{
 }
 
 CMemoryBudgetScope::~CMemoryBudgetScope()

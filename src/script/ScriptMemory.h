@@ -54,6 +54,8 @@ private:
 
 // The budget that script allocations on this thread count against, or null.
 CScriptMemoryBudget* GetCurrentMemoryBudget();
+// Puts a budget in force on this thread (null: none); gives the previous one.
+CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget);
 
 // Puts a budget in force on this thread (null: none) and the previous one
 // back at its end.

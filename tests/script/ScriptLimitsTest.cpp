@@ -203,3 +203,26 @@ TEST_F(ScriptLimitsTest, RunsKeepTheirPaceAfterManyFrees)
         << AllMessages();
     EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0);", nullptr));
 }
+
+TEST_F(ScriptLimitsTest, GlobalInitialisersRunUnderTheBudget)
+{
+    m_engine.SetRunTimeLimit(std::chrono::minutes(1));
+    m_engine.SetMemoryLimit(4 << 20);
+    for (const char* globals : {
+             "array<int> a(10000000);",
+             "array<int> a(1000000000);",
+             "int fill() { array<array<int>> a(16); for (uint i = 0; i < a.length(); ++i) a[i].resize(1 << 20);"
+             " return 0; } int filled = fill();",
+         })
+    {
+        m_log.Clear();
+        ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("main", globals, nullptr));
+        EXPECT_FALSE(m_engine.BuildModule(nullptr)) << globals;
+        EXPECT_TRUE(LoggedError("Exception: Out of memory")) << globals << "\n" << AllMessages();
+        // The next build has its own budget.
+        ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("main", "array<int> a(100000);", nullptr));
+        EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+    }
+}

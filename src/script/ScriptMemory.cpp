@@ -62,7 +62,7 @@ void* ArrayAlloc(std::size_t size)
 
 bool CScriptMemoryBudget::TryTake(std::size_t bytes)
 {
-    if (bytes > m_limit || m_used + static_cast<std::int64_t>(bytes) > static_cast<std::int64_t>(m_limit))
+    if (!WouldFit(bytes))
         return false;
     Take(bytes);
     return true;

@@ -26,6 +26,11 @@ public:
 
     // False, counting nothing, when the bytes would take the run past its limit.
     bool TryTake(std::size_t bytes);
+    // Whether that many more bytes would stay within the limit.
+    bool WouldFit(std::size_t bytes) const
+    {
+        return bytes <= m_limit && m_used + static_cast<std::int64_t>(bytes) <= static_cast<std::int64_t>(m_limit);
+    }
 
     // The engine's instance limit (may be null). A native call makes any
     // number of arrays (of arrays) with no line of script in between, so

@@ -118,8 +118,9 @@ TEST_F(ScriptLimitsTest, RunsAllocatingPastTheirBudgetFail)
              "array<string> a(100000000);",
              "array<int> a; for (uint n = 1; ; n *= 2) a.resize(n);",
              "while (true) kept.insertLast(array<int>(1000));",
-             // The engine's own allocations are counted, not refused: the
-             // run stops at its next line.
+             // Objects the engine makes are asked of the budget before an
+             // array makes them; the engine's own allocations are counted,
+             // not refused: the run stops at its next line.
              "array<Node> nodes(400000);",
              "array<int> a = {1}; while (true) { array<int> b = a; a.insertAt(0, b); }",
              // Strings and dictionaries allocate outside the hooks; the heap
@@ -213,6 +214,10 @@ TEST_F(ScriptLimitsTest, GlobalInitialisersRunUnderTheBudget)
              "array<int> a(1000000000);",
              "int fill() { array<array<int>> a(16); for (uint i = 0; i < a.length(); ++i) a[i].resize(1 << 20);"
              " return 0; } int filled = fill();",
+             // Objects the engine makes are asked for before the array makes them.
+             "class Big { double a, b, c, d, e, f, g, h; } array<Big> a(100000);",
+             "class Big { double a, b, c, d, e, f, g, h; } int grow() { array<Big> a; a.resize(100000); return 0; }"
+             " int grown = grow();",
          })
     {
         m_log.Clear();

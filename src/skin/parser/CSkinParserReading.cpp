@@ -116,11 +116,13 @@ bool CSkinParser::BeginParse()
     m_replayBudget.Reset();
     m_budgetReported = false;
     m_nestingReported = false;
+    m_depthReported = false;
     m_recursionReported.clear();
     m_rootSeen = false;
     m_insideDefine = false;
     m_insideUndefine = false;
     m_elementDepth = 0;
+    m_skippedDepth = 0;
     m_includeDepth = 0;
     m_refusedEntities = 0;
     m_includedFiles = 0;
@@ -148,6 +150,7 @@ bool CSkinParser::EndParse()
     m_insideUndefine = false;
     m_rootFolder = "";
     m_elementDepth = 0;
+    m_skippedDepth = 0;
     m_locator = nullptr;
     if (m_xercesInitialized)
     {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <malloc.h>
+#include <unistd.h>
 #include <utility>
 
 // The sanitizers replace malloc, and glibc's statistics with it; their
@@ -24,6 +25,7 @@ namespace Morvo::AngelScriptEngine
 namespace
 {
 thread_local CScriptMemoryBudget* t_budget = nullptr;
+thread_local int t_exitStatus = 0;
 
 // Counted by what malloc really handed out, so a free needs no header and
 // memory allocated before the hooks were set may be freed through them.
@@ -31,7 +33,11 @@ void* CountedAlloc(std::size_t size)
 {
     void* memory = std::malloc(size);
     if (memory && t_budget)
+    {
         t_budget->Take(malloc_usable_size(memory));
+        if (t_exitStatus && t_budget->IsExceeded())
+            _exit(t_exitStatus);
+    }
     return memory;
 }
 
@@ -81,6 +87,11 @@ bool CScriptMemoryBudget::TryTakeArray(std::size_t bytes)
 CScriptMemoryBudget* GetCurrentMemoryBudget()
 {
     return t_budget;
+}
+
+void ExitWhenBudgetPassed(int status)
+{
+    t_exitStatus = status;
 }
 
 CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget)

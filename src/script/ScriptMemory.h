@@ -61,6 +61,10 @@ private:
 CScriptMemoryBudget* GetCurrentMemoryBudget();
 // Puts a budget in force on this thread (null: none); gives the previous one.
 CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget);
+// From now on, an allocation that takes the budget in force past its limit
+// ends the process with this status (_exit): for a child process that only
+// compiles, where the compiler could not cope with a refusal.
+void ExitWhenBudgetPassed(int status);
 
 // Puts a budget in force on this thread (null: none) and the previous one
 // back at its end.

@@ -231,3 +231,82 @@ TEST_F(ScriptLimitsTest, GlobalInitialisersRunUnderTheBudget)
         EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
     }
 }
+
+namespace
+{
+// A function of `count` locals: the compiler takes time quadratic in them.
+std::string ManyLocals(int count)
+{
+    std::string body;
+    for (int i = 0; i < count; ++i)
+        body += "int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    return body;
+}
+
+// `count` small functions: quick to compile, but long.
+std::string ManyFunctions(int count)
+{
+    std::string code;
+    for (int i = 0; i < count; ++i)
+        code += "int f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\n";
+    return code;
+}
+} // namespace
+
+TEST_F(ScriptLimitsTest, ScriptsLongerThanTheSourceLimitAreRefusedBeforeCompiling)
+{
+    const std::string half(CASEngine::kMaxModuleSource / 2 + 1, ' ');
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    EXPECT_TRUE(m_engine.AddScriptCode("first", (half + "int a = 1;").c_str(), nullptr));
+    EXPECT_FALSE(m_engine.AddScriptCode("second", half.c_str(), nullptr));
+    EXPECT_TRUE(LoggedError("Error: Scripts longer than 1 MiB in all are not compiled in second(0:0)"))
+        << AllMessages();
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+
+    // A new module starts counting again.
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    EXPECT_TRUE(m_engine.AddScriptCode("second", (half + "int b = 1;").c_str(), nullptr));
+    EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+
+    m_log.Clear();
+    const std::string fragment = "int a = 1;" + std::string(CASEngine::kMaxFragmentSize, ' ');
+    EXPECT_FALSE(m_engine.ExecuteString(fragment.c_str(), nullptr));
+    EXPECT_EQ(m_engine.CompileFunction(fragment.c_str(), nullptr, "attribute", 4), nullptr);
+    EXPECT_TRUE(LoggedError("Error: Script text longer than 1 MiB is not compiled in _LocalScript_(1:0)"));
+    EXPECT_TRUE(LoggedError("Error: Script text longer than 1 MiB is not compiled in attribute(5:0)"))
+        << AllMessages();
+}
+
+TEST_F(ScriptLimitsTest, CompilingPastTheCompileLimitsIsRefused)
+{
+    SKIP_UNDER_THREAD_SANITIZER();
+    // Some 2 s of compiling in a release build; much more than the limit.
+    const std::string locals = ManyLocals(20000);
+    m_engine.SetCompileTimeLimit(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("main", ("void f() {\n" + locals + "}").c_str(), nullptr));
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+    EXPECT_TRUE(LoggedError("Error: Compiling the module's scripts takes more than 100 ms")) << AllMessages();
+    EXPECT_FALSE(m_engine.ExecuteString(locals.c_str(), nullptr));
+    EXPECT_TRUE(LoggedError("Error: Compiling this script takes more than 100 ms in _LocalScript_")) << AllMessages();
+
+    // Long text that compiles quickly is checked the same way, and built.
+    m_engine.SetCompileTimeLimit(std::chrono::minutes(1));
+    const std::string functions = ManyFunctions(4000);
+    ASSERT_GT(functions.size(), CASEngine::kCompileCheckedSize);
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("main", functions.c_str(), nullptr));
+    EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+    int value = 0;
+    EXPECT_TRUE(m_engine.EvaluateString("return f3999();", &value, asTYPEID_INT32, nullptr));
+    EXPECT_EQ(value, 3999);
+
+    // The compile's memory counts against the memory limit.
+    m_log.Clear();
+    m_engine.SetMemoryLimit(1 << 20);
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("main", functions.c_str(), nullptr));
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+    EXPECT_TRUE(LoggedError("Error: Compiling the module's scripts takes more than 1 MiB of memory"))
+        << AllMessages();
+}

@@ -279,7 +279,6 @@ TEST_F(ScriptLimitsTest, ScriptsLongerThanTheSourceLimitAreRefusedBeforeCompilin
 
 TEST_F(ScriptLimitsTest, CompilingPastTheCompileLimitsIsRefused)
 {
-    SKIP_UNDER_THREAD_SANITIZER();
     // Some 2 s of compiling in a release build; much more than the limit.
     const std::string locals = ManyLocals(20000);
     m_engine.SetCompileTimeLimit(std::chrono::milliseconds(100));

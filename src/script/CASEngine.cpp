@@ -309,7 +309,8 @@ bool CASEngine::CompilerSurvives(const char* section, const std::function<void()
     const std::string what = section ? "this script" : "the module's scripts";
     std::string message = "The script compiler fails on " + what;
     if (outcome == EChildCompile::kTimedOut)
-        message = "Compiling " + what + " takes more than " + std::to_string(m_compileTimeLimit.count()) + " ms";
+        message =
+            "Compiling " + what + " takes more than " + std::to_string(m_compileTimeLimit.count()) + " ms";
     else if (outcome == EChildCompile::kOutOfMemory)
         message = "Compiling " + what + " takes more than " + std::to_string(m_memory.GetLimit() >> 20) +
                   " MiB of memory";
@@ -452,7 +453,8 @@ asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int r
         if (module->CompileFunction(section, text.c_str(), lineOffset - 1, 0, &function) < 0 && function)
             std::exchange(function, nullptr)->Release();
     };
-    if (module && ((length <= kCompileCheckedSize && !UsesBitwiseOperators(code)) || CompilerSurvives(section, compile)))
+    const bool quick = length <= kCompileCheckedSize && !UsesBitwiseOperators(code);
+    if (module && (quick || CompilerSurvives(section, compile)))
         compile();
     if (resultType)
         resultType->Release();

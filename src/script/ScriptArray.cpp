@@ -79,7 +79,8 @@ bool HasRoomForObjects(asITypeInfo* arrayType, asUINT count)
     const int typeId = arrayType->GetSubTypeId();
     asITypeInfo* subType = arrayType->GetSubType();
     const CScriptMemoryBudget* budget = GetCurrentMemoryBudget();
-    if (count == 0 || !budget || !subType || (typeId & asTYPEID_OBJHANDLE) || !(subType->GetFlags() & asOBJ_REF))
+    if (count == 0 || !budget || !subType || (typeId & asTYPEID_OBJHANDLE) ||
+        !(subType->GetFlags() & asOBJ_REF))
         return true;
     if (budget->WouldFit(std::size_t(count) * std::max<asUINT>(subType->GetSize(), 1)))
         return true;
@@ -100,7 +101,8 @@ CScriptArray* CreateFilled(asITypeInfo* arrayType, asUINT length, void* value)
 
 void ResizeChecked(CScriptArray* array, asUINT length)
 {
-    if (length <= array->GetSize() || HasRoomForObjects(array->GetArrayObjectType(), length - array->GetSize()))
+    if (length <= array->GetSize() ||
+        HasRoomForObjects(array->GetArrayObjectType(), length - array->GetSize()))
         array->Resize(length);
 }
 
@@ -215,7 +217,8 @@ bool RegisterBoundedScriptArray(asIScriptEngine* engine, ScriptRunStopCheck stop
         {asBEHAVE_TEMPLATE_CALLBACK, "bool f(int&in, bool&out)", asFUNCTION(AcceptSubtype), asCALL_CDECL},
         {asBEHAVE_FACTORY, "array<T>@ f(int&in)",
          asFUNCTIONPR(CScriptArray::Create, (asITypeInfo*), CScriptArray*), asCALL_CDECL},
-        {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length) explicit", asFUNCTION(CreateWithLength), asCALL_CDECL},
+        {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length) explicit", asFUNCTION(CreateWithLength),
+         asCALL_CDECL},
         {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length, const T &in value)", asFUNCTION(CreateFilled),
          asCALL_CDECL},
         {asBEHAVE_LIST_FACTORY, "array<T>@ f(int&in type, int&in list) {repeat T}",

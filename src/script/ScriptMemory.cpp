@@ -99,7 +99,8 @@ CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget)
     return std::exchange(t_budget, budget);
 }
 
-CMemoryBudgetScope::CMemoryBudgetScope(CScriptMemoryBudget* budget) : m_previous(ExchangeCurrentMemoryBudget(budget))
+CMemoryBudgetScope::CMemoryBudgetScope(CScriptMemoryBudget* budget)
+    : m_previous(ExchangeCurrentMemoryBudget(budget))
 {
 }
 

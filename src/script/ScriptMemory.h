@@ -29,7 +29,8 @@ public:
     // Whether that many more bytes would stay within the limit.
     bool WouldFit(std::size_t bytes) const
     {
-        return bytes <= m_limit && m_used + static_cast<std::int64_t>(bytes) <= static_cast<std::int64_t>(m_limit);
+        return bytes <= m_limit &&
+               m_used + static_cast<std::int64_t>(bytes) <= static_cast<std::int64_t>(m_limit);
     }
 
     // The engine's instance limit (may be null). A native call makes any

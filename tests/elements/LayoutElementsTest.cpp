@@ -93,7 +93,8 @@ TEST_F(LayoutElementsFixture, ColumnOfARowAndATableHasExactRectangles)
 
 TEST_F(LayoutElementsFixture, DeepRowsLayOutUpToTheElementDepthLimit)
 {
-    const auto nested = [](int depth) {
+    const auto nested = [](int depth)
+    {
         std::string body;
         for (int level = 0; level < depth; ++level)
             body += "<ROW>";

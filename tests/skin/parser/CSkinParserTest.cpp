@@ -157,7 +157,8 @@ TEST_F(ParserTest, ElementsNestedTooDeepAreSkippedWithTheirContent)
     EXPECT_EQ(Messages(), (std::vector<std::string>{"E: Line 1: 'GROUP' nests more than 2048 elements deep; "
                                                     "skipped with its content"}));
     // SKIN and the groups up to the limit open and close; nothing deeper.
-    const auto count = [this](const std::string& event) {
+    const auto count = [this](const std::string& event)
+    {
         return std::count(m_recorder.events.begin(), m_recorder.events.end(), event);
     };
     EXPECT_EQ(count("<GROUP>"), CSkinParser::kMaxElementDepth - 1);

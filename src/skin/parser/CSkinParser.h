@@ -123,6 +123,10 @@ public:
     int GetCurrentLine() const;
     int GetCurrentColumn() const;
     int GetElementDepth() const { return m_elementDepth; }
+    // Elements open around the documents this parser reads (a skin loaded
+    // into an element of another): they count against kMaxElementDepth.
+    void SetBaseElementDepth(int depth) { m_baseElementDepth = depth; }
+    int GetBaseElementDepth() const { return m_baseElementDepth; }
     void SetVariable(const char* name, const char* value) { m_variables.SetValue(name, value); }
     const Containers::IConstNamedAttributes& GetVariables() const { return m_variables; }
     CDefineParser& GetDefinitions() { return m_definitions; }
@@ -301,6 +305,7 @@ private:
     // the first one of a parse is reported.
     int m_skippedDepth = 0;
     bool m_depthReported = false;
+    int m_baseElementDepth = 0;
     int m_includeDepth = 0;
     // Template instances and REPEAT plays alive, and those in their first
     // play.

@@ -19,7 +19,7 @@ bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& a
         ++m_skippedDepth;
         return true;
     }
-    if (m_elementDepth >= kMaxElementDepth)
+    if (m_baseElementDepth + m_elementDepth >= kMaxElementDepth)
     {
         m_skippedDepth = 1;
         m_ok = false;

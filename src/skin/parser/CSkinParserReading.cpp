@@ -318,6 +318,12 @@ bool CSkinParser::ProcessInclude(const char* path)
 void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
                                const xercesc::Attributes& attributes)
 {
+    // Inside an element skipped for its depth nothing is read.
+    if (m_skippedDepth > 0)
+    {
+        ++m_skippedDepth;
+        return;
+    }
     m_currentElementName = detail::ToUtf8(qname);
     CXMLNamedAttributes map;
     for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
@@ -331,6 +337,11 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
 
 void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
 {
+    if (m_skippedDepth > 0)
+    {
+        --m_skippedDepth;
+        return;
+    }
     m_currentElementName = detail::ToUtf8(qname);
     const Core::CCharString name = m_currentElementName;
     const int expansionSteps = std::exchange(m_expansionSteps, 0);

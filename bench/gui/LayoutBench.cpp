@@ -98,4 +98,38 @@ void BM_RelayoutAfterLeafChange(benchmark::State& state)
 }
 BENCHMARK(BM_RelayoutAfterLeafChange)->Unit(benchmark::kMicrosecond);
 
+// A chain of groups nested as deep as a skin may nest them, switched on from
+// the root: one pass over the tree, not one per level.
+void BM_EnableDeepChain(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto root = std::make_unique<CGroupLayoutCell>(0, 0, 1, 1, 0, kLayoutVertical);
+        CGroupLayoutCell* parent = root.get();
+        for (int level = 0; level < depth; ++level)
+        {
+            auto* group = new CGroupLayoutCell(0, 0, 1, 1, 0, kLayoutHorizontal);
+            parent->AddCell(group, true);
+            parent = group;
+        }
+        parent->AddCell(Leaf(7, 5), true);
+        state.ResumeTiming();
+
+        root->SetLayoutEnabled(true);
+        benchmark::DoNotOptimize(root->GetSize());
+
+        state.PauseTiming();
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(depth);
+}
+BENCHMARK(BM_EnableDeepChain)
+    ->RangeMultiplier(2)
+    ->Range(256, 2048)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -27,6 +27,31 @@ namespace
 // Refused texts are named by their start only.
 constexpr size_t kShownTextLength = 80;
 
+// Inner skins loading on this thread, each inside the load of the skin
+// around it.
+thread_local int t_nestedLoads = 0;
+
+class CNestedLoad
+{
+public:
+    CNestedLoad() { ++t_nestedLoads; }
+    CNestedLoad(const CNestedLoad&) = delete;
+    CNestedLoad& operator=(const CNestedLoad&) = delete;
+    ~CNestedLoad() { --t_nestedLoads; }
+    static bool IsTooDeep() { return t_nestedLoads >= CGUISubSkinLightWidget::kMaxNestedLoads; }
+};
+
+bool RefuseTooDeep(Core::IMessageLog& log)
+{
+    if (!CNestedLoad::IsTooDeep())
+        return false;
+    const std::string message = "SKML_WIDGET: skins loaded into others nest more than " +
+                                std::to_string(CGUISubSkinLightWidget::kMaxNestedLoads) +
+                                " deep; the innermost is not loaded";
+    log.Log(Core::IMessageLog::kError, message.c_str(), 0);
+    return true;
+}
+
 std::string Normalized(const char* path)
 {
     System::CFilePath file(path ? path : "");
@@ -149,11 +174,15 @@ std::unique_ptr<CSkinParser> CGUISubSkinLightWidget::MakeParser(Core::IMessageLo
 {
     auto parser = std::make_unique<CSkinParser>(log);
     parser->CreatePublicState(m_importMask)->DeSerializeFrom(m_parserState);
+    parser->SetBaseElementDepth(m_elementDepth);
     return parser;
 }
 
 bool CGUISubSkinLightWidget::PreParse(const char* source, bool isText, Core::IMessageLog& log)
 {
+    if (RefuseTooDeep(log))
+        return false;
+    const CNestedLoad nested;
     const std::unique_ptr<CSkinParser> parser = MakeParser(log);
     CSkinUIFactory loader(log, *parser, *this, m_resources, nullptr);
     loader.GetElementsHandler().SetDefaultSettings(m_textSettings);
@@ -303,6 +332,9 @@ bool CGUISubSkinLightWidget::LoadInto(const char* document, bool isText, const C
                                       bool& report)
 {
     report = true;
+    if (RefuseTooDeep(m_messageLog))
+        return false;
+    const CNestedLoad nested;
     const std::unique_ptr<CSkinParser> parser = MakeParser(m_messageLog);
     const std::string base = parser->GetRootFolder();
     CSkinUIFactory loader(m_messageLog, *parser, *this, m_resources, nullptr);

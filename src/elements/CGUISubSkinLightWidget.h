@@ -95,6 +95,12 @@ public:
     void SetInitialSource(const char* src, const char* innerText);
     // The enclosing skin's root folder: restored files must lie below it.
     void SetRootFolder(const char* folder) { m_rootFolder = folder ? folder : ""; }
+    // The elements open around the widget's element, its own included: the
+    // inner skin's elements nest below them, within the parser's limit.
+    void SetElementDepth(int depth) { m_elementDepth = depth; }
+    // Loads of inner skins in progress on one thread nest at most this deep
+    // (a skin may load itself); a deeper one fails with an error.
+    static constexpr int kMaxNestedLoads = 16;
     bool LoadIfNotLoaded();
     // An equal source (file paths compared normalised) only applies the
     // state; another one reloads, posted when loaded. The state is
@@ -192,6 +198,7 @@ private:
     CSkinUIElementsHandler::CHandlerState m_textSettings;
     Serialization::CMemDataObject m_parserState;
     int m_importMask;
+    int m_elementDepth = 0;
     std::string m_rootFolder;
     CoreUtilities::CMemMessageLog m_messageLog;
     CGUISkinData m_skinData;

@@ -63,6 +63,7 @@ CGUISubSkinLightWidget* CSkinUIElementsHandler::MakeSubSkinWidget(const IConstNa
     auto* widget = new CGUISubSkinLightWidget(m_parentSkinData ? *m_parentSkinData : m_skinData, m_resources,
                                               defaults, *state, mask);
     widget->SetRootFolder(m_parser.GetRootFolder());
+    widget->SetElementDepth(m_parser.GetBaseElementDepth() + m_parser.GetElementDepth());
     return widget;
 }
 

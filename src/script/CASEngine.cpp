@@ -277,6 +277,14 @@ bool CASEngine::RefuseDeepNesting(const char* section, std::string_view code, in
 
 bool CASEngine::AddCheckedSection(const std::string& sectionName, const std::string& code)
 {
+    if (code.size() > kMaxModuleSource - std::min(m_moduleSource, kMaxModuleSource))
+    {
+        m_engine->WriteMessage(sectionName.c_str(), 0, 0, asMSGTYPE_ERROR,
+                               "Scripts longer than 1 MiB in all are not compiled");
+        m_sectionRefused = true;
+        return false;
+    }
+    m_moduleSource += code.size();
     if (RefuseDeepNesting(sectionName.c_str(), code, 0))
     {
         m_sectionRefused = true;
@@ -288,22 +296,26 @@ bool CASEngine::AddCheckedSection(const std::string& sectionName, const std::str
 
 bool CASEngine::CompilerSurvives(const char* section, const std::function<void()>& compile)
 {
-    const bool survived = CompletesInChildProcess(
+    const EChildCompile outcome = CompileInChildProcess(
         [this, &compile] {
             // The child only compiles: no initialiser runs, nothing is logged.
             m_engine->ClearMessageCallback();
             m_engine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, 0);
             compile();
         },
-        kCompileCheckLimit);
-    if (!survived)
-    {
-        std::string message = "The script compiler fails on this script";
-        if (!section)
-            message = "The script compiler fails on the module's scripts";
-        m_engine->WriteMessage(section ? section : "", 0, 0, asMSGTYPE_ERROR, message.c_str());
-    }
-    return survived;
+        m_compileTimeLimit, m_memory.GetLimit());
+    if (outcome == EChildCompile::kCompleted)
+        return true;
+    const std::string what = section ? "this script" : "the module's scripts";
+    std::string message = "The script compiler fails on " + what;
+    if (outcome == EChildCompile::kTimedOut)
+        message =
+            "Compiling " + what + " takes more than " + std::to_string(m_compileTimeLimit.count()) + " ms";
+    else if (outcome == EChildCompile::kOutOfMemory)
+        message = "Compiling " + what + " takes more than " + std::to_string(m_memory.GetLimit() >> 20) +
+                  " MiB of memory";
+    m_engine->WriteMessage(section ? section : "", 0, 0, asMSGTYPE_ERROR, message.c_str());
+    return false;
 }
 
 bool CASEngine::AddCheckedFile(const std::string& fileName)
@@ -351,6 +363,7 @@ bool CASEngine::StartNewModule(const char* name, Core::IMessageLog* log)
     }
     m_sectionRefused = false;
     m_moduleUsesBitwise = false;
+    m_moduleSource = 0;
     const int result = m_builder->StartNewModule(m_engine, name ? name : "");
     m_module = m_builder->GetModule();
     return result >= 0;
@@ -390,7 +403,8 @@ bool CASEngine::BuildModule(Core::IMessageLog* log)
     // A section refused since the module began fails the build as well, so
     // the module never runs without it.
     bool built = false;
-    const bool checked = !std::exchange(m_moduleUsesBitwise, false) ||
+    const bool large = m_moduleSource > kCompileCheckedSize;
+    const bool checked = (!std::exchange(m_moduleUsesBitwise, false) && !large) ||
                          CompilerSurvives(nullptr, [this] { m_builder->BuildModule(); });
     if (!checked)
         built = false;
@@ -414,6 +428,13 @@ asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int r
     if (!m_engine || !code)
         return nullptr;
     const char* section = sectionName && *sectionName ? sectionName : kLocalScriptSection;
+    const std::size_t length = std::strlen(code);
+    if (length > kMaxFragmentSize)
+    {
+        m_engine->WriteMessage(section, lineOffset + 1, 0, asMSGTYPE_ERROR,
+                               "Script text longer than 1 MiB is not compiled");
+        return nullptr;
+    }
     if (RefuseDeepNesting(section, code, lineOffset))
         return nullptr;
     asITypeInfo* resultType = resultTypeId ? m_engine->GetTypeInfoById(resultTypeId) : nullptr;
@@ -432,7 +453,8 @@ asIScriptFunction* CASEngine::CompileLocalScriptFunction(const char* code, int r
         if (module->CompileFunction(section, text.c_str(), lineOffset - 1, 0, &function) < 0 && function)
             std::exchange(function, nullptr)->Release();
     };
-    if (module && (!UsesBitwiseOperators(code) || CompilerSurvives(section, compile)))
+    const bool quick = length <= kCompileCheckedSize && !UsesBitwiseOperators(code);
+    if (module && (quick || CompilerSurvives(section, compile)))
         compile();
     if (resultType)
         resultType->Release();

@@ -66,11 +66,20 @@ public:
     static constexpr int kMaxNesting = 64;
     static constexpr const char* kLocalScriptSection = "_LocalScript_";
     static constexpr std::chrono::milliseconds kRunTimeLimit{5000};
-    // How long a compile checked in a child process may take.
-    static constexpr std::chrono::milliseconds kCompileCheckLimit{30000};
-    // The longest text a script hands to exec, eval or compile: the compiler
-    // cannot be interrupted, so its work is bounded by its input.
+    // The compiler cannot be interrupted, so its work is bounded by its
+    // input: a module is built from at most this much text (its sections and
+    // included files together), and a fragment (exec, eval, compile, a
+    // skin's script attribute) is at most as long; longer text is refused
+    // before compiling.
     static constexpr std::size_t kMaxFragmentSize = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxModuleSource = kMaxFragmentSize;
+    // Text longer than this, or using the operators the compiler fails an
+    // assertion on, is compiled in a child process first, which may take
+    // the compile time limit and the memory limit; text that does not
+    // compile within them is refused. The compiler takes time quadratic in a
+    // function's locals: 16 KiB of them take about 150 ms.
+    static constexpr std::size_t kCompileCheckedSize = std::size_t(16) << 10;
+    static constexpr std::chrono::milliseconds kCompileTimeLimit{1000};
 
     CASEngine();
     CASEngine(const CASEngine&) = delete;
@@ -142,6 +151,9 @@ public:
 
     // For tests: a shorter time limit for runs.
     void SetRunTimeLimit(std::chrono::milliseconds limit) { m_runTimeLimit = limit; }
+    // How long compiling one module or fragment checked in a child process
+    // may take.
+    void SetCompileTimeLimit(std::chrono::milliseconds limit) { m_compileTimeLimit = limit; }
     // What one outermost run (with the runs nested in it) may allocate.
     void SetMemoryLimit(std::size_t bytes) { m_memory.SetLimit(bytes); }
     std::size_t GetMemoryLimit() const { return m_memory.GetLimit(); }
@@ -198,9 +210,10 @@ private:
     // counted from lineOffset + 1); true then.
     bool RefuseDeepNesting(const char* section, std::string_view code, int lineOffset);
     bool AddCheckedSection(const std::string& sectionName, const std::string& code);
-    // Runs a compile in a child process first when the text may make the
-    // compiler fail an assertion; false (logged for the section, or for the
-    // module when null) when the child did not come through.
+    // Runs a compile in a child process first (the text may make the
+    // compiler fail an assertion, or take long); false (logged for the
+    // section, or for the module when null) when the child did not come
+    // through within the compile time and memory limits.
     bool CompilerSurvives(const char* section, const std::function<void()>& compile);
     bool AddCheckedFile(const std::string& fileName);
     // The builder's include directives come here, so included files are read
@@ -264,6 +277,7 @@ private:
 
     int m_runDepth = 0;
     std::chrono::milliseconds m_runTimeLimit = kRunTimeLimit;
+    std::chrono::milliseconds m_compileTimeLimit = kCompileTimeLimit;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_timedOut = false;
     CScriptMemoryBudget m_memory;
@@ -278,11 +292,16 @@ private:
     bool m_sectionRefused = false;
     // A section of the module being built uses bitwise or shift operators.
     bool m_moduleUsesBitwise = false;
+    // The text of the module's sections so far.
+    std::size_t m_moduleSource = 0;
     CScriptGarbageBreaker m_garbage;
 
     AngelScript::asIScriptFunction* m_housekeeping = nullptr;
     const std::function<void()>* m_pendingHousekeeping = nullptr;
     std::vector<AngelScript::asIScriptContext*> m_spareContexts;
+    // The budget in force before each context the engine asked for, put
+    // back as it returns them (in the reverse order).
+    std::vector<CScriptMemoryBudget*> m_budgetsBeforeRequests;
     bool m_shuttingDown = false;
     bool m_shutdownWhenIdle = false;
     bool m_deleteWhenIdle = false;

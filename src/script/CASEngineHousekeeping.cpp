@@ -70,9 +70,11 @@ asIScriptContext* CASEngine::OnRequestContext(asIScriptEngine* engine, void* par
         context->SetLineCallback(asMETHOD(CASEngine, OnLine), self, asCALL_THISCALL);
     }
     // A destructor the host's release calls, or a global initialiser of a
-    // build, is an outermost run of its own.
+    // build, is an outermost run of its own, its allocations under the same
+    // budget (an array past it is refused before it is made).
     if (self->m_runDepth++ == 0)
         self->BeginRunLimits();
+    self->m_budgetsBeforeRequests.push_back(ExchangeCurrentMemoryBudget(&self->m_memory));
     return context;
 }
 
@@ -80,7 +82,13 @@ void CASEngine::OnReturnContext(asIScriptEngine*, asIScriptContext* context, voi
 {
     auto* self = static_cast<CASEngine*>(param);
     --self->m_runDepth;
+    // The context lets go of what the run made under the budget.
     context->Unprepare();
+    if (!self->m_budgetsBeforeRequests.empty())
+    {
+        ExchangeCurrentMemoryBudget(self->m_budgetsBeforeRequests.back());
+        self->m_budgetsBeforeRequests.pop_back();
+    }
     if (self->m_shuttingDown || self->m_spareContexts.size() >= kMaxSpareContexts)
         context->Release();
     else

@@ -70,6 +70,55 @@ void InsertOneLast(CScriptArray* array, void* value)
     array->InsertLast(value);
 }
 
+// Elements of a reference type are objects of their own, which the engine
+// makes past the array's hooks (counted, not refused): their memory is asked
+// of the run's budget before the array makes them, or the run would only
+// stop after a native call made them all.
+bool HasRoomForObjects(asITypeInfo* arrayType, asUINT count)
+{
+    const int typeId = arrayType->GetSubTypeId();
+    asITypeInfo* subType = arrayType->GetSubType();
+    const CScriptMemoryBudget* budget = GetCurrentMemoryBudget();
+    if (count == 0 || !budget || !subType || (typeId & asTYPEID_OBJHANDLE) ||
+        !(subType->GetFlags() & asOBJ_REF))
+        return true;
+    if (budget->WouldFit(std::size_t(count) * std::max<asUINT>(subType->GetSize(), 1)))
+        return true;
+    if (asIScriptContext* context = asGetActiveContext())
+        context->SetException("Out of memory");
+    return false;
+}
+
+CScriptArray* CreateWithLength(asITypeInfo* arrayType, asUINT length)
+{
+    return HasRoomForObjects(arrayType, length) ? CScriptArray::Create(arrayType, length) : nullptr;
+}
+
+CScriptArray* CreateFilled(asITypeInfo* arrayType, asUINT length, void* value)
+{
+    return HasRoomForObjects(arrayType, length) ? CScriptArray::Create(arrayType, length, value) : nullptr;
+}
+
+void ResizeChecked(CScriptArray* array, asUINT length)
+{
+    if (length <= array->GetSize() ||
+        HasRoomForObjects(array->GetArrayObjectType(), length - array->GetSize()))
+        array->Resize(length);
+}
+
+CScriptArray& AssignChecked(CScriptArray* array, const CScriptArray& other)
+{
+    if (&other == array || HasRoomForObjects(array->GetArrayObjectType(), other.GetSize()))
+        *array = other;
+    return *array;
+}
+
+void InsertArrayAt(CScriptArray* array, asUINT index, const CScriptArray& other)
+{
+    if (HasRoomForObjects(array->GetArrayObjectType(), other.GetSize()))
+        array->InsertAt(index, other);
+}
+
 bool HasDefaultConstructor(asITypeInfo* type)
 {
     for (asUINT i = 0; i < type->GetBehaviourCount(); ++i)
@@ -168,10 +217,10 @@ bool RegisterBoundedScriptArray(asIScriptEngine* engine, ScriptRunStopCheck stop
         {asBEHAVE_TEMPLATE_CALLBACK, "bool f(int&in, bool&out)", asFUNCTION(AcceptSubtype), asCALL_CDECL},
         {asBEHAVE_FACTORY, "array<T>@ f(int&in)",
          asFUNCTIONPR(CScriptArray::Create, (asITypeInfo*), CScriptArray*), asCALL_CDECL},
-        {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length) explicit",
-         asFUNCTIONPR(CScriptArray::Create, (asITypeInfo*, asUINT), CScriptArray*), asCALL_CDECL},
-        {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length, const T &in value)",
-         asFUNCTIONPR(CScriptArray::Create, (asITypeInfo*, asUINT, void*), CScriptArray*), asCALL_CDECL},
+        {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length) explicit", asFUNCTION(CreateWithLength),
+         asCALL_CDECL},
+        {asBEHAVE_FACTORY, "array<T>@ f(int&in, uint length, const T &in value)", asFUNCTION(CreateFilled),
+         asCALL_CDECL},
         {asBEHAVE_LIST_FACTORY, "array<T>@ f(int&in type, int&in list) {repeat T}",
          asFUNCTIONPR(CScriptArray::Create, (asITypeInfo*, void*), CScriptArray*), asCALL_CDECL},
         {asBEHAVE_ADDREF, "void f()", asMETHOD(CScriptArray, AddRef), asCALL_THISCALL},
@@ -194,17 +243,16 @@ bool RegisterBoundedScriptArray(asIScriptEngine* engine, ScriptRunStopCheck stop
         {"T &opIndex(uint index)", asMETHODPR(CScriptArray, At, (asUINT), void*), asCALL_THISCALL},
         {"const T &opIndex(uint index) const", asMETHODPR(CScriptArray, At, (asUINT) const, const void*),
          asCALL_THISCALL},
-        {"array<T> &opAssign(const array<T>&in)", asMETHOD(CScriptArray, operator=), asCALL_THISCALL},
+        {"array<T> &opAssign(const array<T>&in)", asFUNCTION(AssignChecked), asCALL_CDECL_OBJFIRST},
         {"void insertAt(uint index, const T&in value)", asFUNCTION(InsertOneAt), asCALL_CDECL_OBJFIRST},
-        {"void insertAt(uint index, const array<T>& arr)",
-         asMETHODPR(CScriptArray, InsertAt, (asUINT, const CScriptArray&), void), asCALL_THISCALL},
+        {"void insertAt(uint index, const array<T>& arr)", asFUNCTION(InsertArrayAt), asCALL_CDECL_OBJFIRST},
         {"void insertLast(const T&in value)", asFUNCTION(InsertOneLast), asCALL_CDECL_OBJFIRST},
         {"void removeAt(uint index)", asMETHOD(CScriptArray, RemoveAt), asCALL_THISCALL},
         {"void removeLast()", asMETHOD(CScriptArray, RemoveLast), asCALL_THISCALL},
         {"void removeRange(uint start, uint count)", asMETHOD(CScriptArray, RemoveRange), asCALL_THISCALL},
         {"uint length() const", asMETHOD(CScriptArray, GetSize), asCALL_THISCALL},
         {"void reserve(uint length)", asMETHOD(CScriptArray, Reserve), asCALL_THISCALL},
-        {"void resize(uint length)", asMETHODPR(CScriptArray, Resize, (asUINT), void), asCALL_THISCALL},
+        {"void resize(uint length)", asFUNCTION(ResizeChecked), asCALL_CDECL_OBJFIRST},
         {"void sortAsc()", asFUNCTION(SortAscending), asCALL_CDECL_OBJFIRST},
         {"void sortAsc(uint startAt, uint count)", asFUNCTION(SortAscendingRange), asCALL_CDECL_OBJFIRST},
         {"void sortDesc()", asFUNCTION(SortDescending), asCALL_CDECL_OBJFIRST},

@@ -1,5 +1,7 @@
 #include "script/ScriptCompileGuard.h"
 
+#include "script/ScriptMemory.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -82,11 +84,13 @@ bool UsesBitwiseOperators(std::string_view text)
     return false;
 }
 
-bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit)
+EChildCompile CompileInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit,
+                                    std::size_t memoryLimit)
 {
+    constexpr int kOutOfMemoryStatus = 3;
     const pid_t child = fork();
     if (child < 0)
-        return false;
+        return EChildCompile::kFailed;
     if (child == 0)
     {
         // A crash must end the child by its signal: handlers a test or fuzz
@@ -97,6 +101,10 @@ bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0)
             dup2(null, STDERR_FILENO);
+        static CScriptMemoryBudget budget;
+        budget.SetLimit(memoryLimit);
+        ExchangeCurrentMemoryBudget(&budget);
+        ExitWhenBudgetPassed(kOutOfMemoryStatus);
         compile();
         _exit(0);
     }
@@ -104,19 +112,31 @@ bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::chrono::microseconds pause{50};
     int status = 0;
+    bool timedOut = false;
     while (true)
     {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+        {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                return EChildCompile::kCompleted;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus)
+                return EChildCompile::kOutOfMemory;
+            return EChildCompile::kFailed;
+        }
+        if (done < 0 && errno != EINTR)
             break;
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            timedOut = true;
+            break;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
     }
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    return false;
+    return timedOut ? EChildCompile::kTimedOut : EChildCompile::kFailed;
 }
 
 } // namespace Morvo::AngelScriptEngine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -20,12 +21,22 @@ namespace Morvo::AngelScriptEngine
 // costs time, never a result.
 bool UsesBitwiseOperators(std::string_view text);
 
-// Runs `compile` in a forked child and waits at most `limit` for it. True
-// when the child came back from `compile`; false when it died (of a signal,
-// or through a crash handler's exit), ran past the limit (it is killed) or
-// could not be started. The child must not
+enum class EChildCompile
+{
+    kCompleted,
+    // Died (of a signal, or through a crash handler's exit) or could not be
+    // started.
+    kFailed,
+    kTimedOut,
+    kOutOfMemory,
+};
+
+// Runs `compile` in a forked child and waits at most `limit` for it (then
+// kills it); what the child allocates through the script allocator may
+// pass `memoryLimit` by one allocation, which ends it. The child must not
 // touch anything outside the process (no files, no logs): it ends with
 // _exit, and what it changed goes with it.
-bool CompletesInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit);
+EChildCompile CompileInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit,
+                                    std::size_t memoryLimit);
 
 } // namespace Morvo::AngelScriptEngine

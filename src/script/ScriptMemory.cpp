@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <malloc.h>
+#include <unistd.h>
+#include <utility>
 
 // The sanitizers replace malloc, and glibc's statistics with it; their
 // runtimes answer the same question (GCC ships no header declaring it).
@@ -23,6 +25,7 @@ namespace Morvo::AngelScriptEngine
 namespace
 {
 thread_local CScriptMemoryBudget* t_budget = nullptr;
+thread_local int t_exitStatus = 0;
 
 // Counted by what malloc really handed out, so a free needs no header and
 // memory allocated before the hooks were set may be freed through them.
@@ -30,7 +33,11 @@ void* CountedAlloc(std::size_t size)
 {
     void* memory = std::malloc(size);
     if (memory && t_budget)
+    {
         t_budget->Take(malloc_usable_size(memory));
+        if (t_exitStatus && t_budget->IsExceeded())
+            _exit(t_exitStatus);
+    }
     return memory;
 }
 
@@ -61,7 +68,7 @@ void* ArrayAlloc(std::size_t size)
 
 bool CScriptMemoryBudget::TryTake(std::size_t bytes)
 {
-    if (bytes > m_limit || m_used + static_cast<std::int64_t>(bytes) > static_cast<std::int64_t>(m_limit))
+    if (!WouldFit(bytes))
         return false;
     Take(bytes);
     return true;
@@ -82,9 +89,19 @@ CScriptMemoryBudget* GetCurrentMemoryBudget()
     return t_budget;
 }
 
-CMemoryBudgetScope::CMemoryBudgetScope(CScriptMemoryBudget* budget) : m_previous(t_budget)
+void ExitWhenBudgetPassed(int status)
 {
-    t_budget = budget;
+    t_exitStatus = status;
+}
+
+CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget)
+{
+    return std::exchange(t_budget, budget);
+}
+
+CMemoryBudgetScope::CMemoryBudgetScope(CScriptMemoryBudget* budget)
+    : m_previous(ExchangeCurrentMemoryBudget(budget))
+{
 }
 
 CMemoryBudgetScope::~CMemoryBudgetScope()

@@ -26,6 +26,12 @@ public:
 
     // False, counting nothing, when the bytes would take the run past its limit.
     bool TryTake(std::size_t bytes);
+    // Whether that many more bytes would stay within the limit.
+    bool WouldFit(std::size_t bytes) const
+    {
+        return bytes <= m_limit &&
+               m_used + static_cast<std::int64_t>(bytes) <= static_cast<std::int64_t>(m_limit);
+    }
 
     // The engine's instance limit (may be null). A native call makes any
     // number of arrays (of arrays) with no line of script in between, so
@@ -54,6 +60,12 @@ private:
 
 // The budget that script allocations on this thread count against, or null.
 CScriptMemoryBudget* GetCurrentMemoryBudget();
+// Puts a budget in force on this thread (null: none); gives the previous one.
+CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget);
+// From now on, an allocation that takes the budget in force past its limit
+// ends the process with this status (_exit): for a child process that only
+// compiles, where the compiler could not cope with a refusal.
+void ExitWhenBudgetPassed(int status);
 
 // Puts a budget in force on this thread (null: none) and the previous one
 // back at its end.

@@ -91,6 +91,32 @@ TEST_F(LayoutElementsFixture, ColumnOfARowAndATableHasExactRectangles)
     EXPECT_EQ(RectOf(5).x, RectOf(6).x);
 }
 
+TEST_F(LayoutElementsFixture, DeepRowsLayOutUpToTheElementDepthLimit)
+{
+    const auto nested = [](int depth)
+    {
+        std::string body;
+        for (int level = 0; level < depth; ++level)
+            body += "<ROW>";
+        body += "<CELL width=\"10\" height=\"6\"/><MARK/>";
+        for (int level = 0; level < depth; ++level)
+            body += "</ROW>";
+        return body + "<MARK/>";
+    };
+    // Below SKIN: as deep as layout passes go.
+    ASSERT_TRUE(Load(nested(2000))) << skin.Messages(0).size();
+    ASSERT_EQ(marks.size(), 2U);
+    EXPECT_EQ(RectOf(0), (LayoutRect{0, 0, 10, 6}));
+    ASSERT_NE(marks[0]->GetParent(), nullptr);
+
+    // Deeper rows are refused with what they hold; the skin goes on after them.
+    marks.clear();
+    EXPECT_FALSE(Load(nested(30000)));
+    EXPECT_EQ(skin.Messages(0), (std::vector<std::string>{"Line 1: 'ROW' nests more than 2048 elements deep; "
+                                                          "skipped with its content"}));
+    EXPECT_EQ(marks.size(), 1U);
+}
+
 TEST_F(LayoutElementsFixture, CellLayoutTypeWords)
 {
     const std::vector<std::pair<std::string, Morvo::Layout::ELayoutType>> cases = {

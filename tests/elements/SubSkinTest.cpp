@@ -441,3 +441,68 @@ TEST_F(SubSkinFixture, AnSkmlWindowShowsASubSkin)
 }
 
 } // namespace ElementsTest
+
+namespace ElementsTest
+{
+
+namespace
+{
+// How many sub-skins nest inside one another below `widget`.
+int NestedSubSkins(Morvo::GUI::ILightWidget* widget)
+{
+    int deepest = 0;
+    std::unique_ptr<Morvo::Containers::I2WaysIterator<Morvo::GUI::ILightWidget>> children(
+        widget->CreateChildIterator());
+    for (children->First(); !children->IsDone(); children->Next())
+        deepest = std::max(deepest, NestedSubSkins(children->GetCurrent()));
+    return deepest + (dynamic_cast<CGUISubSkinLightWidget*>(widget) ? 1 : 0);
+}
+} // namespace
+
+TEST_F(SubSkinFixture, ASkinLoadingItselfStopsAtTheNestingLimit)
+{
+    // Each load ran inside the one around it until the stack overflowed;
+    // now a load nested inside sixteen others is refused.
+    const std::string self = folder.path + "/self.skml";
+    folder.Write("self.skml", "<SKIN><ROW><SKML_WIDGET src=\"" + self + "\"/></ROW></SKIN>");
+    Responder().expect_message_box().caption("SKML Loading Error").answer(ws::answer::ok);
+    // Both passes end, the pre-parse failing at the innermost skin.
+    const std::string body = "<SKML_WIDGET src=\"" + self + "\"/>";
+    EXPECT_FALSE(skin.Parse("<SKIN>" + body + "</SKIN>", true));
+    skin.ParseFile(folder.Write("main.skml", "<SKIN>" + body + "</SKIN>"));
+    session.pump();
+    // The chain fails from the innermost out, reported once; the enclosing
+    // skin keeps its empty widget.
+    ASSERT_NE(Widget(), nullptr);
+    EXPECT_FALSE(Widget()->IsLoaded());
+    EXPECT_EQ(NestedSubSkins(root), 1);
+    const auto boxes = Responder().message_boxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes.back().text.find("SKML_WIDGET: skins loaded into others nest more than 16 deep"),
+              std::string::npos)
+        << boxes.back().text;
+}
+
+TEST_F(SubSkinFixture, AnInnerSkinsElementsNestBelowTheElementAroundIt)
+{
+    // The inner skin's cells join the enclosing layout tree, so its elements
+    // count below the enclosing ones, within one limit.
+    const auto nested = [](const std::string& inside) {
+        std::string text;
+        for (int level = 0; level < 1500; ++level)
+            text = "<ROW>" + text + "</ROW>";
+        return text.insert(text.size() / 2, inside);
+    };
+    const std::string sub = folder.Write("deep.skml", "<SKIN>" + nested("<CELL/>") + "</SKIN>");
+    Responder().expect_message_box().caption("SKML Loading Error").answer(ws::answer::ok);
+    const std::string body = nested("<SKML_WIDGET src=\"" + sub + "\"/>");
+    EXPECT_FALSE(skin.Parse("<SKIN>" + body + "</SKIN>", true));
+    skin.ParseFile(folder.Write("main.skml", "<SKIN>" + body + "</SKIN>"));
+    session.pump();
+    const auto boxes = Responder().message_boxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes.back().text.find("'ROW' nests more than 2048 elements deep"), std::string::npos)
+        << boxes.back().text;
+}
+
+} // namespace ElementsTest

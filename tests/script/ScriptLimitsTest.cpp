@@ -118,8 +118,9 @@ TEST_F(ScriptLimitsTest, RunsAllocatingPastTheirBudgetFail)
              "array<string> a(100000000);",
              "array<int> a; for (uint n = 1; ; n *= 2) a.resize(n);",
              "while (true) kept.insertLast(array<int>(1000));",
-             // The engine's own allocations are counted, not refused: the
-             // run stops at its next line.
+             // Objects the engine makes are asked of the budget before an
+             // array makes them; the engine's own allocations are counted,
+             // not refused: the run stops at its next line.
              "array<Node> nodes(400000);",
              "array<int> a = {1}; while (true) { array<int> b = a; a.insertAt(0, b); }",
              // Strings and dictionaries allocate outside the hooks; the heap
@@ -202,4 +203,109 @@ TEST_F(ScriptLimitsTest, RunsKeepTheirPaceAfterManyFrees)
     EXPECT_TRUE(m_engine.ExecuteString("int n = 0; for (int i = 0; i < 1000000; ++i) n += i;", nullptr))
         << AllMessages();
     EXPECT_TRUE(m_engine.ExecuteString("kept.resize(0);", nullptr));
+}
+
+TEST_F(ScriptLimitsTest, GlobalInitialisersRunUnderTheBudget)
+{
+    m_engine.SetRunTimeLimit(std::chrono::minutes(1));
+    m_engine.SetMemoryLimit(4 << 20);
+    for (const char* globals : {
+             "array<int> a(10000000);",
+             "array<int> a(1000000000);",
+             "int fill() { array<array<int>> a(16); for (uint i = 0; i < a.length(); ++i) a[i].resize(1 << 20);"
+             " return 0; } int filled = fill();",
+             // Objects the engine makes are asked for before the array makes them.
+             "class Big { double a, b, c, d, e, f, g, h; } array<Big> a(100000);",
+             "class Big { double a, b, c, d, e, f, g, h; } int grow() { array<Big> a; a.resize(100000); return 0; }"
+             " int grown = grow();",
+         })
+    {
+        m_log.Clear();
+        ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("main", globals, nullptr));
+        EXPECT_FALSE(m_engine.BuildModule(nullptr)) << globals;
+        EXPECT_TRUE(LoggedError("Exception: Out of memory")) << globals << "\n" << AllMessages();
+        // The next build has its own budget.
+        ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+        ASSERT_TRUE(m_engine.AddScriptCode("main", "array<int> a(100000);", nullptr));
+        EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+    }
+}
+
+namespace
+{
+// A function of `count` locals: the compiler takes time quadratic in them.
+std::string ManyLocals(int count)
+{
+    std::string body;
+    for (int i = 0; i < count; ++i)
+        body += "int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    return body;
+}
+
+// `count` small functions: quick to compile, but long.
+std::string ManyFunctions(int count)
+{
+    std::string code;
+    for (int i = 0; i < count; ++i)
+        code += "int f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }\n";
+    return code;
+}
+} // namespace
+
+TEST_F(ScriptLimitsTest, ScriptsLongerThanTheSourceLimitAreRefusedBeforeCompiling)
+{
+    const std::string half(CASEngine::kMaxModuleSource / 2 + 1, ' ');
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    EXPECT_TRUE(m_engine.AddScriptCode("first", (half + "int a = 1;").c_str(), nullptr));
+    EXPECT_FALSE(m_engine.AddScriptCode("second", half.c_str(), nullptr));
+    EXPECT_TRUE(LoggedError("Error: Scripts longer than 1 MiB in all are not compiled in second(0:0)"))
+        << AllMessages();
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+
+    // A new module starts counting again.
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    EXPECT_TRUE(m_engine.AddScriptCode("second", (half + "int b = 1;").c_str(), nullptr));
+    EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+
+    m_log.Clear();
+    const std::string fragment = "int a = 1;" + std::string(CASEngine::kMaxFragmentSize, ' ');
+    EXPECT_FALSE(m_engine.ExecuteString(fragment.c_str(), nullptr));
+    EXPECT_EQ(m_engine.CompileFunction(fragment.c_str(), nullptr, "attribute", 4), nullptr);
+    EXPECT_TRUE(LoggedError("Error: Script text longer than 1 MiB is not compiled in _LocalScript_(1:0)"));
+    EXPECT_TRUE(LoggedError("Error: Script text longer than 1 MiB is not compiled in attribute(5:0)"))
+        << AllMessages();
+}
+
+TEST_F(ScriptLimitsTest, CompilingPastTheCompileLimitsIsRefused)
+{
+    // Some 2 s of compiling in a release build; much more than the limit.
+    const std::string locals = ManyLocals(20000);
+    m_engine.SetCompileTimeLimit(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("main", ("void f() {\n" + locals + "}").c_str(), nullptr));
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+    EXPECT_TRUE(LoggedError("Error: Compiling the module's scripts takes more than 100 ms")) << AllMessages();
+    EXPECT_FALSE(m_engine.ExecuteString(locals.c_str(), nullptr));
+    EXPECT_TRUE(LoggedError("Error: Compiling this script takes more than 100 ms in _LocalScript_")) << AllMessages();
+
+    // Long text that compiles quickly is checked the same way, and built.
+    m_engine.SetCompileTimeLimit(std::chrono::minutes(1));
+    const std::string functions = ManyFunctions(4000);
+    ASSERT_GT(functions.size(), CASEngine::kCompileCheckedSize);
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("main", functions.c_str(), nullptr));
+    EXPECT_TRUE(m_engine.BuildModule(nullptr)) << AllMessages();
+    int value = 0;
+    EXPECT_TRUE(m_engine.EvaluateString("return f3999();", &value, asTYPEID_INT32, nullptr));
+    EXPECT_EQ(value, 3999);
+
+    // The compile's memory counts against the memory limit.
+    m_log.Clear();
+    m_engine.SetMemoryLimit(1 << 20);
+    ASSERT_TRUE(m_engine.StartNewModule("main", nullptr));
+    ASSERT_TRUE(m_engine.AddScriptCode("main", functions.c_str(), nullptr));
+    EXPECT_FALSE(m_engine.BuildModule(nullptr));
+    EXPECT_TRUE(LoggedError("Error: Compiling the module's scripts takes more than 1 MiB of memory"))
+        << AllMessages();
 }

@@ -130,6 +130,10 @@ void CBaseGroupLayoutCell::SetVMargin(int margin)
 void CBaseGroupLayoutCell::AttachEntry(CLayoutEntry& entry)
 {
     entry.cell->SetParent(this, &entry.options);
+    // A child's notifications follow its group's, which a group already in
+    // the state asked for relies on.
+    if (!AreNotificationsEnabled())
+        entry.cell->SetNotificationsEnabled(false);
     Relayout();
     entry.options.GetChangedEvent()->AddListener(m_updateCommand);
 }

@@ -95,13 +95,33 @@ void CGroupLayoutCell::Clear()
 
 void CGroupLayoutCell::SetLayoutEnabled(bool enabled)
 {
-    for (CLayoutEntry& entry : m_children)
-        entry.cell->SetLayoutEnabled(enabled);
+    if (enabled)
+        EnableChildrenLayout();
+    else
+        for (CLayoutEntry& entry : m_children)
+            entry.cell->SetLayoutEnabled(false);
     CBaseGroupLayoutCell::SetLayoutEnabled(enabled);
+}
+
+bool CGroupLayoutCell::EnableLayoutForGroupPass()
+{
+    EnableChildrenLayout();
+    return CBaseGroupLayoutCell::EnableLayoutForGroupPass();
+}
+
+void CGroupLayoutCell::EnableChildrenLayout()
+{
+    bool pending = false;
+    for (CLayoutEntry& entry : m_children)
+        pending = entry.cell->EnableLayoutForGroupPass() || pending;
+    if (pending)
+        GetDirtyFlag().SetDirty();
 }
 
 bool CGroupLayoutCell::SetNotificationsEnabled(bool enabled)
 {
+    if (enabled == AreNotificationsEnabled())
+        return enabled;
     for (CLayoutEntry& entry : m_children)
         entry.cell->SetNotificationsEnabled(enabled);
     return CBaseGroupLayoutCell::SetNotificationsEnabled(enabled);

@@ -39,8 +39,11 @@ public:
     // Clears every child (owned or not), deletes the owned ones and leaves
     // the others without parent.
     void Clear() override;
-    // Children first, then the group.
+    // Children first, then the group, laid out in one pass.
     void SetLayoutEnabled(bool enabled) override;
+    bool EnableLayoutForGroupPass() override;
+    // The children follow the group's state, so a group already in it
+    // leaves its subtree alone: a pass over a deep tree stays linear.
     bool SetNotificationsEnabled(bool enabled) override;
 
     void Layout(const Core::C2DVector& origin, const Core::C2DVector& position) override;
@@ -69,6 +72,9 @@ private:
     void PlaceFlow(const Core::C2DVector& o, const Core::C2DVector& r, int axis);
     void PlaceStack(const Core::C2DVector& o, const Core::C2DVector& r);
     void PlaceReflow(const Core::C2DVector& o, const Core::C2DVector& r, int axis);
+    // Switches the children's layout on; this group is marked dirty when its
+    // pass is to lay one of them out.
+    void EnableChildrenLayout();
 
     Entries m_children;
     Entries::iterator m_insertionPoint;

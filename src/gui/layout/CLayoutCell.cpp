@@ -97,6 +97,21 @@ void CLayoutCell::SetLayoutEnabled(bool enabled)
         Relayout();
 }
 
+bool CLayoutCell::EnableLayoutForGroupPass()
+{
+    m_layoutEnabled = true;
+    if (!m_dirty.IsDirty())
+        return false;
+    if (m_parent && m_displayed)
+    {
+        // The group's pass measures it again, shown or resized.
+        m_displayChanged = false;
+        return true;
+    }
+    Relayout();
+    return false;
+}
+
 void CLayoutCell::Relayout()
 {
     m_dirty.SetDirty();

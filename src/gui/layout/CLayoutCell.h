@@ -34,6 +34,7 @@ public:
     bool IsDisplayedInTree() const override;
     void SetLayoutEnabled(bool enabled) override;
     bool IsLayoutEnabled() const override { return m_layoutEnabled; }
+    bool EnableLayoutForGroupPass() override;
     void Relayout() override;
     bool SetNotificationsEnabled(bool enabled) override;
     Core::C2DVector GetPosition() const override { return m_position; }
@@ -49,6 +50,7 @@ public:
     void SetOffset(const Core::C2DVector& offset) override;
 
     bool IsDirty() const { return m_dirty.IsDirty(); }
+    bool AreNotificationsEnabled() const { return m_notificationsEnabled; }
     bool IsWidthFixed() const { return m_widthFixed; }
     bool IsHeightFixed() const { return m_heightFixed; }
     Core::C2DVector GetOrigin() const { return m_origin; }

@@ -188,14 +188,35 @@ void CTableLayoutCell::Clear()
 
 void CTableLayoutCell::SetLayoutEnabled(bool enabled)
 {
+    if (enabled)
+        EnableCellsLayout();
+    else
+        for (const std::unique_ptr<CRow>& row : m_rows)
+            for (CLayoutEntry& entry : row->m_cells)
+                entry.cell->SetLayoutEnabled(false);
     CBaseGroupLayoutCell::SetLayoutEnabled(enabled);
+}
+
+bool CTableLayoutCell::EnableLayoutForGroupPass()
+{
+    EnableCellsLayout();
+    return CBaseGroupLayoutCell::EnableLayoutForGroupPass();
+}
+
+void CTableLayoutCell::EnableCellsLayout()
+{
+    bool pending = false;
     for (const std::unique_ptr<CRow>& row : m_rows)
         for (CLayoutEntry& entry : row->m_cells)
-            entry.cell->SetLayoutEnabled(enabled);
+            pending = entry.cell->EnableLayoutForGroupPass() || pending;
+    if (pending)
+        GetDirtyFlag().SetDirty();
 }
 
 bool CTableLayoutCell::SetNotificationsEnabled(bool enabled)
 {
+    if (enabled == AreNotificationsEnabled())
+        return enabled;
     const bool previous = CBaseGroupLayoutCell::SetNotificationsEnabled(enabled);
     for (const std::unique_ptr<CRow>& row : m_rows)
         for (CLayoutEntry& entry : row->m_cells)

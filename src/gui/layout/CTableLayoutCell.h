@@ -77,8 +77,10 @@ public:
     ILayoutCell* GetInsertionPoint() const override;
     // Deletes every row; cells that are not owned are left without parent.
     void Clear() override;
-    // The table first, then every cell.
+    // Every cell, then the table, laid out in one pass.
     void SetLayoutEnabled(bool enabled) override;
+    bool EnableLayoutForGroupPass() override;
+    // As a group's: a table already in the state leaves its cells alone.
     bool SetNotificationsEnabled(bool enabled) override;
 
     void Layout(const Core::C2DVector& origin, const Core::C2DVector& position) override;
@@ -111,6 +113,9 @@ private:
     bool ApplyRowFlex(double rowFlexTotal);
     bool ApplyColumnFlex();
     void Place(const Core::C2DVector& o, const Core::C2DVector& r);
+    // Switches the cells' layout on; the table is marked dirty when its pass
+    // is to lay one of them out.
+    void EnableCellsLayout();
 
     int m_hSpacing;
     int m_vSpacing;

@@ -40,6 +40,11 @@ public:
     // relayouts a dirty cell.
     virtual void SetLayoutEnabled(bool enabled) = 0;
     virtual bool IsLayoutEnabled() const = 0;
+    // Switches layout on for a group that lays itself out next: true when the
+    // cell is dirty and displayed, which the group's own pass then measures
+    // and places (so a tree is laid out once, not once per level); a dirty
+    // cell that pass would not reach relayouts itself.
+    virtual bool EnableLayoutForGroupPass() = 0;
     // Measures and places the cell again, climbing to the parent as far as
     // sizes change.
     virtual void Relayout() = 0;

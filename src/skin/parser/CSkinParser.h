@@ -45,6 +45,10 @@ class CSkinParser : public xercesc::DefaultHandler, public virtual IParserElemen
 public:
     // INCLUDE may nest this deep below the top-level file.
     static constexpr int kMaxIncludeDepth = 32;
+    // Open elements, replayed and included ones counted: an element deeper
+    // is skipped with its content. Layout cells nest as their elements do,
+    // and every layout pass takes a nested call per level.
+    static constexpr int kMaxElementDepth = 2048;
     // Live instances of one template.
     static constexpr int kMaxTemplateInstances = 128;
     // Live template instances and REPEAT plays together.
@@ -119,6 +123,10 @@ public:
     int GetCurrentLine() const;
     int GetCurrentColumn() const;
     int GetElementDepth() const { return m_elementDepth; }
+    // Elements open around the documents this parser reads (a skin loaded
+    // into an element of another): they count against kMaxElementDepth.
+    void SetBaseElementDepth(int depth) { m_baseElementDepth = depth; }
+    int GetBaseElementDepth() const { return m_baseElementDepth; }
     void SetVariable(const char* name, const char* value) { m_variables.SetValue(name, value); }
     const Containers::IConstNamedAttributes& GetVariables() const { return m_variables; }
     CDefineParser& GetDefinitions() { return m_definitions; }
@@ -293,6 +301,11 @@ private:
     std::vector<IParsedTemplateInstance*> m_parameterScopes;
     std::deque<SLocalVariable> m_localVariables;
     int m_elementDepth = 0;
+    // The element skipped for nesting too deep and what is open inside it;
+    // the first one of a parse is reported.
+    int m_skippedDepth = 0;
+    bool m_depthReported = false;
+    int m_baseElementDepth = 0;
     int m_includeDepth = 0;
     // Template instances and REPEAT plays alive, and those in their first
     // play.

@@ -7,12 +7,30 @@
 #include "core/log/IMessageLog.h"
 
 #include <string>
+#include <utility>
 
 namespace Morvo::AppEngine
 {
 
 bool CSkinParser::BeginElement(const char* name, Containers::INamedAttributes& attributes)
 {
+    if (m_skippedDepth > 0)
+    {
+        ++m_skippedDepth;
+        return true;
+    }
+    if (m_baseElementDepth + m_elementDepth >= kMaxElementDepth)
+    {
+        m_skippedDepth = 1;
+        m_ok = false;
+        if (std::exchange(m_depthReported, true))
+            return false;
+        const std::string message = "Line " + std::to_string(GetCurrentLine()) + ": '" + std::string(name) +
+                                    "' nests more than " + std::to_string(kMaxElementDepth) +
+                                    " elements deep; skipped with its content";
+        Log(Core::IMessageLog::kError, message.c_str());
+        return false;
+    }
     bool result = true;
     if (m_repeatRecording)
     {
@@ -124,6 +142,11 @@ bool CSkinParser::DispatchRegistered(const char* name, Containers::INamedAttribu
 
 bool CSkinParser::EndElement(const char* name)
 {
+    if (m_skippedDepth > 0)
+    {
+        --m_skippedDepth;
+        return true;
+    }
     bool result = true;
     const char* base = m_definitions.GetBaseType(name);
     if (m_repeatRecording && !m_repeatRecorder.ClosesDefinition(name))

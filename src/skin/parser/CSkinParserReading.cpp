@@ -116,11 +116,13 @@ bool CSkinParser::BeginParse()
     m_replayBudget.Reset();
     m_budgetReported = false;
     m_nestingReported = false;
+    m_depthReported = false;
     m_recursionReported.clear();
     m_rootSeen = false;
     m_insideDefine = false;
     m_insideUndefine = false;
     m_elementDepth = 0;
+    m_skippedDepth = 0;
     m_includeDepth = 0;
     m_refusedEntities = 0;
     m_includedFiles = 0;
@@ -148,6 +150,7 @@ bool CSkinParser::EndParse()
     m_insideUndefine = false;
     m_rootFolder = "";
     m_elementDepth = 0;
+    m_skippedDepth = 0;
     m_locator = nullptr;
     if (m_xercesInitialized)
     {
@@ -315,6 +318,12 @@ bool CSkinParser::ProcessInclude(const char* path)
 void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
                                const xercesc::Attributes& attributes)
 {
+    // Inside an element skipped for its depth nothing is read.
+    if (m_skippedDepth > 0)
+    {
+        ++m_skippedDepth;
+        return;
+    }
     m_currentElementName = detail::ToUtf8(qname);
     CXMLNamedAttributes map;
     for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
@@ -328,6 +337,11 @@ void CSkinParser::startElement(const XMLCh*, const XMLCh*, const XMLCh* qname,
 
 void CSkinParser::endElement(const XMLCh*, const XMLCh*, const XMLCh* qname)
 {
+    if (m_skippedDepth > 0)
+    {
+        --m_skippedDepth;
+        return;
+    }
     m_currentElementName = detail::ToUtf8(qname);
     const Core::CCharString name = m_currentElementName;
     const int expansionSteps = std::exchange(m_expansionSteps, 0);

@@ -6,7 +6,11 @@
 #include "skin/parser/AttributeAccessors.h"
 #include "skin/parser/CSkinParser.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,27 +20,47 @@ namespace Morvo::AppEngine
 namespace
 {
 
-// The bytes of a file, unconverted; logs and gives false when it cannot be
-// read whole.
+// The longest script file read for pre-processing, as the script engine
+// reads its own files.
+constexpr std::size_t kMaxScriptFileSize = std::size_t(16) << 20;
+
+// The bytes of a regular file of at most kMaxScriptFileSize, unconverted;
+// logs and gives false when it cannot be read whole. Opened without
+// blocking, so a FIFO or a device is refused rather than waited on.
 bool LoadTextFile(const char* path, std::string& text, Core::IMessageLog& log)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-    if (!file)
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
     {
         log.Log(Core::IMessageLog::kError, ("Failed to open file '" + std::string(path) + "'").c_str(), 0);
         return false;
     }
+    struct stat status = {};
+    bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    bool tooLong = false;
     text.clear();
-    char buffer[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        text.append(buffer, read);
-    if (std::ferror(file.get()))
+    char buffer[65536];
+    while (ok)
     {
-        log.Log(Core::IMessageLog::kError, ("Failed to load file '" + std::string(path) + "'").c_str(), 0);
-        return false;
+        const ssize_t read = ::read(descriptor, buffer, sizeof buffer);
+        if (read <= 0)
+        {
+            ok = read == 0;
+            break;
+        }
+        tooLong = text.size() + static_cast<std::size_t>(read) > kMaxScriptFileSize;
+        if (tooLong)
+            break;
+        text.append(buffer, static_cast<std::size_t>(read));
     }
-    return true;
+    close(descriptor);
+    if (ok && !tooLong)
+        return true;
+    std::string message = "Failed to load file '" + std::string(path) + "'";
+    if (tooLong)
+        message += ": longer than 16 MiB";
+    log.Log(Core::IMessageLog::kError, message.c_str(), 0);
+    return false;
 }
 
 } // namespace

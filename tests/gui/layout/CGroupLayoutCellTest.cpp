@@ -175,6 +175,58 @@ TEST_F(CGroupLayoutCellTest, VerticalReflowWrapsIntoColumns)
 
 // Skins may hand any float or int; nothing may overflow on the way to a
 // rectangle (UBSan watches the arithmetic).
+TEST_F(CGroupLayoutCellTest, EnablingADeepTreeLaysEachCellOutOnce)
+{
+    // A chain of groups, every other link a table; the innermost cell is a
+    // leaf of fixed size. Enabled from the root, the tree is measured and
+    // placed in one pass: a pass per level costs the square of the depth.
+    constexpr int kDepth = 300; // even: the innermost link is a table
+    for (const bool hidden : {false, true})
+    {
+        std::vector<CCountedCell*> counted;
+        auto root = std::make_unique<CGroupLayoutCell>(0, 0, 1, 1, 0, kLayoutVertical);
+        IGroupLayoutCell* parent = root.get();
+        for (int level = 0; level < kDepth; ++level)
+        {
+            IGroupLayoutCell* cell = nullptr;
+            if (level % 2 == 0)
+            {
+                auto* group = new CCountedCell(0, 0);
+                group->SetHMargin(1);
+                group->SetVMargin(1);
+                counted.push_back(group);
+                cell = group;
+            }
+            else
+                cell = new CTableLayoutCell(0, 0, 1, 1, 0, 0);
+            if (auto* table = dynamic_cast<CTableLayoutCell*>(parent))
+                table->AddRow({});
+            ASSERT_TRUE(parent->AddCell(cell, true));
+            parent = cell;
+        }
+        dynamic_cast<CTableLayoutCell&>(*parent).AddRow({});
+        ASSERT_TRUE(parent->AddCell(Leaf(7, 5), true));
+        // A hidden link keeps its subtree's size to itself.
+        if (hidden)
+            counted.back()->SetDisplayed(false);
+
+        root->SetLayoutEnabled(true);
+        for (CCountedCell* cell : counted)
+        {
+            EXPECT_FALSE(cell->IsDirty());
+            EXPECT_LE(cell->layouts, 2);
+            EXPECT_LE(cell->measures, 2);
+            EXPECT_LE(cell->notificationSwitches, 8);
+        }
+        // Each level adds its margins; the levels above the hidden one
+        // only theirs.
+        const C2DSize front =
+            hidden ? C2DSize(2 * (kDepth - 2), 2 * (kDepth - 2)) : C2DSize(7 + 2 * kDepth, 5 + 2 * kDepth);
+        EXPECT_EQ(counted.front()->GetSize(), front) << hidden;
+        EXPECT_EQ(root->GetSize().width, front.width + 2) << hidden;
+    }
+}
+
 TEST_F(CGroupLayoutCellTest, ExtremeSkinValuesStayInTheIntRange)
 {
     for (ELayoutType type : {kLayoutHorizontal, kLayoutVertical, kLayoutStack})

@@ -59,10 +59,22 @@ public:
         ++relayouts;
         CGroupLayoutCell::Relayout();
     }
+    void Layout(const Core::C2DVector& origin, const Core::C2DVector& position) override
+    {
+        ++layouts;
+        CGroupLayoutCell::Layout(origin, position);
+    }
+    bool SetNotificationsEnabled(bool enabled) override
+    {
+        ++notificationSwitches;
+        return CGroupLayoutCell::SetNotificationsEnabled(enabled);
+    }
 
     static inline int instances = 0;
     int measures = 0;
     int relayouts = 0;
+    int layouts = 0;
+    int notificationSwitches = 0;
 };
 
 // Counts how often an event fires while it listens; stops listening when

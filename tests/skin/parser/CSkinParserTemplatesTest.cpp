@@ -267,11 +267,13 @@ TEST_F(TemplatesTest, DeepTemplateContentIsCutAtTheNestingLimit)
         document += "</GROUP>";
     document += "</TEMPLATE><T/><T/><LABEL/></SKIN>";
     EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
-    // Each play opens the recorded levels and closes all of them.
-    EXPECT_EQ(CountEvents("<GROUP>"), 2 * 2048);
-    EXPECT_EQ(CountEvents("</GROUP>"), 2 * 2048);
+    // Each play opens the recorded levels as far as elements may nest below
+    // SKIN and T, and closes all of them.
+    EXPECT_EQ(CountEvents("<GROUP>"), 2 * (2048 - 2));
+    EXPECT_EQ(CountEvents("</GROUP>"), 2 * (2048 - 2));
     EXPECT_EQ(Messages(),
-              (Events{"E: GROUP: elements nest more than 2048 deep in a recording; the deeper ones are left out"}));
+              (Events{"E: GROUP: elements nest more than 2048 deep in a recording; the deeper ones are left out",
+                      "E: Line 1: 'GROUP' nests more than 2048 elements deep; skipped with its content"}));
     EXPECT_EQ(CountEvents("<LABEL>"), 1);
     m_log.Clear();
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN><TEMPLATE id='T'><LABEL/></TEMPLATE><T/></SKIN>"));

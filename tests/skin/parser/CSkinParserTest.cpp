@@ -139,3 +139,35 @@ TEST_F(ParserTest, QueriesNameTheDocumentElement)
     EXPECT_EQ(seen, (std::vector<std::string>{"PROBE@3 depth 2", "MINE@4 depth 2"}));
     EXPECT_EQ(m_parser.GetCurrentLine(), 0);
 }
+
+TEST_F(ParserTest, ElementsNestedTooDeepAreSkippedWithTheirContent)
+{
+    // Layout cells nest as their elements, and each level is a nested call
+    // of every layout pass.
+    const int depth = CSkinParser::kMaxElementDepth + 100;
+    std::string document = "<SKIN>";
+    for (int level = 1; level < depth; ++level)
+        document += "<GROUP>";
+    document += "<KNOB/>";
+    for (int level = 1; level < depth; ++level)
+        document += "</GROUP>";
+    document += "<KNOB id='after'/></SKIN>";
+
+    EXPECT_FALSE(m_parser.ParseMemory(document.c_str()));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"E: Line 1: 'GROUP' nests more than 2048 elements deep; "
+                                                    "skipped with its content"}));
+    // SKIN and the groups up to the limit open and close; nothing deeper.
+    const auto count = [this](const std::string& event)
+    {
+        return std::count(m_recorder.events.begin(), m_recorder.events.end(), event);
+    };
+    EXPECT_EQ(count("<GROUP>"), CSkinParser::kMaxElementDepth - 1);
+    EXPECT_EQ(count("</GROUP>"), CSkinParser::kMaxElementDepth - 1);
+    EXPECT_EQ(count("<KNOB>"), 0);
+    EXPECT_EQ(m_recorder.events.end()[-3], "<KNOB id=after>");
+    EXPECT_EQ(m_recorder.events.back(), "</SKIN>");
+
+    // The next parse starts at the top again.
+    m_log.Clear();
+    EXPECT_TRUE(m_parser.ParseMemory("<SKIN><GROUP><KNOB/></GROUP></SKIN>")) << Messages().size();
+}

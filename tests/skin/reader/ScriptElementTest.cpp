@@ -1,5 +1,8 @@
 #include "ReaderTestSupport.h"
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -66,6 +69,21 @@ TEST_F(ScriptElementTest, AnUnreadablePreprocessedFileIsLoggedAndTheElementSucce
     EXPECT_TRUE(m_reader.ParseFile(path.c_str(), true));
     EXPECT_EQ(Errors(), (Strings{"Failed to open file '" + folder + "none.as'",
                                  "Failed to load file '" + folder + "dir.as'"}));
+    EXPECT_TRUE(ScriptCalls().empty());
+}
+
+TEST_F(ScriptElementTest, APreprocessedPipeOrOverlongFileIsRefusedWithoutWaiting)
+{
+    const std::string path = WriteTempFile("model.xml", "");
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    // Opening a pipe for reading waited for a writer that never comes.
+    ASSERT_EQ(mkfifo((folder + "pipe.as").c_str(), 0600), 0);
+    std::ofstream(folder + "long.as") << std::string((std::size_t(16) << 20) + 1, ' ');
+    std::ofstream(path) << R"(<MODEL><SCRIPT src="pipe.as" preprocess="true"/>)"
+                        << R"(<SCRIPT src="long.as" preprocess="true"/></MODEL>)";
+    EXPECT_TRUE(m_reader.ParseFile(path.c_str(), true));
+    EXPECT_EQ(Errors(), (Strings{"Failed to load file '" + folder + "pipe.as'",
+                                 "Failed to load file '" + folder + "long.as': longer than 16 MiB"}));
     EXPECT_TRUE(ScriptCalls().empty());
 }
 

@@ -1,0 +1,2 @@
+array<int> g(1000000000);
+void main() {}

@@ -40,8 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!VandrelFuzz::WriteFile(path, data, size))
         std::abort();
 
-    Load(&Morvo::Graphics::LoadPNGFile, path.c_str());
-    Load(&Morvo::Graphics::LoadBitmapFile, path.c_str());
+    Load([](const char* file, bool* alpha) { return Morvo::Graphics::LoadPNGFile(file, alpha); },
+         path.c_str());
+    Load([](const char* file, bool* alpha) { return Morvo::Graphics::LoadBitmapFile(file, alpha); },
+         path.c_str());
+    // As a skin's cache loads: sized from the header, then held to a budget.
+    const Morvo::Core::C2DSize stated = Morvo::Graphics::ReadImageFileSize(path.c_str());
+    if (stated.width < 0 || stated.height < 0)
+        std::abort();
+    Load([](const char* file, bool* alpha) { return Morvo::Graphics::LoadImageFile(file, alpha, 4096); },
+         path.c_str());
     delete Morvo::Graphics::LoadPNGAsBitmap(path.c_str());
     return 0;
 }

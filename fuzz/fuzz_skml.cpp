@@ -42,6 +42,34 @@ public:
     bool Execute() override { return true; }
 };
 
+// Resolves IMAGE's file as the skin elements do; a path it hands back must
+// name nothing or a file whose real path lies under the root folder.
+class CImageProbe : public Morvo::AppEngine::IBeginElementHandler
+{
+public:
+    CImageProbe(CSkinParser& parser, std::string root) : m_parser(parser), m_root(std::move(root)) {}
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        static constexpr const char* kParts[] = {"image", "_mask"};
+        const std::unique_ptr<char[]> path(m_parser.FindFilePathAttribute(attributes, kParts));
+        std::error_code error;
+        if (path && std::filesystem::exists(std::filesystem::symlink_status(path.get(), error)))
+        {
+            const std::string real = std::filesystem::weakly_canonical(path.get(), error).string();
+            if (error || real.compare(0, m_root.size() + 1, m_root + "/") != 0)
+            {
+                std::fprintf(stderr, "fuzz_skml: the parser handed out \"%s\" to read\n", path.get());
+                std::abort();
+            }
+        }
+        return true;
+    }
+
+private:
+    CSkinParser& m_parser;
+    std::string m_root;
+};
+
 // Xerces' file access, stopping at any path that does not lie under the
 // root folder (after following links and "..") or that would be written.
 class CRootedFileMgr : public xercesc::XMLFileMgr
@@ -140,6 +168,8 @@ void WriteRootFiles(const std::string& root)
         {"templates.xml", "<DEFINE><BIG base_type='KNOB' size='40'/></DEFINE>"
                           "<TEMPLATE id='PANEL' w='1'><GROUP w='$w$'><TEMPLATE_INNER_CONTENT/></GROUP></TEMPLATE>"},
         {"entities.dtd", "<!ENTITY knob '<KNOB/>'>"},
+        {"../outside.png", "not the skin's"},
+        {"own.png", "the skin's"},
     };
     for (const auto& file : files)
     {
@@ -147,6 +177,9 @@ void WriteRootFiles(const std::string& root)
         if (!VandrelFuzz::WriteFile(path, file.text, std::char_traits<char>::length(file.text)))
             std::abort();
     }
+    std::error_code ignored;
+    std::filesystem::create_symlink(root + "/../outside.png", root + "/link.png", ignored);
+    std::filesystem::create_symlink(root + "/own.png", root + "/inward.png", ignored);
 }
 
 SFixture& Fixture()
@@ -187,8 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Morvo::CoreUtilities::CMemMessageLog log;
     CSkinParser parser(log);
-    for (const char* name : {"SKIN", "GROUP", "KNOB", "LABEL", "RECT", "IMAGE", "PARAM", "BUTTON"})
+    for (const char* name : {"SKIN", "GROUP", "KNOB", "LABEL", "RECT", "PARAM", "BUTTON"})
         parser.RegisterBeginElementHandler(name, new CNullHandler);
+    parser.RegisterBeginElementHandler("IMAGE", new CImageProbe(parser, fixture.root));
     for (const char* name : {"GROUP", "KNOB"})
         parser.RegisterEndElementHandler(name, new CNullEndHandler);
     if (!parser.CreatePublicState(1)->DeSerializeFrom(*fixture.files))

@@ -103,6 +103,20 @@ std::string HostileSkin(int kind)
                "</TEMPLATE><T/></SKIN>";
     case 10: // a REPEAT inside a REPEAT whose count is a formula
         return "<SKIN><REPEAT count='100000'><REPEAT count='1-0000'><KNOB i='$index$'/></REPEAT></REPEAT></SKIN>";
+    case 11: // formulas of 32 KB, different in each play (the costliest shape measured)
+    case 13: // sums of 32 KB
+    {
+        std::string skin =
+            std::string("<SKIN><VARIABLE id='m0' value='") + (kind == 11 ? "--------" : "+1+1+1+1") + "'/>";
+        for (int i = 1; i < 13; ++i)
+            skin += "<VARIABLE id='m" + std::to_string(i) + "' value='$m" + std::to_string(i - 1) + "$$m" +
+                    std::to_string(i - 1) + "$'/>";
+        return skin + "<REPEAT count='128'><VARIABLE id='v' override='true' formula='" +
+               (kind == 11 ? "$m12$$index$" : "$index$$m12$") + "'/></REPEAT></SKIN>";
+    }
+    case 12: // many short different formulas
+        return "<SKIN><REPEAT count='100000'><VARIABLE id='v' override='true' "
+               "formula='$index$+1'/></REPEAT></SKIN>";
     default: // a REPEAT of a long element
         return "<SKIN><REPEAT count='100000000'><KNOB a='" + wide + "$index$'/></REPEAT></SKIN>";
     }
@@ -119,5 +133,5 @@ void ParseHostileSkin(benchmark::State& state)
         benchmark::DoNotOptimize(parser.ParseMemory(skin.c_str()));
     state.counters["bytes"] = double(skin.size());
 }
-BENCHMARK(ParseHostileSkin)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ParseHostileSkin)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -74,7 +74,9 @@ bool CSkinUIElementsHandler::OnLoadFont(const IConstNamedAttributes& attributes)
         m_parser.GetSkinFilePathAttribute(attributes, "file", nullptr, nullptr));
     if (!path)
     {
-        Log(Core::IMessageLog::kError, "Cannot load font. \"file\" attribute missing.");
+        // A refused path has its own Error already.
+        if (!attributes.GetValue("file"))
+            Log(Core::IMessageLog::kError, "Cannot load font. \"file\" attribute missing.");
         return false;
     }
     RemovePrivateFont(path.get());

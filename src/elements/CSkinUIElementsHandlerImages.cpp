@@ -5,6 +5,11 @@
 #include "gui/resources/CResourcesManager.h"
 #include "skin/parser/CSkinParser.h"
 
+#include "core/log/IMessageLog.h"
+#include "core/strings/TextExcerpt.h"
+
+#include <string>
+
 namespace Morvo::AppEngine
 {
 
@@ -27,6 +32,14 @@ bool CSkinUIElementsHandler::LoadImageWithMasks(const Containers::IConstNamedAtt
     image.reset(cache.GetMaskedBitmap(path.get(), maskPath.get(), &transparent));
     if (!image)
         transparent = false;
+    if (!image && cache.IsRefusedForBudget(path.get(), maskPath.get()))
+    {
+        const std::string message = CoreUtilities::TextExcerpt(path.get()) + ": " +
+                                    m_parser.GetCurrentElementName() +
+                                    " refused, the skin's images would take more than " +
+                                    std::to_string(cache.GetMaxDecodedBytes() >> 20) + " MiB";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
 
     const std::unique_ptr<char[]> mousePath(
         ignoreMouseMask ? nullptr

@@ -1,6 +1,7 @@
 #include "script/CASEngine.h"
 
 #include "core/log/IMessageLog.h"
+#include "core/strings/TextExcerpt.h"
 #include "script/CASScript.h"
 #include "script/ScriptCompileGuard.h"
 #include "script/ScriptFiles.h"
@@ -322,9 +323,18 @@ bool CASEngine::AddCheckedFile(const std::string& fileName)
 {
     std::string code;
     const std::string path = AbsolutePath(fileName);
+    if (m_writePolicy.CheckReadable(path.c_str()) == CScriptWritePolicy::kOutside)
+    {
+        const std::string message =
+            CoreUtilities::TextExcerpt(fileName) + ": script file refused, " + CScriptWritePolicy::kOutside;
+        m_engine->WriteMessage(path.c_str(), 0, 0, asMSGTYPE_ERROR, message.c_str());
+        m_sectionRefused = true;
+        return false;
+    }
     if (!ReadScriptFile(path.c_str(), code))
     {
-        const std::string message = "Cannot read the script file \"" + fileName + "\"";
+        const std::string message =
+            "Cannot read the script file \"" + CoreUtilities::TextExcerpt(fileName) + "\"";
         m_engine->WriteMessage(path.c_str(), 0, 0, asMSGTYPE_ERROR, message.c_str());
         m_sectionRefused = true;
         return false;

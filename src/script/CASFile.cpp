@@ -43,7 +43,7 @@ int CASFile::Open(const std::string& fileName, const std::string& mode)
         return -1;
     if (mode == "r")
     {
-        const int descriptor = OpenRegularFile(m_policy.ResolvePath(fileName.c_str()).c_str());
+        const int descriptor = m_policy.OpenForReading(fileName.c_str());
         if (descriptor >= 0)
         {
             m_file = fdopen(descriptor, "rb");

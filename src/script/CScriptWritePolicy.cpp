@@ -90,6 +90,30 @@ std::string CScriptWritePolicy::ResolvePath(const char* path) const
     return resolved.GetString();
 }
 
+std::string CScriptWritePolicy::CheckReadable(const char* path) const
+{
+    if (!path || !*path)
+        return kNotRegular;
+    const std::string resolved = ResolvePath(path);
+    struct stat status = {};
+    const std::string real = RealPath(resolved);
+    if (real.empty() || stat(real.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return kNotRegular;
+    if (m_skinFolder.empty())
+        return "";
+    const std::string::size_type slash = real.rfind('/');
+    const std::string folder = slash == 0 ? "/" : real.substr(0, slash);
+    return IsAllowed(folder, real.substr(slash + 1)) ? "" : kOutside;
+}
+
+int CScriptWritePolicy::OpenForReading(const char* path) const
+{
+    if (!CheckReadable(path).empty())
+        return -1;
+    // The checked real path, so a link is not followed somewhere else now.
+    return System::OpenRegularFile(RealPath(ResolvePath(path)).c_str());
+}
+
 std::pair<std::string, std::string> CScriptWritePolicy::SplitTarget(const char* path) const
 {
     if (!path || !*path)

@@ -7,11 +7,13 @@
 namespace Morvo::AngelScriptEngine
 {
 
-// Where the scripts of one engine may write files. Skins are downloaded, so
-// their scripts write only below the skin's own folder and below the skin's
-// folder under the product's user data folder; any other file (in the
-// user's documents, say) only once the user picked it in a file dialog.
-// Reading is not restricted.
+// Where the scripts of one engine may write and read files. Skins are
+// downloaded, so their scripts write only below the skin's own folder and
+// below the skin's folder under the product's user data folder; any other
+// file (in the user's documents, say) only once the user picked it in a file
+// dialog. Once a skin folder is set, they read only regular files below
+// those two folders (real paths compared) and picked files; an engine
+// without a skin folder runs no skin's scripts and reads anywhere.
 //
 // Paths take '/' and '\' as separators; a relative path lies below the skin
 // folder, or with none set is read from the current folder and never
@@ -36,6 +38,14 @@ public:
 
     // The path as the system should open it for reading.
     std::string ResolvePath(const char* path) const;
+    static constexpr const char* kNotRegular = "not a regular file";
+    static constexpr const char* kOutside = "outside the skin's folders";
+    // Empty when the scripts may read the file at the path, else why not:
+    // kNotRegular or kOutside.
+    std::string CheckReadable(const char* path) const;
+    // A descriptor open for reading on the file, or -1 when CheckReadable
+    // refuses it or it cannot be opened (never waiting on a FIFO).
+    int OpenForReading(const char* path) const;
     // Opens the file for writing ("append" keeps its content, else it is
     // emptied) and hands the descriptor over, or -1 when the path is refused
     // or cannot be opened. Allowed only when the real path of the target's

@@ -1,5 +1,7 @@
 #include "script/ScriptFiles.h"
 
+#include "core/system/FileOperations.h"
+
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,19 +12,7 @@ namespace Morvo::AngelScriptEngine
 
 int OpenRegularFile(const char* path)
 {
-    if (!path || !*path)
-        return -1;
-    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return -1;
-    struct stat status = {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-    {
-        close(descriptor);
-        return -1;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return descriptor;
+    return System::OpenRegularFile(path);
 }
 
 bool ReadScriptFile(const char* path, std::string& text)

@@ -247,9 +247,10 @@ BitmapWrapper* LoadImage(const void* scriptPath)
     const std::string path = ArgumentText(scriptPath);
     if (path.empty())
         return nullptr;
-    const CASEngine* owner = RunningEngine();
-    const std::string resolved =
-        owner ? const_cast<CASEngine*>(owner)->GetWritePolicy().ResolvePath(path.c_str()) : path;
+    CASEngine* owner = RunningEngine();
+    if (owner && !owner->GetWritePolicy().CheckReadable(path.c_str()).empty())
+        return nullptr;
+    const std::string resolved = owner ? owner->GetWritePolicy().ResolvePath(path.c_str()) : path;
     ws::GdiId handle = Graphics::LoadImageFile(resolved.c_str(), nullptr);
     return handle ? new BitmapWrapper(new CBitmap(handle)) : nullptr;
 }

@@ -16,6 +16,8 @@
 #include "gui/widgets/IWidget.h"
 #include "ws/window.h"
 
+#include <sys/stat.h>
+
 namespace ElementsTest
 {
 
@@ -182,6 +184,40 @@ TEST_F(ContentElementsFixture, ImageSizes)
     EXPECT_EQ(closed[4]->GetSize(), C2DSize(12, 3));
 }
 
+// Eight 8192 x 8192 PNG files (2.1 MB on disk) took 2.19 GB; a FIFO named
+// as an image hung the load; a path out of the skin's folder was read.
+TEST_F(ContentElementsFixture, ImagesTheSkinMayNotHaveFailTheLoadWithTheReason)
+{
+    Png("small.png", 8, 8, 1, 2, 3);
+    std::vector<uint8_t> huge = GraphicsTest::ReadBytes(folder.path + "/small.png");
+    GraphicsTest::PatchHeader(huge, 16, 8192);
+    GraphicsTest::PatchHeader(huge, 20, 8192);
+    GraphicsTest::WriteBytes(folder.path + "/huge.png", huge);
+    ASSERT_EQ(mkfifo((folder.path + "/pipe.png").c_str(), 0600), 0);
+    const struct
+    {
+        const char* image;
+        std::string error;
+    } cases[] = {
+        {"huge.png",
+         folder.path + "/huge.png: IMAGE refused, the skin's images would take more than 128 MiB"},
+        {"pipe.png", folder.path + "/pipe.png: IMAGE refused, not a regular file"},
+        {"/etc/passwd", "/etc/passwd: IMAGE refused, outside the skin's folders"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.image);
+        skin.log.Clear();
+        Load(std::string("<IMAGE image=\"") + c.image + "\"/>");
+        // Once a parse: the pre-parse and the parse.
+        const Texts errors = skin.Messages(0);
+        EXPECT_FALSE(errors.empty());
+        for (const std::string& error : errors)
+            EXPECT_EQ(error, c.error);
+        EXPECT_LE(errors.size(), 2u);
+    }
+}
+
 TEST_F(ContentElementsFixture, ImageGroupBoxWithOnlyAWidthFollowsItsChildrenInHeight)
 {
     Png("frame.png", 3, 3, 1, 2, 3);
@@ -264,16 +300,20 @@ public:
 
 TEST_F(ContentElementsFixture, LoadFontRecordsThePathWhetherItRegistersOrNot)
 {
-    const std::string serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    const std::string system = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    const std::string serif = folder.path + "/serif.ttf";
+    std::filesystem::copy_file(system, serif);
     const std::string junk = folder.Write("junk.ttf", "not a font");
     CMemMessageLog log;
     FontRecordingSkinData data(&skin.timers, &skin.invoker, &skin.lookupLog);
     CSkinParser parser(log);
     parser.SetRootElement("SKIN");
     CSkinUIElementsHandler handler(log, parser, data, skin.resources, nullptr);
-    const std::string text =
-        "<SKIN><LOAD_FONT file=\"" + serif + "\"/><LOAD_FONT file=\"" + junk + "\"/></SKIN>";
-    EXPECT_FALSE(parser.ParseMemory(text.c_str()));
+    // A font file is read like an image: from the skin's folders only.
+    const std::string text = "<SKIN><LOAD_FONT file=\"serif.ttf\"/><LOAD_FONT file=\"junk.ttf\"/>"
+                             "<LOAD_FONT file=\"" +
+                             system + "\"/></SKIN>";
+    EXPECT_FALSE(parser.ParseFile(folder.Write("fonts.xml", text).c_str()));
     EXPECT_EQ(data.fonts, (Texts{serif, junk}));
     const Texts errors = [&]
     {
@@ -283,7 +323,8 @@ TEST_F(ContentElementsFixture, LoadFontRecordsThePathWhetherItRegistersOrNot)
                 found.emplace_back(log.GetEntry(i).text.GetString());
         return found;
     }();
-    EXPECT_EQ(errors, (Texts{"Could not load font " + junk}));
+    EXPECT_EQ(errors, (Texts{"Could not load font " + junk,
+                             system + ": LOAD_FONT refused, outside the skin's folders"}));
     data.Clear();
 }
 

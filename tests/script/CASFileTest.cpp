@@ -49,17 +49,25 @@ TEST_F(CASFileTest, ValuesWrittenAreReadBack)
     EXPECT_EQ(result, "234832" "7|29|-2 258 1.5 -0.25 -3 258|one\n|26|two|end||254 2 0");
 }
 
-TEST_F(CASFileTest, ReadingIsFreeButWritingFollowsThePolicy)
+// A script copied a file beside the skin (and /etc/hostname) into the
+// skin's folder: reads follow the rule of writes now.
+TEST_F(CASFileTest, ReadsAndWritesStayInsideTheSkinsFolders)
 {
     WriteFile("outside/in.txt", "hello\n");
+    WriteFile("skin/own.txt", "own\n");
+    std::filesystem::create_symlink(PathOf("outside/in.txt"), PathOf("skin/link.txt"));
     const std::string outside = PathOf("outside/in.txt");
     const std::string result = Evaluate(R"(
         file f;
-        string text = "" + f.open(")" + outside + R"(", "r") + f.readLine();
-        text += "|" + f.open(")" + outside + R"(", "w") + "|" + f.open(")" + outside + R"(", "a");
+        string text = "" + f.open(")" + outside +
+                                        R"(", "r") + f.readLine();
+        text += "|" + f.open("../outside/in.txt", "r") + "|" + f.open("link.txt", "r");
+        text += "|" + f.open("own.txt", "r") + f.readLine();
+        text += "|" + f.open(")" + outside +
+                                        R"(", "w") + "|" + f.open(")" + outside + R"(", "a");
         text += "|" + f.open("inside.txt", "x") + "|" + f.open("inside.txt", "a") + "|" + f.writeString("in");
         return text;)");
-    EXPECT_EQ(result, "0hello\n|-1|-1|-1|0|2");
+    EXPECT_EQ(result, "-1|-1|-1|0own\n|-1|-1|-1|0|2");
     EXPECT_EQ(ReadFile("outside/in.txt"), "hello\n");
     EXPECT_EQ(ReadFile("skin/inside.txt"), "in");
 }
@@ -97,4 +105,32 @@ TEST_F(CASFileTest, OnlyRegularFilesAreReadAndEachReadIsBounded)
     EXPECT_EQ(Evaluate("file f; f.open(\"big.bin\", \"r\"); return \"\" + f.readString(4294967295).length() + \" \""
                        "+ f.readString(4294967295).length();"),
               std::to_string(16u << 20) + " 5");
+}
+
+// Script files, and the files they include, come from the skin's folders
+// too once the engine has one.
+TEST_F(CASFileTest, ScriptFilesOutsideTheSkinsFoldersAreRefused)
+{
+    WriteFile("outside/other.as", "void other() {}");
+    WriteFile("skin/own.as", "void own() {}");
+    WriteFile("skin/includes.as", "#include \"../outside/other.as\"\nvoid main() {}");
+    const struct
+    {
+        const char* file;
+        const char* refused; // "" when it builds
+    } cases[] = {
+        {"skin/own.as", ""},
+        {"outside/other.as", "outside/other.as: script file refused, outside the skin's folders"},
+        {"skin/includes.as", "outside/other.as: script file refused, outside the skin's folders"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        m_log.Clear();
+        ASSERT_TRUE(m_engine.StartNewModule(c.file, nullptr));
+        const bool built =
+            m_engine.AddScriptFile(PathOf(c.file).c_str(), nullptr) && m_engine.BuildModule(nullptr);
+        EXPECT_EQ(built, !*c.refused) << AllMessages();
+        EXPECT_TRUE(!*c.refused || LoggedError(c.refused)) << AllMessages();
+    }
 }

@@ -136,3 +136,45 @@ TEST_F(CScriptWritePolicyTest, OnlyRegularFilesAreWritten)
     EXPECT_FALSE(Write("pipe")); // and does not wait for a reader
     EXPECT_FALSE(Write("folder"));
 }
+
+TEST_F(CScriptWritePolicyTest, ReadsStayBelowTheRootsOnceASkinFolderIsSet)
+{
+    WriteFile("skin/own.txt", "own");
+    WriteFile("outside/secret.txt", "secret");
+    WriteFile("outside/picked.txt", "picked");
+    std::filesystem::create_symlink(PathOf("outside/secret.txt"), PathOf("skin/link.txt"));
+    std::filesystem::create_symlink(PathOf("skin/own.txt"), PathOf("skin/inward.txt"));
+    ASSERT_EQ(mkfifo(PathOf("skin/pipe").c_str(), 0600), 0);
+    // No skin folder: no skin's scripts, nothing refused.
+    EXPECT_EQ(m_policy.CheckReadable(PathOf("outside/secret.txt").c_str()), "");
+
+    m_policy.SetSkinFolder(PathOf("skin").c_str());
+    m_policy.AllowPickedPath(PathOf("outside/picked.txt").c_str());
+    const struct
+    {
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {"own.txt", ""},
+        {"inward.txt", ""},
+        {PathOf("outside/picked.txt"), ""},
+        {PathOf("outside/secret.txt"), CScriptWritePolicy::kOutside},
+        {"../outside/secret.txt", CScriptWritePolicy::kOutside},
+        {"link.txt", CScriptWritePolicy::kOutside},
+        {"/etc/hostname", CScriptWritePolicy::kOutside},
+        {"pipe", CScriptWritePolicy::kNotRegular},
+        {"missing.txt", CScriptWritePolicy::kNotRegular},
+        {"", CScriptWritePolicy::kNotRegular},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        if (c.path == "/etc/hostname" && !std::filesystem::is_regular_file(c.path))
+            continue;
+        EXPECT_EQ(m_policy.CheckReadable(c.path.c_str()), c.refusal);
+        const int descriptor = m_policy.OpenForReading(c.path.c_str());
+        EXPECT_EQ(descriptor >= 0, c.refusal.empty());
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+}

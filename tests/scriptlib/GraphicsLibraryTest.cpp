@@ -161,6 +161,22 @@ TEST_F(GraphicsLibraryTest, ImagesAreWrittenOnlyWhereScriptsMayWrite)
     }
 }
 
+// A skin's script read any image the user could; it reads the skin's own.
+TEST_F(GraphicsLibraryTest, ImagesAreReadOnlyWhereTheSkinsScriptsMayRead)
+{
+    ASSERT_TRUE(Run("@keptBitmap = Mv::Graphics::CreateBitmap(2, 2);"));
+    std::filesystem::create_directories(PathOf("skin"));
+    std::filesystem::create_directories(PathOf("outside"));
+    m_engine.GetWritePolicy().SetSkinFolder(PathOf("skin").c_str());
+    ASSERT_TRUE(Evaluate("return Mv::Graphics::SaveImageFile(keptBitmap, \"own.png\");"));
+    std::filesystem::copy_file(PathOf("skin/own.png"), PathOf("outside/other.png"));
+    std::filesystem::create_symlink(PathOf("outside/other.png"), PathOf("skin/link.png"));
+    EXPECT_TRUE(Evaluate("return Mv::Graphics::LoadImageFile(\"own.png\") !is null;"));
+    for (const std::string& refused :
+         {PathOf("outside/other.png"), std::string("../outside/other.png"), std::string("link.png")})
+        EXPECT_TRUE(Evaluate("return Mv::Graphics::LoadImageFile(\"" + refused + "\") is null;")) << refused;
+}
+
 TEST_F(GraphicsLibraryTest, CurrentContextsDrawOnlyInsideTheirScope)
 {
     EXPECT_TRUE(Evaluate("return Mv::Graphics::GetCurrentContext() is null;"));

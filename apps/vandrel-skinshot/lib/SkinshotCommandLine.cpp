@@ -4,6 +4,7 @@
 #include "SkinCapture.h"
 
 #include "CPluginProcessor.h"
+#include "CTestProfile.h"
 #include "ParamSetting.h"
 
 #include "core/system/AppFolders.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace VandrelSkinshot
@@ -24,10 +26,12 @@ namespace VandrelSkinshot
 namespace
 {
 
-constexpr const char* kUsage = "usage: vandrel-skinshot [--skin FILE] [--set \"Name=value\"]... OUT.png";
+constexpr const char* kUsage =
+    "usage: vandrel-skinshot [--profile DIR] [--skin FILE] [--set \"Name=value\"]... OUT.png";
 
 struct SCommandLine
 {
+    std::string profile;
     std::string skin;
     std::vector<std::string> settings;
     std::string out;
@@ -39,7 +43,7 @@ bool ParseArguments(const std::vector<std::string>& args, SCommandLine& line, st
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& arg = args[i];
-        if (arg == "--skin" || arg == "--set")
+        if (arg == "--skin" || arg == "--set" || arg == "--profile")
         {
             if (i + 1 == args.size())
             {
@@ -48,6 +52,8 @@ bool ParseArguments(const std::vector<std::string>& args, SCommandLine& line, st
             }
             if (arg == "--skin")
                 line.skin = args[++i];
+            else if (arg == "--profile")
+                line.profile = args[++i];
             else
                 line.settings.push_back(args[++i]);
         }
@@ -104,6 +110,18 @@ int RunSkinshot(const std::vector<std::string>& args, std::ostream& out, std::os
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(line.skin, ignored))
         return Fail(err, kExitBadInput, "no skin file \"" + line.skin + "\"");
+
+    // The plug-in makes its per-user folders as it starts. A picture needs
+    // none of the user's, so without a profile a temporary one takes them
+    // and goes with the run.
+    std::optional<VandrelHost::CTestProfile> temporary;
+    if (!line.profile.empty())
+    {
+        if (!VandrelHost::UseProfileFolder(line.profile, &error))
+            return Fail(err, kExitBadInput, error);
+    }
+    else if (temporary.emplace(); temporary->Folder().empty())
+        return Fail(err, kExitFailed, "cannot make a temporary profile folder");
 
     VandrelHost::CPluginProcessor plugin;
     if (!plugin.IsValid())

@@ -1,5 +1,7 @@
 #include "core/log/CMemMessageLog.h"
 
+#include "core/strings/TextExcerpt.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -9,7 +11,7 @@ namespace Morvo::CoreUtilities
 void CMemMessageLog::Log(int type, const char* text, unsigned level)
 {
     if (level <= m_maxLevel)
-        m_entries.push_back({type, Core::CCharString(text ? text : ""), level});
+        m_entries.push_back({type, Core::CCharString(TextExcerpt(text, kMaxMessageBytes).c_str()), level});
 }
 
 void CMemMessageLog::RemoveMessages(int type)

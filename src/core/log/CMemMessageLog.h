@@ -24,7 +24,12 @@ public:
     CMemMessageLog() = default;
     ~CMemMessageLog() override = default;
 
-    // Stores a copy of the text (null reads as empty).
+    // The longest text stored: messages quote skins and other outside text,
+    // and a report quotes none of it whole.
+    static constexpr size_t kMaxMessageBytes = 512;
+
+    // Stores a copy of the text (null reads as empty), at most
+    // kMaxMessageBytes of it and then "…".
     void Log(int type, const char* text, unsigned level) override;
     // Erases every entry of the type; the others keep their order.
     virtual void RemoveMessages(int type);

@@ -252,6 +252,23 @@ bool EnsureFolderExists(const char* path)
     return CreateFolderTree(path);
 }
 
+int OpenRegularFile(const char* path)
+{
+    if (!path || !*path)
+        return -1;
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat status = {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(descriptor);
+        return -1;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
 bool RemoveFile(const char* path)
 {
     return path && unlink(ToSystemPath(path).c_str()) == 0;

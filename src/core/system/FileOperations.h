@@ -31,6 +31,12 @@ bool CreateFolderTree(const char* path);
 // "./", "../" and once the parent no longer gets shorter.
 bool EnsureFolderExists(const char* path);
 
+// A descriptor open for reading on the regular file at the system path
+// (taken as it stands), or -1 when it cannot be opened or is anything else.
+// Opening never waits: a FIFO without a writer or a device is refused
+// instead of stalling the caller. The caller closes it.
+int OpenRegularFile(const char* path);
+
 // Removes a file or a symbolic link (never a folder).
 bool RemoveFile(const char* path);
 // Removes an empty folder.

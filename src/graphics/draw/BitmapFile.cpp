@@ -1,11 +1,16 @@
 #include "graphics/draw/BitmapFunctions.h"
 
+#include "core/system/FileOperations.h"
+
 #include "ws/gdi.h"
 
 #include <bit>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Morvo::Graphics
@@ -31,17 +36,41 @@ uint16_t Read16(const std::vector<uint8_t>& data, size_t at)
     return uint16_t(data[at] | data[at + 1] << 8);
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& out)
+// The file's bytes, read only when it is a regular file (a FIFO would
+// never end) and its header states at most maxPixels pixels.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& out, size_t maxPixels)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    const int descriptor = System::OpenRegularFile(path);
+    if (descriptor < 0)
         return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size_t(size) > kMaxFileSize)
-        return false;
-    out.resize(size_t(size));
-    file.seekg(0);
-    return file.read(reinterpret_cast<char*>(out.data()), size).good();
+    struct stat status = {};
+    bool ok =
+        fstat(descriptor, &status) == 0 && status.st_size >= 0 && size_t(status.st_size) <= kMaxFileSize;
+    if (ok)
+    {
+        const size_t size = size_t(status.st_size);
+        uint8_t header[26];
+        if (size >= sizeof header && pread(descriptor, header, sizeof header, 0) == ssize_t(sizeof header))
+        {
+            const auto side = [&header](size_t at)
+            {
+                const int32_t value =
+                    int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 |
+                            uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 3]) << 24);
+                return value == INT32_MIN ? size_t(INT32_MAX) : size_t(value < 0 ? -value : value);
+            };
+            ok = side(18) * side(22) <= maxPixels;
+        }
+        out.resize(ok ? size : 0);
+        for (size_t done = 0; ok && done < size;)
+        {
+            const ssize_t n = pread(descriptor, out.data() + done, size - done, off_t(done));
+            ok = n > 0 || (n < 0 && errno == EINTR);
+            done += n > 0 ? size_t(n) : 0;
+        }
+    }
+    close(descriptor);
+    return ok;
 }
 
 // One colour channel of a bit-field mask, scaled to `bits` bits.
@@ -212,7 +241,7 @@ void Premultiply(ws::GdiId bitmap)
 
 } // namespace
 
-ws::GdiId LoadBitmapFile(const char* path, bool* hasAlpha)
+ws::GdiId LoadBitmapFile(const char* path, bool* hasAlpha, size_t maxPixels)
 {
     if (!path || !*path)
         return nullptr;
@@ -220,7 +249,8 @@ ws::GdiId LoadBitmapFile(const char* path, bool* hasAlpha)
         *hasAlpha = false;
     std::vector<uint8_t> data;
     Layout layout;
-    if (!ReadWholeFile(path, data) || !ParseHeaders(data, layout))
+    if (!ReadWholeFile(path, data, maxPixels) || !ParseHeaders(data, layout) ||
+        size_t(layout.width) * size_t(layout.height) > maxPixels)
         return nullptr;
     void* bits = nullptr;
     ws::GdiId bitmap = ws::create_dib(layout.width, -layout.height, layout.bits,

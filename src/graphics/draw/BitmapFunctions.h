@@ -20,8 +20,10 @@ ws::GdiId CreateDIB(const Core::C2DSize& size, int bitsPerPixel);
 // premultiplied with hasAlpha true, 24-bit ones as opaque 32-bit pixels;
 // other depths keep their depth and colour table. Null for a null or empty
 // path (hasAlpha untouched) and for every file that cannot be read whole
-// or is compressed (hasAlpha false).
-ws::GdiId LoadBitmapFile(const char* path, bool* hasAlpha);
+// or is compressed (hasAlpha false). Only a regular file is read, and one
+// whose header states more than maxPixels pixels is refused before its
+// pixels are read.
+ws::GdiId LoadBitmapFile(const char* path, bool* hasAlpha, size_t maxPixels = kMaxBitmapPixels);
 // A 24-bit bitmap is replaced by an opaque 32-bit copy (the old one is
 // deleted); anything else comes back unchanged.
 ws::GdiId ConvertTo32Bits(ws::GdiId bitmap);

@@ -6,6 +6,7 @@
 
 #include "ws/text.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,16 @@ void SetFlag(bool* flag, bool value)
 {
     if (flag)
         *flag = value;
+}
+
+size_t DecodedBytes(const Core::C2DSize& size)
+{
+    return size_t(std::max(size.width, 0)) * size_t(std::max(size.height, 0)) * 4;
+}
+
+std::string MaskedKey(const char* path, const char* maskPath)
+{
+    return std::string(path) + "<+>" + maskPath;
 }
 
 } // namespace
@@ -45,9 +56,33 @@ ISharedBitmap* CGraphicResourcesManager::Lookup(const char* key, bool* hasAlpha,
 
 void CGraphicResourcesManager::Remember(const char* key, const ISharedBitmap* bitmap, bool hasAlpha)
 {
-    CEntry entry{bitmap ? bitmap->Share() : nullptr, hasAlpha};
+    CEntry entry{bitmap ? bitmap->Share() : nullptr, hasAlpha, bitmap ? DecodedBytes(bitmap->GetSize()) : 0};
     if (!m_bitmaps.Insert(key, entry).second)
         delete entry.bitmap;
+    else
+        m_decodedBytes += entry.bytes;
+}
+
+bool CGraphicResourcesManager::FitsBudget(const char* key, size_t bytes)
+{
+    if (bytes <= m_maxDecodedBytes - m_decodedBytes)
+        return true;
+    CEntry refused;
+    refused.overBudget = true;
+    m_bitmaps.Insert(key, refused);
+    return false;
+}
+
+bool CGraphicResourcesManager::IsRefusedForBudget(const char* path, const char* maskPath) const
+{
+    if (IsEmpty(path))
+        return false;
+    const auto at =
+        IsEmpty(maskPath) ? m_bitmaps.find(path) : m_bitmaps.find(MaskedKey(path, maskPath).c_str());
+    if (at != m_bitmaps.end() && at->second.overBudget)
+        return true;
+    // A pair also fails when its colour image was refused.
+    return !IsEmpty(maskPath) && IsRefusedForBudget(path);
 }
 
 ISharedBitmap* CGraphicResourcesManager::RememberMask(const char* key, ISharedBitmap* mask)
@@ -69,8 +104,12 @@ ISharedBitmap* CGraphicResourcesManager::GetBitmap(const char* path, bool* hasAl
     bool found = false;
     if (ISharedBitmap* cached = Lookup(path, hasAlpha, found); found)
         return cached;
+    // The header tells the size before anything is decoded; the loader is
+    // held to what is left, should the file change in between.
+    if (!FitsBudget(path, DecodedBytes(ReadImageFileSize(path))))
+        return nullptr;
     bool alpha = false;
-    ISharedBitmap* loaded = LoadSharedBitmap(path, &alpha);
+    ISharedBitmap* loaded = LoadSharedBitmap(path, &alpha, (m_maxDecodedBytes - m_decodedBytes) / 4);
     Remember(path, loaded, alpha);
     SetFlag(hasAlpha, alpha);
     return loaded;
@@ -84,7 +123,7 @@ ISharedBitmap* CGraphicResourcesManager::GetMaskedBitmap(const char* path, const
     SetFlag(hasAlpha, false);
     if (IsEmpty(path))
         return nullptr;
-    const std::string key = std::string(path) + "<+>" + maskPath;
+    const std::string key = MaskedKey(path, maskPath);
     bool found = false;
     if (ISharedBitmap* cached = Lookup(key.c_str(), hasAlpha, found); found)
         return cached;
@@ -102,6 +141,8 @@ ISharedBitmap* CGraphicResourcesManager::GetMaskedBitmap(const char* path, const
         SetFlag(hasAlpha, colourAlpha);
         return colour.release();
     }
+    if (!FitsBudget(key.c_str(), DecodedBytes(colour->GetSize())))
+        return nullptr;
     ISharedBitmap* combined = MakeMaskedBitmap(*colour, *mask);
     Remember(key.c_str(), combined, true);
     SetFlag(hasAlpha, combined != nullptr);
@@ -141,6 +182,7 @@ void CGraphicResourcesManager::Purge(bool all)
         ISharedBitmap* bitmap = at->second.bitmap;
         if (all || (bitmap && bitmap->GetShareCount() == 1))
         {
+            m_decodedBytes -= at->second.bytes;
             delete bitmap;
             at = m_bitmaps.erase(at);
         }
@@ -159,9 +201,9 @@ void CGraphicResourcesManager::Purge(bool all)
     }
 }
 
-ISharedBitmap* LoadSharedBitmap(const char* path, bool* hasAlpha)
+ISharedBitmap* LoadSharedBitmap(const char* path, bool* hasAlpha, size_t maxPixels)
 {
-    ws::GdiId handle = LoadImageFile(path, hasAlpha);
+    ws::GdiId handle = LoadImageFile(path, hasAlpha, maxPixels);
     return handle ? new CSharedBitmap(handle) : nullptr;
 }
 

@@ -4,6 +4,8 @@
 #include "graphics/draw/CairoBitmapSurface.h"
 #include "graphics/draw/CairoLibrary.h"
 
+#include "core/system/FileOperations.h"
+
 #include "ws/gdi.h"
 
 #include <png.h>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace Morvo::Graphics
@@ -79,10 +82,11 @@ void ApplyTransforms(png_structp png, png_infop info, int depth, int colourType)
         png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
 }
 
-bool WithinLimits(png_uint_32 width, png_uint_32 height)
+bool WithinLimits(png_uint_32 width, png_uint_32 height, size_t maxPixels = kMaxBitmapPixels)
 {
     return width > 0 && height > 0 && width <= png_uint_32(kMaxBitmapSide) &&
-           height <= png_uint_32(kMaxBitmapSide) && size_t(width) * size_t(height) <= kMaxBitmapPixels;
+           height <= png_uint_32(kMaxBitmapSide) && size_t(width) * size_t(height) <= kMaxBitmapPixels &&
+           size_t(width) * size_t(height) <= maxPixels;
 }
 
 // What one chunk besides the image data may make libpng allocate, and how
@@ -124,7 +128,13 @@ bool ChunksFitFile(FILE* file)
 // false when any fails.
 bool OpenPNG(PNGLoad& load, const char* path)
 {
-    load.file = std::fopen(path, "rb");
+    // Only a regular file, checked without waiting: a FIFO would block fopen.
+    const int descriptor = System::OpenRegularFile(path);
+    if (descriptor < 0)
+        return false;
+    load.file = fdopen(descriptor, "rb");
+    if (!load.file)
+        close(descriptor);
     if (!load.file || !ChunksFitFile(load.file))
         return false;
     load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPNGError, OnPNGWarning);
@@ -164,7 +174,7 @@ cairo_status_t ReadFromFile(void* file, unsigned char* data, unsigned int length
 }
 
 // Fills load.bitmap with the image's A, R, G, B bytes; false on any error.
-bool ReadPNG(PNGLoad& load)
+bool ReadPNG(PNGLoad& load, size_t maxPixels)
 {
     if (setjmp(png_jmpbuf(load.png)))
         return false;
@@ -175,7 +185,7 @@ bool ReadPNG(PNGLoad& load)
     png_get_IHDR(load.png, load.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
     // The side limits are libpng's to check; the pixel count is ours, before
     // libpng sizes any row buffer for the image.
-    if (!WithinLimits(width, height))
+    if (!WithinLimits(width, height, maxPixels))
         return false;
     ApplyTransforms(load.png, load.info, depth, colourType);
     png_set_interlace_handling(load.png);
@@ -221,21 +231,56 @@ bool Premultiply(ws::GdiId bitmap)
 
 } // namespace
 
-ws::GdiId LoadImageFile(const char* path, bool* hasAlpha)
+ws::GdiId LoadImageFile(const char* path, bool* hasAlpha, size_t maxPixels)
 {
     if (!path || !*path)
         return nullptr;
-    return HasPNGExtension(path) ? LoadPNGFile(path, hasAlpha) : LoadBitmapFile(path, hasAlpha);
+    return HasPNGExtension(path) ? LoadPNGFile(path, hasAlpha, maxPixels)
+                                 : LoadBitmapFile(path, hasAlpha, maxPixels);
 }
 
-ws::GdiId LoadPNGFile(const char* path, bool* hasAlpha)
+Core::C2DSize ReadImageFileSize(const char* path)
+{
+    if (!path || !*path)
+        return {};
+    if (HasPNGExtension(path))
+    {
+        PNGLoad load;
+        Core::C2DSize size;
+        if (OpenPNG(load, path) && HasAcceptedHeader(load))
+            size = {int(png_get_image_width(load.png, load.info)),
+                    int(png_get_image_height(load.png, load.info))};
+        ClosePNG(load);
+        return size;
+    }
+    const int descriptor = System::OpenRegularFile(path);
+    if (descriptor < 0)
+        return {};
+    unsigned char header[26];
+    const bool read = pread(descriptor, header, sizeof header, 0) == ssize_t(sizeof header);
+    close(descriptor);
+    if (!read || header[0] != 'B' || header[1] != 'M')
+        return {};
+    const auto side = [&header](size_t at)
+    {
+        const auto value = int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 |
+                                   uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 3]) << 24);
+        return value > 0 && value <= kMaxBitmapSide    ? int(value)
+               : value < 0 && value >= -kMaxBitmapSide ? int(-value)
+                                                       : 0;
+    };
+    const Core::C2DSize size(side(18), side(22));
+    return size.width && size.height ? size : Core::C2DSize();
+}
+
+ws::GdiId LoadPNGFile(const char* path, bool* hasAlpha, size_t maxPixels)
 {
     if (hasAlpha)
         *hasAlpha = false;
     if (!path || !*path)
         return nullptr;
     PNGLoad load;
-    const bool read = OpenPNG(load, path) && ReadPNG(load);
+    const bool read = OpenPNG(load, path) && ReadPNG(load, maxPixels);
     ClosePNG(load);
     if (!read)
     {

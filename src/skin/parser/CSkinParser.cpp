@@ -194,7 +194,7 @@ char* CSkinParser::GetSkinFilePathAttribute(const Containers::IConstNamedAttribu
         return nullptr;
     const std::string fullName = std::string(name) + (nameSuffix ? nameSuffix : "");
     if (char* path = GetFilePathAttribute(attributes, fullName.c_str(), GetRootFolder()))
-        return path;
+        return Confined(path);
     if (!fileSuffix)
         return nullptr;
     char* resolved = GetFilePathAttribute(attributes, name, GetRootFolder());
@@ -203,7 +203,7 @@ char* CSkinParser::GetSkinFilePathAttribute(const Containers::IConstNamedAttribu
     System::CFilePath path;
     path.Attach(resolved);
     path.InsertBeforeExtension(fileSuffix);
-    return Core::CCharString(path.GetString()).Duplicate();
+    return Confined(Core::CCharString(path.GetString()).Duplicate());
 }
 
 char* CSkinParser::FindPartsFile(const Containers::IConstNamedAttributes& attributes,
@@ -224,7 +224,7 @@ char* CSkinParser::FindPartsFile(const Containers::IConstNamedAttributes& attrib
             inserted += pieces[i].GetString();
         path.InsertBeforeExtension(inserted.c_str());
         if (FileExists(path.GetString()))
-            return Core::CCharString(path.GetString()).Duplicate();
+            return Confined(Core::CCharString(path.GetString()).Duplicate());
     }
     return nullptr;
 }
@@ -245,7 +245,7 @@ char* CSkinParser::FindFilePathAttributeWithSuffixes(const Containers::IConstNam
     for (const char* suffix : suffixes)
         fullName += suffix ? suffix : "";
     if (char* path = GetFilePathAttribute(attributes, fullName.c_str(), GetRootFolder()))
-        return path;
+        return Confined(path);
 
     std::vector<Core::CCharString> pieces;
     for (size_t b = parts.size(); b > 0; --b)

@@ -58,6 +58,11 @@ public:
     static constexpr int64_t kMaxIncludedBytes = int64_t(64) << 20;
     // Different formula texts one parse evaluates.
     static constexpr int kMaxFormulas = 512;
+    // Formula text one parse may build in all (the pre-processor's and the
+    // model's formulas), each formula counting kFormulaCost bytes beyond
+    // its text for the fixed cost of a parse.
+    static constexpr size_t kMaxFormulaBytes = size_t(128) << 10;
+    static constexpr size_t kFormulaCost = 128;
     // Entity references one document may expand: Xerces expands about
     // 15 MB a second, and one entity may be as long as the document.
     // SKML's own variables do what entities would.
@@ -142,6 +147,9 @@ public:
     // (a formula parse costs about half a millisecond whatever its length),
     // and at most kMaxFormulas different ones, past which an Error.
     bool EvaluateFormula(const char* text, double& value);
+    // Counts a formula text about to be built against kMaxFormulaBytes;
+    // false, with an Error once a parse, when it would pass the budget.
+    bool ChargeFormula(const char* text);
     // An integral value as its decimal text, otherwise 20 significant digits
     // in the classic locale.
     static Core::CCharString VariableNumberToText(double value);
@@ -162,12 +170,19 @@ public:
     // Empty when `path` may be read as an include or entity (its size
     // then in `size`), else why not.
     std::string CheckReadable(const char* path, int64_t& size) const;
+    // Whether a skin may read the file at a path it names (an image, a font,
+    // a script): when nothing is there, or CheckReadable accepts it. Else an
+    // Error "<path>: <element> refused, <why>" and false. Without
+    // regularOnly, for a reader that refuses other kinds itself, only the
+    // folders are checked.
+    bool MayReadSkinFile(const char* path, bool regularOnly = true);
     void ClearFileCache();
 
     // File-path attributes resolved against the root folder; new[] texts the
     // caller deletes, or null. The attribute `name` + `nameSuffix`; when
     // absent and `fileSuffix` is given, the attribute `name` with
-    // `fileSuffix` inserted before the extension. No existence test.
+    // `fileSuffix` inserted before the extension. No existence test; null
+    // for a file MayReadSkinFile refuses. So for the two below.
     char* GetSkinFilePathAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
                                    const char* nameSuffix, const char* fileSuffix);
     // The attribute named by all parts whatever its file, else the first
@@ -261,6 +276,10 @@ private:
     char* FindPartsFile(const Containers::IConstNamedAttributes& attributes,
                         std::span<const Core::CCharString> pieces);
     void Log(int type, const char* text) const;
+    // Whether a real path lies below the root folder or an include root.
+    bool IsInsideSkinFolders(const std::string& real) const;
+    // The path, or null (deleting it) when MayReadSkinFile refuses it.
+    char* Confined(char* path);
 
     CoreUtilities::TCharKeyMap<bool> m_fileCache;
     CoreUtilities::TCharKeyMap<std::unique_ptr<IBeginElementHandler>> m_beginHandlers;
@@ -296,6 +315,10 @@ private:
     // Formula values by text in this parse; none for a text that failed.
     std::unordered_map<std::string, std::optional<double>> m_formulaValues;
     bool m_formulasReported = false;
+    size_t m_formulaBytes = 0;
+    bool m_formulaBytesReported = false;
+    // Paths refused to the skin in this parse, each reported once.
+    std::set<std::string> m_refusedPaths;
     std::set<Core::CCharString> m_includedOnce;
     std::deque<SOpenInstance> m_openInstances;
     std::vector<IParsedTemplateInstance*> m_parameterScopes;

@@ -5,9 +5,10 @@
 #include "skin/formula/FormulaBuilders.h"
 #include "skin/parser/AttributeAccessors.h"
 
-#include "core/strings/ClassicLocale.h"
-#include "core/system/AppFolders.h"
 #include "core/log/IMessageLog.h"
+#include "core/strings/ClassicLocale.h"
+#include "core/strings/TextExcerpt.h"
+#include "core/system/AppFolders.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,6 +82,8 @@ bool CSkinParser::EvaluateFormula(const char* text, double& value)
         }
         return false;
     }
+    if (!ChargeFormula(text))
+        return false;
     const std::unique_ptr<Math::IConstant> constant = BuildConstantFormula(text);
     std::optional<double> result;
     if (constant)
@@ -88,6 +91,27 @@ bool CSkinParser::EvaluateFormula(const char* text, double& value)
     m_formulaValues.emplace(text, result);
     value = result.value_or(0.0);
     return result.has_value();
+}
+
+bool CSkinParser::ChargeFormula(const char* text)
+{
+    const size_t bytes = (text ? std::strlen(text) : 0) + kFormulaCost;
+    if (bytes <= kMaxFormulaBytes - m_formulaBytes)
+    {
+        m_formulaBytes += bytes;
+        return true;
+    }
+    // Nothing more is built this parse, so a short formula cannot slip in
+    // after a long one was refused.
+    m_formulaBytes = kMaxFormulaBytes;
+    if (!std::exchange(m_formulaBytesReported, true))
+    {
+        m_ok = false;
+        const std::string message = "Line " + std::to_string(GetCurrentLine()) + ": formulas of more than " +
+                                    std::to_string(kMaxFormulaBytes) + " bytes in all";
+        Log(Core::IMessageLog::kError, message.c_str());
+    }
+    return false;
 }
 
 bool CSkinParser::EvaluateIntAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
@@ -110,8 +134,8 @@ bool CSkinParser::EvaluateIntAttribute(const Containers::IConstNamedAttributes& 
         value = static_cast<int>(std::trunc(result));
         return true;
     }
-    const std::string message =
-        "Line " + std::to_string(GetCurrentLine()) + ":'" + std::string(text) + "' is an invalid formula.";
+    const std::string message = "Line " + std::to_string(GetCurrentLine()) + ":'" +
+                                CoreUtilities::TextExcerpt(text) + "' is an invalid formula.";
     Log(Core::IMessageLog::kError, message.c_str());
     return false;
 }
@@ -135,7 +159,8 @@ bool CSkinParser::OnVariable(const Containers::IConstNamedAttributes& attributes
         double result = 0.0;
         if (!EvaluateFormula(formula, result))
         {
-            const std::string message = std::string(id) + ":'" + formula + "' is an invalid formula.";
+            const std::string message = CoreUtilities::TextExcerpt(id) + ":'" +
+                                        CoreUtilities::TextExcerpt(formula) + "' is an invalid formula.";
             Log(Core::IMessageLog::kError, message.c_str());
             return false;
         }

@@ -5,8 +5,9 @@
 #include "skin/parser/CXMLNamedAttributes.h"
 #include "skin/parser/detail/XercesText.h"
 
-#include "core/system/CFilePath.h"
 #include "core/log/IMessageLog.h"
+#include "core/strings/TextExcerpt.h"
+#include "core/system/CFilePath.h"
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -48,6 +49,8 @@ bool HasUrlScheme(const char* systemId)
 }
 
 const XMLByte kNoBytes[1] = {0};
+const char* const kNotRegular = "not a regular file";
+const char* const kOutside = "outside the skin's folders";
 
 // The real path of an existing file or folder; empty when it has none.
 std::string RealPath(const char* path)
@@ -82,18 +85,53 @@ void CSkinParser::AddIncludeRoot(const char* folder)
         m_includeRoots.push_back(std::move(real));
 }
 
+bool CSkinParser::IsInsideSkinFolders(const std::string& real) const
+{
+    if (IsBelow(real, RealPath(m_rootFolder.GetString())))
+        return true;
+    for (const std::string& root : m_includeRoots)
+        if (IsBelow(real, root))
+            return true;
+    return false;
+}
+
 std::string CSkinParser::CheckReadable(const char* path, int64_t& size) const
 {
     const std::string real = RealPath(path);
     size = real.empty() ? -1 : RegularFileSize(real.c_str());
     if (size < 0)
-        return "not a regular file";
-    if (IsBelow(real, RealPath(m_rootFolder.GetString())))
-        return {};
-    for (const std::string& root : m_includeRoots)
-        if (IsBelow(real, root))
-            return {};
-    return "outside the skin's folders";
+        return kNotRegular;
+    return IsInsideSkinFolders(real) ? std::string() : kOutside;
+}
+
+bool CSkinParser::MayReadSkinFile(const char* path, bool regularOnly)
+{
+    struct stat status = {};
+    if (!path || !*path || lstat(path, &status) != 0)
+        return true;
+    int64_t size = -1;
+    std::string refusal = CheckReadable(path, size);
+    if (!regularOnly && refusal == kNotRegular)
+    {
+        const std::string real = RealPath(path);
+        refusal = real.empty() || IsInsideSkinFolders(real) ? std::string() : kOutside;
+    }
+    if (refusal.empty())
+        return true;
+    if (!m_refusedPaths.insert(path).second)
+        return false;
+    const std::string message = CoreUtilities::TextExcerpt(path) + ": " +
+                                CoreUtilities::TextExcerpt(GetCurrentElementName()) + " refused, " + refusal;
+    Log(Core::IMessageLog::kError, message.c_str());
+    return false;
+}
+
+char* CSkinParser::Confined(char* path)
+{
+    if (!path || MayReadSkinFile(path))
+        return path;
+    delete[] path;
+    return nullptr;
 }
 
 bool CSkinParser::BeginParse()
@@ -130,6 +168,9 @@ bool CSkinParser::BeginParse()
     m_includeCapReported = false;
     m_formulaValues.clear();
     m_formulasReported = false;
+    m_formulaBytes = 0;
+    m_formulaBytesReported = false;
+    m_refusedPaths.clear();
     m_ok = true;
     SetBuiltInVariables();
     return result;
@@ -258,7 +299,8 @@ bool CSkinParser::ProcessInclude(const char* path)
 {
     if (m_includeDepth > kMaxIncludeDepth)
     {
-        const std::string message = std::string(path) + ": INCLUDE nested more than 32 levels deep";
+        const std::string message =
+            CoreUtilities::TextExcerpt(path) + ": INCLUDE nested more than 32 levels deep";
         Log(Core::IMessageLog::kError, message.c_str());
         return false;
     }
@@ -275,12 +317,13 @@ bool CSkinParser::ProcessInclude(const char* path)
     const std::string refusal = CheckReadable(file.GetString(), size);
     if (RealPath(file.GetString()).empty())
     {
-        const std::string message = std::string(file.GetString()) + ": file does not exist";
+        const std::string message = CoreUtilities::TextExcerpt(file.GetString()) + ": file does not exist";
         Log(Core::IMessageLog::kError, message.c_str());
     }
     else if (!refusal.empty())
     {
-        const std::string message = std::string(file.GetString()) + ": INCLUDE refused, " + refusal;
+        const std::string message =
+            CoreUtilities::TextExcerpt(file.GetString()) + ": INCLUDE refused, " + refusal;
         Log(Core::IMessageLog::kError, message.c_str());
     }
     else if (m_includedFiles >= kMaxIncludedFiles || size > kMaxIncludedBytes - m_includedBytes)
@@ -288,11 +331,11 @@ bool CSkinParser::ProcessInclude(const char* path)
         // Once: every further INCLUDE of the parse meets the same cap.
         if (std::exchange(m_includeCapReported, true))
             return false;
-        const std::string message = std::string(file.GetString()) + ": INCLUDE refused, more than " +
-                                    (m_includedFiles >= kMaxIncludedFiles
-                                         ? std::to_string(kMaxIncludedFiles) + " files"
-                                         : std::to_string(kMaxIncludedBytes) + " bytes") +
-                                    " included";
+        const std::string message =
+            CoreUtilities::TextExcerpt(file.GetString()) + ": INCLUDE refused, more than " +
+            (m_includedFiles >= kMaxIncludedFiles ? std::to_string(kMaxIncludedFiles) + " files"
+                                                  : std::to_string(kMaxIncludedBytes) + " bytes") +
+            " included";
         Log(Core::IMessageLog::kError, message.c_str());
     }
     else

@@ -173,6 +173,11 @@ IScriptLoader* CSkinModelFactory::GetScriptLoader()
     return loader;
 }
 
+const char* CSkinModelFactory::Charged(const char* formula)
+{
+    return formula && !m_parser.ChargeFormula(formula) ? nullptr : formula;
+}
+
 void CSkinModelFactory::Log(int type, const char* text)
 {
     m_log.Log(type, text, 0);

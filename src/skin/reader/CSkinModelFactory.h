@@ -209,6 +209,9 @@ public:
 
 protected:
     void Log(int type, const char* text);
+    // The formula text, or null once the parse's formula budget is spent
+    // (see CSkinParser::ChargeFormula); builders give null for null.
+    const char* Charged(const char* formula);
 
 private:
     using ReturnCommands = std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>>;

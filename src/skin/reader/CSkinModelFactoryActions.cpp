@@ -190,7 +190,7 @@ bool CSkinModelFactory::OnActionTrigger(const Attributes& attributes)
     DataModel::Objects::CParametrizedCaptureParam* conditionObject = nullptr;
     if (const char* formulaText = attributes.GetValue("condition_formula"))
     {
-        if (auto formula = BuildParametrizedConstantFormula(formulaText))
+        if (auto formula = BuildParametrizedConstantFormula(Charged(formulaText)))
         {
             conditionObject = new DataModel::Objects::CParametrizedCaptureParam(formula.release());
             condition.reset(conditionObject);
@@ -279,7 +279,8 @@ bool CSkinModelFactory::OnPreParseActionTrigger(const Attributes& attributes)
     MarkReferencedList(attributes.GetValue("event_ids"));
     bool result = true;
     if (const char* formula = attributes.GetValue("condition_formula"))
-        result = CollectFormulaReferences("ACTION_TRIGGER", BuildParametrizedConstantFormula(formula).get());
+        result = CollectFormulaReferences("ACTION_TRIGGER",
+                                          BuildParametrizedConstantFormula(Charged(formula)).get());
     MarkReferencedList(attributes.GetValue("requires"));
     return result;
 }

@@ -108,7 +108,7 @@ bool CSkinModelFactory::OnFormulaCurve(const Attributes& attributes)
         Log(Core::IMessageLog::kError, kNoCurveId);
         return false;
     }
-    auto formula = BuildParametrizedFunctionFormula(attributes.GetValue("formula"),
+    auto formula = BuildParametrizedFunctionFormula(Charged(attributes.GetValue("formula")),
                                                     ValueOr(attributes, "variable", "x"));
     if (!formula)
     {
@@ -141,7 +141,7 @@ bool CSkinModelFactory::OnFormulaSurface(const Attributes& attributes)
         Log(Core::IMessageLog::kError, kNoSurfaceId);
         return false;
     }
-    auto formula = BuildParametrizedBinaryFunctionFormula(attributes.GetValue("formula"),
+    auto formula = BuildParametrizedBinaryFunctionFormula(Charged(attributes.GetValue("formula")),
                                                           ValueOr(attributes, "x_variable", "x"),
                                                           ValueOr(attributes, "y_variable", "y"));
     if (!formula)
@@ -361,7 +361,7 @@ bool CSkinModelFactory::OnPreParseFormulaCurve(const Attributes& attributes)
     const char* id = attributes.GetValue("id");
     if (HasText(id))
         result = CollectFormulaReferences(
-            id, BuildParametrizedFunctionFormula(attributes.GetValue("formula"), "x").get());
+            id, BuildParametrizedFunctionFormula(Charged(attributes.GetValue("formula")), "x").get());
     MarkPersistent(attributes);
     return result;
 }
@@ -372,7 +372,8 @@ bool CSkinModelFactory::OnPreParseFormulaSurface(const Attributes& attributes)
     const char* id = attributes.GetValue("id");
     if (HasText(id))
         result = CollectFormulaReferences(
-            id, BuildParametrizedBinaryFunctionFormula(attributes.GetValue("formula"), "x", "y").get());
+            id,
+            BuildParametrizedBinaryFunctionFormula(Charged(attributes.GetValue("formula")), "x", "y").get());
     MarkPersistent(attributes);
     return result;
 }

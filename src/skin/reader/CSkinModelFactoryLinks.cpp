@@ -169,7 +169,7 @@ bool CSkinModelFactory::OnParamLink(const Attributes& attributes)
     if (const char* formula = attributes.GetValue("formula"))
     {
         const char* variable = attributes.GetValue("variable");
-        if (auto function = BuildFunctionFormula(formula, variable ? variable : "x"))
+        if (auto function = BuildFunctionFormula(Charged(formula), variable ? variable : "x"))
             link->SetFunction(function.release(), true);
         else
         {
@@ -277,7 +277,7 @@ bool CSkinModelFactory::OnParamMultiLink(const Attributes& attributes)
     if (const char* formula = attributes.GetValue("formula"))
     {
         const char* variable = attributes.GetValue("variable");
-        if (auto function = BuildFunctionFormula(formula, variable ? variable : "x"))
+        if (auto function = BuildFunctionFormula(Charged(formula), variable ? variable : "x"))
             link->SetFunction(function.release(), true);
         else
         {

@@ -85,8 +85,7 @@ bool CSkinModelFactory::OnFormulaParam(
         return false;
     }
     // Built before the reference test, so a bad formula is reported anyway.
-    auto formula =
-        BuildParametrizedConstantFormula(attributes.GetValue("formula"));
+    auto formula = BuildParametrizedConstantFormula(Charged(attributes.GetValue("formula")));
     if (!formula)
     {
         Log(Core::IMessageLog::kError, "Cannot create param, invalid formula.");

@@ -48,8 +48,7 @@ bool CSkinModelFactory::OnPreParseFormulaParam(
     const char* id = attributes.GetValue("id");
     if (id && *id)
     {
-        const auto formula =
-            BuildParametrizedConstantFormula(attributes.GetValue("formula"));
+        const auto formula = BuildParametrizedConstantFormula(Charged(attributes.GetValue("formula")));
         result = CollectFormulaReferences(id, formula.get());
     }
     MarkPersistent(attributes);

@@ -97,6 +97,9 @@ bool CSkinModelFactory::OnScript(const Attributes& attributes)
     relative.ToForwardSlashes();
     System::CFilePath path(m_parser.GetRootFolder());
     path.AppendComponent(relative.GetString());
+    // What is no regular file the script readers refuse themselves.
+    if (!m_parser.MayReadSkinFile(path.GetString(), false))
+        return false;
 
     if (!AttributeEquals(attributes, "preprocess", "true"))
         return loader->AddScriptFile(path.GetString(), &m_log);

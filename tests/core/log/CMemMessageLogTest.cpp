@@ -84,3 +84,15 @@ TEST_F(CMemMessageLogTest, PrintsTypeWordAndText)
 }
 
 } // namespace
+
+// Messages quote outside text: a formula of a million terms was stored and
+// shown whole (2 MB in one line).
+TEST(CMemMessageLogLengthTest, StoresAtMostTheLongestTextThenAnEllipsis)
+{
+    CMemMessageLog log;
+    const std::string huge(2000100, '1');
+    log.Log(0, huge.c_str(), 0);
+    log.Log(0, std::string(CMemMessageLog::kMaxMessageBytes, 'x').c_str(), 0);
+    EXPECT_EQ(Texts(log)[0], std::string(CMemMessageLog::kMaxMessageBytes, '1') + "\xE2\x80\xA6");
+    EXPECT_EQ(Texts(log)[1], std::string(CMemMessageLog::kMaxMessageBytes, 'x'));
+}

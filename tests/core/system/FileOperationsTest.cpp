@@ -184,3 +184,18 @@ TEST_F(FileOperationsTest, TemporaryFiles)
     EXPECT_EQ(failed, nullptr);
     unsetenv("TMPDIR");
 }
+
+TEST_F(FileOperationsTest, OpenRegularFileRefusesAnythingElseWithoutWaiting)
+{
+    WriteFile("plain", "text");
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    const int descriptor = OpenRegularFile(PathOf("plain").c_str());
+    ASSERT_GE(descriptor, 0);
+    char read[8] = {};
+    EXPECT_EQ(::read(descriptor, read, sizeof read), 4);
+    close(descriptor);
+    for (const std::string& path : {PathOf("fifo"), PathOf("missing"), m_root, std::string("/dev/zero")})
+        EXPECT_EQ(OpenRegularFile(path.c_str()), -1) << path;
+    EXPECT_EQ(OpenRegularFile(nullptr), -1);
+    EXPECT_EQ(OpenRegularFile(""), -1);
+}

@@ -145,3 +145,44 @@ TEST_F(ResourcesTest, UncachedLoadersShareNothing)
     EXPECT_FALSE(masked);
     EXPECT_EQ(GetDefaultGUIFontHandle(), ws::stock_gui_font());
 }
+
+TEST_F(ResourcesTest, CachedImagesStayWithinTheDecodedBudget)
+{
+    // Three 2 x 2 images (16 bytes each) against a budget of two.
+    CGraphicResourcesManager small(40);
+    const std::string a = Bmp("a.bmp"), b = Bmp("b.bmp"), c = Bmp("c.bmp");
+    Bitmap first(small.GetBitmap(a.c_str(), nullptr));
+    Bitmap second(small.GetBitmap(b.c_str(), nullptr));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(small.GetDecodedBytes(), 32u);
+    EXPECT_EQ(Bitmap(small.GetBitmap(c.c_str(), nullptr)), nullptr);
+    EXPECT_TRUE(small.IsRefusedForBudget(c.c_str()));
+    EXPECT_FALSE(small.IsRefusedForBudget(a.c_str()));
+    EXPECT_FALSE(small.IsRefusedForBudget(PathOf("missing.bmp").c_str()));
+    // A pair would make one more image of the colour image's size.
+    EXPECT_EQ(Bitmap(small.GetMaskedBitmap(a.c_str(), b.c_str(), nullptr)), nullptr);
+    EXPECT_TRUE(small.IsRefusedForBudget(a.c_str(), b.c_str()));
+    EXPECT_EQ(small.GetDecodedBytes(), 32u);
+
+    // Released images give their room back.
+    second.reset();
+    small.Purge(false);
+    EXPECT_EQ(small.GetDecodedBytes(), 16u);
+    small.Purge(true);
+    EXPECT_EQ(small.GetDecodedBytes(), 0u);
+    EXPECT_NE(Bitmap(small.GetBitmap(c.c_str(), nullptr)), nullptr);
+}
+
+TEST_F(ResourcesTest, AnImageBeyondTheBudgetIsRefusedFromItsHeader)
+{
+    // The header claims 8192 x 8192 pixels (256 MiB) over 8 x 8 of data:
+    // refused before anything is decoded, whatever the data.
+    std::vector<uint8_t> bytes = ReadBytes(WritePngFile("small.png", Filled(8, 8, 255, 0, 0, 0)));
+    PatchHeader(bytes, 16, 8192);
+    PatchHeader(bytes, 20, 8192);
+    WriteBytes(PathOf("huge.png"), bytes);
+    EXPECT_EQ(Bitmap(cache.GetBitmap(PathOf("huge.png").c_str(), nullptr)), nullptr);
+    EXPECT_TRUE(cache.IsRefusedForBudget(PathOf("huge.png").c_str()));
+    EXPECT_EQ(cache.GetDecodedBytes(), 0u);
+    EXPECT_EQ(cache.GetMaxDecodedBytes(), CGraphicResourcesManager::kMaxDecodedBytes);
+}

@@ -12,6 +12,8 @@
 #include <memory>
 #include <utility>
 
+#include <sys/stat.h>
+
 using namespace Morvo::Graphics;
 using namespace GraphicsTest;
 
@@ -273,4 +275,52 @@ TEST_F(ImageFileTest, WrittenPngReadsBackTheSamePixels)
     EXPECT_EQ(PixelAt(*loaded, 1, 0), 0xFF102030u);
 
     EXPECT_FALSE(WritePNGFile(bitmap, PathOf("missing/written.png").c_str()));
+}
+
+TEST_F(ImageFileTest, OnlyRegularFilesAreOpenedAndAFifoIsRefusedAtOnce)
+{
+    // A FIFO without a writer blocked fopen for ever.
+    for (const char* name : {"pipe.png", "pipe.bmp"})
+        ASSERT_EQ(mkfifo(PathOf(name).c_str(), 0600), 0) << name;
+    const size_t descriptors = OpenDescriptors();
+    for (const char* name : {"pipe.png", "pipe.bmp"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LoadImageFile(PathOf(name).c_str(), nullptr), nullptr);
+        EXPECT_EQ(ReadImageFileSize(PathOf(name).c_str()), Morvo::Core::C2DSize());
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+    EXPECT_EQ(std::unique_ptr<IBitmap>(LoadPNGAsBitmap(PathOf("pipe.png").c_str())), nullptr);
+    EXPECT_EQ(LoadBitmapFile(PathOf("pipe.bmp").c_str(), nullptr), nullptr);
+}
+
+TEST_F(ImageFileTest, TheHeaderTellsTheSizeAndMaxPixelsRefusesBeforeDecoding)
+{
+    const std::string png = WritePngFile("a.png", Filled(8, 4, 255, 1, 2, 3));
+    const std::string bmp = WriteBmpFile("a.bmp", 3, 5, 24, [](int, int) { return 0u; });
+    // Eight of these (2.1 MB on disk) once took 2.19 GB: the size is known
+    // from the header alone.
+    std::vector<uint8_t> huge = ReadBytes(png);
+    PatchHeader(huge, 16, 8192);
+    PatchHeader(huge, 20, 8192);
+    WriteBytes(PathOf("huge.png"), huge);
+    EXPECT_EQ(ReadImageFileSize(png.c_str()), Morvo::Core::C2DSize(8, 4));
+    EXPECT_EQ(ReadImageFileSize(bmp.c_str()), Morvo::Core::C2DSize(3, 5));
+    EXPECT_EQ(ReadImageFileSize(PathOf("huge.png").c_str()), Morvo::Core::C2DSize(8192, 8192));
+    EXPECT_EQ(ReadImageFileSize(PathOf("missing.png").c_str()), Morvo::Core::C2DSize());
+
+    const struct
+    {
+        const std::string& path;
+        size_t pixels;
+    } cases[] = {{png, 32}, {bmp, 15}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(LoadImageFile(c.path.c_str(), nullptr, c.pixels - 1), nullptr);
+        ws::GdiId loaded = LoadImageFile(c.path.c_str(), nullptr, c.pixels);
+        EXPECT_NE(loaded, nullptr);
+        if (loaded)
+            ws::delete_object(loaded);
+    }
 }

@@ -212,3 +212,38 @@ TEST_F(PreprocessorTest, FormulasAreParsedOnceAndBounded)
     EXPECT_TRUE(m_parser.ParseMemory("<SKIN><VARIABLE id='v' formula='2*3'/><LABEL v='$v$'/></SKIN>"));
     EXPECT_EQ(m_log.GetEntryCount(), 0);
 }
+
+// A 608-byte skin whose REPEAT built 128 different 32 KB formulas parsed
+// for seconds; the formula text of a parse is bounded in all, and an error
+// quotes a formula's first characters only (a 1e6-term one was echoed
+// whole, 2 MB).
+TEST_F(PreprocessorTest, FormulaTextIsBoundedAndQuotedShort)
+{
+    SKIP_UNDER_THREAD_SANITIZER();
+    std::string skin = "<SKIN><VARIABLE id='A0' value='        '/>";
+    for (int i = 1; i < 14; ++i)
+        skin += "<VARIABLE id='A" + std::to_string(i) + "' value='$A" + std::to_string(i - 1) + "$$A" +
+                std::to_string(i - 1) + "$'/>";
+    skin += "<REPEAT index_name='i' count='128'><VARIABLE id='V' override='true' "
+            "formula='$i$$A12$'/></REPEAT></SKIN>";
+    EXPECT_FALSE(m_parser.ParseMemory(skin.c_str()));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "E: Line 1: formulas of more than 131072 bytes in all");
+    for (const std::string& message : messages)
+        EXPECT_LT(message.size(), 512u) << message.substr(0, 80);
+
+    std::string terms = "1";
+    for (int i = 1; i < 1000; ++i)
+        terms += "+1";
+    m_log.Clear();
+    EXPECT_FALSE(m_parser.ParseMemory(("<SKIN><VARIABLE id='v' formula='" + terms + "'/></SKIN>").c_str()));
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string quoted = "E: v:'" + terms.substr(0, 200) + "\xE2\x80\xA6' is an invalid formula.";
+    EXPECT_EQ(Messages()[0], quoted);
+
+    // The budget is per parse: a small skin after it is read as before.
+    m_log.Clear();
+    EXPECT_TRUE(m_parser.ParseMemory("<SKIN><VARIABLE id='v' formula='2*3'/><LABEL v='$v$'/></SKIN>"));
+    EXPECT_EQ(m_log.GetEntryCount(), 0);
+}

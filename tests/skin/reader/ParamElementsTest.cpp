@@ -215,3 +215,27 @@ TEST_F(ScriptedParamTest, WithoutAnEngineTheScriptIsSkipped)
 
 } // namespace
 } // namespace ReaderTest
+
+namespace ReaderTest
+{
+namespace
+{
+
+// The model's formulas count against the formula text of the parse, as the
+// pre-processor's do: past it nothing more is built.
+TEST_F(ParamElementsTest, ModelFormulasShareTheParsesFormulaBudget)
+{
+    const std::string long_ = std::string(40000, ' ') + "1";
+    std::string body;
+    for (int i = 0; i < 4; ++i)
+        body += "<FORMULA_PARAM id=\"f" + std::to_string(i) + "\" formula=\"" + long_ + "\"/>";
+    EXPECT_FALSE(Read(body.c_str()));
+    const std::vector<std::string> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "Line 1: formulas of more than 131072 bytes in all");
+    EXPECT_NE(m_model.GetObjects().GetConstParam("f2", false), nullptr);
+    EXPECT_EQ(m_model.GetObjects().GetConstParam("f3", false), nullptr);
+}
+
+} // namespace
+} // namespace ReaderTest

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -85,6 +86,28 @@ TEST_F(ScriptElementTest, APreprocessedPipeOrOverlongFileIsRefusedWithoutWaiting
     EXPECT_EQ(Errors(), (Strings{"Failed to load file '" + folder + "pipe.as'",
                                  "Failed to load file '" + folder + "long.as': longer than 16 MiB"}));
     EXPECT_TRUE(ScriptCalls().empty());
+}
+
+// A script file is read from the skin's folders only, like an INCLUDE.
+TEST_F(ScriptElementTest, AScriptOutsideTheSkinsFoldersIsRefused)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "morvo-elsewhere-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::ofstream(pattern + "/other.as") << "void other() {}";
+    const std::string path = WriteTempFile("model.xml", "");
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    std::filesystem::create_symlink(pattern + "/other.as", folder + "link.as");
+    for (const char* preprocess : {"false", "true"})
+    {
+        SCOPED_TRACE(preprocess);
+        m_log.Clear();
+        std::ofstream(path) << "<MODEL><SCRIPT src=\"link.as\" preprocess=\"" << preprocess << "\"/></MODEL>";
+        EXPECT_FALSE(m_reader.ParseFile(path.c_str(), true));
+        ASSERT_FALSE(Errors().empty());
+        EXPECT_EQ(Errors().front(), folder + "link.as: SCRIPT refused, outside the skin's folders");
+        EXPECT_TRUE(ScriptCalls().empty());
+    }
+    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(ScriptElementTest, RefusalsFailTheParse)

@@ -486,8 +486,8 @@ void CVSTAudioProcessor::FillMissingOutputs(const DSP::CProcessBlock& block, int
 
 void CVSTAudioProcessor::Process(const DSP::CProcessBlock& block)
 {
-    if (m_allocatedInputs < m_effect->numInputs || m_allocatedOutputs < m_effect->numOutputs)
-        ReallocateBuffers();
+    // Buffers are sized at initialisation only: a plug-in that grows its
+    // channels while processing is left out (silent) until the next one.
     UpdateTimeInfo(block.transportInfo);
     FlushMIDIOutput(block.midiOutput);
     const bool runPlugin = [&]

@@ -177,6 +177,27 @@ TEST_F(CVSTAudioProcessorTest, MissingAndExtraChannels)
     EXPECT_FLOAT_EQ(out->samples[1][10], in->samples[0][10]);
 }
 
+// Growing the channels while processing would need larger buffers in render:
+// the plug-in stays silent until the next initialisation sizes them.
+TEST_F(CVSTAudioProcessorTest, ChannelsGrownWhileProcessingWaitForTheNextInitialisation)
+{
+    fx.testfx_set_gain(2, 5.0f);
+    Create();
+    Processor().Initialize(44100.0, Settings(256));
+    Run(100, 3, 3);
+    EXPECT_TRUE(out->streams.Get(2).IsSilent());
+
+    adapter->GetEffect()->numInputs = 3;
+    adapter->GetEffect()->numOutputs = 3;
+    Run(100, 3, 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(out->streams.Get(c).IsSilent()) << c;
+
+    Processor().Initialize(44100.0, Settings(256));
+    Run(100, 3, 3);
+    EXPECT_FLOAT_EQ(out->samples[2][10], 5.0f * in->samples[2][10]);
+}
+
 TEST_F(CVSTAudioProcessorTest, BypassWithoutThePluginDelaysByItsLatency)
 {
     fx.testfx_set_latency(64);

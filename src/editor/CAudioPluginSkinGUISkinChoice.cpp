@@ -130,6 +130,10 @@ bool CAudioPluginSkinGUI::LoadSkinFile()
     AppEngine::CSkinUIFactory& loader = m_skinWidget.GetLoader();
     Containers::CNamedAttributes constants;
     DefinePluginSkinConstants(&m_connections, &constants);
+    // A user's skin may read the product's own files, as its defines name
+    // them; everything else stays outside its reach.
+    m_skinWidget.AddIncludeRoot(constants.GetValue("PLUGIN_DATA_PATH"));
+    m_skinWidget.AddIncludeRoot(constants.GetValue("PLUGIN_USER_DOCUMENTS_PATH"));
     SkinChoice::CopyDefines(loader, constants);
     SkinChoice::CopyDefines(loader, m_skinDefines);
 

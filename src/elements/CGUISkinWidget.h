@@ -84,6 +84,9 @@ public:
     bool IsShowingWarnings() const { return m_showWarnings; }
     bool IsShowingInfo() const { return m_showInfo; }
     CSkinUIFactory& GetLoader() { return m_loader; }
+    // A folder besides the skin's own that its includes and files may be
+    // read from (the product's data and user folders), for every load.
+    void AddIncludeRoot(const char* folder) { m_parser.AddIncludeRoot(folder); }
     CModelState& GetSavedState() { return m_savedState; }
 
     // CWidget

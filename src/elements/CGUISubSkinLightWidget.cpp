@@ -175,6 +175,8 @@ std::unique_ptr<CSkinParser> CGUISubSkinLightWidget::MakeParser(Core::IMessageLo
     auto parser = std::make_unique<CSkinParser>(log);
     parser->CreatePublicState(m_importMask)->DeSerializeFrom(m_parserState);
     parser->SetBaseElementDepth(m_elementDepth);
+    for (const std::string& root : m_includeRoots)
+        parser->AddIncludeRoot(root.c_str());
     return parser;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Morvo::AppEngine
 {
@@ -98,6 +99,9 @@ public:
     // The elements open around the widget's element, its own included: the
     // inner skin's elements nest below them, within the parser's limit.
     void SetElementDepth(int depth) { m_elementDepth = depth; }
+    // The enclosing parser's folders besides the skin's own: the inner skin
+    // may read from them too.
+    void SetIncludeRoots(const std::vector<std::string>& roots) { m_includeRoots = roots; }
     // Loads of inner skins in progress on one thread nest at most this deep
     // (a skin may load itself); a deeper one fails with an error.
     static constexpr int kMaxNestedLoads = 16;
@@ -199,6 +203,7 @@ private:
     Serialization::CMemDataObject m_parserState;
     int m_importMask;
     int m_elementDepth = 0;
+    std::vector<std::string> m_includeRoots;
     std::string m_rootFolder;
     CoreUtilities::CMemMessageLog m_messageLog;
     CGUISkinData m_skinData;

@@ -64,6 +64,7 @@ CGUISubSkinLightWidget* CSkinUIElementsHandler::MakeSubSkinWidget(const IConstNa
                                               defaults, *state, mask);
     widget->SetRootFolder(m_parser.GetRootFolder());
     widget->SetElementDepth(m_parser.GetBaseElementDepth() + m_parser.GetElementDepth());
+    widget->SetIncludeRoots(m_parser.GetIncludeRoots());
     return widget;
 }
 

@@ -344,6 +344,28 @@ TEST_F(EditorSkinChoiceTest, TheSkinSeesThePlugInAndItsDefines)
     editor->SetPlugin(nullptr);
 }
 
+// Besides its own folder, a skin reads the product's folders as its defines
+// name them.
+TEST_F(EditorSkinChoiceTest, ASkinMayIncludeFromTheProductsUserFolder)
+{
+    struct DocumentsPaths : PluginTests::FixedDataPaths
+    {
+        const char* GetUserDocumentsPath() const override { return folder.c_str(); }
+        std::string folder;
+    } documentsPaths;
+    SkinFolder documents;
+    documentsPaths.folder = documents.path;
+    documents.Write("part.skml", "<PARAM id=\"mine\" max=\"1\" persistent=\"true\"/>");
+    connections.dataPaths = &documentsPaths;
+    globals.skin = skins.Write("include.skml", "<SKIN><INCLUDE file=\"$PLUGIN_USER_DOCUMENTS_PATH$/part.skml\"/></SKIN>");
+    editor->SetPlugin(&connections);
+    ASSERT_TRUE(editor->Open(host));
+    EXPECT_NE(Param("mine"), nullptr);
+    EXPECT_TRUE(Boxes().empty());
+    editor->Close();
+    editor->SetPlugin(nullptr);
+}
+
 } // namespace SkinChoiceTest
 
 } // namespace EditorTest

@@ -431,6 +431,21 @@ TEST_F(SubSkinFixture, ASubSkinSeesTheEnclosingObjectsItRefersTo)
     EXPECT_TRUE(Responder().message_boxes().empty());
 }
 
+// The folders the enclosing skin may read besides its own (the product's)
+// are the inner skin's too.
+TEST_F(SubSkinFixture, AnInnerSkinReadsWhereTheEnclosingSkinMay)
+{
+    TempFolder shared;
+    shared.Write("part.skml", "<PARAM id=\"mine\" max=\"1\" persistent=\"true\"/>");
+    skin.parser.AddIncludeRoot(shared.path.c_str());
+    const std::string sub = folder.Write("sub.skml", "<SKIN><INCLUDE file=\"" + shared.path + "/part.skml\"/></SKIN>");
+    ASSERT_TRUE(Load("<SKML_WIDGET src=\"" + sub + "\"/>"));
+    session.pump();
+    ASSERT_NE(Widget(), nullptr);
+    EXPECT_TRUE(Widget()->IsLoaded());
+    EXPECT_TRUE(Responder().message_boxes().empty());
+}
+
 TEST_F(SubSkinFixture, AnSkmlWindowShowsASubSkin)
 {
     const std::string sub = folder.Write("sub.skml", SubSkin("p"));

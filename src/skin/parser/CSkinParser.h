@@ -123,8 +123,10 @@ public:
     // Includes and external entities are read only from regular files below
     // the top-level file's folder (the root folder while parsing memory) or
     // a folder added here, real paths compared: a downloaded skin reads
-    // nothing else.
+    // nothing else. Adding a folder twice keeps one.
     void AddIncludeRoot(const char* folder);
+    // The real paths of the folders added.
+    const std::vector<std::string>& GetIncludeRoots() const { return m_includeRoots; }
     int GetCurrentLine() const;
     int GetCurrentColumn() const;
     int GetElementDepth() const { return m_elementDepth; }

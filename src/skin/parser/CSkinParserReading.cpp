@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,7 @@ int64_t RegularFileSize(const char* path)
 void CSkinParser::AddIncludeRoot(const char* folder)
 {
     std::string real = RealPath(folder);
-    if (!real.empty())
+    if (!real.empty() && std::find(m_includeRoots.begin(), m_includeRoots.end(), real) == m_includeRoots.end())
         m_includeRoots.push_back(std::move(real));
 }
 

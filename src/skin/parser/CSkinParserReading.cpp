@@ -19,6 +19,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -227,6 +228,13 @@ bool CSkinParser::ParseFile(const char* path)
         file.NormalizeSeparators();
         if (m_rootFolder.GetLength() > 0)
             file.MakeAbsolute(m_rootFolder.GetString());
+        else if (!file.IsAbsolute())
+        {
+            // A path given on a command line: its folder is the skin's.
+            std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
+            if (current)
+                file.MakeAbsolute(current.get());
+        }
         std::unique_ptr<char[]> folder(file.GetFolder());
         m_rootFolder = folder.get();
         result = ProcessInclude(file.GetString());

@@ -109,6 +109,22 @@ TEST_F(ParserFilesTest, RelativePathsResolveAgainstTheRootFolder)
     EXPECT_EQ(m_recorder.events[1], "<KNOB id=b>");
 }
 
+// A skin named relative to the current folder (on a command line) lies in
+// the folder it names, so its own includes are read.
+TEST_F(ParserFilesTest, ATopLevelPathRelativeToTheCurrentFolderReadsItsIncludes)
+{
+    WriteFile("skin.xml", "<SKIN><INCLUDE file='sub/a.xml'/></SKIN>");
+    WriteFile("sub/a.xml", "<KNOB id='a'/>");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(PathOf("skin.xml")).parent_path());
+    const bool parsed = m_parser.ParseFile("skin.xml");
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(parsed);
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_GE(m_recorder.events.size(), 2U);
+    EXPECT_EQ(m_recorder.events[1], "<KNOB id=a>");
+}
+
 // A downloaded skin reads regular files below its own folder (or a folder
 // the owner adds) and nothing else; and one parse includes a bounded
 // number of files, so a file that includes itself twice, or an INCLUDE

@@ -4,6 +4,7 @@
 
 #include "core/events/TIArgEventProvider.h"
 #include "core/log/IMessageLog.h"
+#include "core/strings/TextExcerpt.h"
 #include "core/system/CFilePath.h"
 #include "core/threads/IThreadInvoker.h"
 #include "graphics/2d/C2DEmptyGraphics.h"
@@ -336,6 +337,13 @@ bool CGUISubSkinLightWidget::LoadInto(const char* document, bool isText, const C
     report = true;
     if (RefuseTooDeep(m_messageLog))
         return false;
+    if (!isText && !IsInsideSkinFolders(document))
+    {
+        const std::string message =
+            CoreUtilities::TextExcerpt(document) + ": SKML_WIDGET refused, outside the skin's folders";
+        m_messageLog.Log(Core::IMessageLog::kError, message.c_str(), 0);
+        return false;
+    }
     const CNestedLoad nested;
     const std::unique_ptr<CSkinParser> parser = MakeParser(m_messageLog);
     const std::string base = parser->GetRootFolder();
@@ -441,18 +449,28 @@ bool CGUISubSkinLightWidget::IsTrustedSource(int index, const char* text) const
         return false;
     if (Normalized(value.c_str()) == Normalized(GetInitialFile()))
         return true;
-    if (m_rootFolder.empty() || value.empty())
-        return false;
-    System::CFilePath path(value.c_str());
+    return !m_rootFolder.empty() && !value.empty() && IsInsideSkinFolders(value.c_str());
+}
+
+bool CGUISubSkinLightWidget::IsInsideSkinFolders(const char* file) const
+{
+    if (m_rootFolder.empty())
+        return true;
+    System::CFilePath path(file);
     path.NormalizeSeparators();
     path.MakeAbsolute(m_rootFolder.c_str());
-    // Real paths: ".." and links must not lead out of the folder.
+    // Real paths: ".." and links must not lead out of the folders.
     std::error_code error;
     const std::filesystem::path real = std::filesystem::weakly_canonical(path.GetString(), error);
     if (error)
         return false;
     const std::filesystem::path root = std::filesystem::weakly_canonical(m_rootFolder, error);
-    return !error && IsBelow(real, root);
+    if (!error && IsBelow(real, root))
+        return true;
+    for (const std::string& folder : m_includeRoots)
+        if (IsBelow(real, folder))
+            return true;
+    return false;
 }
 
 void CGUISubSkinLightWidget::ReportRefusedSource(int index, const char* text)

@@ -130,6 +130,10 @@ public:
     // source, a text loaded here in this session, or a file below the
     // enclosing skin's root folder.
     bool IsTrustedSource(int index, const char* text) const;
+    // Whether a skin file lies below the enclosing skin's folders (its root
+    // folder and the ones it may read besides), real paths compared. With
+    // no root folder (a skin read from memory) any file may be loaded.
+    bool IsInsideSkinFolders(const char* file) const;
     // A Warning naming a source a restored state was refused.
     void ReportRefusedSource(int index, const char* text);
 

@@ -17,6 +17,8 @@
 
 #include "ws/scripted_responder.h"
 
+#include <filesystem>
+
 namespace ElementsTest
 {
 
@@ -444,6 +446,31 @@ TEST_F(SubSkinFixture, AnInnerSkinReadsWhereTheEnclosingSkinMay)
     ASSERT_NE(Widget(), nullptr);
     EXPECT_TRUE(Widget()->IsLoaded());
     EXPECT_TRUE(Responder().message_boxes().empty());
+}
+
+// An inner skin's own file is confined like every file a skin names: one
+// outside the skin's folders, or linked from inside to outside, is refused
+// before it is read.
+TEST_F(SubSkinFixture, AnInnerSkinFileOutsideTheSkinsFoldersIsRefused)
+{
+    TempFolder elsewhere;
+    const std::string outside = elsewhere.Write("inner.skml", SubSkin("p"));
+    std::filesystem::create_symlink(outside, folder.path + "/link.skml");
+    for (const std::string& src : {outside, std::string("link.skml")})
+    {
+        SCOPED_TRACE(src);
+        Responder().expect_message_box().caption("SKML Loading Error").answer(ws::answer::ok);
+        const std::string body = "<SKML_WIDGET src=\"" + src + "\"/>";
+        skin.Parse("<SKIN>" + body + "</SKIN>", true);
+        skin.ParseFile(folder.Write("main.skml", "<SKIN>" + body + "</SKIN>"));
+        session.pump();
+        ASSERT_NE(Widget(), nullptr);
+        EXPECT_FALSE(Widget()->IsLoaded());
+        const auto boxes = Responder().message_boxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().text.find("SKML_WIDGET refused, outside the skin's folders"), std::string::npos)
+            << boxes.back().text;
+    }
 }
 
 TEST_F(SubSkinFixture, AnSkmlWindowShowsASubSkin)

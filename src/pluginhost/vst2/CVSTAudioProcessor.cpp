@@ -423,6 +423,12 @@ void CVSTAudioProcessor::SendEvents(const DSP::CProcessBlock& block, int first, 
         Abi::Dispatch(m_effect, Abi::effProcessEvents, 0, 0, record);
 }
 
+bool CVSTAudioProcessor::BuffersFit() const
+{
+    return m_allocatedInputs >= m_effect->numInputs && m_allocatedOutputs >= m_effect->numOutputs &&
+           static_cast<int>(m_scratch.size()) >= std::max(m_effect->numInputs, m_effect->numOutputs);
+}
+
 void CVSTAudioProcessor::ProcessSlice(const DSP::CProcessBlock& block, int first, int frames)
 {
     const int inputs = std::max(m_effect->numInputs, 0);
@@ -508,23 +514,25 @@ void CVSTAudioProcessor::Process(const DSP::CProcessBlock& block)
         m_bypassDelay.Push(block);
         return true;
     }();
-    const bool buffersFit =
-        m_allocatedInputs >= m_effect->numInputs && m_allocatedOutputs >= m_effect->numOutputs &&
-        static_cast<int>(m_scratch.size()) >= std::max(m_effect->numInputs, m_effect->numOutputs);
-    if (runPlugin && buffersFit && block.samplesCount > 0)
+    bool fits = BuffersFit();
+    if (runPlugin && fits && block.samplesCount > 0)
     {
         const int slice = GetAnnouncedBlockSize();
         for (int first = 0; first < block.samplesCount; first += slice)
         {
+            // The plug-in may change its channels during a slice.
+            if (!(fits = BuffersFit()))
+                break;
             const int frames = std::min(slice, block.samplesCount - first);
             if (first > 0)
                 AdvanceTimeInfo(slice);
             SendEvents(block, first, frames, first + frames >= block.samplesCount);
             ProcessSlice(block, first, frames);
         }
-        FillMissingOutputs(block, std::max(m_effect->numOutputs, 0));
+        if (fits)
+            FillMissingOutputs(block, std::max(m_effect->numOutputs, 0));
     }
-    else if (runPlugin && block.outputs)
+    if (runPlugin && !fits && block.outputs)
         for (int i = 0; i < block.outputs->GetCount(); ++i)
             block.outputs->Get(i).Silence();
     m_lock.Lock();

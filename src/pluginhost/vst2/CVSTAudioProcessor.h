@@ -86,6 +86,8 @@ private:
     };
 
     void ReallocateBuffers();
+    // Whether the buffers sized at initialisation hold the plug-in's channels.
+    bool BuffersFit() const;
     void UpdateTimeInfo(const DSP::ITransportInfo* transport);
     void FinishTimeInfo();
     // The time information of a later slice of the same block.

@@ -73,7 +73,9 @@ void CVSTEditorAdapter::Close()
 void CVSTEditorAdapter::Idle()
 {
     Abi::Dispatch(m_effect, Abi::effIdle);
-    Abi::Dispatch(m_effect, Abi::effEditIdle);
+    // Never to an editor that did not open.
+    if (IsOpen())
+        Abi::Dispatch(m_effect, Abi::effEditIdle);
     if (m_pollSize)
         UpdateSize();
 }

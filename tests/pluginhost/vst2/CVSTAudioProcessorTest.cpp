@@ -198,6 +198,19 @@ TEST_F(CVSTAudioProcessorTest, ChannelsGrownWhileProcessingWaitForTheNextInitial
     EXPECT_FLOAT_EQ(out->samples[2][10], 5.0f * in->samples[2][10]);
 }
 
+// A block longer than the announced size runs in slices; channels grown in
+// one slice leave the block silent rather than run the next with buffers
+// too small for them.
+TEST_F(CVSTAudioProcessorTest, ChannelsGrownDuringASliceSilenceTheBlock)
+{
+    Create();
+    Processor().Initialize(44100.0, Settings(64));
+    fx.testfx_change_io_in_next_process(3, 3);
+    Run(200, 3, 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(out->streams.Get(c).IsSilent()) << c;
+}
+
 TEST_F(CVSTAudioProcessorTest, BypassWithoutThePluginDelaysByItsLatency)
 {
     fx.testfx_set_latency(64);

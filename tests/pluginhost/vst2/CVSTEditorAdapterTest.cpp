@@ -86,6 +86,10 @@ TEST_F(CVSTEditorAdapterTest, AnEditorNeedingANativeParentDoesNotOpenHeadless)
     adapter->Close();
     EXPECT_EQ(adapter->GetSize(), C2DSize(0, 0));
     EXPECT_TRUE(EditorCalls().empty());
+    // The window's idle timer may still run: the plug-in idles, its editor
+    // is never asked to.
+    adapter->Idle();
+    EXPECT_EQ(EditorCalls(), (std::vector<int>{Abi::effIdle}));
 }
 
 TEST_F(CVSTEditorAdapterTest, IdlePollsUntilThePluginAnnouncesItsSize)

@@ -45,6 +45,7 @@ struct CTestFxControl
     X(testfx_set_editor_rect)                                                                                \
     X(testfx_set_edit_open_answer)                                                                           \
     X(testfx_set_edit_hook)                                                                                  \
+    X(testfx_change_io_in_next_process)                                                                      \
     X(testfx_log_count)                                                                                      \
     X(testfx_log_get)                                                                                        \
     X(testfx_log_clear)                                                                                      \

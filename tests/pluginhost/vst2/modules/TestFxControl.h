@@ -85,6 +85,9 @@ extern "C"
     // without an input get zeros), then sends the MIDI events of the last
     // effProcessEvents back through audioMasterProcessEvents. Live.
     void testfx_set_gain(int channel, float gain);
+    // The next processReplacing ends by changing the plug-in's channel
+    // counts, as a plug-in whose arrangement changes while it runs.
+    void testfx_change_io_in_next_process(int inputs, int outputs);
 
     // The log keeps the first 16384 calls since it was last emptied; it never
     // allocates while the plug-in processes.

@@ -63,6 +63,8 @@ struct State
     TestFxEditHook editHook = nullptr;
     int tail = 0;
     float gains[kMaxChannels] = {};
+    int changedInputs = -1;
+    int changedOutputs = -1;
     std::vector<TestFxCall> log;
     // Events of the last effProcessEvents, echoed by the next block.
     VstMidiEvent echoed[kMaxEchoed] = {};
@@ -315,6 +317,12 @@ void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, int32_t 
     for (int c = 0; c < effect->numOutputs && c < kMaxChannels; ++c)
         for (int i = 0; i < frames; ++i)
             outputs[c][i] = c < effect->numInputs ? inputs[c][i] * s.gains[c] : 0.0f;
+    if (s.changedInputs >= 0)
+    {
+        effect->numInputs = s.changedInputs;
+        effect->numOutputs = s.changedOutputs;
+        s.changedInputs = s.changedOutputs = -1;
+    }
     Append(call);
     if (s.echoedCount == 0 || !s.host)
         return;
@@ -514,6 +522,13 @@ extern "C"
     {
         std::lock_guard<std::recursive_mutex> lock(g_lock);
         g_state.editHook = hook;
+    }
+
+    void testfx_change_io_in_next_process(int inputs, int outputs)
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_lock);
+        g_state.changedInputs = std::clamp(inputs, 0, kMaxChannels);
+        g_state.changedOutputs = std::clamp(outputs, 0, kMaxChannels);
     }
 
     void testfx_set_speaker_answer(int answer)

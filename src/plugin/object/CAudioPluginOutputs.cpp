@@ -189,7 +189,6 @@ void CAudioPluginInternalsBase::PublishOutputs()
     }
     if (m_outputsRetry)
         m_outputsRetry = !SyncOutputs(false);
-    NotifyOutputs();
 }
 
 void CAudioPluginInternalsBase::OnOutputTimer()
@@ -220,6 +219,9 @@ void CAudioPluginInternalsBase::OnOutputTimer()
         PublishOutputs();
     }
     m_processingActivity.Unlock();
+    // Listeners run with the processing free: a render resuming meanwhile
+    // never waits for them.
+    NotifyOutputs();
 }
 
 void CAudioPluginInternalsBase::SyncInputObjects()

@@ -167,6 +167,13 @@ TEST_F(PluginModuleTest, UnloadsCompletelyEveryTime)
     }
 }
 
+// Heap bytes in use, blocks the allocator mapped on their own included.
+size_t InUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // What a host session of the module allocates, the module frees by its
 // unload (LeakSanitizer checks the sessions above): the heap in use after
 // 60 sessions is within 100 kB of that after the first.
@@ -177,11 +184,11 @@ TEST_F(PluginModuleTest, SixtySessionsLeaveTheHeapAsTheFirstDid)
 #endif
     UseModuleOnce(path);
     ASSERT_FALSE(HasFatalFailure());
-    const size_t first = mallinfo2().uordblks;
+    const size_t first = InUse();
     for (int cycle = 1; cycle < 60; ++cycle) {
         UseModuleOnce(path);
         ASSERT_FALSE(HasFatalFailure()) << "cycle " << cycle;
     }
-    const size_t last = mallinfo2().uordblks;
+    const size_t last = InUse();
     EXPECT_LT(last, first + 100 * 1024) << "first " << first << " bytes, after 60 sessions " << last;
 }

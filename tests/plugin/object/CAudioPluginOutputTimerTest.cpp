@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -238,4 +240,36 @@ TEST(CAudioPluginOutputTimerTest, OutputsPublishedInRenderAreAnnouncedByTheTimer
     f.Tick(1);
     EXPECT_EQ(heard.count, 2);
     status.GetValueChangedEvent()->RemoveListener(&heard);
+}
+
+// Outputs the timer publishes for an idle host are announced with the
+// processing free: a render that resumes while a listener runs goes on.
+TEST(CAudioPluginOutputTimerTest, ListenersOfIdleOutputsNeverHoldARenderBack)
+{
+    auto* effect = new CStatusEffect;
+    CTimerFixture f("timer-idle-listeners", true, effect);
+    struct CRenderDuringListener : Core::ICommand
+    {
+        void Execute() override
+        {
+            ++count;
+            render = std::async(std::launch::async, [this] {
+                plugin->BeginProcessing();
+                plugin->EndProcessing();
+            });
+            resumed = render.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        }
+        Audio::Plugin::CAudioPluginInternalsBase* plugin = nullptr;
+        std::future<void> render;
+        int count = 0;
+        bool resumed = false;
+    } listener;
+    listener.plugin = &f.plugin;
+    auto& status = f.plugin.GetConnections().GetOutputStrings()->Get(0);
+    status.GetValueChangedEvent()->AddListener(&listener);
+    effect->SetStatus("idle");
+    f.Tick(31);
+    status.GetValueChangedEvent()->RemoveListener(&listener);
+    ASSERT_GE(listener.count, 1);
+    EXPECT_TRUE(listener.resumed);
 }

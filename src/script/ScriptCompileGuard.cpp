@@ -3,6 +3,7 @@
 #include "script/ScriptMemory.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <thread>
+#include <climits>
 
 namespace Morvo::AngelScriptEngine
 {
@@ -87,12 +88,24 @@ bool UsesBitwiseOperators(std::string_view text)
 EChildCompile CompileInChildProcess(const std::function<void()>& compile, std::chrono::milliseconds limit,
                                     std::size_t memoryLimit)
 {
-    constexpr int kOutOfMemoryStatus = 3;
+    constexpr unsigned char kCompleted = 0;
+    constexpr unsigned char kOutOfMemoryStatus = 3;
+    // The child reports its outcome through a pipe, not its exit status: a
+    // host that ignores SIGCHLD or reaps every child leaves no status to
+    // wait for.
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return EChildCompile::kFailed;
     const pid_t child = fork();
     if (child < 0)
+    {
+        close(report[0]);
+        close(report[1]);
         return EChildCompile::kFailed;
+    }
     if (child == 0)
     {
+        close(report[0]);
         // A crash must end the child by its signal: handlers a test or fuzz
         // harness installed would report it as their own and exit normally.
         for (const int fatal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
@@ -104,39 +117,52 @@ EChildCompile CompileInChildProcess(const std::function<void()>& compile, std::c
         static CScriptMemoryBudget budget;
         budget.SetLimit(memoryLimit);
         ExchangeCurrentMemoryBudget(&budget);
-        ExitWhenBudgetPassed(kOutOfMemoryStatus);
+        ExitWhenBudgetPassed(kOutOfMemoryStatus, report[1]);
         compile();
+        [[maybe_unused]] const ssize_t written = write(report[1], &kCompleted, 1);
         _exit(0);
     }
-    // Polled: a compile takes milliseconds, and the waits grow to 5 ms.
+    close(report[1]);
+    // One byte, or the end of the pipe when the child died without a word.
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::chrono::microseconds pause{50};
-    int status = 0;
-    bool timedOut = false;
+    EChildCompile outcome = EChildCompile::kTimedOut;
+    bool stop = true;
     while (true)
     {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-        {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                return EChildCompile::kCompleted;
-            if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus)
-                return EChildCompile::kOutOfMemory;
-            return EChildCompile::kFailed;
-        }
-        if (done < 0 && errno != EINTR)
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
             break;
-        if (std::chrono::steady_clock::now() >= deadline)
+        pollfd wait = {report[0], POLLIN, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        if (ready < 0)
         {
-            timedOut = true;
+            outcome = EChildCompile::kFailed;
             break;
         }
-        std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+        unsigned char byte = 0xFF;
+        ssize_t got = 0;
+        do
+            got = read(report[0], &byte, 1);
+        while (got < 0 && errno == EINTR);
+        // Nothing read: the child ended without a word (a crash).
+        stop = got < 0;
+        outcome = got != 1                     ? EChildCompile::kFailed
+                  : byte == kCompleted         ? EChildCompile::kCompleted
+                  : byte == kOutOfMemoryStatus ? EChildCompile::kOutOfMemory
+                                               : EChildCompile::kFailed;
+        break;
     }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return timedOut ? EChildCompile::kTimedOut : EChildCompile::kFailed;
+    close(report[0]);
+    if (stop)
+        kill(child, SIGKILL);
+    // Reaped here unless the host's SIGCHLD disposition already did.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return outcome;
 }
 
 } // namespace Morvo::AngelScriptEngine

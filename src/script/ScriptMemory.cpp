@@ -26,6 +26,7 @@ namespace
 {
 thread_local CScriptMemoryBudget* t_budget = nullptr;
 thread_local int t_exitStatus = 0;
+thread_local int t_exitReportFd = -1;
 
 // Counted by what malloc really handed out, so a free needs no header and
 // memory allocated before the hooks were set may be freed through them.
@@ -36,7 +37,14 @@ void* CountedAlloc(std::size_t size)
     {
         t_budget->Take(malloc_usable_size(memory));
         if (t_exitStatus && t_budget->IsExceeded())
+        {
+            if (t_exitReportFd >= 0)
+            {
+                const unsigned char byte = static_cast<unsigned char>(t_exitStatus);
+                [[maybe_unused]] const ssize_t written = write(t_exitReportFd, &byte, 1);
+            }
             _exit(t_exitStatus);
+        }
     }
     return memory;
 }
@@ -89,9 +97,10 @@ CScriptMemoryBudget* GetCurrentMemoryBudget()
     return t_budget;
 }
 
-void ExitWhenBudgetPassed(int status)
+void ExitWhenBudgetPassed(int status, int reportFd)
 {
     t_exitStatus = status;
+    t_exitReportFd = reportFd;
 }
 
 CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget)

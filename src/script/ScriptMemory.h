@@ -64,8 +64,9 @@ CScriptMemoryBudget* GetCurrentMemoryBudget();
 CScriptMemoryBudget* ExchangeCurrentMemoryBudget(CScriptMemoryBudget* budget);
 // From now on, an allocation that takes the budget in force past its limit
 // ends the process with this status (_exit): for a child process that only
-// compiles, where the compiler could not cope with a refusal.
-void ExitWhenBudgetPassed(int status);
+// compiles, where the compiler could not cope with a refusal. The status is
+// also written as one byte to `reportFd` when it is not -1.
+void ExitWhenBudgetPassed(int status, int reportFd = -1);
 
 // Puts a budget in force on this thread (null: none) and the previous one
 // back at its end.

@@ -3,9 +3,15 @@
 #include "ScriptTestSupport.h"
 
 #include "script/ScriptCompileGuard.h"
+#include "script/ScriptMemory.h"
 #include "script/ScriptNesting.h"
 
+#include <angelscript.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -241,4 +247,33 @@ TEST(ScriptCompileGuardTest, OnlyOperatorsOutsideCommentsAndStringsCount)
     EXPECT_FALSE(UsesBitwiseOperators("bool b = x && y || z ^^ w; // a & b\n/* a | b */ string s = \"a|b\";"));
     for (const char* text : {"a & b", "a|b", "a ^ b", "a << 1", "a >> 1", "x &= 1", "array<array<int>> a;"})
         EXPECT_TRUE(UsesBitwiseOperators(text)) << text;
+}
+
+// The child's outcome reaches the engine whatever the host does with its
+// children: here SIGCHLD is ignored, so no exit status is left to wait for.
+TEST(ScriptCompileGuardTest, TheOutcomeArrivesEvenWhenChildrenAreReapedForTheHost)
+{
+    using Morvo::AngelScriptEngine::CompileInChildProcess;
+    using Morvo::AngelScriptEngine::EChildCompile;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+    const std::chrono::seconds limit(10);
+    const std::size_t memory = std::size_t(64) << 20;
+    const EChildCompile completed = CompileInChildProcess([] {}, limit, memory);
+    const EChildCompile crashed = CompileInChildProcess([] { std::abort(); }, limit, memory);
+    const EChildCompile overBudget = CompileInChildProcess(
+        [] {
+            Morvo::AngelScriptEngine::InstallScriptAllocator();
+            AngelScript::asFreeMem(AngelScript::asAllocMem(std::size_t(128) << 20));
+        },
+        limit, memory);
+    const EChildCompile hung =
+        CompileInChildProcess([] { pause(); }, std::chrono::milliseconds(50), memory);
+    sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(completed, EChildCompile::kCompleted);
+    EXPECT_EQ(crashed, EChildCompile::kFailed);
+    EXPECT_EQ(overBudget, EChildCompile::kOutOfMemory);
+    EXPECT_EQ(hung, EChildCompile::kTimedOut);
 }

@@ -67,6 +67,10 @@ bool CGraphicResourcesManager::FitsBudget(const char* key, size_t bytes)
 {
     if (bytes <= m_maxDecodedBytes - m_decodedBytes)
         return true;
+    // Images nobody holds any more (a skin that was replaced) make room.
+    Purge(false);
+    if (bytes <= m_maxDecodedBytes - m_decodedBytes)
+        return true;
     CEntry refused;
     refused.overBudget = true;
     m_bitmaps.Insert(key, refused);
@@ -180,7 +184,8 @@ void CGraphicResourcesManager::Purge(bool all)
     for (auto at = m_bitmaps.begin(); at != m_bitmaps.end();)
     {
         ISharedBitmap* bitmap = at->second.bitmap;
-        if (all || (bitmap && bitmap->GetShareCount() == 1))
+        // A refusal for the budget is asked again once there may be room.
+        if (all || at->second.overBudget || (bitmap && bitmap->GetShareCount() == 1))
         {
             m_decodedBytes -= at->second.bytes;
             delete bitmap;

@@ -173,6 +173,32 @@ TEST_F(ResourcesTest, CachedImagesStayWithinTheDecodedBudget)
     EXPECT_NE(Bitmap(small.GetBitmap(c.c_str(), nullptr)), nullptr);
 }
 
+// Images nobody holds any more (a skin that was replaced) make room for new
+// ones, and a refusal is asked again once room was made.
+TEST_F(ResourcesTest, ReleasedImagesMakeRoomAndRefusalsAreNotForGood)
+{
+    CGraphicResourcesManager small(40);
+    const std::string a = Bmp("a.bmp"), b = Bmp("b.bmp"), c = Bmp("c.bmp");
+    {
+        Bitmap first(small.GetBitmap(a.c_str(), nullptr));
+        Bitmap second(small.GetBitmap(b.c_str(), nullptr));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(Bitmap(small.GetBitmap(c.c_str(), nullptr)), nullptr);
+    }
+    small.Purge(false);
+    EXPECT_EQ(small.GetDecodedBytes(), 0u);
+    EXPECT_FALSE(small.IsRefusedForBudget(c.c_str()));
+    Bitmap third(small.GetBitmap(c.c_str(), nullptr));
+    EXPECT_NE(third, nullptr);
+    // Without a purge between: released images are evicted to fit.
+    Bitmap fourth(small.GetBitmap(a.c_str(), nullptr));
+    third.reset();
+    Bitmap fifth(small.GetBitmap(b.c_str(), nullptr));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_NE(fifth, nullptr);
+    EXPECT_EQ(small.GetDecodedBytes(), 32u);
+}
+
 TEST_F(ResourcesTest, AnImageBeyondTheBudgetIsRefusedFromItsHeader)
 {
     // The header claims 8192 x 8192 pixels (256 MiB) over 8 x 8 of data:

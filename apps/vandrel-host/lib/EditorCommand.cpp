@@ -1,5 +1,6 @@
 #include "EditorCommand.h"
 
+#include "ArgumentText.h"
 #include "AudioFiles.h"
 #include "CEditorSnapshot.h"
 #include "CPendingFile.h"
@@ -63,16 +64,6 @@ bool ParseSize(const std::string& text, int& width, int& height)
     const size_t x = text.find('x');
     return x != std::string::npos && ParseSide(text.data(), text.data() + x, width) &&
            ParseSide(text.data() + x + 1, text.data() + text.size(), height);
-}
-
-bool EndsWithPng(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".png";
 }
 
 // Returns -1 when the arguments are fine, else the exit code.

@@ -1,5 +1,6 @@
 #include "Vst2Command.h"
 
+#include "ArgumentText.h"
 #include "AudioFiles.h"
 #include "HostCommandLine.h"
 
@@ -54,13 +55,6 @@ int Fail(std::ostream& err, const std::string& message, int code = kExitBadInput
 {
     err << "vandrel-host: " << message << '\n';
     return code;
-}
-
-bool ParseWhole(const std::string& text, long min, long max, long& value)
-{
-    char* end = nullptr;
-    value = Morvo::Core::ClassicStrToL(text.c_str(), &end, 10);
-    return !text.empty() && end && *end == 0 && value >= min && value <= max;
 }
 
 struct SParamValue

@@ -1,5 +1,6 @@
 #include "Vst2EditorCommand.h"
 
+#include "ArgumentText.h"
 #include "CPendingFile.h"
 #include "CTestProfile.h"
 #include "HostCommandLine.h"
@@ -59,23 +60,6 @@ int Fail(std::ostream& err, const std::string& message, int code = kExitBadInput
 {
     err << "vandrel-host: " << message << '\n';
     return code;
-}
-
-bool ParseWhole(const std::string& text, long min, long max, long& value)
-{
-    char* end = nullptr;
-    value = Morvo::Core::ClassicStrToL(text.c_str(), &end, 10);
-    return !text.empty() && end && *end == 0 && value >= min && value <= max;
-}
-
-bool EndsWithPng(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".png";
 }
 
 std::string EscapedForXml(const std::string& text)

@@ -154,6 +154,7 @@ public:
     // How long compiling one module or fragment checked in a child process
     // may take.
     void SetCompileTimeLimit(std::chrono::milliseconds limit) { m_compileTimeLimit = limit; }
+    std::chrono::milliseconds GetCompileTimeLimit() const { return m_compileTimeLimit; }
     // What one outermost run (with the runs nested in it) may allocate.
     void SetMemoryLimit(std::size_t bytes) { m_memory.SetLimit(bytes); }
     std::size_t GetMemoryLimit() const { return m_memory.GetLimit(); }

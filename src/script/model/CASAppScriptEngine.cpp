@@ -8,6 +8,7 @@
 #include "script/model/CScriptNameNode.h"
 #include "script/model/ProxyRegistration.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace Morvo::AppEngineAngelScript
@@ -119,9 +120,27 @@ bool CASAppScriptEngine::Compile(Core::IMessageLog* log)
             return false;
     }
     bool result = true;
+    // Each fragment is short enough to compile quickly, but a skin may have
+    // any number: together they get the time one script may take.
+    const auto deadline = std::chrono::steady_clock::now() + m_engine->GetCompileTimeLimit();
+    bool pastDeadline = false;
     for (SDeclaration& declaration : m_pendingDeclarations)
     {
         if (!declaration.command || declaration.command->GetScript())
+            continue;
+        if (!pastDeadline && std::chrono::steady_clock::now() > deadline)
+        {
+            pastDeadline = true;
+            result = false;
+            if (log)
+            {
+                const std::string message = "Compiling the skin's script attributes takes more than " +
+                                            std::to_string(m_engine->GetCompileTimeLimit().count()) +
+                                            " ms; the rest are not compiled";
+                log->Log(Core::IMessageLog::kError, message.c_str(), 0);
+            }
+        }
+        if (pastDeadline)
             continue;
         AngelScriptEngine::IASScript* script = m_engine->CompileFunction(
             declaration.code.c_str(), log, declaration.sectionName.c_str(), declaration.lineOffset);

@@ -1,10 +1,13 @@
 #include "ScriptModelObjects.h"
 
 #include "core/log/IMessageLog.h"
+#include "script/CASCommand.h"
 #include "script/model/ProxyTypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AppScriptTest
 {
@@ -136,6 +139,32 @@ TEST_F(ScriptModelLifetimeTest, DeclaredFragmentsNameTheirObjectAsThis)
     second->Execute();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(IntGlobal("thisx"), 11) << "the module was built once";
+}
+
+// Every fragment is short, but a skin may declare any number: together they
+// get the time one script may take to compile, and the rest are left out.
+TEST_F(ScriptModelLifetimeTest, DeclaredFragmentsShareOneCompileTimeLimit)
+{
+    m_engine.GetEngine().SetCompileTimeLimit(std::chrono::milliseconds(20));
+    m_engine.PreCompileScriptModel(m_objects.Dictionary());
+    m_engine.BuildScriptModel(m_objects.Dictionary());
+    std::string locals;
+    for (int i = 0; i < 400; ++i)
+        locals += "double v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    std::vector<std::unique_ptr<Morvo::Core::ICommand>> commands;
+    for (int i = 0; i < 200; ++i)
+        commands.emplace_back(m_engine.DeclareFunction(locals.c_str(), "", "fragment", 0));
+    EXPECT_FALSE(m_engine.Compile(&m_log));
+    int compiled = 0;
+    for (const auto& command : commands)
+        compiled += dynamic_cast<Morvo::AngelScriptEngine::CASCommand&>(*command).GetScript() != nullptr;
+    EXPECT_GT(compiled, 0);
+    EXPECT_LT(compiled, 200);
+    bool logged = false;
+    for (int i = 0; i < m_log.GetEntryCount(); ++i)
+        logged = logged || std::string(m_log.GetEntry(i).text.GetString()) ==
+                               "Compiling the skin's script attributes takes more than 20 ms; the rest are not compiled";
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(ScriptModelLifetimeTest, ValueKindsAndCompoundNames)

@@ -92,6 +92,17 @@ public:
         return true;
     }
     bool HasPlainSilence() const { return m_plainSilence; }
+    // Process for a block without property variations whose inputs are its
+    // outputs, channel for channel, when it would leave every sample as it
+    // is (but for flushing subnormals): a gain at unity. True when it stood
+    // in for Process; false, having done nothing, where Process must run.
+    bool PassInPlace()
+    {
+        if (!m_passThrough)
+            return false;
+        m_silenceCounter = 0;
+        return true;
+    }
     void Reset() override { OnReset(); }
     bool HandlesBypass() const override { return false; }
     void SetBypass(bool bypassed) override { m_bypassed = bypassed; }
@@ -173,6 +184,9 @@ protected:
     // touch that state. The silent paths then leave the call out, without
     // reaching into the filter's own fields. A copy starts without it.
     bool m_silenceSettled = false;
+    // Set by a filter whose Process would leave in-place streams as they
+    // are, as long as no property varies (PassInPlace).
+    bool m_passThrough = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;
     // Next to the fields above: a silent block reads them all.

@@ -2,6 +2,7 @@
 
 #include "dsp/io/IIOConfiguration.h"
 #include "dsp/midi/IMIDITarget.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/streams/AudioStreamFunctions.h"
@@ -40,6 +41,7 @@ CFilterChain::CFilterChain(const CFilterChain& other)
     {
         const int index = static_cast<int>(i);
         m_routes[i].filter = FilterAt(index);
+        m_routes[i].core = dynamic_cast<CBaseCoreDSPFilter*>(m_routes[i].filter);
         m_routes[i].manager = index < GetFiltersCount() ? GetFilterItem(index).GetBypassManager() : nullptr;
     }
 }
@@ -167,6 +169,7 @@ CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
         return route;
     route.filter = filter;
     route.manager = GetFilterItem(index).GetBypassManager();
+    route.core = dynamic_cast<CBaseCoreDSPFilter*>(filter);
     const IIOConfiguration& configuration = filter->GetIOConfiguration();
     route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
     route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
@@ -255,8 +258,15 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // Most members are switched off and at rest: such a one in place reads
     // and writes no stream, so it needs neither its block nor the maps
     // (whose counts the next member sets).
-    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(block))
-        return;
+    if (inPlace && !block.propertiesVariations)
+    {
+        if (route.manager && route.manager->PassIdleInPlace(block))
+            return;
+        // One that would leave the streams as they are (a gain at unity),
+        // run by itself, needs no visit either.
+        if (route.core && (!route.manager || route.manager->RunsFilterAlone()) && route.core->PassInPlace())
+            return;
+    }
     CProcessBlock step = MemberBlock(block, index);
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);

@@ -10,6 +10,8 @@
 namespace Morvo::Audio::DSP
 {
 
+class CBaseCoreDSPFilter;
+
 // An aggregate that runs its sub-filters one after another, in place: the
 // first reads the block's inputs and writes its outputs, each later one
 // reads and writes the outputs. Channels beyond the chain's own (a side
@@ -61,6 +63,8 @@ private:
     {
         IFilter* filter = nullptr;
         CFilterBypassManager* manager = nullptr;
+        // The filter when it may pass a block over in place (PassInPlace).
+        CBaseCoreDSPFilter* core = nullptr;
         int inputs = 0;
         int outputs = 0;
         int processed = 0;

@@ -3,6 +3,7 @@
 #include "core/midi/CMIDIEvent.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/descriptions/CParamInfo.h"
+#include "dsp/filters/CGain.h"
 #include "dsp/filters/CSideChainSelector.h"
 #include "dsp/filters/CSimpleDynamics.h"
 #include "dsp/io/CProcessInfo.h"
@@ -451,4 +452,114 @@ TEST(CFilterChainIdleMembersTest, RealMembersLookTheSameOnTheShortPath)
     EXPECT_TRUE(IdleMembersTest::ReachesShortPath(selector));
     EXPECT_TRUE(IdleMembersTest::ReachesShortPath(gate));
     EXPECT_TRUE(IdleMembersTest::ReachesShortPath(compressor));
+}
+
+namespace IdleMembersTest
+{
+
+// A gain that counts its blocks; with `passes` false it never lets the
+// chain pass a block over, which makes it the reference.
+class CCountedGain : public Filters::CGain
+{
+public:
+    explicit CCountedGain(bool passes) : Filters::CGain(Filters::CGain::CSettings{2}), m_passes(passes)
+    {
+        Withhold();
+    }
+    int processed = 0;
+
+protected:
+    void UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values) override
+    {
+        Filters::CGain::UpdateParameters(values);
+        Withhold();
+    }
+    void DoProcess(const CProcessBlock& block) override
+    {
+        ++processed;
+        Filters::CGain::DoProcess(block);
+        Withhold();
+    }
+
+private:
+    void Withhold()
+    {
+        if (!m_passes)
+            m_passThrough = false;
+    }
+    bool m_passes;
+};
+
+struct CGainTrace
+{
+    std::vector<float> samples;
+    std::vector<unsigned char> midi;
+    std::vector<float> gains;
+    std::vector<int64_t> counters;
+    int processed = 0;
+};
+
+// An echo, the gain, an echo: the gain in place, switchable (its manager
+// then runs it; the first echo always on) or always on (the first echo
+// switchable). Published parameters: each member's gain, then its switch
+// when it has one.
+CGainTrace RunGain(bool passes, bool switchable, const std::vector<CStep>& script)
+{
+    CEchoProbe first(true, 0, 0), last(true, 0, 0);
+    CCountedGain gain(passes);
+    CGainTrace trace;
+    trace.samples = RunChain(
+        {&first, &gain, &last}, switchable ? static_cast<CBaseCoreDSPFilter*>(&first) : &gain, script,
+        [](long t, int c) { return static_cast<float>(t % 19) * 0.05f - 0.45f + 0.125f * c; },
+        [&]
+        {
+            trace.gains.push_back(gain.GetGain());
+            trace.counters.push_back(gain.GetSilenceCounter());
+        },
+        trace.midi);
+    trace.processed = gain.processed;
+    return trace;
+}
+
+} // namespace IdleMembersTest
+
+// A gain at unity in place is passed over without a visit: through ramps
+// away from unity and back, switching and silent blocks, the chain must
+// sound and look as when it runs every block.
+TEST(CFilterChainIdleMembersTest, GainAtUnityIsPassedOverUnheard)
+{
+    using IdleMembersTest::CStep;
+    for (const bool switchable : {true, false})
+    {
+        // Without its own switch the gain follows the first echo's.
+        const int g = switchable ? 1 : 2;
+        const int sw = 2;
+        std::vector<CStep> script(4, CStep{32, {}});
+        if (switchable)
+            script.push_back(CStep{32, {{sw, 1.0}}});
+        // Past the switch's crossfades.
+        script.insert(script.end(), 40, CStep{32, {}});
+        script.push_back(CStep{32, {{g, -6.0}}});
+        script.insert(script.end(), 4, CStep{32, {}});
+        script.push_back(CStep{48, {{g, 0.0}}});
+        script.insert(script.end(), 4, CStep{17, {}});
+        script.push_back(CStep{32, {}, true});
+        script.push_back(CStep{32, {{g, 3.0}}, true});
+        script.insert(script.end(), 3, CStep{32, {}});
+        script.push_back(CStep{32, {{g, 0.0}}});
+        script.insert(script.end(), 3, CStep{64, {}});
+        if (switchable)
+        {
+            script.push_back(CStep{32, {{sw, 0.0}}});
+            script.insert(script.end(), 40, CStep{32, {}});
+        }
+        const IdleMembersTest::CGainTrace reference = IdleMembersTest::RunGain(false, switchable, script);
+        const IdleMembersTest::CGainTrace fast = IdleMembersTest::RunGain(true, switchable, script);
+        EXPECT_EQ(fast.samples, reference.samples) << switchable;
+        EXPECT_EQ(fast.gains, reference.gains) << switchable;
+        EXPECT_EQ(fast.counters, reference.counters) << switchable;
+        // The gain did act, and was passed over at unity.
+        EXPECT_NE(*std::min_element(reference.gains.begin(), reference.gains.end()), 1.0f) << switchable;
+        EXPECT_LT(fast.processed, reference.processed - 10) << switchable;
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace Morvo::Audio::DSP
 {
@@ -82,6 +83,7 @@ public:
     // class's own ProcessSilence (HasPlainSilence).
     bool PassSilence(int samplesCount)
     {
+        Wake();
         // The early-out of ProcessSilence, less what the caller rules out.
         const int tail = GetTailLength();
         if (tail < 0 || m_silenceCounter < tail || ProcessesSilence())
@@ -101,9 +103,26 @@ public:
         if (!m_passThrough)
             return false;
         m_silenceCounter = 0;
+        m_sleepClock.reset();
         return true;
     }
-    void Reset() override { OnReset(); }
+    // A chain need not visit a member that PassSilence has settled, block
+    // after block: it may put it to sleep on `clock`, a count of frames the
+    // chain advances after each block (this one's `counted` frames already
+    // in the silence count). Asleep, the silence count follows the clock;
+    // anything that runs the filter wakes it first.
+    bool CanSleep() const { return m_silenceSettled; }
+    void Sleep(const std::shared_ptr<const int64_t>& clock, int counted)
+    {
+        m_sleepClock = clock;
+        m_sleepFrom = *clock + counted;
+    }
+    bool IsAsleepOn(const int64_t* clock) const { return m_sleepClock.get() == clock; }
+    void Reset() override
+    {
+        Wake();
+        OnReset();
+    }
     bool HandlesBypass() const override { return false; }
     void SetBypass(bool bypassed) override { m_bypassed = bypassed; }
     Serialization::ISerializable* RequiresProcessingLock() override { return nullptr; }
@@ -141,7 +160,10 @@ public:
     int GetInputsCount() const { return m_inputsCount; }
     int GetOutputsCount() const { return m_outputsCount; }
     bool IsBypassed() const { return m_bypassed; }
-    int64_t GetSilenceCounter() const { return m_silenceCounter; }
+    int64_t GetSilenceCounter() const
+    {
+        return m_sleepClock ? SaturatedSum(m_silenceCounter, SleptFrames()) : m_silenceCounter;
+    }
 
 protected:
     virtual int ReservedHook0() { return 0; }
@@ -168,7 +190,11 @@ protected:
     void SetOutputStringsInfo(const StringsInfo& source);
     void SetOutputCurvesInfo(const CurvesInfo& source);
     void SetOutputSurfacesInfo(const SurfacesInfo& source);
-    void ResetSilenceCounter() { m_silenceCounter = 0; }
+    void ResetSilenceCounter()
+    {
+        m_silenceCounter = 0;
+        m_sleepClock.reset();
+    }
 
     double m_sampleRate = 0.0;
     int m_tailLength = 0;
@@ -191,6 +217,9 @@ protected:
     int m_outputsCount = 0;
     // Next to the fields above: a silent block reads them all.
     int64_t m_silenceCounter = 0;
+    // Asleep: the clock, and its reading up to which the count holds.
+    std::shared_ptr<const int64_t> m_sleepClock;
+    int64_t m_sleepFrom = 0;
     int m_ioConfigurationIndex = -1;
     ParamsCollection m_paramsInfo;
     StringsCollection m_stringsInfo;
@@ -205,6 +234,19 @@ protected:
     CustomPropertiesCollection m_outputCustomPropertiesInfo;
 
 private:
+    static int64_t SaturatedSum(int64_t a, int64_t b)
+    {
+        return a <= std::numeric_limits<int64_t>::max() - b ? a + b : std::numeric_limits<int64_t>::max();
+    }
+    int64_t SleptFrames() const { return *m_sleepClock > m_sleepFrom ? *m_sleepClock - m_sleepFrom : 0; }
+    // The frames slept into the silence count.
+    void Wake()
+    {
+        if (!m_sleepClock)
+            return;
+        m_silenceCounter = SaturatedSum(m_silenceCounter, SleptFrames());
+        m_sleepClock.reset();
+    }
     void AddToSilenceCounter(int samplesCount)
     {
         if (samplesCount > 0 && m_silenceCounter <= std::numeric_limits<int64_t>::max() - samplesCount)

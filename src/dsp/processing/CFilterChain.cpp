@@ -85,6 +85,7 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     for (int k = 0; k < m_scratch.GetCount(); ++k)
         m_scratch.GetItem(k).samples.SetCount(frames, false);
     FindFirstFilledScratch();
+    WakeAll();
 }
 
 int CFilterChain::GetTailLength() const
@@ -261,7 +262,17 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     if (inPlace && !block.propertiesVariations)
     {
         if (route.manager && route.manager->PassIdleInPlace(block))
+        {
+            // Settled, it may sleep through the blocks like this one.
+            if (index < kSleepers && index < static_cast<int>(m_routes.size()) &&
+                block.samplesCount == m_sleepFrames && !block.midiInput && route.core &&
+                route.core->CanSleep())
+            {
+                route.core->Sleep(m_clock, block.samplesCount);
+                m_asleep |= uint64_t(1) << index;
+            }
             return;
+        }
         // One that would leave the streams as they are (a gain at unity),
         // run by itself, needs no visit either.
         if (route.core && (!route.manager || route.manager->RunsFilterAlone()) && route.core->PassInPlace())
@@ -306,10 +317,36 @@ void CFilterChain::Process(const CProcessBlock& block)
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
     const CProcessBlock members = PassMidiThrough(block);
+    const int n = block.samplesCount;
+    if (block.propertiesVariations || n != m_sleepFrames || m_channelsCount == 0)
+    {
+        WakeAll();
+        m_sleepFrames = n;
+    }
     for (int i = 0; i < GetFiltersCount(); ++i)
+    {
+        if (i < kSleepers && (m_asleep >> i & 1) != 0)
+        {
+            if (StillAsleep(i, n))
+            {
+                if (i == 1)
+                    ShareLayout();
+                continue;
+            }
+            m_asleep &= ~(uint64_t(1) << i);
+        }
         RunMember(members, i);
+    }
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
+    if (n > 0)
+        *m_clock += n;
+}
+
+bool CFilterChain::StillAsleep(int index, int n) const
+{
+    const CRoute& route = m_routes[static_cast<size_t>(index)];
+    return route.core->IsAsleepOn(m_clock.get()) && route.manager->StaysIdle(n);
 }
 
 bool CFilterChain::ProcessSilence(const CProcessBlock& block)
@@ -317,6 +354,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (!block.outputs)
         return false;
     const int n = block.samplesCount;
+    // Every member is visited: those asleep wake.
+    WakeAll();
     PrepareScratch(n, false);
     const int nOut = m_layoutOutputs;
     if (m_channelsCount > 0)
@@ -357,6 +396,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
         RunMember(members, i);
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
+    if (n > 0)
+        *m_clock += n;
     return produced;
 }
 

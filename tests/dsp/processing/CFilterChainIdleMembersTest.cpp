@@ -35,9 +35,10 @@ namespace IdleMembersTest
 class CEchoProbe : public CBaseCoreDSPFilter
 {
 public:
-    CEchoProbe(bool plain, int tail, int latency) : m_processInfo(2, 2)
+    CEchoProbe(bool plain, int tail, int latency, bool settles = false) : m_processInfo(2, 2)
     {
         m_plainSilence = plain;
+        m_silenceSettled = settles;
         m_tailLength = tail;
         m_latency = latency;
         const Morvo::DataModel::Objects::CParamInfo gain(Morvo::DataModel::Objects::kParamReal, 0.0, 4.0, 1.0,
@@ -54,6 +55,8 @@ public:
     std::vector<int> silences;
     std::vector<double> gains;
     int processed = 0;
+    // Every path through the block asks this.
+    mutable int asked = 0;
 
 protected:
     void UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values) override
@@ -62,6 +65,11 @@ protected:
         gains.push_back(m_gain);
     }
     void OnSilence(int samplesCount) override { silences.push_back(samplesCount); }
+    bool ProcessesSilence() const override
+    {
+        ++asked;
+        return false;
+    }
     void OnReset() override { m_echo[0] = m_echo[1] = 0.0f; }
     void DoProcess(const CProcessBlock& block) override
     {
@@ -562,4 +570,56 @@ TEST(CFilterChainIdleMembersTest, GainAtUnityIsPassedOverUnheard)
         EXPECT_NE(*std::min_element(reference.gains.begin(), reference.gains.end()), 1.0f) << switchable;
         EXPECT_LT(fast.processed, reference.processed - 10) << switchable;
     }
+}
+
+// A switched-off member at rest that silence leaves nothing to do sleeps:
+// the chain passes it over without a visit, its silence count following the
+// frames. Changes, another block size or a silent block wake it, and it
+// looks as if it had been visited every block.
+TEST(CFilterChainIdleMembersTest, SettledMembersSleepUntilABlockReachesThem)
+{
+    using IdleMembersTest::CStep;
+    // Published parameters: 0 the first echo's gain; 1/2 and 3/4 the
+    // sleepers' gain and switch.
+    std::vector<CStep> script(8, CStep{32, {}});
+    script.push_back(CStep{32, {{1, 2.0}}});
+    script.insert(script.end(), 6, CStep{32, {}});
+    script.insert(script.end(), 5, CStep{48, {}});
+    script.push_back(CStep{48, {}, true});
+    script.insert(script.end(), 6, CStep{48, {}});
+    struct CRun
+    {
+        std::vector<float> samples;
+        std::vector<std::vector<int64_t>> counters;
+        std::vector<std::vector<int>> asked;
+    };
+    auto run = [&](bool plain)
+    {
+        IdleMembersTest::CEchoProbe first(plain, 0, 0), a(plain, 0, 0, true), b(plain, 40, 0, true);
+        CRun result;
+        std::vector<unsigned char> midi;
+        result.samples = IdleMembersTest::RunChain(
+            {&first, &a, &b}, &first, script,
+            [](long t, int c) { return static_cast<float>(t % 13) * 0.07f - 0.4f + 0.2f * c; },
+            [&]
+            {
+                result.counters.push_back({a.GetSilenceCounter(), b.GetSilenceCounter()});
+                result.asked.push_back({a.asked, b.asked});
+            },
+            midi);
+        return result;
+    };
+    const CRun reference = run(false);
+    const CRun fast = run(true);
+    EXPECT_EQ(fast.samples, reference.samples);
+    EXPECT_EQ(fast.counters, reference.counters);
+    // Asleep through the end of each stretch of like blocks, woken at its
+    // start: blocks 6-7 (32 frames), 14, 18-19 (48), 25-26.
+    for (const int block : {7, 14, 19, 26})
+    {
+        EXPECT_EQ(fast.asked[size_t(block)], fast.asked[size_t(block) - 1]) << block;
+        EXPECT_LT(reference.asked[size_t(block) - 1], reference.asked[size_t(block)]) << block;
+    }
+    for (const int woken : {8, 15, 20, 21})
+        EXPECT_LT(fast.asked[size_t(woken) - 1], fast.asked[size_t(woken)]) << woken;
 }

@@ -313,6 +313,9 @@ void CFilterChain::Process(const CProcessBlock& block)
     {
         SetLayout(m_inputMap, block.inputs, m_layoutInputs);
         SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+        // A block in place, as a chain among members gets, is so for the
+        // first member too, unless scratch streams wait for its copy.
+        m_mapsShared = m_firstFilledFrom == m_firstFilledTo && SameEntries();
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
@@ -341,6 +344,14 @@ void CFilterChain::Process(const CProcessBlock& block)
         GetScratchVariations().ReleaseObjects();
     if (n > 0)
         *m_clock += n;
+}
+
+bool CFilterChain::SameEntries() const
+{
+    for (int k = 0; k < m_channelsCount; ++k)
+        if (m_inputMap.GetEntry(k) != m_outputMap.GetEntry(k))
+            return false;
+    return true;
 }
 
 bool CFilterChain::StillAsleep(int index, int n) const

@@ -103,6 +103,8 @@ private:
     // The input map takes the output map's entries: from then on every
     // sub-filter works in place.
     void ShareLayout();
+    // Both maps name the same stream for every channel.
+    bool SameEntries() const;
     // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
     void TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index);

@@ -115,14 +115,16 @@ struct CStep
     bool silent = false;
 };
 
-// Runs `script` in place through a chain of `members`, each switchable
-// but `alwaysOn`, with MIDI in and out; `input(t, c)` gives the samples and
+// Runs `script` through a chain of `members`, each switchable but
+// `alwaysOn`, with MIDI in and out, from input streams to output streams
+// or `inPlace` on one set; `input(t, c)` gives the samples and
 // `afterBlock()` is called after each block. Returns every output sample;
 // `midi` gets what the chain forwarded.
 template <class TInput, class TAfter>
 std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
                             const CBaseCoreDSPFilter* alwaysOn, const std::vector<CStep>& script,
-                            TInput input, TAfter afterBlock, std::vector<unsigned char>& midi)
+                            TInput input, TAfter afterBlock, std::vector<unsigned char>& midi,
+                            bool inPlace = false)
 {
     constexpr int kMaxFrames = 64;
     CFilterChain chain(static_cast<int>(members.size()) + 3);
@@ -147,6 +149,8 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
     const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> events(1, &event);
     DspTests::MidiBytesTarget target;
     std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
+    std::unique_ptr<CAudioStreams> separate(CreateAudioStreams(2, kMaxFrames));
+    CAudioStreams* const out = inPlace ? io.get() : separate.get();
 
     std::vector<float> samples;
     long t = 0;
@@ -158,7 +162,7 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
         t += step.frames;
         CProcessBlock block;
         block.inputs = io.get();
-        block.outputs = io.get();
+        block.outputs = out;
         block.samplesCount = step.frames;
         block.midiInput = &events;
         block.midiOutput = &target;
@@ -180,7 +184,7 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
             variations.Commit();
         for (int c = 0; c < 2; ++c)
             for (int f = 0; f < step.frames; ++f)
-                samples.push_back(io->Get(c).GetConstData()[f]);
+                samples.push_back(out->Get(c).GetConstData()[f]);
         afterBlock();
     }
     midi = target.bytes;
@@ -622,4 +626,29 @@ TEST(CFilterChainIdleMembersTest, SettledMembersSleepUntilABlockReachesThem)
     }
     for (const int woken : {8, 15, 20, 21})
         EXPECT_LT(fast.asked[size_t(woken) - 1], fast.asked[size_t(woken)]) << woken;
+}
+
+// A chain's block in place, as a chain among members gets, is so for its
+// first member too: switched off and at rest, it sleeps there as well.
+TEST(CFilterChainIdleMembersTest, FirstMemberSleepsWhenTheBlockIsInPlace)
+{
+    using IdleMembersTest::CStep;
+    const std::vector<CStep> script(12, CStep{32, {}});
+    for (const bool inPlace : {false, true})
+    {
+        IdleMembersTest::CEchoProbe first(true, 0, 0, true), always(true, 0, 0);
+        std::vector<unsigned char> midi;
+        std::vector<int> asked;
+        const std::vector<float> samples = IdleMembersTest::RunChain(
+            {&first, &always}, &always, script,
+            [](long t, int c) { return static_cast<float>(t % 7) * 0.1f - 0.3f + c; },
+            [&] { asked.push_back(first.asked); }, midi, inPlace);
+        // Switched off, the first member passes its input on.
+        EXPECT_FLOAT_EQ(samples[8], 0.5f * samples[7] + (static_cast<float>(8 % 7) * 0.1f - 0.3f)) << inPlace;
+        EXPECT_EQ(first.GetSilenceCounter(), 12 * 32) << inPlace;
+        if (inPlace)
+            EXPECT_EQ(asked.back(), asked[4]);
+        else
+            EXPECT_GT(asked.back(), asked[4]);
+    }
 }

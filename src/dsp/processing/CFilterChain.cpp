@@ -303,6 +303,13 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     }
 }
 
+// Asked for every member asleep, every block: inlined into the loop.
+[[gnu::always_inline]] inline bool CFilterChain::StillAsleep(int index, int n) const
+{
+    const CRoute& route = m_routes[static_cast<size_t>(index)];
+    return route.core->IsAsleepOn(m_clock.get()) && route.manager->StaysIdle(n);
+}
+
 void CFilterChain::Process(const CProcessBlock& block)
 {
     if (!block.outputs)
@@ -352,12 +359,6 @@ bool CFilterChain::SameEntries() const
         if (m_inputMap.GetEntry(k) != m_outputMap.GetEntry(k))
             return false;
     return true;
-}
-
-bool CFilterChain::StillAsleep(int index, int n) const
-{
-    const CRoute& route = m_routes[static_cast<size_t>(index)];
-    return route.core->IsAsleepOn(m_clock.get()) && route.manager->StaysIdle(n);
 }
 
 bool CFilterChain::ProcessSilence(const CProcessBlock& block)

@@ -4,7 +4,9 @@
 // of 64, 512 and 4096, at the defaults, with "Oversample" at 4x and with the
 // factory preset "Crunch" (the effect alone has no presets). Only the time
 // inside the render call counts; "xRealTime" is seconds of audio per second
-// of it, so the cost of each layer shows as a ratio in one run.
+// of it, so the cost of each layer shows as a ratio in one run. The module
+// also renders blocks of one frame, whose time ("nsPerCall") is the fixed
+// cost of a render call.
 #include "CPluginInstance.h"
 #include "CPluginModule.h"
 #include "CPluginProcessor.h"
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,42 +152,99 @@ void BM_InProcess(benchmark::State& state)
     Run(state, [&](const float* const* in, float* const* out, int n) { plugin.Process(in, out, n); });
 }
 
-void BM_ThroughTheModule(benchmark::State& state)
+// The plug-in module's stereo type, set up as the offline host sets it up
+// for blocks of up to `maxBlock` frames; null, the benchmark skipped, when
+// it cannot render.
+struct CModuleInstance
+{
+    std::unique_ptr<VandrelHost::CPluginModule> module;
+    std::unique_ptr<VandrelHost::CPluginInstance> instance;
+    VandrelHost::SInstanceInfo info;
+};
+
+bool CreateModuleInstance(benchmark::State& state, int maxBlock, int64_t setting, CModuleInstance& out)
 {
     Profile();
     std::string error;
-    const std::unique_ptr<VandrelHost::CPluginModule> module =
-        VandrelHost::CPluginModule::Load(VandrelHost::CPluginModule::Locate(""), &error);
-    if (!module)
+    out.module = VandrelHost::CPluginModule::Load(VandrelHost::CPluginModule::Locate(""), &error);
+    if (!out.module)
     {
         state.SkipWithError(("no plug-in module: " + error).c_str());
-        return;
+        return false;
     }
     VandrelHost::SInstanceConfig config;
     config.sampleRate = VandrelHost::kDemoSampleRate;
-    config.maxBlock = int(state.range(0));
-    const std::unique_ptr<VandrelHost::CPluginInstance> instance = module->Create(module->FindType(2, 2), config);
-    const bool ready = instance && (state.range(1) != kOversample4x || instance->Set("Oversample", "4x", &error)) &&
-                       (state.range(1) != kCrunchPreset || instance->LoadPreset(kCrunch, &error));
+    config.maxBlock = maxBlock;
+    out.instance = out.module->Create(out.module->FindType(2, 2), config);
+    const bool ready = out.instance && (setting != kOversample4x || out.instance->Set("Oversample", "4x", &error)) &&
+                       (setting != kCrunchPreset || out.instance->LoadPreset(kCrunch, &error));
     if (!ready)
     {
         state.SkipWithError(("the module cannot render: " + error).c_str());
-        return;
+        return false;
     }
-    const VandrelHost::SInstanceInfo info = instance->Info();
-    if (info.inputBuffers < 2 || info.outputBuffers != 2)
+    out.info = out.instance->Info();
+    if (out.info.inputBuffers < 2 || out.info.outputBuffers != 2)
     {
         state.SkipWithError("the stereo type has other buffers than expected");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_ThroughTheModule(benchmark::State& state)
+{
+    CModuleInstance module;
+    if (!CreateModuleInstance(state, int(state.range(0)), state.range(1), module))
+        return;
+    const VandrelHost::SInstanceInfo& info = module.info;
     // A side-chain input, if any, hears silence.
-    std::vector<float> silence(size_t(config.maxBlock));
+    std::vector<float> silence(size_t(state.range(0)));
     std::vector<const float*> inputs(size_t(info.inputBuffers), silence.data());
     Run(state, [&](const float* const* in, float* const* out, int n) {
         inputs[0] = in[0];
         inputs[1] = in[1];
-        instance->Render(inputs.data(), info.inputBuffers, out, info.outputBuffers, n);
+        module.instance->Render(inputs.data(), info.inputBuffers, out, info.outputBuffers, n);
     });
+}
+
+// What a render call costs whatever its frames: calls of one frame each,
+// on an instance set up for blocks of 64. "nsPerCall" is the time of one.
+void BM_FixedCostThroughTheModule(benchmark::State& state)
+{
+    constexpr int kMaxBlock = 64;
+    constexpr int kCallsPerPass = 8192;
+    CModuleInstance module;
+    if (!CreateModuleInstance(state, kMaxBlock, state.range(0), module))
+        return;
+    const VandrelHost::SInstanceInfo& info = module.info;
+    const CSignal& signal = Signal();
+    float silence = 0.0f;
+    std::vector<const float*> inputs(size_t(info.inputBuffers), &silence);
+    float out[2] = {};
+    float* outputs[2] = {&out[0], &out[1]};
+    size_t frame = 0;
+    double seconds = 0.0;
+    int64_t calls = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCallsPerPass; ++i)
+        {
+            inputs[0] = signal.channels[0].data() + frame;
+            inputs[1] = signal.channels[1].data() + frame;
+            module.instance->Render(inputs.data(), info.inputBuffers, outputs, info.outputBuffers, 1);
+            frame = frame + 1 < signal.Frames() ? frame + 1 : 0;
+        }
+        const double pass = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(pass);
+        seconds += pass;
+        calls += kCallsPerPass;
+    }
+    if (calls > 0)
+        state.counters["nsPerCall"] = seconds * 1e9 / double(calls);
+    static const char* const names[] = {"defaults", "oversample 4x"};
+    state.SetLabel(std::string(names[state.range(0)]) + ", blocks of 1 frame");
 }
 
 void EffectCases(benchmark::internal::Benchmark* bench)
@@ -204,5 +264,10 @@ void PluginCases(benchmark::internal::Benchmark* bench)
 BENCHMARK(BM_EffectAlone)->Apply(EffectCases)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InProcess)->Apply(PluginCases)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThroughTheModule)->Apply(PluginCases)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedCostThroughTheModule)
+    ->Arg(kDefaults)
+    ->Arg(kOversample4x)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -79,6 +79,8 @@ CCombFilter::CCombFilter(const CSettings& settings)
       m_frameLoop({settings.channelsCount, settings.channelsCount, 0})
 {
     m_plainSilence = true;
+    // It has no OnSilence of its own: silence leaves it nothing to do.
+    m_silenceSettled = true;
     m_processor.lines.SetCount(std::max(settings.channelsCount, 0));
     SetParamsInfo(Params());
     SetCurveValues();
@@ -91,6 +93,7 @@ CCombFilter::CCombFilter(const CCombFilter& other)
       m_smoothing(other.m_smoothing), m_currentDelay(other.m_currentDelay),
       m_targetDelay(other.m_targetDelay), m_gainResponse(other.m_gainResponse)
 {
+    m_silenceSettled = true;
     SetCurveValues();
 }
 

@@ -247,6 +247,7 @@ CGain::CGain(const CSettings& settings)
     SetOutputCurvesInfo(ResponseCurves());
     m_curveValues.SetPointer(0, &m_gainResponse);
     m_curveValues.SetPointer(1, &m_phaseResponse);
+    TakeGain();
 }
 
 CGain::CGain(const CGain& other)
@@ -256,6 +257,7 @@ CGain::CGain(const CGain& other)
 {
     m_curveValues.SetPointer(0, &m_gainResponse);
     m_curveValues.SetPointer(1, &m_phaseResponse);
+    TakeGain();
 }
 
 const IConstFilterProductInfo& CGain::GetProductInfo() const
@@ -270,6 +272,7 @@ void CGain::UpdateParameters(const Containers::IConstValueVector<double>& values
     if (m_sampleRate == 0.0 || values.GetCount() != 1 || std::isnan(values.GetValue(0)))
         return;
     m_gain[0] = static_cast<float>(FromdB(values.GetValue(0)));
+    TakeGain();
 }
 
 void CGain::OnInitialize(const CProcessSettings&)
@@ -281,6 +284,8 @@ void CGain::DoProcess(const CProcessBlock& block)
 {
     if (!ProcessWholeChannels(block))
         m_frameLoop.Process(*this, *this, block);
+    // A ramp leaves the gain where its last step put it.
+    TakeGain();
 }
 
 // Without a ramp every sample gets the same gain, so channels can run one

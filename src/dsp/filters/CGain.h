@@ -60,6 +60,8 @@ private:
     void SetParamsAt(const Containers::IConstValueVector<double>& values, int index);
     void ApplyVariation(int index) { m_gain[index] *= m_gain[index + 1]; }
     void ProcessFrame(float* frame);
+    // At unity a chain may pass the block over in place.
+    void TakeGain() { m_passThrough = m_gain[0] == 1.0f; }
     // The block without ramps, channel by channel; false leaves it to the
     // frame loop.
     static constexpr int kMaxWholeChannels = 16;

@@ -51,6 +51,8 @@ CSideChainSelector::CSideChainSelector(const CSettings& settings)
     : m_processInfo(BuildProcessInfo(settings.channelsCount))
 {
     m_plainSilence = true;
+    // Silence leaves it nothing to do.
+    m_silenceSettled = true;
     SetParamsInfo(Params());
     m_busChannels = BusChannels();
 }
@@ -59,6 +61,7 @@ CSideChainSelector::CSideChainSelector(const CSideChainSelector& other)
     : IFilter(), CBaseCoreDSPFilter(other), m_processInfo(other.m_processInfo),
       m_busChannels(other.m_busChannels), m_auxSelected(other.m_auxSelected)
 {
+    m_silenceSettled = true;
 }
 
 const IConstFilterProductInfo& CSideChainSelector::GetProductInfo() const

@@ -65,7 +65,7 @@ CBaseCoreDSPFilter::CBaseCoreDSPFilter(const CBaseCoreDSPFilter& other)
     : IFilter(), m_sampleRate(other.m_sampleRate), m_tailLength(other.m_tailLength),
       m_latency(other.m_latency), m_latencyLimit(other.m_latencyLimit), m_bypassed(other.m_bypassed),
       m_plainSilence(other.m_plainSilence), m_inputsCount(other.m_inputsCount),
-      m_outputsCount(other.m_outputsCount), m_silenceCounter(other.m_silenceCounter),
+      m_outputsCount(other.m_outputsCount), m_silenceCounter(other.GetSilenceCounter()),
       m_ioConfigurationIndex(other.m_ioConfigurationIndex), m_paramsInfo(other.m_paramsInfo),
       m_stringsInfo(other.m_stringsInfo), m_curvesInfo(other.m_curvesInfo),
       m_surfacesInfo(other.m_surfacesInfo), m_customPropertiesInfo(other.m_customPropertiesInfo),
@@ -110,6 +110,7 @@ void CBaseCoreDSPFilter::Initialize(double sampleRate, const CProcessSettings& s
     }
 
     m_silenceCounter = 0;
+    m_sleepClock.reset();
     OnReset();
 }
 
@@ -143,6 +144,7 @@ const IIOConfiguration& CBaseCoreDSPFilter::GetIOConfiguration() const
 void CBaseCoreDSPFilter::Process(const CProcessBlock& block)
 {
     m_silenceCounter = 0;
+    m_sleepClock.reset();
     if (block.inputs && block.outputs)
         PreProcess(*block.inputs, *block.outputs, block.samplesCount, block.propertiesVariations);
     DoProcess(block);
@@ -153,6 +155,7 @@ bool CBaseCoreDSPFilter::ProcessSilence(const CProcessBlock& block)
     if (!block.outputs)
         return false;
 
+    Wake();
     const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
     const int tail = GetTailLength();
     if (tail >= 0 && m_silenceCounter >= tail && !ProcessesSilence())

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace Morvo::Audio::DSP
 {
@@ -82,6 +83,7 @@ public:
     // class's own ProcessSilence (HasPlainSilence).
     bool PassSilence(int samplesCount)
     {
+        Wake();
         // The early-out of ProcessSilence, less what the caller rules out.
         const int tail = GetTailLength();
         if (tail < 0 || m_silenceCounter < tail || ProcessesSilence())
@@ -92,7 +94,35 @@ public:
         return true;
     }
     bool HasPlainSilence() const { return m_plainSilence; }
-    void Reset() override { OnReset(); }
+    // Process for a block without property variations whose inputs are its
+    // outputs, channel for channel, when it would leave every sample as it
+    // is (but for flushing subnormals): a gain at unity. True when it stood
+    // in for Process; false, having done nothing, where Process must run.
+    bool PassInPlace()
+    {
+        if (!m_passThrough)
+            return false;
+        m_silenceCounter = 0;
+        m_sleepClock.reset();
+        return true;
+    }
+    // A chain need not visit a member that PassSilence has settled, block
+    // after block: it may put it to sleep on `clock`, a count of frames the
+    // chain advances after each block (this one's `counted` frames already
+    // in the silence count). Asleep, the silence count follows the clock;
+    // anything that runs the filter wakes it first.
+    bool CanSleep() const { return m_silenceSettled; }
+    void Sleep(const std::shared_ptr<const int64_t>& clock, int counted)
+    {
+        m_sleepClock = clock;
+        m_sleepFrom = *clock + counted;
+    }
+    bool IsAsleepOn(const int64_t* clock) const { return m_sleepClock.get() == clock; }
+    void Reset() override
+    {
+        Wake();
+        OnReset();
+    }
     bool HandlesBypass() const override { return false; }
     void SetBypass(bool bypassed) override { m_bypassed = bypassed; }
     Serialization::ISerializable* RequiresProcessingLock() override { return nullptr; }
@@ -130,7 +160,10 @@ public:
     int GetInputsCount() const { return m_inputsCount; }
     int GetOutputsCount() const { return m_outputsCount; }
     bool IsBypassed() const { return m_bypassed; }
-    int64_t GetSilenceCounter() const { return m_silenceCounter; }
+    int64_t GetSilenceCounter() const
+    {
+        return m_sleepClock ? SaturatedSum(m_silenceCounter, SleptFrames()) : m_silenceCounter;
+    }
 
 protected:
     virtual int ReservedHook0() { return 0; }
@@ -157,7 +190,11 @@ protected:
     void SetOutputStringsInfo(const StringsInfo& source);
     void SetOutputCurvesInfo(const CurvesInfo& source);
     void SetOutputSurfacesInfo(const SurfacesInfo& source);
-    void ResetSilenceCounter() { m_silenceCounter = 0; }
+    void ResetSilenceCounter()
+    {
+        m_silenceCounter = 0;
+        m_sleepClock.reset();
+    }
 
     double m_sampleRate = 0.0;
     int m_tailLength = 0;
@@ -173,10 +210,16 @@ protected:
     // touch that state. The silent paths then leave the call out, without
     // reaching into the filter's own fields. A copy starts without it.
     bool m_silenceSettled = false;
+    // Set by a filter whose Process would leave in-place streams as they
+    // are, as long as no property varies (PassInPlace).
+    bool m_passThrough = false;
     int m_inputsCount = 0;
     int m_outputsCount = 0;
     // Next to the fields above: a silent block reads them all.
     int64_t m_silenceCounter = 0;
+    // Asleep: the clock, and its reading up to which the count holds.
+    std::shared_ptr<const int64_t> m_sleepClock;
+    int64_t m_sleepFrom = 0;
     int m_ioConfigurationIndex = -1;
     ParamsCollection m_paramsInfo;
     StringsCollection m_stringsInfo;
@@ -191,6 +234,19 @@ protected:
     CustomPropertiesCollection m_outputCustomPropertiesInfo;
 
 private:
+    static int64_t SaturatedSum(int64_t a, int64_t b)
+    {
+        return a <= std::numeric_limits<int64_t>::max() - b ? a + b : std::numeric_limits<int64_t>::max();
+    }
+    int64_t SleptFrames() const { return *m_sleepClock > m_sleepFrom ? *m_sleepClock - m_sleepFrom : 0; }
+    // The frames slept into the silence count.
+    void Wake()
+    {
+        if (!m_sleepClock)
+            return;
+        m_silenceCounter = SaturatedSum(m_silenceCounter, SleptFrames());
+        m_sleepClock.reset();
+    }
     void AddToSilenceCounter(int samplesCount)
     {
         if (samplesCount > 0 && m_silenceCounter <= std::numeric_limits<int64_t>::max() - samplesCount)

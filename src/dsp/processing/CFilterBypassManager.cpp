@@ -320,7 +320,9 @@ void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
         return;
     // The filter may write the scratch streams.
     m_scratchZero = false;
-    if (m_handlesBypass)
+    // Switched on and steady without latency: nothing but the filter's own
+    // block, the common case.
+    if (m_handlesBypass || (RunsFilterAlone() && block.outputs))
     {
         m_filter->Process(block);
         return;

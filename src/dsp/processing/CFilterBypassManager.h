@@ -68,6 +68,19 @@ public:
     // it did so; false, having done nothing, when the block needs the full
     // path. Lets a caller leave out building such a block.
     bool PassIdleInPlace(const CProcessBlock& block) { return IsIdleCandidate() && PassIdle(block); }
+    // Whether Run would only hand the block to the filter: switched on and
+    // steady, without latency or a way to get one, not handling bypass.
+    bool RunsFilterAlone() const
+    {
+        return m_filter && m_state == kSteady && m_enabled && m_latency <= 0 && !m_latencyMayChange &&
+               !m_handlesBypass;
+    }
+    // Whether a block of `n` frames would find the filter as PassIdle left
+    // it: switched off and at rest, the scratch zero at that size.
+    bool StaysIdle(int n) const
+    {
+        return IsIdleCandidate() && m_scratchZero && m_scratchFrames == n && m_scratchChannels == m_outputsCount;
+    }
     // The managed filter's result; false without a filter.
     bool ProcessSilence(const CProcessBlock& block);
     // Ends any ramp at once.

@@ -2,6 +2,7 @@
 
 #include "dsp/io/IIOConfiguration.h"
 #include "dsp/midi/IMIDITarget.h"
+#include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/streams/AudioStreamFunctions.h"
@@ -40,6 +41,7 @@ CFilterChain::CFilterChain(const CFilterChain& other)
     {
         const int index = static_cast<int>(i);
         m_routes[i].filter = FilterAt(index);
+        m_routes[i].core = dynamic_cast<CBaseCoreDSPFilter*>(m_routes[i].filter);
         m_routes[i].manager = index < GetFiltersCount() ? GetFilterItem(index).GetBypassManager() : nullptr;
     }
 }
@@ -83,6 +85,7 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     for (int k = 0; k < m_scratch.GetCount(); ++k)
         m_scratch.GetItem(k).samples.SetCount(frames, false);
     FindFirstFilledScratch();
+    WakeAll();
 }
 
 int CFilterChain::GetTailLength() const
@@ -167,6 +170,7 @@ CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
         return route;
     route.filter = filter;
     route.manager = GetFilterItem(index).GetBypassManager();
+    route.core = dynamic_cast<CBaseCoreDSPFilter*>(filter);
     const IIOConfiguration& configuration = filter->GetIOConfiguration();
     route.inputs = std::min(configuration.GetInputs().GetCount(), m_channelsCount);
     route.outputs = std::min(configuration.GetOutputs().GetCount(), m_channelsCount);
@@ -255,8 +259,25 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // Most members are switched off and at rest: such a one in place reads
     // and writes no stream, so it needs neither its block nor the maps
     // (whose counts the next member sets).
-    if (inPlace && route.manager && !block.propertiesVariations && route.manager->PassIdleInPlace(block))
-        return;
+    if (inPlace && !block.propertiesVariations)
+    {
+        if (route.manager && route.manager->PassIdleInPlace(block))
+        {
+            // Settled, it may sleep through the blocks like this one.
+            if (index < kSleepers && index < static_cast<int>(m_routes.size()) &&
+                block.samplesCount == m_sleepFrames && !block.midiInput && route.core &&
+                route.core->CanSleep())
+            {
+                route.core->Sleep(m_clock, block.samplesCount);
+                m_asleep |= uint64_t(1) << index;
+            }
+            return;
+        }
+        // One that would leave the streams as they are (a gain at unity),
+        // run by itself, needs no visit either.
+        if (route.core && (!route.manager || route.manager->RunsFilterAlone()) && route.core->PassInPlace())
+            return;
+    }
     CProcessBlock step = MemberBlock(block, index);
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
@@ -282,6 +303,13 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     }
 }
 
+// Asked for every member asleep, every block: inlined into the loop.
+[[gnu::always_inline]] inline bool CFilterChain::StillAsleep(int index, int n) const
+{
+    const CRoute& route = m_routes[static_cast<size_t>(index)];
+    return route.core->IsAsleepOn(m_clock.get()) && route.manager->StaysIdle(n);
+}
+
 void CFilterChain::Process(const CProcessBlock& block)
 {
     if (!block.outputs)
@@ -292,14 +320,45 @@ void CFilterChain::Process(const CProcessBlock& block)
     {
         SetLayout(m_inputMap, block.inputs, m_layoutInputs);
         SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+        // A block in place, as a chain among members gets, is so for the
+        // first member too, unless scratch streams wait for its copy.
+        m_mapsShared = m_firstFilledFrom == m_firstFilledTo && SameEntries();
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
     const CProcessBlock members = PassMidiThrough(block);
+    const int n = block.samplesCount;
+    if (block.propertiesVariations || n != m_sleepFrames || m_channelsCount == 0)
+    {
+        WakeAll();
+        m_sleepFrames = n;
+    }
     for (int i = 0; i < GetFiltersCount(); ++i)
+    {
+        if (i < kSleepers && (m_asleep >> i & 1) != 0)
+        {
+            if (StillAsleep(i, n))
+            {
+                if (i == 1)
+                    ShareLayout();
+                continue;
+            }
+            m_asleep &= ~(uint64_t(1) << i);
+        }
         RunMember(members, i);
+    }
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
+    if (n > 0)
+        *m_clock += n;
+}
+
+bool CFilterChain::SameEntries() const
+{
+    for (int k = 0; k < m_channelsCount; ++k)
+        if (m_inputMap.GetEntry(k) != m_outputMap.GetEntry(k))
+            return false;
+    return true;
 }
 
 bool CFilterChain::ProcessSilence(const CProcessBlock& block)
@@ -307,6 +366,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (!block.outputs)
         return false;
     const int n = block.samplesCount;
+    // Every member is visited: those asleep wake.
+    WakeAll();
     PrepareScratch(n, false);
     const int nOut = m_layoutOutputs;
     if (m_channelsCount > 0)
@@ -347,6 +408,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
         RunMember(members, i);
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
+    if (n > 0)
+        *m_clock += n;
     return produced;
 }
 

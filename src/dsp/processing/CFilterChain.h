@@ -5,10 +5,14 @@
 #include "dsp/streams/CDynamicAudioStream.h"
 #include "dsp/streams/CEmptyStreams.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Morvo::Audio::DSP
 {
+
+class CBaseCoreDSPFilter;
 
 // An aggregate that runs its sub-filters one after another, in place: the
 // first reads the block's inputs and writes its outputs, each later one
@@ -61,6 +65,8 @@ private:
     {
         IFilter* filter = nullptr;
         CFilterBypassManager* manager = nullptr;
+        // The filter when it may pass a block over in place (PassInPlace).
+        CBaseCoreDSPFilter* core = nullptr;
         int inputs = 0;
         int outputs = 0;
         int processed = 0;
@@ -97,11 +103,23 @@ private:
     // The input map takes the output map's entries: from then on every
     // sub-filter works in place.
     void ShareLayout();
+    // Both maps name the same stream for every channel.
+    bool SameEntries() const;
     // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
     void TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index);
     // `block` is the members' block, without MIDI input.
     void RunMember(const CProcessBlock& block, int index);
+    // Whether member i, put to sleep by an earlier block, may be passed
+    // over in this one of `n` frames: nothing has reached it or its manager
+    // since.
+    bool StillAsleep(int index, int n) const;
+    // Members asleep are awake for the blocks to come.
+    void WakeAll()
+    {
+        m_asleep = 0;
+        m_sleepFrames = -1;
+    }
 
     DynamicAudioStreams m_scratch;
     StreamMap m_inputMap;
@@ -121,6 +139,16 @@ private:
     // Stands for streams a short block list lacks: reads silence, writes
     // land on one discarded value.
     CEmptyStreams m_spare{1, 0};
+    // Frames run so far, after each block: the clock of the members asleep
+    // (see CBaseCoreDSPFilter::Sleep). Shared, as a member may outlive the
+    // chain.
+    std::shared_ptr<int64_t> m_clock = std::make_shared<int64_t>(0);
+    // Members asleep, a bit for each of the first 64, and the block size
+    // they fell asleep at; a block of another size or with changes wakes
+    // them all.
+    static constexpr int kSleepers = 64;
+    uint64_t m_asleep = 0;
+    int m_sleepFrames = -1;
 };
 
 } // namespace Morvo::Audio::DSP

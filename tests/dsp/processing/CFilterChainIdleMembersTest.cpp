@@ -3,6 +3,7 @@
 #include "core/midi/CMIDIEvent.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/descriptions/CParamInfo.h"
+#include "dsp/filters/CGain.h"
 #include "dsp/filters/CSideChainSelector.h"
 #include "dsp/filters/CSimpleDynamics.h"
 #include "dsp/io/CProcessInfo.h"
@@ -34,9 +35,10 @@ namespace IdleMembersTest
 class CEchoProbe : public CBaseCoreDSPFilter
 {
 public:
-    CEchoProbe(bool plain, int tail, int latency) : m_processInfo(2, 2)
+    CEchoProbe(bool plain, int tail, int latency, bool settles = false) : m_processInfo(2, 2)
     {
         m_plainSilence = plain;
+        m_silenceSettled = settles;
         m_tailLength = tail;
         m_latency = latency;
         const Morvo::DataModel::Objects::CParamInfo gain(Morvo::DataModel::Objects::kParamReal, 0.0, 4.0, 1.0,
@@ -53,6 +55,8 @@ public:
     std::vector<int> silences;
     std::vector<double> gains;
     int processed = 0;
+    // Every path through the block asks this.
+    mutable int asked = 0;
 
 protected:
     void UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values) override
@@ -61,6 +65,11 @@ protected:
         gains.push_back(m_gain);
     }
     void OnSilence(int samplesCount) override { silences.push_back(samplesCount); }
+    bool ProcessesSilence() const override
+    {
+        ++asked;
+        return false;
+    }
     void OnReset() override { m_echo[0] = m_echo[1] = 0.0f; }
     void DoProcess(const CProcessBlock& block) override
     {
@@ -106,14 +115,16 @@ struct CStep
     bool silent = false;
 };
 
-// Runs `script` in place through a chain of `members`, each switchable
-// but `alwaysOn`, with MIDI in and out; `input(t, c)` gives the samples and
+// Runs `script` through a chain of `members`, each switchable but
+// `alwaysOn`, with MIDI in and out, from input streams to output streams
+// or `inPlace` on one set; `input(t, c)` gives the samples and
 // `afterBlock()` is called after each block. Returns every output sample;
 // `midi` gets what the chain forwarded.
 template <class TInput, class TAfter>
 std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
                             const CBaseCoreDSPFilter* alwaysOn, const std::vector<CStep>& script,
-                            TInput input, TAfter afterBlock, std::vector<unsigned char>& midi)
+                            TInput input, TAfter afterBlock, std::vector<unsigned char>& midi,
+                            bool inPlace = false)
 {
     constexpr int kMaxFrames = 64;
     CFilterChain chain(static_cast<int>(members.size()) + 3);
@@ -138,6 +149,8 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
     const Morvo::CoreUtilities::TCollection<CMIDIEvent, IConstMIDIEvent> events(1, &event);
     DspTests::MidiBytesTarget target;
     std::unique_ptr<CAudioStreams> io(CreateAudioStreams(2, kMaxFrames));
+    std::unique_ptr<CAudioStreams> separate(CreateAudioStreams(2, kMaxFrames));
+    CAudioStreams* const out = inPlace ? io.get() : separate.get();
 
     std::vector<float> samples;
     long t = 0;
@@ -149,7 +162,7 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
         t += step.frames;
         CProcessBlock block;
         block.inputs = io.get();
-        block.outputs = io.get();
+        block.outputs = out;
         block.samplesCount = step.frames;
         block.midiInput = &events;
         block.midiOutput = &target;
@@ -171,7 +184,7 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
             variations.Commit();
         for (int c = 0; c < 2; ++c)
             for (int f = 0; f < step.frames; ++f)
-                samples.push_back(io->Get(c).GetConstData()[f]);
+                samples.push_back(out->Get(c).GetConstData()[f]);
         afterBlock();
     }
     midi = target.bytes;
@@ -451,4 +464,191 @@ TEST(CFilterChainIdleMembersTest, RealMembersLookTheSameOnTheShortPath)
     EXPECT_TRUE(IdleMembersTest::ReachesShortPath(selector));
     EXPECT_TRUE(IdleMembersTest::ReachesShortPath(gate));
     EXPECT_TRUE(IdleMembersTest::ReachesShortPath(compressor));
+}
+
+namespace IdleMembersTest
+{
+
+// A gain that counts its blocks; with `passes` false it never lets the
+// chain pass a block over, which makes it the reference.
+class CCountedGain : public Filters::CGain
+{
+public:
+    explicit CCountedGain(bool passes) : Filters::CGain(Filters::CGain::CSettings{2}), m_passes(passes)
+    {
+        Withhold();
+    }
+    int processed = 0;
+
+protected:
+    void UpdateParameters(const Morvo::Containers::IConstValueVector<double>& values) override
+    {
+        Filters::CGain::UpdateParameters(values);
+        Withhold();
+    }
+    void DoProcess(const CProcessBlock& block) override
+    {
+        ++processed;
+        Filters::CGain::DoProcess(block);
+        Withhold();
+    }
+
+private:
+    void Withhold()
+    {
+        if (!m_passes)
+            m_passThrough = false;
+    }
+    bool m_passes;
+};
+
+struct CGainTrace
+{
+    std::vector<float> samples;
+    std::vector<unsigned char> midi;
+    std::vector<float> gains;
+    std::vector<int64_t> counters;
+    int processed = 0;
+};
+
+// An echo, the gain, an echo: the gain in place, switchable (its manager
+// then runs it; the first echo always on) or always on (the first echo
+// switchable). Published parameters: each member's gain, then its switch
+// when it has one.
+CGainTrace RunGain(bool passes, bool switchable, const std::vector<CStep>& script)
+{
+    CEchoProbe first(true, 0, 0), last(true, 0, 0);
+    CCountedGain gain(passes);
+    CGainTrace trace;
+    trace.samples = RunChain(
+        {&first, &gain, &last}, switchable ? static_cast<CBaseCoreDSPFilter*>(&first) : &gain, script,
+        [](long t, int c) { return static_cast<float>(t % 19) * 0.05f - 0.45f + 0.125f * c; },
+        [&]
+        {
+            trace.gains.push_back(gain.GetGain());
+            trace.counters.push_back(gain.GetSilenceCounter());
+        },
+        trace.midi);
+    trace.processed = gain.processed;
+    return trace;
+}
+
+} // namespace IdleMembersTest
+
+// A gain at unity in place is passed over without a visit: through ramps
+// away from unity and back, switching and silent blocks, the chain must
+// sound and look as when it runs every block.
+TEST(CFilterChainIdleMembersTest, GainAtUnityIsPassedOverUnheard)
+{
+    using IdleMembersTest::CStep;
+    for (const bool switchable : {true, false})
+    {
+        // Without its own switch the gain follows the first echo's.
+        const int g = switchable ? 1 : 2;
+        const int sw = 2;
+        std::vector<CStep> script(4, CStep{32, {}});
+        if (switchable)
+            script.push_back(CStep{32, {{sw, 1.0}}});
+        // Past the switch's crossfades.
+        script.insert(script.end(), 40, CStep{32, {}});
+        script.push_back(CStep{32, {{g, -6.0}}});
+        script.insert(script.end(), 4, CStep{32, {}});
+        script.push_back(CStep{48, {{g, 0.0}}});
+        script.insert(script.end(), 4, CStep{17, {}});
+        script.push_back(CStep{32, {}, true});
+        script.push_back(CStep{32, {{g, 3.0}}, true});
+        script.insert(script.end(), 3, CStep{32, {}});
+        script.push_back(CStep{32, {{g, 0.0}}});
+        script.insert(script.end(), 3, CStep{64, {}});
+        if (switchable)
+        {
+            script.push_back(CStep{32, {{sw, 0.0}}});
+            script.insert(script.end(), 40, CStep{32, {}});
+        }
+        const IdleMembersTest::CGainTrace reference = IdleMembersTest::RunGain(false, switchable, script);
+        const IdleMembersTest::CGainTrace fast = IdleMembersTest::RunGain(true, switchable, script);
+        EXPECT_EQ(fast.samples, reference.samples) << switchable;
+        EXPECT_EQ(fast.gains, reference.gains) << switchable;
+        EXPECT_EQ(fast.counters, reference.counters) << switchable;
+        // The gain did act, and was passed over at unity.
+        EXPECT_NE(*std::min_element(reference.gains.begin(), reference.gains.end()), 1.0f) << switchable;
+        EXPECT_LT(fast.processed, reference.processed - 10) << switchable;
+    }
+}
+
+// A switched-off member at rest that silence leaves nothing to do sleeps:
+// the chain passes it over without a visit, its silence count following the
+// frames. Changes, another block size or a silent block wake it, and it
+// looks as if it had been visited every block.
+TEST(CFilterChainIdleMembersTest, SettledMembersSleepUntilABlockReachesThem)
+{
+    using IdleMembersTest::CStep;
+    // Published parameters: 0 the first echo's gain; 1/2 and 3/4 the
+    // sleepers' gain and switch.
+    std::vector<CStep> script(8, CStep{32, {}});
+    script.push_back(CStep{32, {{1, 2.0}}});
+    script.insert(script.end(), 6, CStep{32, {}});
+    script.insert(script.end(), 5, CStep{48, {}});
+    script.push_back(CStep{48, {}, true});
+    script.insert(script.end(), 6, CStep{48, {}});
+    struct CRun
+    {
+        std::vector<float> samples;
+        std::vector<std::vector<int64_t>> counters;
+        std::vector<std::vector<int>> asked;
+    };
+    auto run = [&](bool plain)
+    {
+        IdleMembersTest::CEchoProbe first(plain, 0, 0), a(plain, 0, 0, true), b(plain, 40, 0, true);
+        CRun result;
+        std::vector<unsigned char> midi;
+        result.samples = IdleMembersTest::RunChain(
+            {&first, &a, &b}, &first, script,
+            [](long t, int c) { return static_cast<float>(t % 13) * 0.07f - 0.4f + 0.2f * c; },
+            [&]
+            {
+                result.counters.push_back({a.GetSilenceCounter(), b.GetSilenceCounter()});
+                result.asked.push_back({a.asked, b.asked});
+            },
+            midi);
+        return result;
+    };
+    const CRun reference = run(false);
+    const CRun fast = run(true);
+    EXPECT_EQ(fast.samples, reference.samples);
+    EXPECT_EQ(fast.counters, reference.counters);
+    // Asleep through the end of each stretch of like blocks, woken at its
+    // start: blocks 6-7 (32 frames), 14, 18-19 (48), 25-26.
+    for (const int block : {7, 14, 19, 26})
+    {
+        EXPECT_EQ(fast.asked[size_t(block)], fast.asked[size_t(block) - 1]) << block;
+        EXPECT_LT(reference.asked[size_t(block) - 1], reference.asked[size_t(block)]) << block;
+    }
+    for (const int woken : {8, 15, 20, 21})
+        EXPECT_LT(fast.asked[size_t(woken) - 1], fast.asked[size_t(woken)]) << woken;
+}
+
+// A chain's block in place, as a chain among members gets, is so for its
+// first member too: switched off and at rest, it sleeps there as well.
+TEST(CFilterChainIdleMembersTest, FirstMemberSleepsWhenTheBlockIsInPlace)
+{
+    using IdleMembersTest::CStep;
+    const std::vector<CStep> script(12, CStep{32, {}});
+    for (const bool inPlace : {false, true})
+    {
+        IdleMembersTest::CEchoProbe first(true, 0, 0, true), always(true, 0, 0);
+        std::vector<unsigned char> midi;
+        std::vector<int> asked;
+        const std::vector<float> samples = IdleMembersTest::RunChain(
+            {&first, &always}, &always, script,
+            [](long t, int c) { return static_cast<float>(t % 7) * 0.1f - 0.3f + c; },
+            [&] { asked.push_back(first.asked); }, midi, inPlace);
+        // Switched off, the first member passes its input on.
+        EXPECT_FLOAT_EQ(samples[8], 0.5f * samples[7] + (static_cast<float>(8 % 7) * 0.1f - 0.3f)) << inPlace;
+        EXPECT_EQ(first.GetSilenceCounter(), 12 * 32) << inPlace;
+        if (inPlace)
+            EXPECT_EQ(asked.back(), asked[4]);
+        else
+            EXPECT_GT(asked.back(), asked[4]);
+    }
 }

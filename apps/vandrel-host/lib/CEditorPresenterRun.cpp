@@ -7,6 +7,7 @@
 #include "HostCommandLine.h"
 #include "HostOptions.h"
 #include "InstanceSetUp.h"
+#include "StopSignals.h"
 
 #include "ws/codes.h"
 #include "ws/queue.h"
@@ -30,13 +31,6 @@ constexpr int kClientY = 96;
 constexpr size_t kEventCapacity = 1 << 16;
 constexpr const char* kHostClass = "vandrel-host editor frame";
 constexpr const char* kRunProperty = "vandrel-host editor run";
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-void OnStopSignal(int)
-{
-    g_stopRequested = 1;
-}
 
 int Fail(std::ostream& err, const std::string& message, int code = kExitBadInput)
 {
@@ -223,13 +217,7 @@ int RunEditorPresenterCommand(const std::vector<std::string>& commandLine, std::
     }
     // From here on a signal only asks the run to stop, even while the
     // plug-in still loads.
-    struct sigaction action
-    {
-    };
-    action.sa_handler = &OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    CatchStopSignals();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         return Fail(err,
@@ -255,7 +243,7 @@ int RunEditorPresenterCommand(const std::vector<std::string>& commandLine, std::
         CEditorPresenterRun run(*instance);
         if (!run.Open(title, error))
             return Fail(err, error, kExitEffectFailed);
-        run.PumpUntil({}, &g_stopRequested);
+        run.PumpUntil({}, &StopRequested());
         run.Close();
     }
     instance.reset();

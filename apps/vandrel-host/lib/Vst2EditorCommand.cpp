@@ -2,6 +2,7 @@
 
 #include "ArgumentText.h"
 #include "CPendingFile.h"
+#include "StopSignals.h"
 #include "CTestProfile.h"
 #include "HostCommandLine.h"
 #include "HostOptions.h"
@@ -21,7 +22,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,13 +48,6 @@ const char* const kUsage =
 constexpr long kMaxSeconds = 86400;
 constexpr int kGenericRows = 64;
 constexpr const char* kGenericSkinName = "vandrel-host generic editor.xml";
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-void OnStopSignal(int)
-{
-    g_stopRequested = 1;
-}
 
 int Fail(std::ostream& err, const std::string& message, int code = kExitBadInput)
 {
@@ -193,13 +186,7 @@ int RunVst2EditorCommand(const std::vector<std::string>& commandLine, std::ostre
     if (!png.empty() && !picture.Open(png, error))
         return Fail(err, error);
 
-    struct sigaction action
-    {
-    };
-    action.sa_handler = &OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    CatchStopSignals();
     // Before the plug-in loads: its editor needs to know it can have a
     // native window.
     if (!ws::x11::installed() && !ws::x11::install(nullptr, &error))
@@ -234,7 +221,7 @@ int RunVst2EditorCommand(const std::vector<std::string>& commandLine, std::ostre
             return Fail(err, "the plug-in's editor did not open", kExitEffectFailed);
         window.SetVisible(true);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (window.IsCreated() && !g_stopRequested &&
+        while (window.IsCreated() && !StopRequested() &&
                (seconds == 0 || std::chrono::steady_clock::now() < end))
         {
             ws::pump();

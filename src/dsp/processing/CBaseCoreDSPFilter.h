@@ -118,6 +118,15 @@ public:
         m_sleepFrom = *clock + counted;
     }
     bool IsAsleepOn(const int64_t* clock) const { return m_sleepClock.get() == clock; }
+    // Sleep for a member that PassInPlace stood in for, block after block:
+    // asleep it counts no silence, as each pass would have reset the count.
+    // It stays asleep only while PassesInPlace holds.
+    void SleepPassing(const std::shared_ptr<const int64_t>& clock)
+    {
+        m_sleepClock = clock;
+        m_sleepFrom = std::numeric_limits<int64_t>::max();
+    }
+    bool PassesInPlace() const { return m_passThrough; }
     void Reset() override
     {
         Wake();

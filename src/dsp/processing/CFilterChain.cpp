@@ -238,6 +238,61 @@ CProcessBlock PassMidiThrough(const CProcessBlock& block)
 }
 } // namespace
 
+inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
+{
+    return index < kSleepers && index < static_cast<int>(m_routes.size()) &&
+           block.samplesCount == m_sleepFrames && !block.midiInput;
+}
+
+// Asked for every member awake, every block: inlined into both paths.
+[[gnu::always_inline]] inline bool CFilterChain::PassAtRest(const CRoute& route, const CProcessBlock& block,
+                                                            int index)
+{
+    const uint64_t bit = uint64_t(1) << (index & (kSleepers - 1));
+    if (route.manager && route.manager->PassIdleInPlace(block))
+    {
+        // Settled, it may sleep through the blocks like this one.
+        if (MaySleep(block, index) && route.core && route.core->CanSleep())
+        {
+            route.core->Sleep(m_clock, block.samplesCount);
+            m_asleep |= bit;
+            m_passing &= ~bit;
+        }
+        return true;
+    }
+    // One that would leave the streams as they are (a gain at unity), run
+    // by itself, needs no visit either, nor in the blocks after.
+    if (route.core && (!route.manager || route.manager->RunsFilterAlone()) && route.core->PassInPlace())
+    {
+        if (MaySleep(block, index))
+        {
+            route.core->SleepPassing(m_clock);
+            m_asleep |= bit;
+            m_passing |= bit;
+        }
+        return true;
+    }
+    return false;
+}
+
+inline void CFilterChain::RunSharedMember(const CProcessBlock& step, int index)
+{
+    const CRoute& route = m_routes[static_cast<size_t>(index)];
+    if (!route.filter)
+        return;
+    const bool inPlace = route.inputs >= route.outputs;
+    if (inPlace && PassAtRest(route, step, index))
+        return;
+    m_inputMap.SetCount(route.inputs);
+    m_outputMap.SetCount(route.outputs);
+    if (!route.manager || route.manager->RunsFilterAlone())
+        route.filter->Process(step);
+    else if (inPlace)
+        route.manager->ProcessInPlace(step);
+    else
+        route.manager->Process(step);
+}
+
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
     const CRoute route = RouteAt(index);
@@ -259,31 +314,19 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // Most members are switched off and at rest: such a one in place reads
     // and writes no stream, so it needs neither its block nor the maps
     // (whose counts the next member sets).
-    if (inPlace && !block.propertiesVariations)
-    {
-        if (route.manager && route.manager->PassIdleInPlace(block))
-        {
-            // Settled, it may sleep through the blocks like this one.
-            if (index < kSleepers && index < static_cast<int>(m_routes.size()) &&
-                block.samplesCount == m_sleepFrames && !block.midiInput && route.core &&
-                route.core->CanSleep())
-            {
-                route.core->Sleep(m_clock, block.samplesCount);
-                m_asleep |= uint64_t(1) << index;
-            }
-            return;
-        }
-        // One that would leave the streams as they are (a gain at unity),
-        // run by itself, needs no visit either.
-        if (route.core && (!route.manager || route.manager->RunsFilterAlone()) && route.core->PassInPlace())
-            return;
-    }
+    if (inPlace && !block.propertiesVariations && PassAtRest(route, block, index))
+        return;
     CProcessBlock step = MemberBlock(block, index);
     m_inputMap.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
     step.inputs = &m_inputMap;
     step.outputs = &m_outputMap;
-    RunRoute(route, step, inPlace);
+    // Switched on and steady, a managed member's manager would only hand
+    // the block on: it is handed on here.
+    if (route.manager && route.manager->RunsFilterAlone())
+        route.filter->Process(step);
+    else
+        RunRoute(route, step, inPlace);
     // The maps keep this sub-filter's counts: the next one sets its own, and
     // the pass-through below reads the entries beyond them.
 
@@ -307,7 +350,12 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
 [[gnu::always_inline]] inline bool CFilterChain::StillAsleep(int index, int n) const
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
-    return route.core->IsAsleepOn(m_clock.get()) && route.manager->StaysIdle(n);
+    // The first member is passed over only in place.
+    if (!route.core->IsAsleepOn(m_clock.get()) || (index == 0 && !m_mapsShared))
+        return false;
+    if ((m_passing >> index & 1) != 0)
+        return route.core->PassesInPlace() && (!route.manager || route.manager->RunsFilterAlone());
+    return route.manager->StaysIdle(n);
 }
 
 void CFilterChain::Process(const CProcessBlock& block)
@@ -333,6 +381,13 @@ void CFilterChain::Process(const CProcessBlock& block)
         WakeAll();
         m_sleepFrames = n;
     }
+    // Without changes, once both maps name the same streams, every member
+    // gets the same block: built once, it goes straight to the members.
+    const bool steady = !block.propertiesVariations && m_channelsCount > 0;
+    CProcessBlock shared = members;
+    shared.inputs = &m_inputMap;
+    shared.outputs = &m_outputMap;
+    const int routed = static_cast<int>(m_routes.size());
     for (int i = 0; i < GetFiltersCount(); ++i)
     {
         if (i < kSleepers && (m_asleep >> i & 1) != 0)
@@ -345,7 +400,14 @@ void CFilterChain::Process(const CProcessBlock& block)
             }
             m_asleep &= ~(uint64_t(1) << i);
         }
-        RunMember(members, i);
+        if (steady && i < routed && (m_mapsShared || i == 1))
+        {
+            if (i == 1)
+                ShareLayout();
+            RunSharedMember(shared, i);
+        }
+        else
+            RunMember(members, i);
     }
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();

@@ -110,14 +110,24 @@ private:
     void TakeMemberChanges(CProcessBlock& step, const CProcessBlock& block, int index);
     // `block` is the members' block, without MIDI input.
     void RunMember(const CProcessBlock& block, int index);
+    // RunMember for a block without changes once both maps name the same
+    // streams: `step` is the members' block on the maps.
+    void RunSharedMember(const CProcessBlock& step, int index);
+    // What a member in place at rest needs instead of its block, done: true
+    // when it was passed over (and perhaps put to sleep).
+    bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);
     // Whether member i, put to sleep by an earlier block, may be passed
     // over in this one of `n` frames: nothing has reached it or its manager
     // since.
     bool StillAsleep(int index, int n) const;
+    // Whether member i may sleep after this block: the block is of the size
+    // the sleepers keep to.
+    bool MaySleep(const CProcessBlock& block, int index) const;
     // Members asleep are awake for the blocks to come.
     void WakeAll()
     {
         m_asleep = 0;
+        m_passing = 0;
         m_sleepFrames = -1;
     }
 
@@ -148,6 +158,8 @@ private:
     // them all.
     static constexpr int kSleepers = 64;
     uint64_t m_asleep = 0;
+    // Those of them asleep in pass-through (SleepPassing) rather than idle.
+    uint64_t m_passing = 0;
     int m_sleepFrames = -1;
 };
 

@@ -12,6 +12,7 @@
 #include "dsp/processing/CFilterChain.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
+#include "dsp/properties/CFilterProperties.h"
 #include "dsp/properties/CFilterPropertiesVariations.h"
 #include "dsp/streams/CAudioStreams.h"
 
@@ -651,4 +652,42 @@ TEST(CFilterChainIdleMembersTest, FirstMemberSleepsWhenTheBlockIsInPlace)
         else
             EXPECT_GT(asked.back(), asked[4]);
     }
+}
+
+// A gain at unity that the chain put to sleep still hears a value set
+// outside any block (as restoring a state does) at the next block, and its
+// silence count stays that of a block that sounded.
+TEST(CFilterChainIdleMembersTest, AGainAsleepAtUnityHearsAValueSetBetweenBlocks)
+{
+    using IdleMembersTest::CStep;
+    const std::vector<CStep> script(16, CStep{32, {}});
+    auto run = [&](bool passes)
+    {
+        IdleMembersTest::CEchoProbe first(true, 0, 0), last(true, 0, 0);
+        IdleMembersTest::CCountedGain gain(passes);
+        IdleMembersTest::CGainTrace trace;
+        int blocks = 0;
+        trace.samples = IdleMembersTest::RunChain(
+            {&first, &gain, &last}, &gain, script,
+            [](long t, int c) { return static_cast<float>(t % 11) * 0.08f - 0.4f + 0.1f * c; },
+            [&]
+            {
+                trace.counters.push_back(gain.GetSilenceCounter());
+                if (++blocks != 8)
+                    return;
+                CFilterProperties properties;
+                properties.SetDefaults(gain);
+                properties.GetParamsValues().SetValue(0, -12.0);
+                properties.GetDirtyFlags(kParamsKind).Get(0).SetDirty();
+                gain.UpdateProperties(properties);
+            },
+            trace.midi);
+        trace.processed = gain.processed;
+        return trace;
+    };
+    const IdleMembersTest::CGainTrace reference = run(false);
+    const IdleMembersTest::CGainTrace fast = run(true);
+    EXPECT_EQ(fast.samples, reference.samples);
+    EXPECT_EQ(fast.counters, reference.counters);
+    EXPECT_EQ(fast.processed, 8);
 }

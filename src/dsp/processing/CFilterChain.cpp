@@ -275,7 +275,7 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
     return false;
 }
 
-inline void CFilterChain::RunSharedMember(const CProcessBlock& step, int index)
+[[gnu::always_inline]] inline void CFilterChain::RunSharedMember(const CProcessBlock& step, int index)
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
     if (!route.filter)
@@ -283,8 +283,10 @@ inline void CFilterChain::RunSharedMember(const CProcessBlock& step, int index)
     const bool inPlace = route.inputs >= route.outputs;
     if (inPlace && PassAtRest(route, step, index))
         return;
-    m_inputMap.SetCount(route.inputs);
-    m_outputMap.SetCount(route.outputs);
+    // Routes count from 0 to the chain's channels, for which the maps were
+    // sized at Initialize.
+    m_inputMap.SetReservedCount(route.inputs);
+    m_outputMap.SetReservedCount(route.outputs);
     if (!route.manager || route.manager->RunsFilterAlone())
         route.filter->Process(step);
     else if (inPlace)
@@ -347,15 +349,35 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
 }
 
 // Asked for every member asleep, every block: inlined into the loop.
-[[gnu::always_inline]] inline bool CFilterChain::StillAsleep(int index, int n) const
+[[gnu::always_inline]] inline bool CFilterChain::StillAsleep(int index) const
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
     // The first member is passed over only in place.
     if (!route.core->IsAsleepOn(m_clock.get()) || (index == 0 && !m_mapsShared))
         return false;
+    // A manager changes only as it runs or through the chain's own entry
+    // points, which wake every member; its switch is checked all the same.
     if ((m_passing >> index & 1) != 0)
-        return route.core->PassesInPlace() && (!route.manager || route.manager->RunsFilterAlone());
-    return route.manager->StaysIdle(n);
+        return route.core->PassesInPlace() && (!route.manager || route.manager->IsEnabled());
+    return !route.manager->IsEnabled();
+}
+
+void CFilterChain::UpdateProperties(const IConstFilterProperties& properties)
+{
+    WakeAll();
+    CAggregateFilter::UpdateProperties(properties);
+}
+
+void CFilterChain::Reset()
+{
+    WakeAll();
+    CAggregateFilter::Reset();
+}
+
+void CFilterChain::SetBypass(bool bypassed)
+{
+    WakeAll();
+    CAggregateFilter::SetBypass(bypassed);
 }
 
 void CFilterChain::Process(const CProcessBlock& block)
@@ -388,13 +410,16 @@ void CFilterChain::Process(const CProcessBlock& block)
     shared.inputs = &m_inputMap;
     shared.outputs = &m_outputMap;
     const int routed = static_cast<int>(m_routes.size());
-    for (int i = 0; i < GetFiltersCount(); ++i)
+    const int count = GetFiltersCount();
+    // A member's visit changes no other member's bit.
+    const uint64_t asleep = m_asleep;
+    for (int i = 0; i < count; ++i)
     {
-        if (i < kSleepers && (m_asleep >> i & 1) != 0)
+        if (i < kSleepers && (asleep >> i & 1) != 0)
         {
-            if (StillAsleep(i, n))
+            if (StillAsleep(i))
             {
-                if (i == 1)
+                if (i == 1 && !m_mapsShared)
                     ShareLayout();
                 continue;
             }
@@ -402,7 +427,7 @@ void CFilterChain::Process(const CProcessBlock& block)
         }
         if (steady && i < routed && (m_mapsShared || i == 1))
         {
-            if (i == 1)
+            if (i == 1 && !m_mapsShared)
                 ShareLayout();
             RunSharedMember(shared, i);
         }

@@ -48,6 +48,11 @@ public:
     // signal by the same latency.
     int GetLatency() const override;
     int GetLatencyLimit() const override;
+    // These three wake every member asleep: what they change, a sleeper's
+    // next block must see.
+    void UpdateProperties(const IConstFilterProperties& properties) override;
+    void Reset() override;
+    void SetBypass(bool bypassed) override;
     void Process(const CProcessBlock& block) override;
     // True when any sub-filter produced output.
     bool ProcessSilence(const CProcessBlock& block) override;
@@ -116,10 +121,10 @@ private:
     // What a member in place at rest needs instead of its block, done: true
     // when it was passed over (and perhaps put to sleep).
     bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);
-    // Whether member i, put to sleep by an earlier block, may be passed
-    // over in this one of `n` frames: nothing has reached it or its manager
+    // Whether member i, put to sleep by an earlier block of this size, may
+    // be passed over in this one: nothing has reached it or its manager
     // since.
-    bool StillAsleep(int index, int n) const;
+    bool StillAsleep(int index) const;
     // Whether member i may sleep after this block: the block is of the size
     // the sleepers keep to.
     bool MaySleep(const CProcessBlock& block, int index) const;

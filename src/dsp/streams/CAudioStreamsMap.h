@@ -32,6 +32,8 @@ public:
         m_count = count > 0 ? count : 0;
         Reserve(m_count);
     }
+    // SetCount for a count from 0 up to what was reserved: nothing to check.
+    void SetReservedCount(int count) { m_count = count; }
     void Set(int index, IAudioStream* stream) { m_entries[static_cast<size_t>(index)] = stream; }
     IAudioStream* GetEntry(int index) const { return m_entries[static_cast<size_t>(index)]; }
 

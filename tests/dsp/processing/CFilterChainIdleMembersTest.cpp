@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 using namespace Morvo::Audio::DSP;
@@ -186,7 +188,10 @@ std::vector<float> RunChain(const std::vector<CBaseCoreDSPFilter*>& members,
         for (int c = 0; c < 2; ++c)
             for (int f = 0; f < step.frames; ++f)
                 samples.push_back(out->Get(c).GetConstData()[f]);
-        afterBlock();
+        if constexpr (std::is_invocable_v<TAfter, CFilterChain&>)
+            afterBlock(chain);
+        else
+            afterBlock();
     }
     midi = target.bytes;
     return samples;
@@ -690,4 +695,61 @@ TEST(CFilterChainIdleMembersTest, AGainAsleepAtUnityHearsAValueSetBetweenBlocks)
     EXPECT_EQ(fast.samples, reference.samples);
     EXPECT_EQ(fast.counters, reference.counters);
     EXPECT_EQ(fast.processed, 8);
+}
+
+// Members asleep wake for what the chain is told between blocks: a member
+// switched on by a value set directly (as restoring a state does), a bypass
+// of the whole chain and back, a reset. Each run sounds and counts as one
+// whose members never sleep.
+TEST(CFilterChainIdleMembersTest, MembersAsleepWakeForWhatTheChainIsToldBetweenBlocks)
+{
+    using IdleMembersTest::CStep;
+    const std::vector<CStep> script(24, CStep{32, {}});
+    enum EAction
+    {
+        kSwitchOn,
+        kBypassAndBack,
+        kReset
+    };
+    for (const EAction action : {kSwitchOn, kBypassAndBack, kReset})
+    {
+        auto run = [&](bool plain)
+        {
+            IdleMembersTest::CEchoProbe first(plain, 0, 0), sleeper(plain, 0, 0, true);
+            std::vector<unsigned char> midi;
+            std::vector<int64_t> counters;
+            int blocks = 0;
+            std::vector<float> samples = IdleMembersTest::RunChain(
+                {&first, &sleeper}, &first, script,
+                [](long t, int c) { return static_cast<float>(t % 9) * 0.1f - 0.4f + 0.05f * c; },
+                [&](CFilterChain& chain)
+                {
+                    counters.push_back(sleeper.GetSilenceCounter());
+                    ++blocks;
+                    if (action == kSwitchOn && blocks == 8)
+                    {
+                        // Published: the first echo's gain, then the sleeper's gain and switch.
+                        CFilterProperties properties;
+                        properties.SetDefaults(chain);
+                        properties.GetParamsValues().SetValue(2, 1.0);
+                        properties.GetDirtyFlags(kParamsKind).Get(2).SetDirty();
+                        chain.UpdateProperties(properties);
+                    }
+                    if (action == kBypassAndBack && (blocks == 8 || blocks == 14))
+                        chain.SetBypass(blocks == 8);
+                    if (action == kReset && blocks == 8)
+                        chain.Reset();
+                },
+                midi);
+            return std::make_tuple(samples, counters, sleeper.processed);
+        };
+        const auto reference = run(false);
+        const auto fast = run(true);
+        EXPECT_EQ(std::get<0>(fast), std::get<0>(reference)) << action;
+        EXPECT_EQ(std::get<1>(fast), std::get<1>(reference)) << action;
+        if (action == kSwitchOn)
+        {
+            EXPECT_GT(std::get<2>(fast), 10);
+        }
+    }
 }

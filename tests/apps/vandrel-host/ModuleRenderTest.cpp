@@ -221,6 +221,53 @@ TEST_F(HostTest, TheModuleRendersTheSameSamplesAtEveryBlockSize)
         }
 }
 
+// The render path keeps being tuned; its low bits may change, its sound may
+// not: every factory preset at each oversampling, at every block size, stays
+// within -120 dBFS (largest sample difference) of reference renders made
+// before. The references are 2,048 frames from half a second on, 24-bit.
+TEST_F(HostTest, TheModuleStaysWithinAMillionthOfItsReferenceRenders)
+{
+    constexpr sf_count_t kFrom = 22050;
+    constexpr sf_count_t kWindow = 2048;
+    const std::vector<float> demo = VandrelHost::MakeDemoSignal();
+    const sf_count_t frames = 26460;
+    ASSERT_GE(demo.size(), size_t(2 * frames));
+    SF_INFO info{};
+    info.samplerate = int(VandrelHost::kDemoSampleRate);
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(Path("demo.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_float(file, demo.data(), frames), frames);
+    sf_close(file);
+
+    // Half a step of the references' 24 bits on top of the millionth.
+    const double tolerance = 1e-6 + std::ldexp(1.0, -24);
+    for (const char* preset : {"Default", "Bit Crusher", "Crunch", "Fuzz Wall", "Telephone", "Warm Tape"})
+        for (const char* oversample : {"None", "2x", "4x"})
+        {
+            std::string name = std::string(preset) + "-" + (oversample[0] == 'N' ? "1x" : oversample);
+            std::replace(name.begin(), name.end(), ' ', '_');
+            const std::vector<float> reference =
+                Samples(std::string(VANDREL_SOURCE_DIR) + "/tests/apps/vandrel-host/reference/" + name + ".flac");
+            ASSERT_EQ(reference.size(), size_t(2 * kWindow)) << name;
+            for (const char* block : {"1", "64", "512", "4096"})
+            {
+                const std::string out = Path(name + "-" + block + ".wav");
+                const HostTests::CRun run = Host(ThroughModule({Path("demo.wav"), out, "--preset", preset, "--set",
+                                                                std::string("Oversample=") + oversample, "--block",
+                                                                block}));
+                ASSERT_EQ(run.code, 0) << run.err;
+                const std::vector<float> samples = Samples(out);
+                ASSERT_EQ(samples.size(), size_t(2 * frames)) << name;
+                double largest = 0.0;
+                for (size_t i = 0; i < reference.size(); ++i)
+                    largest = std::max(largest, std::fabs(double(samples[size_t(2 * kFrom) + i]) - reference[i]));
+                EXPECT_LE(largest, tolerance) << name << " at block " << block;
+            }
+        }
+}
+
 // The speed line is the module's own render time: it agrees with what the
 // kit measured inside the render hook.
 TEST_F(HostTest, TheSpeedLineMeasuresTheModulesRender)

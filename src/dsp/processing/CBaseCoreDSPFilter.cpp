@@ -110,7 +110,7 @@ void CBaseCoreDSPFilter::Initialize(double sampleRate, const CProcessSettings& s
     }
 
     m_silenceCounter = 0;
-    m_sleepClock.reset();
+    DropSleep();
     OnReset();
 }
 
@@ -128,8 +128,11 @@ void CBaseCoreDSPFilter::UpdateProperties(const IConstFilterProperties& properti
         if (i < kept)
             m_lastParams.SetValue(i, values.GetValue(i));
     }
-    if (changed)
-        UpdateParameters(values);
+    if (!changed)
+        return;
+    // Changed between blocks, a member asleep must be visited again.
+    Wake();
+    UpdateParameters(values);
 }
 
 const IIOConfiguration& CBaseCoreDSPFilter::GetIOConfiguration() const
@@ -144,7 +147,7 @@ const IIOConfiguration& CBaseCoreDSPFilter::GetIOConfiguration() const
 void CBaseCoreDSPFilter::Process(const CProcessBlock& block)
 {
     m_silenceCounter = 0;
-    m_sleepClock.reset();
+    DropSleep();
     if (block.inputs && block.outputs)
         PreProcess(*block.inputs, *block.outputs, block.samplesCount, block.propertiesVariations);
     DoProcess(block);

@@ -19,6 +19,14 @@ namespace Morvo::Audio::DSP
 
 class IAudioStream;
 
+// What a chain puts its members to sleep on: the frames it ran so far, and
+// how often anything but the chain itself woke a member asleep on it.
+struct CSleepClock
+{
+    int64_t frames = 0;
+    uint64_t wakes = 0;
+};
+
 // The base of every building block: IFilter once for all of them, turned
 // into protected hooks that a block overrides. It owns the descriptions, the
 // sample rate, channel counts, latency, tail and the silence counter, and it
@@ -103,25 +111,26 @@ public:
         if (!m_passThrough)
             return false;
         m_silenceCounter = 0;
-        m_sleepClock.reset();
+        DropSleep();
         return true;
     }
     // A chain need not visit a member that PassSilence has settled, block
-    // after block: it may put it to sleep on `clock`, a count of frames the
-    // chain advances after each block (this one's `counted` frames already
-    // in the silence count). Asleep, the silence count follows the clock;
-    // anything that runs the filter wakes it first.
+    // after block: it may put it to sleep on `clock`, whose frames the chain
+    // advances after each block (this one's `counted` frames already in the
+    // silence count). Asleep, the silence count follows the clock; anything
+    // that runs or changes the filter wakes it first and counts that on the
+    // clock, so the chain need not ask each sleeper.
     bool CanSleep() const { return m_silenceSettled; }
-    void Sleep(const std::shared_ptr<const int64_t>& clock, int counted)
+    void Sleep(const std::shared_ptr<CSleepClock>& clock, int counted)
     {
         m_sleepClock = clock;
-        m_sleepFrom = *clock + counted;
+        m_sleepFrom = clock->frames + counted;
     }
-    bool IsAsleepOn(const int64_t* clock) const { return m_sleepClock.get() == clock; }
+    bool IsAsleepOn(const CSleepClock* clock) const { return m_sleepClock.get() == clock; }
     // Sleep for a member that PassInPlace stood in for, block after block:
     // asleep it counts no silence, as each pass would have reset the count.
     // It stays asleep only while PassesInPlace holds.
-    void SleepPassing(const std::shared_ptr<const int64_t>& clock)
+    void SleepPassing(const std::shared_ptr<CSleepClock>& clock)
     {
         m_sleepClock = clock;
         m_sleepFrom = std::numeric_limits<int64_t>::max();
@@ -202,7 +211,7 @@ protected:
     void ResetSilenceCounter()
     {
         m_silenceCounter = 0;
-        m_sleepClock.reset();
+        DropSleep();
     }
 
     double m_sampleRate = 0.0;
@@ -227,7 +236,7 @@ protected:
     // Next to the fields above: a silent block reads them all.
     int64_t m_silenceCounter = 0;
     // Asleep: the clock, and its reading up to which the count holds.
-    std::shared_ptr<const int64_t> m_sleepClock;
+    std::shared_ptr<CSleepClock> m_sleepClock;
     int64_t m_sleepFrom = 0;
     int m_ioConfigurationIndex = -1;
     ParamsCollection m_paramsInfo;
@@ -247,14 +256,25 @@ private:
     {
         return a <= std::numeric_limits<int64_t>::max() - b ? a + b : std::numeric_limits<int64_t>::max();
     }
-    int64_t SleptFrames() const { return *m_sleepClock > m_sleepFrom ? *m_sleepClock - m_sleepFrom : 0; }
+    int64_t SleptFrames() const
+    {
+        return m_sleepClock->frames > m_sleepFrom ? m_sleepClock->frames - m_sleepFrom : 0;
+    }
+    // Asleep no longer, which the clock counts.
+    void DropSleep()
+    {
+        if (!m_sleepClock)
+            return;
+        ++m_sleepClock->wakes;
+        m_sleepClock.reset();
+    }
     // The frames slept into the silence count.
     void Wake()
     {
         if (!m_sleepClock)
             return;
         m_silenceCounter = SaturatedSum(m_silenceCounter, SleptFrames());
-        m_sleepClock.reset();
+        DropSleep();
     }
     void AddToSilenceCounter(int samplesCount)
     {

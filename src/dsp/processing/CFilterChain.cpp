@@ -8,6 +8,7 @@
 #include "dsp/streams/AudioStreamFunctions.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 
@@ -413,11 +414,23 @@ void CFilterChain::Process(const CProcessBlock& block)
     const int count = GetFiltersCount();
     // A member's visit changes no other member's bit.
     const uint64_t asleep = m_asleep;
+    // Unless something woke one of them since, the members asleep still are.
+    const bool intact = m_clock->wakes == m_wakesSeen;
     for (int i = 0; i < count; ++i)
     {
         if (i < kSleepers && (asleep >> i & 1) != 0)
         {
-            if (StillAsleep(i))
+            // The first member is passed over only in place.
+            if (intact && (i != 0 || m_mapsShared))
+            {
+                // The whole run of members asleep from here on at once.
+                const int next = std::min(i + std::countr_one(asleep >> i), count);
+                if (i <= 1 && next > 1 && !m_mapsShared)
+                    ShareLayout();
+                i = next - 1;
+                continue;
+            }
+            if (!intact && StillAsleep(i))
             {
                 if (i == 1 && !m_mapsShared)
                     ShareLayout();
@@ -437,7 +450,8 @@ void CFilterChain::Process(const CProcessBlock& block)
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
     if (n > 0)
-        *m_clock += n;
+        m_clock->frames += n;
+    m_wakesSeen = m_clock->wakes;
 }
 
 bool CFilterChain::SameEntries() const
@@ -496,7 +510,8 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
     if (n > 0)
-        *m_clock += n;
+        m_clock->frames += n;
+    m_wakesSeen = m_clock->wakes;
     return produced;
 }
 

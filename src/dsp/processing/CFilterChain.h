@@ -13,6 +13,7 @@ namespace Morvo::Audio::DSP
 {
 
 class CBaseCoreDSPFilter;
+struct CSleepClock;
 
 // An aggregate that runs its sub-filters one after another, in place: the
 // first reads the block's inputs and writes its outputs, each later one
@@ -157,7 +158,10 @@ private:
     // Frames run so far, after each block: the clock of the members asleep
     // (see CBaseCoreDSPFilter::Sleep). Shared, as a member may outlive the
     // chain.
-    std::shared_ptr<int64_t> m_clock = std::make_shared<int64_t>(0);
+    std::shared_ptr<CSleepClock> m_clock = std::make_shared<CSleepClock>();
+    // The clock's wakes when the last block ended: while it stays so, no
+    // member asleep was woken, and none need be asked.
+    uint64_t m_wakesSeen = 0;
     // Members asleep, a bit for each of the first 64, and the block size
     // they fell asleep at; a block of another size or with changes wakes
     // them all.

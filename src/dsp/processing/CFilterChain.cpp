@@ -276,12 +276,14 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
     return false;
 }
 
-[[gnu::always_inline]] inline void CFilterChain::RunSharedMember(const CProcessBlock& step, int index)
+[[gnu::always_inline]] inline void CFilterChain::RunSharedMember(const CProcessBlock& shared,
+                                                                  const CProcessBlock& sharedInPlace, int index)
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
     if (!route.filter)
         return;
     const bool inPlace = route.inputs >= route.outputs;
+    const CProcessBlock& step = route.inputs == route.outputs ? sharedInPlace : shared;
     if (inPlace && PassAtRest(route, step, index))
         return;
     // Routes count from 0 to the chain's channels, for which the maps were
@@ -389,11 +391,20 @@ void CFilterChain::Process(const CProcessBlock& block)
     m_mapsShared = false;
     if (m_channelsCount > 0)
     {
-        SetLayout(m_inputMap, block.inputs, m_layoutInputs);
-        SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
         // A block in place, as a chain among members gets, is so for the
         // first member too, unless scratch streams wait for its copy.
-        m_mapsShared = m_firstFilledFrom == m_firstFilledTo && SameEntries();
+        if (block.inputs == block.outputs && m_layoutInputs == m_layoutOutputs)
+        {
+            SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+            ShareLayout();
+            m_mapsShared = m_firstFilledFrom == m_firstFilledTo;
+        }
+        else
+        {
+            SetLayout(m_inputMap, block.inputs, m_layoutInputs);
+            SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+            m_mapsShared = m_firstFilledFrom == m_firstFilledTo && SameEntries();
+        }
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
@@ -410,6 +421,10 @@ void CFilterChain::Process(const CProcessBlock& block)
     CProcessBlock shared = members;
     shared.inputs = &m_inputMap;
     shared.outputs = &m_outputMap;
+    // A member with as many inputs as outputs reads the output map itself:
+    // a chain among the members then sees its block in place.
+    CProcessBlock sharedInPlace = shared;
+    sharedInPlace.inputs = &m_outputMap;
     const int routed = static_cast<int>(m_routes.size());
     const int count = GetFiltersCount();
     // A member's visit changes no other member's bit.
@@ -442,7 +457,7 @@ void CFilterChain::Process(const CProcessBlock& block)
         {
             if (i == 1 && !m_mapsShared)
                 ShareLayout();
-            RunSharedMember(shared, i);
+            RunSharedMember(shared, sharedInPlace, i);
         }
         else
             RunMember(members, i);

@@ -117,8 +117,9 @@ private:
     // `block` is the members' block, without MIDI input.
     void RunMember(const CProcessBlock& block, int index);
     // RunMember for a block without changes once both maps name the same
-    // streams: `step` is the members' block on the maps.
-    void RunSharedMember(const CProcessBlock& step, int index);
+    // streams: `shared` is the members' block on the maps, `sharedInPlace`
+    // the same on the output map alone.
+    void RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index);
     // What a member in place at rest needs instead of its block, done: true
     // when it was passed over (and perhaps put to sleep).
     bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);

@@ -37,6 +37,9 @@ CFilterChain::CFilterChain(const CFilterChain& other)
       m_layoutInputs(other.m_layoutInputs), m_layoutOutputs(other.m_layoutOutputs), m_routes(other.m_routes),
       m_latencyRoutes(other.m_latencyRoutes)
 {
+    // Blocks lay the maps out within the channels' count.
+    m_inputMap.Reserve(m_channelsCount);
+    m_outputMap.Reserve(m_channelsCount);
     // The copy runs its own clones and their managers.
     for (size_t i = 0; i < m_routes.size(); ++i)
     {
@@ -182,24 +185,25 @@ CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
 
 void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count)
 {
-    map.SetCount(m_channelsCount);
+    // Both maps were sized for the chain's channels at Initialize.
+    map.SetReservedCount(m_channelsCount);
     const int available = streams ? std::min(count, streams->GetCount()) : 0;
-    for (int k = 0; k < m_channelsCount; ++k)
+    int k = 0;
+    for (; k < available; ++k)
+        map.Set(k, &streams->Get(k));
+    const int scratchEnd = std::min(m_channelsCount, count + m_scratch.GetCount());
+    for (; k < m_channelsCount; ++k)
     {
         const int scratch = k - count;
-        if (k < available)
-            map.Set(k, &streams->Get(k));
-        else if (scratch >= 0 && scratch < m_scratch.GetCount())
-            map.Set(k, &m_scratch.Get(scratch));
-        else
-            map.Set(k, &m_spare.Get(0));
+        map.Set(k, scratch >= 0 && k < scratchEnd ? static_cast<IAudioStream*>(&m_scratch.GetItem(scratch))
+                                                  : &m_spare.Get(0));
     }
 }
 
 void CFilterChain::ShareLayout()
 {
-    m_inputMap.SetCount(m_channelsCount);
-    m_outputMap.SetCount(m_channelsCount);
+    m_inputMap.SetReservedCount(m_channelsCount);
+    m_outputMap.SetReservedCount(m_channelsCount);
     for (int k = 0; k < m_channelsCount; ++k)
         m_inputMap.Set(k, m_outputMap.GetEntry(k));
     m_mapsShared = true;

@@ -33,7 +33,7 @@ class CFilterChain : public CAggregateFilter
 {
 public:
     explicit CFilterChain(int maxFilters);
-    // The copy has empty scratch streams and maps until its Initialize.
+    // The copy has empty scratch streams until its Initialize.
     CFilterChain(const CFilterChain& other);
 
     // How many leading output channels sub-filter i writes itself; every

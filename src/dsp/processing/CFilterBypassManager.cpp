@@ -274,15 +274,22 @@ CFilterBypassManagerBase::KeepDryTail(const Containers::IVector<IAudioStream>& i
     const int keep = m_latencyMayChange ? std::max(m_latencyRoom, m_latency) : m_latency;
     if (m_latency <= 0 || n < keep)
         return ComputeDry(inputs, n);
-    for (int k = 0; k < m_dryLines.GetCount(); ++k)
+    // The lines' length as DelayInputs leaves them; only their end holds
+    // what it would.
+    const int length = m_latency + n;
+    // The dry signal goes onto the filter's outputs: the lines of inputs
+    // beyond them (a side chain) are not kept.
+    const int lines = std::min(m_dryLines.GetCount(), std::max(OutputsCount(), 1));
+    const int fed = std::min(lines, inputs.GetCount());
+    for (int k = 0; k < lines; ++k)
     {
-        CDynamicAudioStream::Samples& line = m_dryLines.GetItem(k).samples;
-        // The lines' length as DelayInputs leaves them; only their end holds
-        // what it would.
-        line.SetCount(m_latency + n, false);
-        float* tail = line.GetData() + (m_latency + n - keep);
-        m_dryLines.GetItem(k).silent = false;
-        if (k < inputs.GetCount())
+        CDynamicAudioStream& stream = m_dryLines.GetItem(k);
+        // Every block of a size the last one had: no need to ask the growth.
+        if (stream.samples.GetCount() != length)
+            stream.samples.SetCount(length, false);
+        float* tail = stream.samples.GetData() + (length - keep);
+        stream.silent = false;
+        if (k < fed)
             CopyFrames(inputs.Get(k), n - keep, tail, keep);
         else
             std::fill(tail, tail + keep, 0.0f);

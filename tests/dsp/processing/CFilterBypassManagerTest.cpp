@@ -251,6 +251,36 @@ TEST(CFilterBypassManagerTest, SwitchingOffAfterALongRunOnHearsTheDelayedInput)
         }
 }
 
+// While the filter is on, only the lines of inputs the outputs hear are
+// kept (a side chain after them is not): switched off, both outputs hear
+// their own input delayed without a gap.
+TEST(CFilterBypassManagerTest, SwitchingOffAFilterWithASideChainHearsTheMainInputsDelayed)
+{
+    const auto input = [](int k, long t)
+    {
+        return static_cast<float>(t + 1 + 1000 * k);
+    };
+    for (const int blockSize : {5, 16, 40})
+    {
+        ScriptedFilter filter(3, 2, 8);
+        filter.factor = 0.0f;
+        CFilterBypassManager manager;
+        manager.Initialize(&filter, 48000.0, 64);
+        manager.SetRampTime(0.0);
+        RunBlocks(manager, 3, 2, 5 * blockSize, blockSize, input, 0);
+        manager.SetBypass(true);
+        const long start = 5L * blockSize;
+        for (const int channel : {0, 1})
+        {
+            const std::vector<float> dry = RunBlocks(manager, 3, 2, 2 * blockSize, blockSize, input, channel,
+                                                     start + (channel == 0 ? 0 : 2L * blockSize));
+            const long from = start + (channel == 0 ? 0 : 2L * blockSize);
+            for (int f = 0; f < 2 * blockSize; ++f)
+                ASSERT_EQ(dry[f], input(channel, from + f - 8)) << blockSize << " " << channel << " " << f;
+        }
+    }
+}
+
 TEST(CFilterBypassManagerTest, BypassedOutputsTakeFirstInputsOrRepeatTheLast)
 {
     const auto input = [](int k, long)

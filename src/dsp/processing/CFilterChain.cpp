@@ -267,7 +267,8 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
     }
     // One that would leave the streams as they are (a gain at unity), run
     // by itself, needs no visit either, nor in the blocks after.
-    if (route.core && (!route.manager || route.manager->RunsFilterAlone()) && route.core->PassInPlace())
+    if (route.core && route.core->PassesInPlace() && (!route.manager || route.manager->RunsFilterAlone()) &&
+        route.core->PassInPlace())
     {
         if (MaySleep(block, index))
         {

@@ -231,6 +231,9 @@ void CPeakMeter::OnReset()
     CatchUp();
     m_peak.ResetLevels();
     m_hold.ResetLevels();
+    // Lanes that shared the group's columns may start apart now.
+    if (m_group)
+        m_group->m_sharesKept = false;
 }
 
 void CPeakMeter::DoProcess(const CProcessBlock& block)
@@ -255,6 +258,9 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
             UpdateProperties(variations->GetNextProperties());
         return;
     }
+    // Metered here, apart from the lanes it shared in the group.
+    if (m_group)
+        m_group->m_sharesKept = false;
     ChannelJob jobs[2];
     int pending = 0;
     for (int c = 0; c < channels; ++c)
@@ -314,6 +320,7 @@ bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshol
         if (!one.data)
             continue;
         m_pending = true;
+        m_group->m_pending = true;
         // Side by side, two channels are stored in one pass.
         if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
         {

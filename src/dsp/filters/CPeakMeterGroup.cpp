@@ -19,29 +19,6 @@ namespace Morvo::Audio::DSP::Filters
 
 using namespace PeakMeterLanes;
 
-void CPeakMeterGroup::Join(CPeakMeter& meter)
-{
-    Run();
-    meter.m_group = this;
-    meter.m_firstLane = static_cast<int>(m_lanes.size());
-    meter.m_pending = false;
-    for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
-        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
-    m_meters.push_back(&meter);
-    m_settingsChanged = true;
-    m_columns.resize(m_lanes.size());
-    Prepare(m_capacity);
-}
-
-void CPeakMeterGroup::Prepare(int frames)
-{
-    Run();
-    m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
-    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
-    m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
-}
-
 namespace
 {
 typedef float Four __attribute__((vector_size(16)));
@@ -163,6 +140,45 @@ template <int W>
 }
 #endif
 
+// Whether |a0| equals |b0| and |a1| equals |b1|, both of unit stride: one
+// test per step for the two rows of a meter pair.
+template <int W>
+[[gnu::always_inline]] inline bool SamePairIn(const float* a0, const float* b0, const float* a1, const float* b1,
+                                              int frames)
+{
+    int f = 0;
+    for (; f + 2 * W <= frames; f += 2 * W)
+        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f) | Differ<W>(a0, b0, f + W) |
+                         Differ<W>(a1, b1, f + W)))
+            return false;
+    for (; f + W <= frames; f += W)
+        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f)))
+            return false;
+    for (; f < frames; ++f)
+        if (!SameMagnitude(a0[f], b0[f]) || !SameMagnitude(a1[f], b1[f]))
+            return false;
+    return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx512f")]] bool SamePair512(const float* a0, const float* b0, const float* a1, const float* b1,
+                                            int frames)
+{
+    return SamePairIn<16>(a0, b0, a1, b1, frames);
+}
+
+[[gnu::target("avx2")]] bool SamePair256(const float* a0, const float* b0, const float* a1, const float* b1,
+                                         int frames)
+{
+    return SamePairIn<8>(a0, b0, a1, b1, frames);
+}
+#endif
+
+bool SamePair128(const float* a0, const float* b0, const float* a1, const float* b1, int frames)
+{
+    return SamePairIn<4>(a0, b0, a1, b1, frames);
+}
+
 bool SameMagnitudes(const float* a, const float* b, int frames)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -192,6 +208,41 @@ bool SameDetectorState(const CEnvelopeState& x, const CEnvelopeState& y)
     return SameBits(x.value, y.value) && x.holdCounter == y.holdCounter;
 }
 } // namespace
+
+void CPeakMeterGroup::Join(CPeakMeter& meter)
+{
+    Run();
+    meter.m_group = this;
+    meter.m_firstLane = static_cast<int>(m_lanes.size());
+    meter.m_pending = false;
+    for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
+        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
+    m_meters.push_back(&meter);
+    m_settingsChanged = true;
+    m_sharesKept = false;
+    m_columns.resize(m_lanes.size());
+    m_keptColumns.resize(m_lanes.size());
+    m_keptStored.resize(m_lanes.size());
+    m_keptMoves.resize(m_lanes.size());
+    Prepare(m_capacity);
+}
+
+void CPeakMeterGroup::Prepare(int frames)
+{
+    Run();
+    m_sharesKept = false;
+    m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
+    m_samePair = SamePair128;
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f"))
+        m_samePair = SamePair512;
+    else if (__builtin_cpu_supports("avx2"))
+        m_samePair = SamePair256;
+#endif
+    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
+    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
+    m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
+}
 
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
@@ -242,6 +293,7 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
     CLane& info = m_lanes[static_cast<size_t>(lane)];
     info.column = found >= 0 ? found : AddColumn(data, stride, frames);
     info.frames = frames;
+    NoteStored(lane, info.column);
 }
 
 void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
@@ -254,15 +306,27 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
     // column at most and is compared once. Along a chain the pair found
     // last is the likeliest match: where it matches, so would the search.
     const int last = m_lastPair;
-    const bool atLast =
-        last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
-        m_columns[static_cast<size_t>(last) + 1].frames == frames && ColumnEquals(last, first, 1, frames);
-    if (atLast && ColumnEquals(last + 1, second, 1, frames))
+    if (last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
+        m_columns[static_cast<size_t>(last) + 1].frames == frames &&
+        m_samePair(SampleData(last), first, SampleData(last + 1), second, frames))
     {
         a.column = last;
         b.column = last + 1;
-        return;
     }
+    else
+    {
+        PlacePair(a, b, first, second, frames);
+    }
+    NoteStored(lane, a.column);
+    NoteStored(lane + 1, b.column);
+}
+
+void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames)
+{
+    const int last = m_lastPair;
+    const bool atLast =
+        last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
+        m_columns[static_cast<size_t>(last) + 1].frames == frames && ColumnEquals(last, first, 1, frames);
     const int firstAt = atLast ? last : FindColumn(first, 1, frames);
     // Most often both channels equal those of a meter before.
     if (!atLast && firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
@@ -328,10 +392,64 @@ void CPeakMeterGroup::NumberSettings()
     }
 }
 
+void CPeakMeterGroup::ReuseShares()
+{
+    for (int c = 0; c < m_columnsCount; ++c)
+        m_columns[static_cast<size_t>(c)].leader = m_keptColumns[static_cast<size_t>(c)].leader;
+    for (int m = 0; m < m_keptMovesCount; ++m)
+    {
+        const CMove& move = m_keptMoves[static_cast<size_t>(m)];
+        m_lanes[static_cast<size_t>(move.lane)].column = move.column;
+    }
+    for (int c = m_columnsCount; c < m_keptColumnsCount; ++c)
+    {
+        const CColumn& kept = m_keptColumns[static_cast<size_t>(c)];
+        const int frames = m_columns[static_cast<size_t>(kept.origin)].frames;
+        m_columns[static_cast<size_t>(c)] = CColumn{frames, kept.origin, kept.leader};
+        const float* from = ColumnData(kept.origin);
+        float* to = ColumnData(c);
+        for (int f = 0; f < frames; ++f)
+            to[static_cast<std::ptrdiff_t>(f) * kLanes] = from[static_cast<std::ptrdiff_t>(f) * kLanes];
+    }
+    m_columnsCount = m_keptColumnsCount;
+}
+
+void CPeakMeterGroup::KeepShares(int stored)
+{
+    m_keptMovesCount = 0;
+    m_keptLanes = 0;
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    {
+        const CLane& info = m_lanes[lane];
+        if (info.frames == 0)
+            continue;
+        ++m_keptLanes;
+        if (info.column != m_keptStored[lane])
+            m_keptMoves[static_cast<size_t>(m_keptMovesCount++)] = CMove{static_cast<int>(lane), info.column};
+    }
+    std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_keptColumns.begin());
+    m_keptStoredCount = stored;
+    m_keptColumnsCount = m_columnsCount;
+    m_sharesKept = true;
+}
+
 void CPeakMeterGroup::AssignLeaders()
 {
     if (m_settingsChanged)
+    {
         NumberSettings();
+        m_sharesKept = false;
+    }
+    // Every lane stored now was stored before in the same column, and as
+    // many: the same lanes.
+    if (m_sharesKept && m_storeMisses == 0 && m_storedLanes == m_keptLanes && m_columnsCount == m_keptStoredCount)
+    {
+        ReuseShares();
+        return;
+    }
+    const int stored = m_columnsCount;
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+        m_keptStored[lane] = m_lanes[lane].frames == 0 ? -1 : m_lanes[lane].column;
     for (int lane = 0; lane < static_cast<int>(m_lanes.size()); ++lane)
     {
         CLane& info = m_lanes[static_cast<size_t>(lane)];
@@ -368,24 +486,24 @@ void CPeakMeterGroup::AssignLeaders()
         }
         info.column = match;
     }
+    KeepShares(stored);
 }
 
 void CPeakMeterGroup::Run()
 {
-    bool any = false;
-    for (CPeakMeter* meter : m_meters)
-    {
-        any = any || meter->m_pending;
-        meter->m_pending = false;
-    }
-    if (!any)
+    if (!m_pending)
         return;
+    m_pending = false;
+    for (CPeakMeter* meter : m_meters)
+        meter->m_pending = false;
     AssignLeaders();
     const int passes = (m_columnsCount + kLanes - 1) / kLanes;
     for (int pass = 0; pass < passes; pass += kPasses)
         RunPasses(pass, std::min(passes - pass, kPasses));
     m_columnsCount = 0;
     m_lastPair = -1;
+    m_storedLanes = 0;
+    m_storeMisses = 0;
 }
 
 void CPeakMeterGroup::RunPasses(int firstPass, int count)

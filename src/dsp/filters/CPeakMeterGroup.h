@@ -83,6 +83,14 @@ private:
     // Two channels of unit stride and equal length for `lane` and the lane
     // after it.
     void StorePair(int lane, const float* first, const float* second, int frames);
+    // StorePair where the pair stored last differs.
+    void PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames);
+    // Counts the lanes stored as at the last Run.
+    void NoteStored(int lane, int column)
+    {
+        ++m_storedLanes;
+        m_storeMisses += m_keptStored[static_cast<size_t>(lane)] != column ? 1 : 0;
+    }
     // A new column with |data|.
     int AddColumn(const float* data, std::ptrdiff_t stride, int frames);
     // A column stored this block whose magnitudes are |data|; -1 for none.
@@ -126,6 +134,12 @@ private:
     // Gives every waiting lane a column of its own magnitudes whose leader
     // starts as it does; copies a column where lanes part.
     void AssignLeaders();
+    // The last Run's leaders and copies for this block's magnitudes, where
+    // the lanes were stored as then with nothing changed in between: lanes
+    // that shared a column then got equal states from it.
+    void ReuseShares();
+    // Remembers this Run's shares; `stored` columns were stored.
+    void KeepShares(int stored);
     // Up to two passes of columns side by side.
     void RunPasses(int firstPass, int count);
     // The same in `count` cleared pass states.
@@ -149,6 +163,33 @@ private:
     // Set where a meter's detector settings change: lanes are numbered anew
     // at the next Run.
     bool m_settingsChanged = true;
+    // A lane metered in a copy of the column it was stored in.
+    struct CMove
+    {
+        int lane = 0;
+        int column = 0;
+    };
+    // The last Run's shares, valid while m_sharesKept: per lane the column
+    // stored (-1 for none), the lanes moved to copies and the columns with
+    // their leaders.
+    std::vector<int> m_keptStored;
+    std::vector<CMove> m_keptMoves;
+    std::vector<CColumn> m_keptColumns;
+    int m_keptMovesCount = 0;
+    int m_keptLanes = 0;
+    int m_keptStoredCount = 0;
+    int m_keptColumnsCount = 0;
+    // Lanes stored since the last Run, and those not stored as at the last
+    // Run.
+    int m_storedLanes = 0;
+    int m_storeMisses = 0;
+    // Cleared where lane states or settings change outside Run.
+    bool m_sharesKept = false;
+    // Some meter left a block here since the last Run.
+    bool m_pending = false;
+    // Whether |a0| equals |b0| and |a1| equals |b1| over `frames` frames of
+    // unit stride: the widest version the processor has, chosen once.
+    bool (*m_samePair)(const float* a0, const float* b0, const float* a1, const float* b1, int frames) = nullptr;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

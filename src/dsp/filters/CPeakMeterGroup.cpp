@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 // For the vector types the mask builtins take.
@@ -209,6 +210,10 @@ bool SameDetectorState(const CEnvelopeState& x, const CEnvelopeState& y)
 }
 } // namespace
 
+CPeakMeterGroup::CPeakMeterGroup() = default;
+
+CPeakMeterGroup::~CPeakMeterGroup() = default;
+
 void CPeakMeterGroup::Join(CPeakMeter& meter)
 {
     Run();
@@ -224,6 +229,9 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     m_keptColumns.resize(m_lanes.size());
     m_keptStored.resize(m_lanes.size());
     m_keptMoves.resize(m_lanes.size());
+    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
+    m_passStates = std::make_unique<CPassState[]>(passes);
+    m_loadedSettings.assign(passes * kLanes, -1);
     Prepare(m_capacity);
 }
 
@@ -296,31 +304,6 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
     NoteStored(lane, info.column);
 }
 
-void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
-{
-    CLane& a = m_lanes[static_cast<size_t>(lane)];
-    CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
-    a.frames = frames;
-    b.frames = frames;
-    // Columns of one length hold unequal magnitudes: a channel matches one
-    // column at most and is compared once. Along a chain the pair found
-    // last is the likeliest match: where it matches, so would the search.
-    const int last = m_lastPair;
-    if (last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
-        m_columns[static_cast<size_t>(last) + 1].frames == frames &&
-        m_samePair(SampleData(last), first, SampleData(last + 1), second, frames))
-    {
-        a.column = last;
-        b.column = last + 1;
-    }
-    else
-    {
-        PlacePair(a, b, first, second, frames);
-    }
-    NoteStored(lane, a.column);
-    NoteStored(lane + 1, b.column);
-}
-
 void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames)
 {
     const int last = m_lastPair;
@@ -373,6 +356,8 @@ void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const fl
 void CPeakMeterGroup::NumberSettings()
 {
     m_settingsChanged = false;
+    // A number may stand for other settings now.
+    std::fill(m_loadedSettings.begin(), m_loadedSettings.end(), -1);
     for (size_t i = 0; i < m_meters.size(); ++i)
     {
         const CPeakMeter& meter = *m_meters[i];
@@ -506,18 +491,6 @@ void CPeakMeterGroup::Run()
     m_storeMisses = 0;
 }
 
-void CPeakMeterGroup::RunPasses(int firstPass, int count)
-{
-    // Only the passes that run are cleared.
-    if (count == 1)
-    {
-        CPassState state[1];
-        RunPasses(state, firstPass, 1);
-        return;
-    }
-    CPassState state[kPasses];
-    RunPasses(state, firstPass, count);
-}
 
 namespace
 {
@@ -534,16 +507,17 @@ struct CPeakColumnResult
 };
 } // namespace
 
-void CPeakMeterGroup::RunPasses(CPassState* state, int firstPass, int count)
+void CPeakMeterGroup::RunPasses(int firstPass, int count)
 {
+    CPassState* state = m_passStates.get() + firstPass;
     const int first = firstPass * kLanes;
     const int last = std::min(first + count * kLanes, m_columnsCount);
     int common = m_capacity;
     for (int c = first; c < last; ++c)
         common = std::min(common, m_columns[static_cast<size_t>(c)].frames);
 
-    // Lanes without a column (a missing second pass included) run on what
-    // their rows hold and are not saved. Those lanes are 0: whether any
+    // Lanes without a column run on what their rows hold and are not saved:
+    // whatever they held before, their results are left alone. Whether any
     // level may hold shows in the columns' leaders.
     for (int k = 0; k < count; ++k)
     {
@@ -556,9 +530,18 @@ void CPeakMeterGroup::RunPasses(CPassState* state, int firstPass, int count)
         const CLane& leader = m_lanes[static_cast<size_t>(m_columns[static_cast<size_t>(c)].leader)];
         const CPeakMeter& meter = *leader.meter;
         CPassState& pass = state[(c - first) / kLanes];
-        pass.peak.Load(c % kLanes, meter.m_peak, *leader.peak);
-        pass.hold.Load(c % kLanes, meter.m_hold, *leader.hold);
-        peakHolds = peakHolds || meter.m_peak.GetHoldLength() != 0 || leader.peak->holdCounter != 0;
+        const int k = c % kLanes;
+        pass.peak.LoadState(k, *leader.peak);
+        pass.hold.LoadState(k, *leader.hold);
+        // The lane's settings stay while its leaders' settings are the same.
+        int& loaded = m_loadedSettings[static_cast<size_t>(c)];
+        if (loaded != leader.settings)
+        {
+            loaded = leader.settings;
+            pass.peak.LoadSettings(k, meter.m_peak);
+            pass.hold.LoadSettings(k, meter.m_hold);
+        }
+        peakHolds = peakHolds || pass.peak.hold[k] != 0.0 || leader.peak->holdCounter != 0;
     }
     Follow(state, count, common, peakHolds);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -29,7 +30,8 @@ public:
     // Channels metered in one pass.
     static constexpr int kLanesPerPass = 8;
 
-    CPeakMeterGroup() = default;
+    CPeakMeterGroup();
+    ~CPeakMeterGroup();
     CPeakMeterGroup(const CPeakMeterGroup&) = delete;
     CPeakMeterGroup& operator=(const CPeakMeterGroup&) = delete;
 
@@ -81,8 +83,29 @@ private:
     // for all lanes with equal magnitudes.
     void Store(int lane, const float* data, std::ptrdiff_t stride, int frames);
     // Two channels of unit stride and equal length for `lane` and the lane
-    // after it.
-    void StorePair(int lane, const float* first, const float* second, int frames);
+    // after it. Inlined into the meters: along a chain the pair stored last
+    // is the likeliest match, and where it matches, so would the search.
+    void StorePair(int lane, const float* first, const float* second, int frames)
+    {
+        CLane& a = m_lanes[static_cast<size_t>(lane)];
+        CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
+        a.frames = frames;
+        b.frames = frames;
+        const int last = m_lastPair;
+        if (last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
+            m_columns[static_cast<size_t>(last) + 1].frames == frames &&
+            m_samePair(SampleData(last), first, SampleData(last + 1), second, frames))
+        {
+            a.column = last;
+            b.column = last + 1;
+        }
+        else
+        {
+            PlacePair(a, b, first, second, frames);
+        }
+        NoteStored(lane, a.column);
+        NoteStored(lane + 1, b.column);
+    }
     // StorePair where the pair stored last differs.
     void PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames);
     // Counts the lanes stored as at the last Run.
@@ -142,8 +165,6 @@ private:
     void KeepShares(int stored);
     // Up to two passes of columns side by side.
     void RunPasses(int firstPass, int count);
-    // The same in `count` cleared pass states.
-    void RunPasses(PeakMeterLanes::CPassState* state, int firstPass, int count);
 
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
@@ -185,6 +206,11 @@ private:
     int m_storeMisses = 0;
     // Cleared where lane states or settings change outside Run.
     bool m_sharesKept = false;
+    // Per pass its lanes' detectors, kept from one Run to the next, and per
+    // column the settings number its lane holds (-1 for none): settings are
+    // loaded only where they change.
+    std::unique_ptr<PeakMeterLanes::CPassState[]> m_passStates;
+    std::vector<int> m_loadedSettings;
     // Some meter left a block here since the last Run.
     bool m_pending = false;
     // Whether |a0| equals |b0| and |a1| equals |b1| over `frames` frames of

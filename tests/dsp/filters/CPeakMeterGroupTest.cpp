@@ -437,3 +437,37 @@ TEST_F(StereoPeakMeterGroupTest, SharedLanesPartWhereSettingsOrMissedBlocksMakeT
     skipped[1] = false;
     meter(3);
 }
+
+// The group reuses the last block's shares while the lanes are stored as
+// then; a change between blocks that touches one meter alone (its settings,
+// a reset, a block too large for the group that it meters by itself while
+// another misses it) must part its lanes from those they shared.
+TEST_F(StereoPeakMeterGroupTest, KeptSharesPartWhereOneMeterChangesBetweenBlocks)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    int step = 0;
+    auto meter = [&](int blocks, int frames)
+    {
+        for (int k = 0; k < blocks; ++k)
+        {
+            Feed(frames, false);
+            group.Run();
+            ExpectSame(step++);
+        }
+    };
+    meter(2, kCapacity);
+    SetBoth(3, params[1]);
+    meter(2, kCapacity);
+    SetBoth(3, params[0]);
+    meter(2, 64);
+    grouped[1]->Reset();
+    alone[1]->Reset();
+    meter(2, 64);
+    skipped[2] = true;
+    meter(1, kCapacity + 9);
+    skipped[2] = false;
+    meter(3, kCapacity);
+}

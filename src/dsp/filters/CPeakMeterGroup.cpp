@@ -180,14 +180,8 @@ bool SamePair128(const float* a0, const float* b0, const float* a1, const float*
     return SamePairIn<4>(a0, b0, a1, b1, frames);
 }
 
-bool SameMagnitudes(const float* a, const float* b, int frames)
+bool SameMagnitudes128(const float* a, const float* b, int frames)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx512f"))
-        return SameMagnitudes512(a, b, frames);
-    if (__builtin_cpu_supports("avx2"))
-        return SameMagnitudes256(a, b, frames);
-#endif
     return SameMagnitudesIn<4>(a, b, frames);
 }
 
@@ -241,11 +235,18 @@ void CPeakMeterGroup::Prepare(int frames)
     m_sharesKept = false;
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     m_samePair = SamePair128;
+    m_sameRow = SameMagnitudes128;
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx512f"))
+    {
         m_samePair = SamePair512;
+        m_sameRow = SameMagnitudes512;
+    }
     else if (__builtin_cpu_supports("avx2"))
+    {
         m_samePair = SamePair256;
+        m_sameRow = SameMagnitudes256;
+    }
 #endif
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
     m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
@@ -265,7 +266,7 @@ bool CPeakMeterGroup::ColumnEquals(int column, const float* data, std::ptrdiff_t
 {
     const float* samples = SampleData(column);
     if (stride == 1)
-        return SameMagnitudes(samples, data, frames);
+        return m_sameRow(samples, data, frames);
     for (int f = 0; f < frames; ++f)
         if (!SameMagnitude(samples[f], data[f * stride]))
             return false;
@@ -306,13 +307,10 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
 
 void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames)
 {
-    const int last = m_lastPair;
-    const bool atLast =
-        last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
-        m_columns[static_cast<size_t>(last) + 1].frames == frames && ColumnEquals(last, first, 1, frames);
-    const int firstAt = atLast ? last : FindColumn(first, 1, frames);
-    // Most often both channels equal those of a meter before.
-    if (!atLast && firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
+    const int firstAt = FindColumn(first, 1, frames);
+    // Most often both channels equal those of a meter before. Where the
+    // first equals that of the pair stored last, the second does not.
+    if (firstAt >= 0 && firstAt != m_lastPair && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
         m_columns[static_cast<size_t>(firstAt) + 1].frames == frames &&
         ColumnEquals(firstAt + 1, second, 1, frames))
     {
@@ -322,7 +320,7 @@ void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const fl
         return;
     }
     const int secondAt = FindColumn(second, 1, frames);
-    const bool mirrored = firstAt < 0 && secondAt < 0 && SameMagnitudes(first, second, frames);
+    const bool mirrored = firstAt < 0 && secondAt < 0 && m_sameRow(first, second, frames);
     const int c = m_columnsCount;
     if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
     {

@@ -216,6 +216,8 @@ private:
     // Whether |a0| equals |b0| and |a1| equals |b1| over `frames` frames of
     // unit stride: the widest version the processor has, chosen once.
     bool (*m_samePair)(const float* a0, const float* b0, const float* a1, const float* b1, int frames) = nullptr;
+    // Whether |a| equals |b| over `frames` frames of unit stride, likewise.
+    bool (*m_sameRow)(const float* a, const float* b, int frames) = nullptr;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

@@ -236,6 +236,55 @@ void CPeakMeter::OnReset()
         m_group->m_sharesKept = false;
 }
 
+// Inlined: every meter of the chain takes this path every block.
+[[gnu::always_inline]] inline bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshold)
+{
+    if (block.samplesCount > m_group->GetCapacity())
+        return false;
+    CatchUp();
+    struct CChannel
+    {
+        const float* data = nullptr;
+        int stride = 0;
+        int frames = 0;
+    };
+    // Inlined: called for every channel of every block.
+    auto channel = [&](int c) __attribute__((always_inline))
+    {
+        const IAudioStream& stream = block.inputs->Get(c);
+        const CPeakState& peak = m_peak.GetState(c);
+        if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
+            return CChannel();
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
+        if (!data || frames <= 0)
+            return CChannel();
+        return CChannel{data, stride, frames};
+    };
+    for (int c = 0; c < channels; ++c)
+    {
+        const CChannel one = channel(c);
+        if (!one.data)
+            continue;
+        m_pending = true;
+        m_group->m_pending = true;
+        // Side by side, two channels are stored in one pass.
+        if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
+        {
+            const CChannel two = channel(c + 1);
+            if (two.data && two.stride == 1 && two.frames == one.frames)
+            {
+                m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
+                ++c;
+                continue;
+            }
+        }
+        m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
+    }
+    return true;
+}
+
 void CPeakMeter::DoProcess(const CProcessBlock& block)
 {
     const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
@@ -289,53 +338,6 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
         UpdateProperties(variations->GetNextProperties());
 }
 
-bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshold)
-{
-    if (block.samplesCount > m_group->GetCapacity())
-        return false;
-    CatchUp();
-    struct CChannel
-    {
-        const float* data = nullptr;
-        int stride = 0;
-        int frames = 0;
-    };
-    // Inlined: called for every channel of every block.
-    auto channel = [&](int c) __attribute__((always_inline))
-    {
-        const IAudioStream& stream = block.inputs->Get(c);
-        const CPeakState& peak = m_peak.GetState(c);
-        if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
-            return CChannel();
-        const float* data = stream.GetConstData();
-        const int stride = stream.GetStride();
-        const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
-        if (!data || frames <= 0)
-            return CChannel();
-        return CChannel{data, stride, frames};
-    };
-    for (int c = 0; c < channels; ++c)
-    {
-        const CChannel one = channel(c);
-        if (!one.data)
-            continue;
-        m_pending = true;
-        m_group->m_pending = true;
-        // Side by side, two channels are stored in one pass.
-        if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
-        {
-            const CChannel two = channel(c + 1);
-            if (two.data && two.stride == 1 && two.frames == one.frames)
-            {
-                m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
-                ++c;
-                continue;
-            }
-        }
-        m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
-    }
-    return true;
-}
 
 // One sample of magnitude m through the level and the peak-hold indicator.
 void CPeakMeter::Step(CPeakState& peak, CEnvelopeState& hold, double m) const

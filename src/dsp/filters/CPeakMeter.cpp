@@ -167,9 +167,15 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
     const CPeakMeterGroup& group = *other.m_group;
     for (int c = 0; c < m_peak.GetChannelsCount(); ++c)
     {
-        const auto& lane = group.m_lanes[static_cast<size_t>(other.m_firstLane + c)];
+        const size_t index = static_cast<size_t>(other.m_firstLane + c);
+        // The waiting blocks, then this block's.
+        const int batched = group.m_keptStored[index];
+        if (batched >= 0)
+            for (int f = 0; f < group.m_batched; ++f)
+                Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(batched, f));
+        const auto& lane = group.m_lanes[index];
         for (int f = 0; f < lane.frames; ++f)
-            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, f));
+            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, group.m_batched + f));
     }
 }
 
@@ -241,7 +247,9 @@ void CPeakMeter::OnReset()
 {
     if (block.samplesCount > m_group->GetCapacity())
         return false;
-    CatchUp();
+    // A second block before the group ran: the first is metered first.
+    if (m_stored)
+        m_group->Run();
     struct CChannel
     {
         const float* data = nullptr;
@@ -252,9 +260,15 @@ void CPeakMeter::OnReset()
     auto channel = [&](int c) __attribute__((always_inline))
     {
         const IAudioStream& stream = block.inputs->Get(c);
-        const CPeakState& peak = m_peak.GetState(c);
-        if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
-            return CChannel();
+        if (stream.IsSilent())
+        {
+            // Whether the levels let the silence pass shows only once the
+            // waiting blocks are metered.
+            if (m_pending) [[unlikely]]
+                m_group->Run();
+            if (!(m_peak.GetState(c).value > threshold) && !(m_hold.GetState(c).value > threshold))
+                return CChannel();
+        }
         const float* data = stream.GetConstData();
         const int stride = stream.GetStride();
         const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
@@ -267,20 +281,22 @@ void CPeakMeter::OnReset()
         const CChannel one = channel(c);
         if (!one.data)
             continue;
-        m_pending = true;
-        m_group->m_pending = true;
         // Side by side, two channels are stored in one pass.
+        bool paired = false;
         if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
         {
             const CChannel two = channel(c + 1);
-            if (two.data && two.stride == 1 && two.frames == one.frames)
-            {
+            paired = two.data && two.stride == 1 && two.frames == one.frames;
+            if (paired)
                 m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
-                ++c;
-                continue;
-            }
         }
-        m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
+        if (paired)
+            ++c;
+        else
+            m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
+        m_pending = true;
+        m_stored = true;
+        m_group->m_pending = true;
     }
     return true;
 }
@@ -307,7 +323,9 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
             UpdateProperties(variations->GetNextProperties());
         return;
     }
-    // Metered here, apart from the lanes it shared in the group.
+    // Metered here, after what waits in the group and apart from the lanes
+    // it shared there.
+    CatchUp();
     if (m_group)
         m_group->m_sharesKept = false;
     ChannelJob jobs[2];

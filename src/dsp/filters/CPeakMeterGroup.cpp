@@ -214,6 +214,7 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_group = this;
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
+    meter.m_stored = false;
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
         m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
     m_meters.push_back(&meter);
@@ -223,6 +224,8 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     m_keptColumns.resize(m_lanes.size());
     m_keptStored.resize(m_lanes.size());
     m_keptMoves.resize(m_lanes.size());
+    m_heldLanes.resize(m_lanes.size());
+    m_heldColumns.resize(m_lanes.size());
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
     m_passStates = std::make_unique<CPassState[]>(passes);
     m_loadedSettings.assign(passes * kLanes, -1);
@@ -248,8 +251,11 @@ void CPeakMeterGroup::Prepare(int frames)
         m_sameRow = SameMagnitudes256;
     }
 #endif
+    // Small blocks wait for several: the group's set-up is paid once for
+    // them all.
+    m_room = m_capacity > 0 ? std::max(m_capacity, kBatchFrames) : 0;
     const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
+    m_magnitudes.assign(passes * static_cast<size_t>(m_room) * kLanes, 0.0f);
     m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
 }
 
@@ -384,6 +390,11 @@ void CPeakMeterGroup::ReuseShares()
         const CMove& move = m_keptMoves[static_cast<size_t>(m)];
         m_lanes[static_cast<size_t>(move.lane)].column = move.column;
     }
+    CopyKeptColumns();
+}
+
+void CPeakMeterGroup::CopyKeptColumns()
+{
     for (int c = m_columnsCount; c < m_keptColumnsCount; ++c)
     {
         const CColumn& kept = m_keptColumns[static_cast<size_t>(c)];
@@ -472,23 +483,126 @@ void CPeakMeterGroup::AssignLeaders()
     KeepShares(stored);
 }
 
+bool CPeakMeterGroup::ExtendsBatch() const
+{
+    // Lanes stored as at the last Run that assigned leaders, nothing changed
+    // in between, every column of the same length.
+    if (!m_sharesKept || m_settingsChanged || m_storeMisses != 0 || m_storedLanes != m_keptLanes ||
+        m_columnsCount != m_keptStoredCount || m_columnsCount == 0)
+        return false;
+    const int frames = m_columns[0].frames;
+    for (int c = 1; c < m_columnsCount; ++c)
+        if (m_columns[static_cast<size_t>(c)].frames != frames)
+            return false;
+    return true;
+}
+
+void CPeakMeterGroup::EndBlock()
+{
+    if (!m_pending)
+        return;
+    const int frames = m_columnsCount > 0 ? m_columns[0].frames : 0;
+    if (m_batched + frames + m_capacity > m_room || !ExtendsBatch())
+    {
+        Run();
+        return;
+    }
+    // The batch is metered with the kept shares: only the copies of this
+    // block's columns are made now.
+    CopyKeptColumns();
+    m_batched += frames;
+    for (CLane& lane : m_lanes)
+        lane.frames = 0;
+    for (CPeakMeter* meter : m_meters)
+        meter->m_stored = false;
+    EndStores();
+}
+
 void CPeakMeterGroup::Run()
 {
     if (!m_pending)
         return;
     m_pending = false;
     for (CPeakMeter* meter : m_meters)
+    {
         meter->m_pending = false;
-    AssignLeaders();
-    const int passes = (m_columnsCount + kLanes - 1) / kLanes;
-    for (int pass = 0; pass < passes; pass += kPasses)
-        RunPasses(pass, std::min(passes - pass, kPasses));
+        meter->m_stored = false;
+    }
+    if (m_batched > 0 && ExtendsBatch())
+    {
+        // This block continues the waiting ones: all in one go.
+        ReuseShares();
+        const int frames = m_batched + m_columns[0].frames;
+        for (int c = 0; c < m_columnsCount; ++c)
+            m_columns[static_cast<size_t>(c)].frames = frames;
+        for (CLane& lane : m_lanes)
+            if (lane.frames != 0)
+                lane.frames = frames;
+        Meter(0);
+    }
+    else
+    {
+        if (m_batched > 0)
+            MeterBatch();
+        if (m_columnsCount > 0)
+        {
+            AssignLeaders();
+            Meter(m_batched);
+        }
+    }
+    m_batched = 0;
+    EndStores();
+}
+
+void CPeakMeterGroup::EndStores()
+{
     m_columnsCount = 0;
     m_lastPair = -1;
     m_storedLanes = 0;
     m_storeMisses = 0;
 }
 
+void CPeakMeterGroup::Meter(int from)
+{
+    const int passes = (m_columnsCount + kLanes - 1) / kLanes;
+    for (int pass = 0; pass < passes; pass += kPasses)
+        RunPasses(pass, std::min(passes - pass, kPasses), from);
+}
+
+void CPeakMeterGroup::MeterBatch()
+{
+    // This block's lanes and columns wait aside while the batch takes the
+    // shares it was stored with.
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+        m_heldLanes[lane] = CHeldLane{m_lanes[lane].frames, m_lanes[lane].column};
+    std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_heldColumns.begin());
+    const int held = m_columnsCount;
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    {
+        const int stored = m_keptStored[lane];
+        m_lanes[lane].frames = stored >= 0 ? m_batched : 0;
+        m_lanes[lane].column = stored;
+    }
+    for (int m = 0; m < m_keptMovesCount; ++m)
+    {
+        const CMove& move = m_keptMoves[static_cast<size_t>(m)];
+        m_lanes[static_cast<size_t>(move.lane)].column = move.column;
+    }
+    for (int c = 0; c < m_keptColumnsCount; ++c)
+    {
+        const CColumn& kept = m_keptColumns[static_cast<size_t>(c)];
+        m_columns[static_cast<size_t>(c)] = CColumn{m_batched, kept.origin, kept.leader};
+    }
+    m_columnsCount = m_keptColumnsCount;
+    Meter(0);
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    {
+        m_lanes[lane].frames = m_heldLanes[lane].frames;
+        m_lanes[lane].column = m_heldLanes[lane].column;
+    }
+    std::copy(m_heldColumns.begin(), m_heldColumns.begin() + held, m_columns.begin());
+    m_columnsCount = held;
+}
 
 namespace
 {
@@ -505,12 +619,12 @@ struct CPeakColumnResult
 };
 } // namespace
 
-void CPeakMeterGroup::RunPasses(int firstPass, int count)
+void CPeakMeterGroup::RunPasses(int firstPass, int count, int from)
 {
     CPassState* state = m_passStates.get() + firstPass;
     const int first = firstPass * kLanes;
     const int last = std::min(first + count * kLanes, m_columnsCount);
-    int common = m_capacity;
+    int common = m_room;
     for (int c = first; c < last; ++c)
         common = std::min(common, m_columns[static_cast<size_t>(c)].frames);
 
@@ -519,7 +633,7 @@ void CPeakMeterGroup::RunPasses(int firstPass, int count)
     // level may hold shows in the columns' leaders.
     for (int k = 0; k < count; ++k)
     {
-        state[k].rows = m_magnitudes.data() + Offset(firstPass + k, 0);
+        state[k].rows = m_magnitudes.data() + Offset(firstPass + k, from);
         state[k].lanes = std::clamp(last - first - k * kLanes, 0, kLanes);
     }
     bool peakHolds = false;
@@ -562,7 +676,7 @@ void CPeakMeterGroup::RunPasses(int firstPass, int count)
         {
             const CPeakMeter& meter = *m_lanes[static_cast<size_t>(column.leader)].meter;
             for (int f = common; f < column.frames; ++f)
-                meter.Step(p, h, Magnitude(c, f));
+                meter.Step(p, h, Magnitude(c, from + f));
         }
         results[c - first] = CPeakColumnResult{p.value,       p.maximum, h.value,  p.holdCounter,
                                                h.holdCounter, p.clipped, h.clipped};

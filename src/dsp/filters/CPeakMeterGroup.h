@@ -45,6 +45,10 @@ public:
     // Meters every copied block in the order of the samples and forgets
     // them. Allocates nothing.
     void Run();
+    // The end of a block: Run, or where the block's lanes share as the last
+    // ones did and room remains, keeps it for a later Run. Meters run the
+    // group before their levels are read or changed. Allocates nothing.
+    void EndBlock();
 
     int GetCapacity() const { return m_capacity; }
 
@@ -118,21 +122,19 @@ private:
     int AddColumn(const float* data, std::ptrdiff_t stride, int frames);
     // A column stored this block whose magnitudes are |data|; -1 for none.
     int FindColumn(const float* data, std::ptrdiff_t stride, int frames) const;
+    // Frames count from the first waiting block.
     double Magnitude(int column, int frame) const
     {
         return static_cast<double>(m_magnitudes[Offset(column / kLanesPerPass, frame) + column % kLanesPerPass]);
     }
+    // This block's magnitudes, after the waiting blocks'.
     float* ColumnData(int column)
     {
-        return m_magnitudes.data() + Offset(column / kLanesPerPass, 0) + column % kLanesPerPass;
-    }
-    const float* ColumnData(int column) const
-    {
-        return m_magnitudes.data() + Offset(column / kLanesPerPass, 0) + column % kLanesPerPass;
+        return m_magnitudes.data() + Offset(column / kLanesPerPass, m_batched) + column % kLanesPerPass;
     }
     size_t Offset(int pass, int frame) const
     {
-        return (static_cast<size_t>(pass) * static_cast<size_t>(m_capacity) + static_cast<size_t>(frame)) *
+        return (static_cast<size_t>(pass) * static_cast<size_t>(m_room) + static_cast<size_t>(frame)) *
                kLanesPerPass;
     }
     // The samples a column was stored from, in a row: blocks are compared
@@ -161,16 +163,43 @@ private:
     // the lanes were stored as then with nothing changed in between: lanes
     // that shared a column then got equal states from it.
     void ReuseShares();
+    // The kept copies of columns, made for this block's magnitudes.
+    void CopyKeptColumns();
     // Remembers this Run's shares; `stored` columns were stored.
     void KeepShares(int stored);
-    // Up to two passes of columns side by side.
-    void RunPasses(int firstPass, int count);
+    // Whether the block's lanes were stored as the waiting blocks', all of
+    // one length, so that it can join them.
+    bool ExtendsBatch() const;
+    // Forgets this block's columns.
+    void EndStores();
+    // The columns' passes, on the rows from frame `from` on.
+    void Meter(int from);
+    // The waiting blocks with the shares they were stored with; this
+    // block's stores stay.
+    void MeterBatch();
+    // Up to two passes of columns side by side, on the rows from frame
+    // `from` on.
+    void RunPasses(int firstPass, int count, int from);
 
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
     // One for each lane at most; the first m_columnsCount are in use.
     std::vector<CColumn> m_columns;
     int m_columnsCount = 0;
+    // Frames a pass holds: small blocks wait until about this many.
+    static constexpr int kBatchFrames = 512;
+    // A lane's or the columns' stores of this block, aside while the
+    // waiting blocks are metered.
+    struct CHeldLane
+    {
+        int frames = 0;
+        int column = 0;
+    };
+    std::vector<CHeldLane> m_heldLanes;
+    std::vector<CColumn> m_heldColumns;
+    // Frames of the blocks waiting, stored as the kept shares say.
+    int m_batched = 0;
+    int m_room = 0;
     // Per pass, per frame, the columns' magnitudes next to each other.
     // Floats: their magnitudes widen exactly, and the rows of a block stay
     // in the first-level cache.

@@ -167,9 +167,15 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
     const CPeakMeterGroup& group = *other.m_group;
     for (int c = 0; c < m_peak.GetChannelsCount(); ++c)
     {
-        const auto& lane = group.m_lanes[static_cast<size_t>(other.m_firstLane + c)];
+        const size_t index = static_cast<size_t>(other.m_firstLane + c);
+        // The waiting blocks, then this block's.
+        const int batched = group.m_keptStored[index];
+        if (batched >= 0)
+            for (int f = 0; f < group.m_batched; ++f)
+                Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(batched, f));
+        const auto& lane = group.m_lanes[index];
         for (int f = 0; f < lane.frames; ++f)
-            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, f));
+            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, group.m_batched + f));
     }
 }
 
@@ -231,6 +237,68 @@ void CPeakMeter::OnReset()
     CatchUp();
     m_peak.ResetLevels();
     m_hold.ResetLevels();
+    // Lanes that shared the group's columns may start apart now.
+    if (m_group)
+        m_group->m_sharesKept = false;
+}
+
+// Inlined: every meter of the chain takes this path every block.
+[[gnu::always_inline]] inline bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshold)
+{
+    if (block.samplesCount > m_group->GetCapacity())
+        return false;
+    // A second block before the group ran: the first is metered first.
+    if (m_stored)
+        m_group->Run();
+    struct CChannel
+    {
+        const float* data = nullptr;
+        int stride = 0;
+        int frames = 0;
+    };
+    // Inlined: called for every channel of every block.
+    auto channel = [&](int c) __attribute__((always_inline))
+    {
+        const IAudioStream& stream = block.inputs->Get(c);
+        if (stream.IsSilent())
+        {
+            // Whether the levels let the silence pass shows only once the
+            // waiting blocks are metered.
+            if (m_pending) [[unlikely]]
+                m_group->Run();
+            if (!(m_peak.GetState(c).value > threshold) && !(m_hold.GetState(c).value > threshold))
+                return CChannel();
+        }
+        const float* data = stream.GetConstData();
+        const int stride = stream.GetStride();
+        const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
+        if (!data || frames <= 0)
+            return CChannel();
+        return CChannel{data, stride, frames};
+    };
+    for (int c = 0; c < channels; ++c)
+    {
+        const CChannel one = channel(c);
+        if (!one.data)
+            continue;
+        // Side by side, two channels are stored in one pass.
+        bool paired = false;
+        if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
+        {
+            const CChannel two = channel(c + 1);
+            paired = two.data && two.stride == 1 && two.frames == one.frames;
+            if (paired)
+                m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
+        }
+        if (paired)
+            ++c;
+        else
+            m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
+        m_pending = true;
+        m_stored = true;
+        m_group->m_pending = true;
+    }
+    return true;
 }
 
 void CPeakMeter::DoProcess(const CProcessBlock& block)
@@ -255,6 +323,11 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
             UpdateProperties(variations->GetNextProperties());
         return;
     }
+    // Metered here, after what waits in the group and apart from the lanes
+    // it shared there.
+    CatchUp();
+    if (m_group)
+        m_group->m_sharesKept = false;
     ChannelJob jobs[2];
     int pending = 0;
     for (int c = 0; c < channels; ++c)
@@ -283,52 +356,6 @@ void CPeakMeter::DoProcess(const CProcessBlock& block)
         UpdateProperties(variations->GetNextProperties());
 }
 
-bool CPeakMeter::Defer(const CProcessBlock& block, int channels, double threshold)
-{
-    if (block.samplesCount > m_group->GetCapacity())
-        return false;
-    CatchUp();
-    struct CChannel
-    {
-        const float* data = nullptr;
-        int stride = 0;
-        int frames = 0;
-    };
-    // Inlined: called for every channel of every block.
-    auto channel = [&](int c) __attribute__((always_inline))
-    {
-        const IAudioStream& stream = block.inputs->Get(c);
-        const CPeakState& peak = m_peak.GetState(c);
-        if (stream.IsSilent() && !(peak.value > threshold) && !(m_hold.GetState(c).value > threshold))
-            return CChannel();
-        const float* data = stream.GetConstData();
-        const int stride = stream.GetStride();
-        const int frames = stride != 0 ? std::min(block.samplesCount, stream.GetSize()) : block.samplesCount;
-        if (!data || frames <= 0)
-            return CChannel();
-        return CChannel{data, stride, frames};
-    };
-    for (int c = 0; c < channels; ++c)
-    {
-        const CChannel one = channel(c);
-        if (!one.data)
-            continue;
-        m_pending = true;
-        // Side by side, two channels are stored in one pass.
-        if ((m_firstLane + c) % 2 == 0 && c + 1 < channels && one.stride == 1)
-        {
-            const CChannel two = channel(c + 1);
-            if (two.data && two.stride == 1 && two.frames == one.frames)
-            {
-                m_group->StorePair(m_firstLane + c, one.data, two.data, one.frames);
-                ++c;
-                continue;
-            }
-        }
-        m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
-    }
-    return true;
-}
 
 // One sample of magnitude m through the level and the peak-hold indicator.
 void CPeakMeter::Step(CPeakState& peak, CEnvelopeState& hold, double m) const

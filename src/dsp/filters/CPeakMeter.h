@@ -109,6 +109,8 @@ private:
     int m_firstLane = 0;
     // Blocks wait in the group.
     bool m_pending = false;
+    // One of them is this block's.
+    bool m_stored = false;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

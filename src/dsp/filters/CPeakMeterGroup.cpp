@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 // For the vector types the mask builtins take.
@@ -18,29 +19,6 @@ namespace Morvo::Audio::DSP::Filters
 {
 
 using namespace PeakMeterLanes;
-
-void CPeakMeterGroup::Join(CPeakMeter& meter)
-{
-    Run();
-    meter.m_group = this;
-    meter.m_firstLane = static_cast<int>(m_lanes.size());
-    meter.m_pending = false;
-    for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
-        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
-    m_meters.push_back(&meter);
-    m_settingsChanged = true;
-    m_columns.resize(m_lanes.size());
-    Prepare(m_capacity);
-}
-
-void CPeakMeterGroup::Prepare(int frames)
-{
-    Run();
-    m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
-    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
-    m_magnitudes.assign(passes * static_cast<size_t>(m_capacity) * kLanes, 0.0f);
-    m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
-}
 
 namespace
 {
@@ -163,14 +141,47 @@ template <int W>
 }
 #endif
 
-bool SameMagnitudes(const float* a, const float* b, int frames)
+// Whether |a0| equals |b0| and |a1| equals |b1|, both of unit stride: one
+// test per step for the two rows of a meter pair.
+template <int W>
+[[gnu::always_inline]] inline bool SamePairIn(const float* a0, const float* b0, const float* a1, const float* b1,
+                                              int frames)
 {
+    int f = 0;
+    for (; f + 2 * W <= frames; f += 2 * W)
+        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f) | Differ<W>(a0, b0, f + W) |
+                         Differ<W>(a1, b1, f + W)))
+            return false;
+    for (; f + W <= frames; f += W)
+        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f)))
+            return false;
+    for (; f < frames; ++f)
+        if (!SameMagnitude(a0[f], b0[f]) || !SameMagnitude(a1[f], b1[f]))
+            return false;
+    return true;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx512f"))
-        return SameMagnitudes512(a, b, frames);
-    if (__builtin_cpu_supports("avx2"))
-        return SameMagnitudes256(a, b, frames);
+[[gnu::target("avx512f")]] bool SamePair512(const float* a0, const float* b0, const float* a1, const float* b1,
+                                            int frames)
+{
+    return SamePairIn<16>(a0, b0, a1, b1, frames);
+}
+
+[[gnu::target("avx2")]] bool SamePair256(const float* a0, const float* b0, const float* a1, const float* b1,
+                                         int frames)
+{
+    return SamePairIn<8>(a0, b0, a1, b1, frames);
+}
 #endif
+
+bool SamePair128(const float* a0, const float* b0, const float* a1, const float* b1, int frames)
+{
+    return SamePairIn<4>(a0, b0, a1, b1, frames);
+}
+
+bool SameMagnitudes128(const float* a, const float* b, int frames)
+{
     return SameMagnitudesIn<4>(a, b, frames);
 }
 
@@ -193,6 +204,61 @@ bool SameDetectorState(const CEnvelopeState& x, const CEnvelopeState& y)
 }
 } // namespace
 
+CPeakMeterGroup::CPeakMeterGroup() = default;
+
+CPeakMeterGroup::~CPeakMeterGroup() = default;
+
+void CPeakMeterGroup::Join(CPeakMeter& meter)
+{
+    Run();
+    meter.m_group = this;
+    meter.m_firstLane = static_cast<int>(m_lanes.size());
+    meter.m_pending = false;
+    meter.m_stored = false;
+    for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
+        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
+    m_meters.push_back(&meter);
+    m_settingsChanged = true;
+    m_sharesKept = false;
+    m_columns.resize(m_lanes.size());
+    m_keptColumns.resize(m_lanes.size());
+    m_keptStored.resize(m_lanes.size());
+    m_keptMoves.resize(m_lanes.size());
+    m_heldLanes.resize(m_lanes.size());
+    m_heldColumns.resize(m_lanes.size());
+    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
+    m_passStates = std::make_unique<CPassState[]>(passes);
+    m_loadedSettings.assign(passes * kLanes, -1);
+    Prepare(m_capacity);
+}
+
+void CPeakMeterGroup::Prepare(int frames)
+{
+    Run();
+    m_sharesKept = false;
+    m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
+    m_samePair = SamePair128;
+    m_sameRow = SameMagnitudes128;
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx512f"))
+    {
+        m_samePair = SamePair512;
+        m_sameRow = SameMagnitudes512;
+    }
+    else if (__builtin_cpu_supports("avx2"))
+    {
+        m_samePair = SamePair256;
+        m_sameRow = SameMagnitudes256;
+    }
+#endif
+    // Small blocks wait for several: the group's set-up is paid once for
+    // them all.
+    m_room = m_capacity > 0 ? std::max(m_capacity, kBatchFrames) : 0;
+    const size_t passes = (m_lanes.size() + kLanes - 1) / kLanes;
+    m_magnitudes.assign(passes * static_cast<size_t>(m_room) * kLanes, 0.0f);
+    m_samples.assign(m_lanes.size() * static_cast<size_t>(m_capacity), 0.0f);
+}
+
 int CPeakMeterGroup::FindColumn(const float* data, std::ptrdiff_t stride, int frames) const
 {
     // Along a chain a block most often equals the one stored last.
@@ -206,7 +272,7 @@ bool CPeakMeterGroup::ColumnEquals(int column, const float* data, std::ptrdiff_t
 {
     const float* samples = SampleData(column);
     if (stride == 1)
-        return SameMagnitudes(samples, data, frames);
+        return m_sameRow(samples, data, frames);
     for (int f = 0; f < frames; ++f)
         if (!SameMagnitude(samples[f], data[f * stride]))
             return false;
@@ -242,30 +308,15 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
     CLane& info = m_lanes[static_cast<size_t>(lane)];
     info.column = found >= 0 ? found : AddColumn(data, stride, frames);
     info.frames = frames;
+    NoteStored(lane, info.column);
 }
 
-void CPeakMeterGroup::StorePair(int lane, const float* first, const float* second, int frames)
+void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames)
 {
-    CLane& a = m_lanes[static_cast<size_t>(lane)];
-    CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
-    a.frames = frames;
-    b.frames = frames;
-    // Columns of one length hold unequal magnitudes: a channel matches one
-    // column at most and is compared once. Along a chain the pair found
-    // last is the likeliest match: where it matches, so would the search.
-    const int last = m_lastPair;
-    const bool atLast =
-        last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
-        m_columns[static_cast<size_t>(last) + 1].frames == frames && ColumnEquals(last, first, 1, frames);
-    if (atLast && ColumnEquals(last + 1, second, 1, frames))
-    {
-        a.column = last;
-        b.column = last + 1;
-        return;
-    }
-    const int firstAt = atLast ? last : FindColumn(first, 1, frames);
-    // Most often both channels equal those of a meter before.
-    if (!atLast && firstAt >= 0 && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
+    const int firstAt = FindColumn(first, 1, frames);
+    // Most often both channels equal those of a meter before. Where the
+    // first equals that of the pair stored last, the second does not.
+    if (firstAt >= 0 && firstAt != m_lastPair && firstAt % kLanes != kLanes - 1 && firstAt + 1 < m_columnsCount &&
         m_columns[static_cast<size_t>(firstAt) + 1].frames == frames &&
         ColumnEquals(firstAt + 1, second, 1, frames))
     {
@@ -275,7 +326,7 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
         return;
     }
     const int secondAt = FindColumn(second, 1, frames);
-    const bool mirrored = firstAt < 0 && secondAt < 0 && SameMagnitudes(first, second, frames);
+    const bool mirrored = firstAt < 0 && secondAt < 0 && m_sameRow(first, second, frames);
     const int c = m_columnsCount;
     if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
     {
@@ -309,6 +360,8 @@ void CPeakMeterGroup::StorePair(int lane, const float* first, const float* secon
 void CPeakMeterGroup::NumberSettings()
 {
     m_settingsChanged = false;
+    // A number may stand for other settings now.
+    std::fill(m_loadedSettings.begin(), m_loadedSettings.end(), -1);
     for (size_t i = 0; i < m_meters.size(); ++i)
     {
         const CPeakMeter& meter = *m_meters[i];
@@ -328,10 +381,69 @@ void CPeakMeterGroup::NumberSettings()
     }
 }
 
+void CPeakMeterGroup::ReuseShares()
+{
+    for (int c = 0; c < m_columnsCount; ++c)
+        m_columns[static_cast<size_t>(c)].leader = m_keptColumns[static_cast<size_t>(c)].leader;
+    for (int m = 0; m < m_keptMovesCount; ++m)
+    {
+        const CMove& move = m_keptMoves[static_cast<size_t>(m)];
+        m_lanes[static_cast<size_t>(move.lane)].column = move.column;
+    }
+    CopyKeptColumns();
+}
+
+void CPeakMeterGroup::CopyKeptColumns()
+{
+    for (int c = m_columnsCount; c < m_keptColumnsCount; ++c)
+    {
+        const CColumn& kept = m_keptColumns[static_cast<size_t>(c)];
+        const int frames = m_columns[static_cast<size_t>(kept.origin)].frames;
+        m_columns[static_cast<size_t>(c)] = CColumn{frames, kept.origin, kept.leader};
+        const float* from = ColumnData(kept.origin);
+        float* to = ColumnData(c);
+        for (int f = 0; f < frames; ++f)
+            to[static_cast<std::ptrdiff_t>(f) * kLanes] = from[static_cast<std::ptrdiff_t>(f) * kLanes];
+    }
+    m_columnsCount = m_keptColumnsCount;
+}
+
+void CPeakMeterGroup::KeepShares(int stored)
+{
+    m_keptMovesCount = 0;
+    m_keptLanes = 0;
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    {
+        const CLane& info = m_lanes[lane];
+        if (info.frames == 0)
+            continue;
+        ++m_keptLanes;
+        if (info.column != m_keptStored[lane])
+            m_keptMoves[static_cast<size_t>(m_keptMovesCount++)] = CMove{static_cast<int>(lane), info.column};
+    }
+    std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_keptColumns.begin());
+    m_keptStoredCount = stored;
+    m_keptColumnsCount = m_columnsCount;
+    m_sharesKept = true;
+}
+
 void CPeakMeterGroup::AssignLeaders()
 {
     if (m_settingsChanged)
+    {
         NumberSettings();
+        m_sharesKept = false;
+    }
+    // Every lane stored now was stored before in the same column, and as
+    // many: the same lanes.
+    if (m_sharesKept && m_storeMisses == 0 && m_storedLanes == m_keptLanes && m_columnsCount == m_keptStoredCount)
+    {
+        ReuseShares();
+        return;
+    }
+    const int stored = m_columnsCount;
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+        m_keptStored[lane] = m_lanes[lane].frames == 0 ? -1 : m_lanes[lane].column;
     for (int lane = 0; lane < static_cast<int>(m_lanes.size()); ++lane)
     {
         CLane& info = m_lanes[static_cast<size_t>(lane)];
@@ -368,37 +480,128 @@ void CPeakMeterGroup::AssignLeaders()
         }
         info.column = match;
     }
+    KeepShares(stored);
+}
+
+bool CPeakMeterGroup::ExtendsBatch() const
+{
+    // Lanes stored as at the last Run that assigned leaders, nothing changed
+    // in between, every column of the same length.
+    if (!m_sharesKept || m_settingsChanged || m_storeMisses != 0 || m_storedLanes != m_keptLanes ||
+        m_columnsCount != m_keptStoredCount || m_columnsCount == 0)
+        return false;
+    const int frames = m_columns[0].frames;
+    for (int c = 1; c < m_columnsCount; ++c)
+        if (m_columns[static_cast<size_t>(c)].frames != frames)
+            return false;
+    return true;
+}
+
+void CPeakMeterGroup::EndBlock()
+{
+    if (!m_pending)
+        return;
+    const int frames = m_columnsCount > 0 ? m_columns[0].frames : 0;
+    if (m_batched + frames + m_capacity > m_room || !ExtendsBatch())
+    {
+        Run();
+        return;
+    }
+    // The batch is metered with the kept shares: only the copies of this
+    // block's columns are made now.
+    CopyKeptColumns();
+    m_batched += frames;
+    for (CLane& lane : m_lanes)
+        lane.frames = 0;
+    for (CPeakMeter* meter : m_meters)
+        meter->m_stored = false;
+    EndStores();
 }
 
 void CPeakMeterGroup::Run()
 {
-    bool any = false;
+    if (!m_pending)
+        return;
+    m_pending = false;
     for (CPeakMeter* meter : m_meters)
     {
-        any = any || meter->m_pending;
         meter->m_pending = false;
+        meter->m_stored = false;
     }
-    if (!any)
-        return;
-    AssignLeaders();
-    const int passes = (m_columnsCount + kLanes - 1) / kLanes;
-    for (int pass = 0; pass < passes; pass += kPasses)
-        RunPasses(pass, std::min(passes - pass, kPasses));
-    m_columnsCount = 0;
-    m_lastPair = -1;
+    if (m_batched > 0 && ExtendsBatch())
+    {
+        // This block continues the waiting ones: all in one go.
+        ReuseShares();
+        const int frames = m_batched + m_columns[0].frames;
+        for (int c = 0; c < m_columnsCount; ++c)
+            m_columns[static_cast<size_t>(c)].frames = frames;
+        for (CLane& lane : m_lanes)
+            if (lane.frames != 0)
+                lane.frames = frames;
+        Meter(0);
+    }
+    else
+    {
+        if (m_batched > 0)
+            MeterBatch();
+        if (m_columnsCount > 0)
+        {
+            AssignLeaders();
+            Meter(m_batched);
+        }
+    }
+    m_batched = 0;
+    EndStores();
 }
 
-void CPeakMeterGroup::RunPasses(int firstPass, int count)
+void CPeakMeterGroup::EndStores()
 {
-    // Only the passes that run are cleared.
-    if (count == 1)
+    m_columnsCount = 0;
+    m_lastPair = -1;
+    m_storedLanes = 0;
+    m_storeMisses = 0;
+}
+
+void CPeakMeterGroup::Meter(int from)
+{
+    const int passes = (m_columnsCount + kLanes - 1) / kLanes;
+    for (int pass = 0; pass < passes; pass += kPasses)
+        RunPasses(pass, std::min(passes - pass, kPasses), from);
+}
+
+void CPeakMeterGroup::MeterBatch()
+{
+    // This block's lanes and columns wait aside while the batch takes the
+    // shares it was stored with.
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+        m_heldLanes[lane] = CHeldLane{m_lanes[lane].frames, m_lanes[lane].column};
+    std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_heldColumns.begin());
+    const int held = m_columnsCount;
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
     {
-        CPassState state[1];
-        RunPasses(state, firstPass, 1);
-        return;
+        const int stored = m_keptStored[lane];
+        m_lanes[lane].frames = stored >= 0 ? m_batched : 0;
+        m_lanes[lane].column = stored;
     }
-    CPassState state[kPasses];
-    RunPasses(state, firstPass, count);
+    for (int m = 0; m < m_keptMovesCount; ++m)
+    {
+        const CMove& move = m_keptMoves[static_cast<size_t>(m)];
+        m_lanes[static_cast<size_t>(move.lane)].column = move.column;
+    }
+    for (int c = 0; c < m_keptColumnsCount; ++c)
+    {
+        const CColumn& kept = m_keptColumns[static_cast<size_t>(c)];
+        m_columns[static_cast<size_t>(c)] = CColumn{m_batched, kept.origin, kept.leader};
+    }
+    m_columnsCount = m_keptColumnsCount;
+    Meter(0);
+    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    {
+        m_lanes[lane].frames = m_heldLanes[lane].frames;
+        m_lanes[lane].column = m_heldLanes[lane].column;
+    }
+    std::copy(m_heldColumns.begin(), m_heldColumns.begin() + held, m_columns.begin());
+    m_columnsCount = held;
 }
 
 namespace
@@ -416,20 +619,21 @@ struct CPeakColumnResult
 };
 } // namespace
 
-void CPeakMeterGroup::RunPasses(CPassState* state, int firstPass, int count)
+void CPeakMeterGroup::RunPasses(int firstPass, int count, int from)
 {
+    CPassState* state = m_passStates.get() + firstPass;
     const int first = firstPass * kLanes;
     const int last = std::min(first + count * kLanes, m_columnsCount);
-    int common = m_capacity;
+    int common = m_room;
     for (int c = first; c < last; ++c)
         common = std::min(common, m_columns[static_cast<size_t>(c)].frames);
 
-    // Lanes without a column (a missing second pass included) run on what
-    // their rows hold and are not saved. Those lanes are 0: whether any
+    // Lanes without a column run on what their rows hold and are not saved:
+    // whatever they held before, their results are left alone. Whether any
     // level may hold shows in the columns' leaders.
     for (int k = 0; k < count; ++k)
     {
-        state[k].rows = m_magnitudes.data() + Offset(firstPass + k, 0);
+        state[k].rows = m_magnitudes.data() + Offset(firstPass + k, from);
         state[k].lanes = std::clamp(last - first - k * kLanes, 0, kLanes);
     }
     bool peakHolds = false;
@@ -438,9 +642,18 @@ void CPeakMeterGroup::RunPasses(CPassState* state, int firstPass, int count)
         const CLane& leader = m_lanes[static_cast<size_t>(m_columns[static_cast<size_t>(c)].leader)];
         const CPeakMeter& meter = *leader.meter;
         CPassState& pass = state[(c - first) / kLanes];
-        pass.peak.Load(c % kLanes, meter.m_peak, *leader.peak);
-        pass.hold.Load(c % kLanes, meter.m_hold, *leader.hold);
-        peakHolds = peakHolds || meter.m_peak.GetHoldLength() != 0 || leader.peak->holdCounter != 0;
+        const int k = c % kLanes;
+        pass.peak.LoadState(k, *leader.peak);
+        pass.hold.LoadState(k, *leader.hold);
+        // The lane's settings stay while its leaders' settings are the same.
+        int& loaded = m_loadedSettings[static_cast<size_t>(c)];
+        if (loaded != leader.settings)
+        {
+            loaded = leader.settings;
+            pass.peak.LoadSettings(k, meter.m_peak);
+            pass.hold.LoadSettings(k, meter.m_hold);
+        }
+        peakHolds = peakHolds || pass.peak.hold[k] != 0.0 || leader.peak->holdCounter != 0;
     }
     Follow(state, count, common, peakHolds);
 
@@ -463,7 +676,7 @@ void CPeakMeterGroup::RunPasses(CPassState* state, int firstPass, int count)
         {
             const CPeakMeter& meter = *m_lanes[static_cast<size_t>(column.leader)].meter;
             for (int f = common; f < column.frames; ++f)
-                meter.Step(p, h, Magnitude(c, f));
+                meter.Step(p, h, Magnitude(c, from + f));
         }
         results[c - first] = CPeakColumnResult{p.value,       p.maximum, h.value,  p.holdCounter,
                                                h.holdCounter, p.clipped, h.clipped};

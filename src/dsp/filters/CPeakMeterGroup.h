@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -29,7 +30,8 @@ public:
     // Channels metered in one pass.
     static constexpr int kLanesPerPass = 8;
 
-    CPeakMeterGroup() = default;
+    CPeakMeterGroup();
+    ~CPeakMeterGroup();
     CPeakMeterGroup(const CPeakMeterGroup&) = delete;
     CPeakMeterGroup& operator=(const CPeakMeterGroup&) = delete;
 
@@ -43,6 +45,10 @@ public:
     // Meters every copied block in the order of the samples and forgets
     // them. Allocates nothing.
     void Run();
+    // The end of a block: Run, or where the block's lanes share as the last
+    // ones did and room remains, keeps it for a later Run. Meters run the
+    // group before their levels are read or changed. Allocates nothing.
+    void EndBlock();
 
     int GetCapacity() const { return m_capacity; }
 
@@ -81,27 +87,54 @@ private:
     // for all lanes with equal magnitudes.
     void Store(int lane, const float* data, std::ptrdiff_t stride, int frames);
     // Two channels of unit stride and equal length for `lane` and the lane
-    // after it.
-    void StorePair(int lane, const float* first, const float* second, int frames);
+    // after it. Inlined into the meters: along a chain the pair stored last
+    // is the likeliest match, and where it matches, so would the search.
+    void StorePair(int lane, const float* first, const float* second, int frames)
+    {
+        CLane& a = m_lanes[static_cast<size_t>(lane)];
+        CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
+        a.frames = frames;
+        b.frames = frames;
+        const int last = m_lastPair;
+        if (last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
+            m_columns[static_cast<size_t>(last) + 1].frames == frames &&
+            m_samePair(SampleData(last), first, SampleData(last + 1), second, frames))
+        {
+            a.column = last;
+            b.column = last + 1;
+        }
+        else
+        {
+            PlacePair(a, b, first, second, frames);
+        }
+        NoteStored(lane, a.column);
+        NoteStored(lane + 1, b.column);
+    }
+    // StorePair where the pair stored last differs.
+    void PlacePair(CLane& a, CLane& b, const float* first, const float* second, int frames);
+    // Counts the lanes stored as at the last Run.
+    void NoteStored(int lane, int column)
+    {
+        ++m_storedLanes;
+        m_storeMisses += m_keptStored[static_cast<size_t>(lane)] != column ? 1 : 0;
+    }
     // A new column with |data|.
     int AddColumn(const float* data, std::ptrdiff_t stride, int frames);
     // A column stored this block whose magnitudes are |data|; -1 for none.
     int FindColumn(const float* data, std::ptrdiff_t stride, int frames) const;
+    // Frames count from the first waiting block.
     double Magnitude(int column, int frame) const
     {
         return static_cast<double>(m_magnitudes[Offset(column / kLanesPerPass, frame) + column % kLanesPerPass]);
     }
+    // This block's magnitudes, after the waiting blocks'.
     float* ColumnData(int column)
     {
-        return m_magnitudes.data() + Offset(column / kLanesPerPass, 0) + column % kLanesPerPass;
-    }
-    const float* ColumnData(int column) const
-    {
-        return m_magnitudes.data() + Offset(column / kLanesPerPass, 0) + column % kLanesPerPass;
+        return m_magnitudes.data() + Offset(column / kLanesPerPass, m_batched) + column % kLanesPerPass;
     }
     size_t Offset(int pass, int frame) const
     {
-        return (static_cast<size_t>(pass) * static_cast<size_t>(m_capacity) + static_cast<size_t>(frame)) *
+        return (static_cast<size_t>(pass) * static_cast<size_t>(m_room) + static_cast<size_t>(frame)) *
                kLanesPerPass;
     }
     // The samples a column was stored from, in a row: blocks are compared
@@ -126,16 +159,47 @@ private:
     // Gives every waiting lane a column of its own magnitudes whose leader
     // starts as it does; copies a column where lanes part.
     void AssignLeaders();
-    // Up to two passes of columns side by side.
-    void RunPasses(int firstPass, int count);
-    // The same in `count` cleared pass states.
-    void RunPasses(PeakMeterLanes::CPassState* state, int firstPass, int count);
+    // The last Run's leaders and copies for this block's magnitudes, where
+    // the lanes were stored as then with nothing changed in between: lanes
+    // that shared a column then got equal states from it.
+    void ReuseShares();
+    // The kept copies of columns, made for this block's magnitudes.
+    void CopyKeptColumns();
+    // Remembers this Run's shares; `stored` columns were stored.
+    void KeepShares(int stored);
+    // Whether the block's lanes were stored as the waiting blocks', all of
+    // one length, so that it can join them.
+    bool ExtendsBatch() const;
+    // Forgets this block's columns.
+    void EndStores();
+    // The columns' passes, on the rows from frame `from` on.
+    void Meter(int from);
+    // The waiting blocks with the shares they were stored with; this
+    // block's stores stay.
+    void MeterBatch();
+    // Up to two passes of columns side by side, on the rows from frame
+    // `from` on.
+    void RunPasses(int firstPass, int count, int from);
 
     std::vector<CLane> m_lanes;
     std::vector<CPeakMeter*> m_meters;
     // One for each lane at most; the first m_columnsCount are in use.
     std::vector<CColumn> m_columns;
     int m_columnsCount = 0;
+    // Frames a pass holds: small blocks wait until about this many.
+    static constexpr int kBatchFrames = 512;
+    // A lane's or the columns' stores of this block, aside while the
+    // waiting blocks are metered.
+    struct CHeldLane
+    {
+        int frames = 0;
+        int column = 0;
+    };
+    std::vector<CHeldLane> m_heldLanes;
+    std::vector<CColumn> m_heldColumns;
+    // Frames of the blocks waiting, stored as the kept shares say.
+    int m_batched = 0;
+    int m_room = 0;
     // Per pass, per frame, the columns' magnitudes next to each other.
     // Floats: their magnitudes widen exactly, and the rows of a block stay
     // in the first-level cache.
@@ -149,6 +213,40 @@ private:
     // Set where a meter's detector settings change: lanes are numbered anew
     // at the next Run.
     bool m_settingsChanged = true;
+    // A lane metered in a copy of the column it was stored in.
+    struct CMove
+    {
+        int lane = 0;
+        int column = 0;
+    };
+    // The last Run's shares, valid while m_sharesKept: per lane the column
+    // stored (-1 for none), the lanes moved to copies and the columns with
+    // their leaders.
+    std::vector<int> m_keptStored;
+    std::vector<CMove> m_keptMoves;
+    std::vector<CColumn> m_keptColumns;
+    int m_keptMovesCount = 0;
+    int m_keptLanes = 0;
+    int m_keptStoredCount = 0;
+    int m_keptColumnsCount = 0;
+    // Lanes stored since the last Run, and those not stored as at the last
+    // Run.
+    int m_storedLanes = 0;
+    int m_storeMisses = 0;
+    // Cleared where lane states or settings change outside Run.
+    bool m_sharesKept = false;
+    // Per pass its lanes' detectors, kept from one Run to the next, and per
+    // column the settings number its lane holds (-1 for none): settings are
+    // loaded only where they change.
+    std::unique_ptr<PeakMeterLanes::CPassState[]> m_passStates;
+    std::vector<int> m_loadedSettings;
+    // Some meter left a block here since the last Run.
+    bool m_pending = false;
+    // Whether |a0| equals |b0| and |a1| equals |b1| over `frames` frames of
+    // unit stride: the widest version the processor has, chosen once.
+    bool (*m_samePair)(const float* a0, const float* b0, const float* a1, const float* b1, int frames) = nullptr;
+    // Whether |a| equals |b| over `frames` frames of unit stride, likewise.
+    bool (*m_sameRow)(const float* a, const float* b, int frames) = nullptr;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

@@ -24,8 +24,19 @@ struct CFollower
     template <class TState>
     void Load(int lane, const TChannelStates<TState>& states, const TState& state)
     {
+        LoadState(lane, state);
+        LoadSettings(lane, states);
+    }
+
+    void LoadState(int lane, const CEnvelopeState& state)
+    {
         value[lane] = state.value;
         counter[lane] = state.holdCounter;
+    }
+
+    template <class TState>
+    void LoadSettings(int lane, const TChannelStates<TState>& states)
+    {
         hold[lane] = states.GetHoldLength();
         attack[lane] = states.GetAttackCoefficient();
         release[lane] = states.GetReleaseCoefficient();

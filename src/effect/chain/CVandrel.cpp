@@ -269,7 +269,7 @@ void CVandrel::Process(const CProcessBlock& block)
 {
     CFilterChain::Process(block);
     SilenceIfNotFinite(block);
-    m_meters.Run();
+    m_meters.EndBlock();
 }
 
 bool CVandrel::ProcessSilence(const CProcessBlock& block)
@@ -277,7 +277,7 @@ bool CVandrel::ProcessSilence(const CProcessBlock& block)
     const bool produced = CFilterChain::ProcessSilence(block);
     if (produced)
         SilenceIfNotFinite(block);
-    m_meters.Run();
+    m_meters.EndBlock();
     return produced;
 }
 

@@ -437,3 +437,116 @@ TEST_F(StereoPeakMeterGroupTest, SharedLanesPartWhereSettingsOrMissedBlocksMakeT
     skipped[1] = false;
     meter(3);
 }
+
+// The group reuses the last block's shares while the lanes are stored as
+// then; a change between blocks that touches one meter alone (its settings,
+// a reset, a block too large for the group that it meters by itself while
+// another misses it) must part its lanes from those they shared.
+TEST_F(StereoPeakMeterGroupTest, KeptSharesPartWhereOneMeterChangesBetweenBlocks)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = 0;
+    int step = 0;
+    auto meter = [&](int blocks, int frames)
+    {
+        for (int k = 0; k < blocks; ++k)
+        {
+            Feed(frames, false);
+            group.Run();
+            ExpectSame(step++);
+        }
+    };
+    meter(2, kCapacity);
+    SetBoth(3, params[1]);
+    meter(2, kCapacity);
+    SetBoth(3, params[0]);
+    meter(2, 64);
+    grouped[1]->Reset();
+    alone[1]->Reset();
+    meter(2, 64);
+    skipped[2] = true;
+    meter(1, kCapacity + 9);
+    skipped[2] = false;
+    meter(3, kCapacity);
+}
+
+// At the end of a block the group keeps a block whose lanes share as the
+// last ones did, to meter several at once. Whatever reads or changes a
+// meter in between (its outputs, a copy, parameters, a reset, a silent
+// block that leaves low levels alone, a block too large for the group) must
+// see what metering each block at once gives.
+TEST_F(StereoPeakMeterGroupTest, BlocksKeptAtTheEndOfABlockMatchMeteringEachBlockAtOnce)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[i % 2]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = i == 3 ? -1 : 0;
+    int step = 0;
+    auto meter = [&](int blocks, int frames, bool zeros = false, bool silent = false)
+    {
+        for (int k = 0; k < blocks; ++k)
+        {
+            Feed(frames, false, zeros, silent);
+            group.EndBlock();
+        }
+    };
+    auto check = [&]
+    {
+        group.Run();
+        ExpectSame(step++);
+    };
+    meter(1, 64);
+    check();
+    meter(3, 64);
+    check();
+    meter(5, 32);
+    for (int i : {0, 3})
+    {
+        grouped[static_cast<size_t>(i)]->UpdateOutputs();
+        alone[static_cast<size_t>(i)]->UpdateOutputs();
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(grouped[static_cast<size_t>(i)]->GetPrivateOutputParamsValues().GetValue(k),
+                      alone[static_cast<size_t>(i)]->GetPrivateOutputParamsValues().GetValue(k));
+    }
+    meter(2, 64);
+    const CPeakMeter copy(*grouped[2]);
+    check();
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(copy.GetPeakStates().GetState(c).value, alone[2]->GetPeakStates().GetState(c).value);
+        EXPECT_EQ(copy.GetHoldStates().GetState(c).value, alone[2]->GetHoldStates().GetState(c).value);
+    }
+    meter(3, 64);
+    SetBoth(1, params[2]);
+    meter(3, 64);
+    grouped[4]->Reset();
+    alone[4]->Reset();
+    meter(3, 64);
+    check();
+    meter(3, 64);
+    skipped[2] = true;
+    meter(2, 64);
+    skipped[2] = false;
+    meter(2, 64);
+    check();
+    // Each from levels at rest: kept blocks, then one too large for the
+    // group, or silence that passes only where the kept blocks left the
+    // levels low.
+    auto rest = [&]
+    {
+        meter(40, 64, true);
+        check();
+        meter(40, 64, true, true);
+        check();
+    };
+    rest();
+    meter(3, 64);
+    meter(1, kCapacity + 9);
+    check();
+    rest();
+    meter(3, 64);
+    meter(2, 64, true, true);
+    check();
+}

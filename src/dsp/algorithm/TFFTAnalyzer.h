@@ -210,6 +210,40 @@ public:
         }
     }
 
+    // Silence changes nothing but the frames' places and the count since the
+    // last update: every frame started on a buffer of zeros, every power +0,
+    // a window that keeps zeros +0. Silence then needs no pass over the
+    // frames' samples or the powers (AddSilenceAtRest, SkipAtRest).
+    bool IsAtRest() const { return m_windowKeepsZeros && FramesHoldZeros() && PowersSilent(); }
+    // Every frame started on a buffer of zeros: Skip then only moves them
+    // (SkipAtRest), whatever the powers.
+    bool FramesHoldZeros() const
+    {
+        if (m_frameSize <= 0)
+            return false;
+        for (int j = 0; j < frames.GetCount(); ++j)
+            if (frames[j].position < 0 || frames[j].zerosInRow < m_frameSize)
+                return false;
+        return true;
+    }
+
+    // AddSilence(count) at rest, in one step: new data where a frame
+    // completes.
+    void AddSilenceAtRest(int count)
+    {
+        if (count <= 0)
+            return;
+        if (MoveAtRest(count))
+            newData = true;
+    }
+
+    // Skip(count) on frames that hold zeros, for any count.
+    void SkipAtRest(int64_t count)
+    {
+        if (count > 0)
+            MoveAtRest(count);
+    }
+
     // Power to 0, frames restarted late by the start offset; tables stay.
     void Reset()
     {
@@ -318,6 +352,24 @@ public:
     Core::TDynamicVector<CFFTLocalData> frames;
 
 private:
+    // The frames' places and the count `count` (> 0) silent samples on; true
+    // when a frame completes on the way.
+    bool MoveAtRest(int64_t count)
+    {
+        samplesSinceUpdate = count > int64_t{INT_MAX} - samplesSinceUpdate
+                                 ? INT_MAX
+                                 : static_cast<int32_t>(samplesSinceUpdate + count);
+        const int64_t turn = count % m_frameSize;
+        bool completed = false;
+        for (int j = 0; j < frames.GetCount(); ++j)
+        {
+            CFFTLocalData& frame = frames[j];
+            completed = completed || count >= m_frameSize - frame.position;
+            frame.position = static_cast<int32_t>((frame.position + turn) % m_frameSize);
+        }
+        return completed;
+    }
+
     // Every power is +0: SmoothPowers(nullptr) leaves them so.
     bool PowersSilent() const
     {

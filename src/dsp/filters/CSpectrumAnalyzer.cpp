@@ -4,6 +4,7 @@
 #include "core/strings/SaturatingToInt.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/filters/BlockProductInfo.h"
+#include "dsp/processing/CProcessBlock.h"
 #include "dsp/streams/IAudioStream.h"
 #include "math/functions/FunctionsLibrary.h"
 #include "math/random/CRandomGenerator.h"
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,7 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
     SetOutputCurvesInfo(CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>(static_cast<int>(curves.size()),
                                                                                  curves.data()));
     LinkCurves();
+    RefreshSilenceReach();
 }
 
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
@@ -137,6 +140,11 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
       m_startOffset(other.m_startOffset)
 {
     std::copy(std::begin(other.m_params), std::end(other.m_params), std::begin(m_params));
+    // The silence the source passed over since it settled.
+    if (other.m_silenceSettled)
+        for (int i = 0; i < m_analyzers.GetCount(); ++i)
+            m_analyzers[i].SkipAtRest(other.GetSilenceCounter() - other.m_settledAt);
+    m_silenceReachesAll = other.m_silenceReachesAll;
     LinkCurves();
 }
 
@@ -174,6 +182,11 @@ const IConstFilterProductInfo& CSpectrumAnalyzer::GetProductInfo() const
     return info;
 }
 
+void CSpectrumAnalyzer::RefreshSilenceReach()
+{
+    m_silenceReachesAll = m_merging || GetIOConfiguration().GetInputs().GetCount() >= m_analyzers.GetCount();
+}
+
 void CSpectrumAnalyzer::RefreshTailLength()
 {
     m_tailLength = m_analyzers.GetCount() == 0 ? 0 : m_analyzers[0].GetTailLength();
@@ -183,6 +196,7 @@ void CSpectrumAnalyzer::UpdateParameters(const Containers::IConstValueVector<dou
 {
     if (m_sampleRate == 0.0)
         return;
+    CatchUp();
     for (int i = 0; i < std::min(values.GetCount(), kParamsCount); ++i)
         if (!std::isnan(values.GetValue(i)))
             m_params[i] = values.GetValue(i);
@@ -223,16 +237,99 @@ void CSpectrumAnalyzer::Configure()
         analyzer.fallRate = fallRate;
     }
     RefreshTailLength();
+    // Settled silence may stay passed over while the frames hold zeros.
+    m_resting = false;
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_silenceSettled = m_silenceSettled && m_analyzers[i].FramesHoldZeros();
 }
 
 void CSpectrumAnalyzer::OnSilence(int samplesCount)
 {
+    // The base calls it awake and unsettled.
+    m_mayBeAsleep = false;
+    bool zeros = true;
     for (int i = 0; i < m_analyzers.GetCount(); ++i)
-        m_analyzers[i].Skip(samplesCount);
+        zeros = zeros && m_analyzers[i].FramesHoldZeros();
+    if (!zeros)
+    {
+        for (int i = 0; i < m_analyzers.GetCount(); ++i)
+            m_analyzers[i].Skip(samplesCount);
+        return;
+    }
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_analyzers[i].SkipAtRest(samplesCount);
+    // More silence past the tail only moves the frames: CatchUp does that
+    // when anything needs them, and the silent paths leave this out.
+    m_silenceSettled = true;
+    m_mayBeAsleep = true;
+    m_settledAt = CountedAfter(samplesCount);
+}
+
+void CSpectrumAnalyzer::CatchUp()
+{
+    if (!m_silenceSettled)
+        return;
+    const int64_t counted = GetSilenceCounter();
+    if (counted > m_settledAt)
+        for (int i = 0; i < m_analyzers.GetCount(); ++i)
+            m_analyzers[i].SkipAtRest(counted - m_settledAt);
+    m_settledAt = counted;
+}
+
+bool CSpectrumAnalyzer::AtRest()
+{
+    if (m_resting)
+        return true;
+    bool resting = true;
+    for (int i = 0; i < m_analyzers.GetCount() && resting; ++i)
+        resting = m_analyzers[i].IsAtRest();
+    m_resting = resting;
+    return resting;
+}
+
+int64_t CSpectrumAnalyzer::CountedAfter(int n) const
+{
+    // As the base counts: saturating, blocks of no frames left out.
+    const int64_t counted = GetSilenceCounter();
+    return n > 0 && counted <= std::numeric_limits<int64_t>::max() - n ? counted + n : counted;
+}
+
+void CSpectrumAnalyzer::Process(const CProcessBlock& block)
+{
+    CatchUp();
+    ForgetRest();
+    m_mayBeAsleep = false;
+    CBaseCoreDSPFilter::Process(block);
+}
+
+bool CSpectrumAnalyzer::ProcessSilence(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return false;
+    CatchUp();
+    const int tail = GetTailLength();
+    if (tail < 0 || GetSilenceCounter() < tail)
+    {
+        // The base would process this block: it is no silence passed over.
+        m_silenceSettled = false;
+        const int n = block.samplesCount;
+        if (!m_mayBeAsleep && !block.propertiesVariations && n > 0 && m_silenceReachesAll && AtRest())
+        {
+            // All the base's silent block comes to at rest: n zeros into
+            // each analyser, counted.
+            for (int i = 0; i < m_analyzers.GetCount(); ++i)
+                m_analyzers[i].AddSilenceAtRest(n);
+            m_silenceCounter = CountedAfter(n);
+            return true;
+        }
+    }
+    m_mayBeAsleep = false;
+    return CBaseCoreDSPFilter::ProcessSilence(block);
 }
 
 void CSpectrumAnalyzer::UpdateOutputObjects()
 {
+    CatchUp();
     const int count = std::min(m_analyzers.GetCount(), m_updated.GetCount());
     for (int i = 0; i < count; ++i)
     {
@@ -275,6 +372,10 @@ void CSpectrumAnalyzer::SyncOutputs()
 
 void CSpectrumAnalyzer::OnInitialize(const CProcessSettings&)
 {
+    CatchUp();
+    ForgetRest();
+    m_mayBeAsleep = false;
+    RefreshSilenceReach();
     if (m_merging)
         return;
     const int before = m_analyzers.GetCount();
@@ -288,10 +389,15 @@ void CSpectrumAnalyzer::OnInitialize(const CProcessSettings&)
     if (m_analyzers.GetCount() > before)
         Configure();
     RefreshTailLength();
+    RefreshSilenceReach();
 }
 
 void CSpectrumAnalyzer::OnReset()
 {
+    // Awake: Reset and Initialize wake it.
+    CatchUp();
+    ForgetRest();
+    m_mayBeAsleep = false;
     for (int i = 0; i < m_analyzers.GetCount(); ++i)
         m_analyzers[i].Reset();
 }

@@ -71,7 +71,7 @@ void ExpectQuietSilenceAllocatesNothing(IFilter& filter)
 }
 } // namespace
 
-TEST(DynamicsAllocationTest, QuietSilenceWithinAndPastTheTailAllocatesNothing)
+TEST(DynamicsAllocationTest, QuietSilenceAndTheSoundAfterAllocateNothing)
 {
     Filters::CSimpleDynamics::CSettings settings;
     settings.channelsCount = 2;
@@ -79,6 +79,11 @@ TEST(DynamicsAllocationTest, QuietSilenceWithinAndPastTheTailAllocatesNothing)
     ExpectQuietSilenceAllocatesNothing(gate);
     Filters::CSimpleCompressor compressor(settings);
     ExpectQuietSilenceAllocatesNothing(compressor);
+    // Its stereo blocks without ramps bind their own streams.
+    Filters::CBrickwallLimiter::CSettings limiterSettings;
+    limiterSettings.channelsCount = 2;
+    Filters::CBrickwallLimiter limiter(limiterSettings);
+    ExpectQuietSilenceAllocatesNothing(limiter);
     Filters::CSpectrumAnalyzer::CSettings analyzerSettings;
     analyzerSettings.channelsCount = 2;
     for (bool merge : {false, true})

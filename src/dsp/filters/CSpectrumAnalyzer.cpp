@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -140,11 +141,12 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
       m_startOffset(other.m_startOffset)
 {
     std::copy(std::begin(other.m_params), std::end(other.m_params), std::begin(m_params));
-    // The silence the source passed over since it settled.
-    if (other.m_silenceSettled)
-        for (int i = 0; i < m_analyzers.GetCount(); ++i)
-            m_analyzers[i].SkipAtRest(other.GetSilenceCounter() - other.m_settledAt);
     m_silenceReachesAll = other.m_silenceReachesAll;
+    // The silence the source left to CatchUp.
+    m_appliedTo = other.m_appliedTo;
+    m_silenceSettled = other.m_silenceSettled;
+    CatchUp();
+    m_silenceSettled = false;
     LinkCurves();
 }
 
@@ -245,8 +247,10 @@ void CSpectrumAnalyzer::Configure()
 
 void CSpectrumAnalyzer::OnSilence(int samplesCount)
 {
-    // The base calls it awake and unsettled.
+    // The base calls it awake and unsettled, before it counts the block.
     m_mayBeAsleep = false;
+    CatchUp();
+    m_appliedTo = CountedAfter(samplesCount);
     bool zeros = true;
     for (int i = 0; i < m_analyzers.GetCount(); ++i)
         zeros = zeros && m_analyzers[i].FramesHoldZeros();
@@ -262,18 +266,36 @@ void CSpectrumAnalyzer::OnSilence(int samplesCount)
     // when anything needs them, and the silent paths leave this out.
     m_silenceSettled = true;
     m_mayBeAsleep = true;
-    m_settledAt = CountedAfter(samplesCount);
 }
 
 void CSpectrumAnalyzer::CatchUp()
 {
-    if (!m_silenceSettled)
-        return;
     const int64_t counted = GetSilenceCounter();
-    if (counted > m_settledAt)
+    if (counted > m_appliedTo)
+    {
+        const int64_t left = counted - m_appliedTo;
         for (int i = 0; i < m_analyzers.GetCount(); ++i)
-            m_analyzers[i].SkipAtRest(counted - m_settledAt);
-    m_settledAt = counted;
+        {
+            Analyzer& analyzer = m_analyzers[i];
+            if (m_silenceSettled)
+            {
+                analyzer.SkipAtRest(left);
+                continue;
+            }
+            // Counted asleep after its state changed: skipped frame by frame
+            // until the frames hold zeros, then in one step.
+            int64_t rest = left;
+            const int step = analyzer.GetFrameSize() > 0 ? analyzer.GetFrameSize() : INT_MAX;
+            while (rest > 0 && !analyzer.FramesHoldZeros())
+            {
+                const int run = static_cast<int>(std::min<int64_t>(rest, step));
+                analyzer.Skip(run);
+                rest -= run;
+            }
+            analyzer.SkipAtRest(rest);
+        }
+    }
+    m_appliedTo = counted;
 }
 
 bool CSpectrumAnalyzer::AtRest()
@@ -299,6 +321,8 @@ void CSpectrumAnalyzer::Process(const CProcessBlock& block)
     CatchUp();
     ForgetRest();
     m_mayBeAsleep = false;
+    // The base zeroes the count.
+    m_appliedTo = 0;
     CBaseCoreDSPFilter::Process(block);
 }
 
@@ -320,6 +344,7 @@ bool CSpectrumAnalyzer::ProcessSilence(const CProcessBlock& block)
             for (int i = 0; i < m_analyzers.GetCount(); ++i)
                 m_analyzers[i].AddSilenceAtRest(n);
             m_silenceCounter = CountedAfter(n);
+            m_appliedTo = m_silenceCounter;
             return true;
         }
     }
@@ -398,6 +423,7 @@ void CSpectrumAnalyzer::OnReset()
     CatchUp();
     ForgetRest();
     m_mayBeAsleep = false;
+    m_appliedTo = GetSilenceCounter();
     for (int i = 0; i < m_analyzers.GetCount(); ++i)
         m_analyzers[i].Reset();
 }
@@ -405,6 +431,9 @@ void CSpectrumAnalyzer::OnReset()
 void CSpectrumAnalyzer::PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>&,
                                    int samplesCount, const IConstFilterPropertiesVariations* variations)
 {
+    // The base counted this block already, silent or not (from 0); the
+    // analysers take it here.
+    m_appliedTo = GetSilenceCounter();
     if (inputs.GetCount() < m_analyzers.GetCount() && !m_merging)
     {
         // The host commits after the block: a change not applied now would

@@ -93,9 +93,10 @@ private:
     // Applies the kept parameter values to every analyser.
     void Configure();
     void Analyse(Containers::IVector<IAudioStream>& inputs, int samplesCount);
-    // Settled, the silence since m_settledAt is applied only here: the
-    // frames move (SkipAtRest), nothing else changes. Before anything reads
-    // or changes the analysers.
+    // The silence counted since m_appliedTo and not yet taken by the
+    // analysers, skipped: settled, the silent paths leave it to this, and
+    // a chain may count it asleep. Before anything reads or changes the
+    // analysers.
     void CatchUp();
     // Every analyser at rest (TFFTAnalyzer::IsAtRest), as last found.
     bool AtRest();
@@ -125,9 +126,8 @@ private:
     float m_mergeGain = 1.0f;
     bool m_randomOffset;
     double m_startOffset;
-    // Where the silence count stood when the analysers were last brought
-    // up to it, while settled.
-    int64_t m_settledAt = 0;
+    // The silence count the analysers have taken.
+    int64_t m_appliedTo = 0;
     // The silent streams of the base reach every analyser: the inputs of
     // the chosen configuration cover them.
     bool m_silenceReachesAll = true;

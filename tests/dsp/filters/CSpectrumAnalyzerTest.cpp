@@ -2,6 +2,7 @@
 #include "dsp/descriptions/IConstFilterProductInfo.h"
 #include "dsp/io/CProcessInfo.h"
 #include "dsp/processing/CFilterChain.h"
+#include "dsp/properties/CFilterProperties.h"
 #include "dsp/properties/CFilterPropertiesVariations.h"
 #include "dsp/streams/CAudioStreams.h"
 #include "dsp/streams/CEmptyStreams.h"
@@ -572,6 +573,69 @@ TEST(CSpectrumAnalyzerTest, ASettledAnalyserAsleepInAChainWakesAsOneAwake)
     }
     EXPECT_TRUE(settled);
     EXPECT_GT(sleeper.GetAnalyzer(0).power[40], 0.0f);
+}
+
+// Asleep, a settled analyser may have its parameters changed from outside
+// the blocks and lose its settled state while the clock runs on: the frames
+// it then counts asleep must still move as a visit each block would have
+// moved them.
+TEST(CSpectrumAnalyzerTest, SilenceCountedAsleepAfterAChangeIsNotLost)
+{
+    constexpr int kFrames = 64;
+    CSpectrumAnalyzer sleeper(Settings(1, false));
+    CSpectrumAnalyzer awake(Settings(1, false));
+    DspTests::CBlockHarness sleeperHost(sleeper, 1, 44100.0, kFrames);
+    DspTests::CBlockHarness awakeHost(awake, 1, 44100.0, kFrames);
+    for (DspTests::CBlockHarness* host : {&sleeperHost, &awakeHost})
+    {
+        host->Set(kRelease, 20.0);
+        host->Fill([](int, int f) { return 0.5 * std::sin(0.3 * f); });
+        host->Run();
+    }
+    const int tailBlocks = sleeper.GetTailLength() / kFrames + 10;
+    for (int b = 0; b < tailBlocks; ++b)
+    {
+        sleeper.ProcessSilence(sleeperHost.block);
+        awake.ProcessSilence(awakeHost.block);
+    }
+    ASSERT_TRUE(sleeper.CanSleep());
+    const auto clock = std::make_shared<int64_t>(0);
+    sleeper.Sleep(clock, 0);
+    auto pass = [&](int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            *clock += kFrames;
+            awake.ProcessSilence(awakeHost.block);
+        }
+    };
+    pass(37);
+    // A new frame size restarts the frames: nothing to skip in one step.
+    CFilterProperties changed;
+    changed.SetDefaults(sleeper);
+    changed.GetParamsValues().SetValue(kRelease, 20.0);
+    changed.GetParamsValues().SetValue(kPrecision, 5.0);
+    changed.GetDirtyFlags(kParamsKind).Get(kPrecision).SetDirty();
+    sleeper.UpdateProperties(changed);
+    awake.UpdateProperties(changed);
+    EXPECT_FALSE(sleeper.CanSleep());
+    pass(101);
+    ASSERT_EQ(sleeper.GetSilenceCounter(), awake.GetSilenceCounter());
+    for (int b = 0; b < 3; ++b)
+    {
+        sleeper.ProcessSilence(sleeperHost.block);
+        awake.ProcessSilence(awakeHost.block);
+        const CSpectrumAnalyzer::Analyzer& s = sleeper.GetAnalyzer(0);
+        const CSpectrumAnalyzer::Analyzer& a = awake.GetAnalyzer(0);
+        ASSERT_EQ(s.GetFrameSize(), 512);
+        for (int j = 0; j < a.frames.GetCount(); ++j)
+        {
+            EXPECT_EQ(s.frames[j].position, a.frames[j].position) << b << " " << j;
+            EXPECT_EQ(s.frames[j].zerosInRow, a.frames[j].zerosInRow) << b << " " << j;
+        }
+        EXPECT_EQ(s.samplesSinceUpdate, a.samplesSinceUpdate) << b;
+        EXPECT_EQ(s.newData, a.newData) << b;
+    }
 }
 
 // Over silent powers the tables at the floor are left as they are: they

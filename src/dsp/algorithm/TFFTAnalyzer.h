@@ -275,10 +275,12 @@ public:
     // update, never below the instant value. False where the tables were
     // left as they were, already holding what recomputing would write:
     // silent powers over tables at the floor, as a switched-off analyser
-    // has them. Without `quick` they are always recomputed.
-    bool UpdateTables(bool quick = true)
+    // has them. Without `quick` they are always recomputed; with
+    // `powersSilent` the caller knows every power is +0 (IsAtRest), which
+    // is then not looked over again.
+    bool UpdateTables(bool quick = true, bool powersSilent = false)
     {
-        if (quick && TablesAtRest())
+        if (quick && TablesAtRest(powersSilent))
         {
             samplesSinceUpdate = 0;
             return false;
@@ -317,6 +319,7 @@ public:
         samplesSinceUpdate = 0;
         m_tablesAtFloor = offFloor == 0 && maximum.GetCount() == bins;
         m_tablesFloor = floor;
+        m_floorPowerPositive = floorPower > 0.0;
         return true;
     }
 
@@ -396,11 +399,11 @@ private:
     // Whether UpdateTables would write what the tables hold: with silent
     // powers and a threshold above 0 every bin reads the floor, and a
     // maximum at the floor stays there unless it would rise.
-    bool TablesAtRest() const
+    bool TablesAtRest(bool powersSilent) const
     {
         const double fall = fallRate * samplesSinceUpdate;
         return m_tablesAtFloor && std::bit_cast<uint64_t>(m_tablesFloor) == std::bit_cast<uint64_t>(floor) &&
-               !(fall < 0.0) && Math::FunctionsLibrary::FromdB(2.0 * floor) > 0.0 && PowersSilent();
+               !(fall < 0.0) && m_floorPowerPositive && (powersSilent || PowersSilent());
     }
 
     void BuildWindow(int size)
@@ -494,6 +497,9 @@ private:
     // besides.
     bool m_tablesAtFloor = false;
     double m_tablesFloor = 0.0;
+    // The floor's power, as that update found it, is above 0: a threshold
+    // then sends silent powers to the floor.
+    bool m_floorPowerPositive = false;
 };
 
 } // namespace Morvo::Audio::DSP::Algorithm

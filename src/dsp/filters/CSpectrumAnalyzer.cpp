@@ -363,7 +363,7 @@ void CSpectrumAnalyzer::UpdateOutputObjects()
             continue;
         analyzer.newData = false;
         // Announced even where left as they were: views redraw on the news.
-        if (analyzer.UpdateTables())
+        if (analyzer.UpdateTables(true, m_resting))
             m_tablesChanged[i] = true;
         m_updated[i] = true;
     }

@@ -210,6 +210,40 @@ public:
         }
     }
 
+    // Silence changes nothing but the frames' places and the count since the
+    // last update: every frame started on a buffer of zeros, every power +0,
+    // a window that keeps zeros +0. Silence then needs no pass over the
+    // frames' samples or the powers (AddSilenceAtRest, SkipAtRest).
+    bool IsAtRest() const { return m_windowKeepsZeros && FramesHoldZeros() && PowersSilent(); }
+    // Every frame started on a buffer of zeros: Skip then only moves them
+    // (SkipAtRest), whatever the powers.
+    bool FramesHoldZeros() const
+    {
+        if (m_frameSize <= 0)
+            return false;
+        for (int j = 0; j < frames.GetCount(); ++j)
+            if (frames[j].position < 0 || frames[j].zerosInRow < m_frameSize)
+                return false;
+        return true;
+    }
+
+    // AddSilence(count) at rest, in one step: new data where a frame
+    // completes.
+    void AddSilenceAtRest(int count)
+    {
+        if (count <= 0)
+            return;
+        if (MoveAtRest(count))
+            newData = true;
+    }
+
+    // Skip(count) on frames that hold zeros, for any count.
+    void SkipAtRest(int64_t count)
+    {
+        if (count > 0)
+            MoveAtRest(count);
+    }
+
     // Power to 0, frames restarted late by the start offset; tables stay.
     void Reset()
     {
@@ -241,10 +275,12 @@ public:
     // update, never below the instant value. False where the tables were
     // left as they were, already holding what recomputing would write:
     // silent powers over tables at the floor, as a switched-off analyser
-    // has them. Without `quick` they are always recomputed.
-    bool UpdateTables(bool quick = true)
+    // has them. Without `quick` they are always recomputed; with
+    // `powersSilent` the caller knows every power is +0 (IsAtRest), which
+    // is then not looked over again.
+    bool UpdateTables(bool quick = true, bool powersSilent = false)
     {
-        if (quick && TablesAtRest())
+        if (quick && TablesAtRest(powersSilent))
         {
             samplesSinceUpdate = 0;
             return false;
@@ -283,6 +319,7 @@ public:
         samplesSinceUpdate = 0;
         m_tablesAtFloor = offFloor == 0 && maximum.GetCount() == bins;
         m_tablesFloor = floor;
+        m_floorPowerPositive = floorPower > 0.0;
         return true;
     }
 
@@ -318,6 +355,24 @@ public:
     Core::TDynamicVector<CFFTLocalData> frames;
 
 private:
+    // The frames' places and the count `count` (> 0) silent samples on; true
+    // when a frame completes on the way.
+    bool MoveAtRest(int64_t count)
+    {
+        samplesSinceUpdate = count > int64_t{INT_MAX} - samplesSinceUpdate
+                                 ? INT_MAX
+                                 : static_cast<int32_t>(samplesSinceUpdate + count);
+        const int64_t turn = count % m_frameSize;
+        bool completed = false;
+        for (int j = 0; j < frames.GetCount(); ++j)
+        {
+            CFFTLocalData& frame = frames[j];
+            completed = completed || count >= m_frameSize - frame.position;
+            frame.position = static_cast<int32_t>((frame.position + turn) % m_frameSize);
+        }
+        return completed;
+    }
+
     // Every power is +0: SmoothPowers(nullptr) leaves them so.
     bool PowersSilent() const
     {
@@ -344,11 +399,11 @@ private:
     // Whether UpdateTables would write what the tables hold: with silent
     // powers and a threshold above 0 every bin reads the floor, and a
     // maximum at the floor stays there unless it would rise.
-    bool TablesAtRest() const
+    bool TablesAtRest(bool powersSilent) const
     {
         const double fall = fallRate * samplesSinceUpdate;
         return m_tablesAtFloor && std::bit_cast<uint64_t>(m_tablesFloor) == std::bit_cast<uint64_t>(floor) &&
-               !(fall < 0.0) && Math::FunctionsLibrary::FromdB(2.0 * floor) > 0.0 && PowersSilent();
+               !(fall < 0.0) && m_floorPowerPositive && (powersSilent || PowersSilent());
     }
 
     void BuildWindow(int size)
@@ -442,6 +497,9 @@ private:
     // besides.
     bool m_tablesAtFloor = false;
     double m_tablesFloor = 0.0;
+    // The floor's power, as that update found it, is above 0: a threshold
+    // then sends silent powers to the floor.
+    bool m_floorPowerPositive = false;
 };
 
 } // namespace Morvo::Audio::DSP::Algorithm

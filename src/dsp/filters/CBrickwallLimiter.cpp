@@ -786,7 +786,50 @@ void CBrickwallLimiter::OnReset()
 
 void CBrickwallLimiter::DoProcess(const CProcessBlock& block)
 {
+    if (!block.propertiesVariations && ProcessStereoBlock(block))
+        return;
     m_frameLoop.Process(*this, m_detector, block);
+}
+
+bool CBrickwallLimiter::ProcessStereoBlock(const CProcessBlock& block)
+{
+    if (!block.inputs || !block.outputs || m_frameLoop.GetInputsCount() != 2 || m_frameLoop.GetOutputsCount() != 2 ||
+        m_detector.GetChannelsCount() != 2 || block.inputs->GetCount() < 2 || block.outputs->GetCount() < 2)
+        return false;
+    const float* in[2];
+    int32_t inStride[2];
+    float* out[2];
+    int32_t outStride[2];
+    const IAudioStream* inStream[2];
+    int frames = block.samplesCount;
+    for (int i = 0; i < 2; ++i)
+    {
+        const IAudioStream& stream = block.inputs->Get(i);
+        in[i] = stream.GetConstData();
+        if (!in[i])
+            return false;
+        inStride[i] = stream.GetStride();
+        inStream[i] = &stream;
+        if (inStride[i] != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        IAudioStream& stream = block.outputs->Get(i);
+        out[i] = stream.GetData();
+        if (!out[i])
+            return false;
+        // Its size bounded the frames already.
+        if (&stream == inStream[i])
+        {
+            outStride[i] = inStride[i];
+            continue;
+        }
+        outStride[i] = stream.GetStride();
+        if (outStride[i] != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    return m_detector.ProcessFrames({in, inStride, out, outStride, 2, 2, std::max(frames, 0)});
 }
 
 void CBrickwallLimiter::SetParamsAt(const Containers::IConstValueVector<double>& values, int index)

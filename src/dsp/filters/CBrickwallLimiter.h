@@ -82,6 +82,11 @@ private:
     void SetParamsAt(const Containers::IConstValueVector<double>& values, int index);
     void ApplyVariation(int index);
     void RefreshCoefficients();
+    // The frame loop's work on a stereo block without ramps whose streams
+    // all have storage, bound in locals: in a chain the output streams are
+    // the input streams, asked once. False, having asked the outputs for
+    // their storage only, where the frame loop must run.
+    bool ProcessStereoBlock(const CProcessBlock& block);
 
     TFrameLoop<double> m_frameLoop;
     CProcessInfo m_processInfo;

@@ -5,6 +5,7 @@
 #include "dsp/filters/BlockProductInfo.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/streams/AudioStreamFunctions.h"
+#include "dsp/streams/IAudioStream.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,13 +106,19 @@ void CSideChainSelector::DoProcess(const CProcessBlock& block)
             const int h = m_busChannels;
             const int inputs = block.inputs->GetCount();
             const int outputs = block.outputs->GetCount();
-            // Short stream lists get what they have room for.
+            // Short stream lists get what they have room for. In a chain
+            // the main bus is in place: only the aux copy is left.
             for (int i = 0; i < h && i < inputs; ++i)
             {
+                const IAudioStream& input = block.inputs->Get(i);
                 if (i < outputs)
-                    CopyAudioStream(block.inputs->Get(i), block.outputs->Get(i), n);
+                {
+                    IAudioStream& output = block.outputs->Get(i);
+                    if (&output != &input)
+                        CopyAudioStream(input, output, n);
+                }
                 if (h + i < outputs)
-                    CopyAudioStream(block.inputs->Get(i), block.outputs->Get(h + i), n);
+                    CopyAudioStream(input, block.outputs->Get(h + i), n);
             }
         }
     }

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Morvo::Audio::DSP::Filters
 {
@@ -171,6 +172,19 @@ bool CDynamicsDetector::IsSettled() const
     return true;
 }
 
+bool CDynamicsDetector::PassSettledSilence()
+{
+    if (!IsSettled())
+        return false;
+    // A settled frame's envelope is +0; x^0 is 1 whatever it is.
+    const double g = exponent == 0.0 ? 1.0 : GainFor(0.0);
+    // The frame's output, 0 x g, is +0 once flushed, unless g is not finite.
+    if (!std::isfinite(g))
+        return false;
+    gain = g;
+    return true;
+}
+
 bool CDynamicsDetector::ProcessFrames(const TFrameLoop<double>::CBoundStreams& streams)
 {
     constexpr int kMaxChannels = 16;
@@ -283,6 +297,8 @@ void CSimpleDynamics::OnInitialize(const CProcessSettings&)
 
 void CSimpleDynamics::OnReset()
 {
+    // Reset and Initialize wake it.
+    m_mayBeAsleep = false;
     m_detector.ResetLevels();
     m_detector.gain = 1.0;
     m_silenceSettled = false;
@@ -292,12 +308,70 @@ void CSimpleDynamics::OnSilence(int samplesCount)
 {
     m_detector.FollowSilence(samplesCount);
     m_silenceSettled = m_detector.IsSettled();
+    // Called awake; settled, it may be put to sleep.
+    m_mayBeAsleep = m_silenceSettled;
 }
 
 void CSimpleDynamics::DoProcess(const CProcessBlock& block)
 {
     m_silenceSettled = false;
+    m_mayBeAsleep = false;
     m_frameLoop.Process(*this, m_detector, block);
+}
+
+bool CSimpleDynamics::ProcessSilence(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return false;
+    const int n = block.samplesCount;
+    if (!m_mayBeAsleep && !block.propertiesVariations && n > 0)
+    {
+        // Where the base would run the silent block through the frame loop.
+        const int tail = GetTailLength();
+        if ((tail < 0 || m_silenceCounter < tail) && PassSettledBlock(*block.outputs, n))
+            return true;
+    }
+    m_mayBeAsleep = false;
+    return CBaseCoreDSPFilter::ProcessSilence(block);
+}
+
+bool CSimpleDynamics::PassSettledBlock(Containers::IVector<IAudioStream>& outputs, int n)
+{
+    constexpr int kMaxChannels = 16;
+    const int count = m_frameLoop.GetOutputsCount();
+    // The frame loop's conditions for taking the block whole.
+    if (count > kMaxChannels || m_detector.GetChannelsCount() > kMaxChannels ||
+        m_detector.GetChannelsCount() != std::max(m_frameLoop.GetInputsCount(), count) || outputs.GetCount() < count)
+        return false;
+    float* data[kMaxChannels];
+    int strides[kMaxChannels];
+    int frames = n;
+    // As the frame loop binds them: the silent inputs do not limit the
+    // frames.
+    for (int i = 0; i < count; ++i)
+    {
+        IAudioStream& stream = outputs.Get(i);
+        data[i] = stream.GetData();
+        strides[i] = data[i] ? stream.GetStride() : 0;
+        if (strides[i] != 0)
+            frames = std::min(frames, stream.GetSize());
+    }
+    if (frames <= 0 || !m_detector.PassSettledSilence())
+        return false;
+    m_silenceSettled = false;
+    if (m_silenceCounter <= std::numeric_limits<int64_t>::max() - n)
+        m_silenceCounter += n;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!data[i])
+            continue;
+        if (strides[i] == 1)
+            std::fill_n(data[i], frames, 0.0f);
+        else
+            for (int f = 0; f < frames; ++f)
+                data[i][static_cast<std::ptrdiff_t>(f) * strides[i]] = 0.0f;
+    }
+    return true;
 }
 
 void CSimpleDynamics::SetParamsAt(const Containers::IConstValueVector<double>& values, int index)

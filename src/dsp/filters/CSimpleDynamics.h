@@ -32,6 +32,11 @@ public:
     // Every envelope at +0 with nothing held and a finite release: a silent
     // frame leaves them as they are.
     bool IsSettled() const;
+    // A block of +0 frames on settled envelopes as ProcessFrames takes it:
+    // the gain of a silent frame, true when the block's output is +0
+    // throughout. False, having changed nothing, where the frame loop would
+    // run it.
+    bool PassSettledSilence();
 
     // ratio - 1
     double exponent = 1.0;
@@ -68,12 +73,10 @@ public:
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
     // Hold length plus four release times (80 dB at 20 dB per release time).
     int GetTailLength() const override;
-    // The base's, kept so that a bypass manager may pass a switched-off one
-    // its silence cheaply.
-    bool ProcessSilence(const CProcessBlock& block) final
-    {
-        return CBaseCoreDSPFilter::ProcessSilence(block);
-    }
+    // The base's, so that a bypass manager may pass a switched-off one its
+    // silence cheaply; within the tail, settled envelopes take a block
+    // without the base's silent streams and the frame loop.
+    bool ProcessSilence(const CProcessBlock& block) final;
     const ParamsInfo& GetPrivateOutputParamsInfo() const override;
     const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override
     {
@@ -108,12 +111,20 @@ private:
     void SetParamsAt(const Containers::IConstValueVector<double>& values, int index);
     void ApplyVariation(int index);
     void RefreshCoefficients();
+    // What the base's silent block within the tail comes to on settled
+    // envelopes: +0 onto the outputs as the frame loop writes them, the
+    // gain, the count. False, having changed nothing but asking the
+    // outputs for their storage, where the frame loop must run.
+    bool PassSettledBlock(Containers::IVector<IAudioStream>& outputs, int n);
 
     TFrameLoop<double> m_frameLoop;
     CProcessInfo m_processInfo;
     CRecord m_records[3];
     CDynamicsDetector m_detector;
     CParamsValues m_outputValues{1};
+    // Settled since the base last woke it: a chain may have put it to
+    // sleep, and only the base's own silent path wakes it.
+    bool m_mayBeAsleep = false;
 };
 
 // A downward expander: below "Threshold" (-80..0 dB, default -60) the

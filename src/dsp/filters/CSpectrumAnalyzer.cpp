@@ -4,14 +4,17 @@
 #include "core/strings/SaturatingToInt.h"
 #include "dsp/descriptions/CFilterProductInfo.h"
 #include "dsp/filters/BlockProductInfo.h"
+#include "dsp/processing/CProcessBlock.h"
 #include "dsp/streams/IAudioStream.h"
 #include "math/functions/FunctionsLibrary.h"
 #include "math/random/CRandomGenerator.h"
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +128,7 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
     SetOutputCurvesInfo(CoreUtilities::TCollection<CCurveInfo, IConstCurveInfo>(static_cast<int>(curves.size()),
                                                                                  curves.data()));
     LinkCurves();
+    RefreshSilenceReach();
 }
 
 CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
@@ -137,6 +141,12 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSpectrumAnalyzer& other)
       m_startOffset(other.m_startOffset)
 {
     std::copy(std::begin(other.m_params), std::end(other.m_params), std::begin(m_params));
+    m_silenceReachesAll = other.m_silenceReachesAll;
+    // The silence the source left to CatchUp.
+    m_appliedTo = other.m_appliedTo;
+    m_silenceSettled = other.m_silenceSettled;
+    CatchUp();
+    m_silenceSettled = false;
     LinkCurves();
 }
 
@@ -174,6 +184,11 @@ const IConstFilterProductInfo& CSpectrumAnalyzer::GetProductInfo() const
     return info;
 }
 
+void CSpectrumAnalyzer::RefreshSilenceReach()
+{
+    m_silenceReachesAll = m_merging || GetIOConfiguration().GetInputs().GetCount() >= m_analyzers.GetCount();
+}
+
 void CSpectrumAnalyzer::RefreshTailLength()
 {
     m_tailLength = m_analyzers.GetCount() == 0 ? 0 : m_analyzers[0].GetTailLength();
@@ -183,6 +198,7 @@ void CSpectrumAnalyzer::UpdateParameters(const Containers::IConstValueVector<dou
 {
     if (m_sampleRate == 0.0)
         return;
+    CatchUp();
     for (int i = 0; i < std::min(values.GetCount(), kParamsCount); ++i)
         if (!std::isnan(values.GetValue(i)))
             m_params[i] = values.GetValue(i);
@@ -223,16 +239,122 @@ void CSpectrumAnalyzer::Configure()
         analyzer.fallRate = fallRate;
     }
     RefreshTailLength();
+    // Settled silence may stay passed over while the frames hold zeros.
+    m_resting = false;
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_silenceSettled = m_silenceSettled && m_analyzers[i].FramesHoldZeros();
 }
 
 void CSpectrumAnalyzer::OnSilence(int samplesCount)
 {
+    // The base calls it awake and unsettled, before it counts the block.
+    m_mayBeAsleep = false;
+    CatchUp();
+    m_appliedTo = CountedAfter(samplesCount);
+    bool zeros = true;
     for (int i = 0; i < m_analyzers.GetCount(); ++i)
-        m_analyzers[i].Skip(samplesCount);
+        zeros = zeros && m_analyzers[i].FramesHoldZeros();
+    if (!zeros)
+    {
+        for (int i = 0; i < m_analyzers.GetCount(); ++i)
+            m_analyzers[i].Skip(samplesCount);
+        return;
+    }
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_analyzers[i].SkipAtRest(samplesCount);
+    // More silence past the tail only moves the frames: CatchUp does that
+    // when anything needs them, and the silent paths leave this out.
+    m_silenceSettled = true;
+    m_mayBeAsleep = true;
+}
+
+void CSpectrumAnalyzer::CatchUp()
+{
+    const int64_t counted = GetSilenceCounter();
+    if (counted > m_appliedTo)
+    {
+        const int64_t left = counted - m_appliedTo;
+        for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        {
+            Analyzer& analyzer = m_analyzers[i];
+            if (m_silenceSettled)
+            {
+                analyzer.SkipAtRest(left);
+                continue;
+            }
+            // Counted asleep after its state changed: skipped frame by frame
+            // until the frames hold zeros, then in one step.
+            int64_t rest = left;
+            const int step = analyzer.GetFrameSize() > 0 ? analyzer.GetFrameSize() : INT_MAX;
+            while (rest > 0 && !analyzer.FramesHoldZeros())
+            {
+                const int run = static_cast<int>(std::min<int64_t>(rest, step));
+                analyzer.Skip(run);
+                rest -= run;
+            }
+            analyzer.SkipAtRest(rest);
+        }
+    }
+    m_appliedTo = counted;
+}
+
+bool CSpectrumAnalyzer::AtRest()
+{
+    if (m_resting)
+        return true;
+    bool resting = true;
+    for (int i = 0; i < m_analyzers.GetCount() && resting; ++i)
+        resting = m_analyzers[i].IsAtRest();
+    m_resting = resting;
+    return resting;
+}
+
+int64_t CSpectrumAnalyzer::CountedAfter(int n) const
+{
+    // As the base counts: saturating, blocks of no frames left out.
+    const int64_t counted = GetSilenceCounter();
+    return n > 0 && counted <= std::numeric_limits<int64_t>::max() - n ? counted + n : counted;
+}
+
+void CSpectrumAnalyzer::Process(const CProcessBlock& block)
+{
+    CatchUp();
+    ForgetRest();
+    m_mayBeAsleep = false;
+    // The base zeroes the count.
+    m_appliedTo = 0;
+    CBaseCoreDSPFilter::Process(block);
+}
+
+bool CSpectrumAnalyzer::ProcessSilence(const CProcessBlock& block)
+{
+    if (!block.outputs)
+        return false;
+    CatchUp();
+    const int tail = GetTailLength();
+    if (tail < 0 || GetSilenceCounter() < tail)
+    {
+        // The base would process this block: it is no silence passed over.
+        m_silenceSettled = false;
+        const int n = block.samplesCount;
+        if (!m_mayBeAsleep && !block.propertiesVariations && n > 0 && m_silenceReachesAll && AtRest())
+        {
+            // All the base's silent block comes to at rest: n zeros into
+            // each analyser, counted.
+            for (int i = 0; i < m_analyzers.GetCount(); ++i)
+                m_analyzers[i].AddSilenceAtRest(n);
+            m_silenceCounter = CountedAfter(n);
+            m_appliedTo = m_silenceCounter;
+            return true;
+        }
+    }
+    m_mayBeAsleep = false;
+    return CBaseCoreDSPFilter::ProcessSilence(block);
 }
 
 void CSpectrumAnalyzer::UpdateOutputObjects()
 {
+    CatchUp();
     const int count = std::min(m_analyzers.GetCount(), m_updated.GetCount());
     for (int i = 0; i < count; ++i)
     {
@@ -241,7 +363,7 @@ void CSpectrumAnalyzer::UpdateOutputObjects()
             continue;
         analyzer.newData = false;
         // Announced even where left as they were: views redraw on the news.
-        if (analyzer.UpdateTables())
+        if (analyzer.UpdateTables(true, m_resting))
             m_tablesChanged[i] = true;
         m_updated[i] = true;
     }
@@ -275,6 +397,10 @@ void CSpectrumAnalyzer::SyncOutputs()
 
 void CSpectrumAnalyzer::OnInitialize(const CProcessSettings&)
 {
+    CatchUp();
+    ForgetRest();
+    m_mayBeAsleep = false;
+    RefreshSilenceReach();
     if (m_merging)
         return;
     const int before = m_analyzers.GetCount();
@@ -288,10 +414,16 @@ void CSpectrumAnalyzer::OnInitialize(const CProcessSettings&)
     if (m_analyzers.GetCount() > before)
         Configure();
     RefreshTailLength();
+    RefreshSilenceReach();
 }
 
 void CSpectrumAnalyzer::OnReset()
 {
+    // Awake: Reset and Initialize wake it.
+    CatchUp();
+    ForgetRest();
+    m_mayBeAsleep = false;
+    m_appliedTo = GetSilenceCounter();
     for (int i = 0; i < m_analyzers.GetCount(); ++i)
         m_analyzers[i].Reset();
 }
@@ -299,6 +431,9 @@ void CSpectrumAnalyzer::OnReset()
 void CSpectrumAnalyzer::PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>&,
                                    int samplesCount, const IConstFilterPropertiesVariations* variations)
 {
+    // The base counted this block already, silent or not (from 0); the
+    // analysers take it here.
+    m_appliedTo = GetSilenceCounter();
     if (inputs.GetCount() < m_analyzers.GetCount() && !m_merging)
     {
         // The host commits after the block: a change not applied now would

@@ -52,12 +52,11 @@ public:
     IFilter* Clone() const override { return new CSpectrumAnalyzer(*this); }
     const IConstFilterProductInfo& GetProductInfo() const override;
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
-    // The base's, kept so that a bypass manager may pass a switched-off one
-    // its silence cheaply.
-    bool ProcessSilence(const CProcessBlock& block) final
-    {
-        return CBaseCoreDSPFilter::ProcessSilence(block);
-    }
+    void Process(const CProcessBlock& block) override;
+    // The base's, so that a bypass manager may pass a switched-off one its
+    // silence cheaply; within the tail, analysers at rest take a block
+    // without the base's silent streams.
+    bool ProcessSilence(const CProcessBlock& block) final;
     void SyncOutputs() override;
     const Containers::IConstValueVector<const Math::IFunction&>& GetOutputCurvesValues() const override
     {
@@ -66,7 +65,12 @@ public:
     DirtyFlags& GetOutputCurvesDirtyFlags() override { return m_curveFlags; }
 
     int GetAnalyzersCount() const { return m_analyzers.GetCount(); }
-    const Analyzer& GetAnalyzer(int index) const { return m_analyzers[index]; }
+    // With the silence passed over since it settled applied.
+    const Analyzer& GetAnalyzer(int index) const
+    {
+        const_cast<CSpectrumAnalyzer*>(this)->CatchUp();
+        return m_analyzers[index];
+    }
 
 protected:
     void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
@@ -81,6 +85,7 @@ private:
     static constexpr int kParamsCount = 7;
 
     void LinkCurves();
+    void RefreshSilenceReach();
     // The tail, the first analyser's, into the base's field: asked every
     // block of a switched-off analyser, and read there from the same memory
     // as the silence count. After anything that changes that analyser.
@@ -88,6 +93,20 @@ private:
     // Applies the kept parameter values to every analyser.
     void Configure();
     void Analyse(Containers::IVector<IAudioStream>& inputs, int samplesCount);
+    // The silence counted since m_appliedTo and not yet taken by the
+    // analysers, skipped: settled, the silent paths leave it to this, and
+    // a chain may count it asleep. Before anything reads or changes the
+    // analysers.
+    void CatchUp();
+    // Every analyser at rest (TFFTAnalyzer::IsAtRest), as last found.
+    bool AtRest();
+    void ForgetRest()
+    {
+        m_resting = false;
+        m_silenceSettled = false;
+    }
+    // The silence count after a silent block of n frames.
+    int64_t CountedAfter(int n) const;
 
     CProcessInfo m_processInfo;
     Core::Array<Analyzer> m_analyzers;
@@ -107,6 +126,16 @@ private:
     float m_mergeGain = 1.0f;
     bool m_randomOffset;
     double m_startOffset;
+    // The silence count the analysers have taken.
+    int64_t m_appliedTo = 0;
+    // The silent streams of the base reach every analyser: the inputs of
+    // the chosen configuration cover them.
+    bool m_silenceReachesAll = true;
+    // Cache of AtRest: dropped by anything but silence at rest.
+    bool m_resting = false;
+    // Settled since the base last woke it: a chain may have put it to
+    // sleep, and only the base's own silent path wakes it.
+    bool m_mayBeAsleep = false;
     // The last value of each parameter that was not NaN.
     double m_params[kParamsCount] = {7.0, 100.0, 0.0, 300.0, 0.0, -120.0, 0.0};
 };

@@ -40,33 +40,6 @@ CAudioStream::~CAudioStream()
         delete[] buffer;
 }
 
-void CAudioStream::Set(float* buffer_, int size_, int offset_, int stride_, bool owns)
-{
-    if (ownsBuffer && buffer != buffer_)
-        delete[] buffer;
-    buffer = buffer_;
-    size = size_;
-    offset = offset_;
-    stride = stride_;
-    ownsBuffer = owns;
-}
-
-float* CAudioStream::GetData()
-{
-    silent = false;
-    return buffer ? buffer + offset : nullptr;
-}
-
-const float* CAudioStream::GetConstData() const
-{
-    return buffer ? buffer + offset : nullptr;
-}
-
-int CAudioStream::GetSize() const
-{
-    return stride == 0 ? size : size / stride;
-}
-
 void CAudioStream::SetSilent(bool silent_)
 {
     if (silent == silent_)

@@ -19,15 +19,30 @@ struct CAudioStream : public virtual IAudioStream
     CAudioStream& operator=(const CAudioStream&) = delete;
     ~CAudioStream() override;
 
-    float* GetData() override;
-    const float* GetConstData() const override;
-    int GetSize() const override;
+    float* GetData() override
+    {
+        silent = false;
+        return buffer ? buffer + offset : nullptr;
+    }
+    const float* GetConstData() const override { return buffer ? buffer + offset : nullptr; }
+    int GetSize() const override { return stride == 0 ? size : size / stride; }
     int GetStride() const override { return stride; }
     bool IsSilent() const override { return silent; }
     void SetSilent(bool silent) override;
 
     // Points the view at another buffer (the old one is deleted when owned).
-    void Set(float* buffer, int size, int offset = 0, int stride = 1, bool owns = false);
+    // Inline: a host adapter points its streams at the host's buffers every
+    // block.
+    void Set(float* buffer_, int size_, int offset_ = 0, int stride_ = 1, bool owns = false)
+    {
+        if (ownsBuffer && buffer != buffer_)
+            delete[] buffer;
+        buffer = buffer_;
+        size = size_;
+        offset = offset_;
+        stride = stride_;
+        ownsBuffer = owns;
+    }
 
     float* buffer = nullptr;
     int offset = 0;

@@ -1,5 +1,6 @@
 #include "dsp/filters/CBrickwallLimiter.h"
 #include "dsp/descriptions/IConstFilterProductInfo.h"
+#include "dsp/streams/CAudioStreamsMap.h"
 #include "filters/BlockHarness.h"
 
 #include <gtest/gtest.h>
@@ -409,4 +410,76 @@ TEST(CBrickwallLimiterTest, WholeBlocksKeepEachChannelsRisesAndClips)
         EXPECT_TRUE(whole.GetState(c.loudChannel).clipped) << c.name;
         EXPECT_FALSE(whole.GetState(1 - c.loudChannel).clipped) << c.name;
     }
+}
+
+// A stereo block without ramps binds its streams itself rather than through
+// the frame loop: in place, apart, with an output shorter than the block or
+// an input without storage it must write and leave what the detector does
+// frame by frame.
+TEST(CBrickwallLimiterTest, StereoBlocksOnAnyStreamsMatchFrameByFrame)
+{
+    constexpr int kFrames = 64;
+    CBrickwallLimiter limiter(Stereo());
+    DspTests::CBlockHarness host(limiter, 2, 44100.0, kFrames);
+    host.Set(kDecay, 20.0);
+    host.Set(kKnee, 6.0);
+    host.Run();
+    std::vector<float> shortBuffer(40);
+    CAudioStream shortOutput(shortBuffer.data(), static_cast<int>(shortBuffer.size()));
+    CAudioStream noStorage;
+    CAudioStreamsMap separate;
+    CAudioStreamsMap inPlace;
+    CAudioStreamsMap shortened;
+    CAudioStreamsMap starved;
+    for (CAudioStreamsMap* map : {&separate, &inPlace, &shortened, &starved})
+        map->SetCount(2);
+    std::vector<float> samples(4 * kFrames);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(-2.0, 2.0);
+    for (int c = 0; c < 2; ++c)
+    {
+        separate.Set(c, &host.inputs->Get(c));
+        inPlace.Set(c, &host.outputs->Get(c));
+        shortened.Set(c, c == 1 ? &shortOutput : &host.outputs->Get(c));
+        starved.Set(c, c == 1 ? &noStorage : &host.inputs->Get(c));
+    }
+    struct Case
+    {
+        const char* name;
+        Morvo::Containers::IVector<IAudioStream>* inputs;
+        Morvo::Containers::IVector<IAudioStream>* outputs;
+        int frames;
+    };
+    const Case cases[] = {{"apart", &separate, host.outputs.get(), kFrames},
+                          {"in place", &inPlace, &inPlace, kFrames},
+                          {"short output", &separate, &shortened, 40},
+                          {"input without storage", &starved, host.outputs.get(), kFrames}};
+    const auto* const starvedInputs = &starved;
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases)
+        {
+            const std::string where = std::string(c.name) + ", round " + std::to_string(round);
+            double frames[kFrames][2];
+            for (int f = 0; f < kFrames; ++f)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float x = static_cast<float>(noise(random) * (f % 16 < 4 ? 1.0 : 0.2));
+                    host.inputs->Get(ch).GetData()[f] = x;
+                    host.outputs->Get(ch).GetData()[f] = x;
+                    const bool absent = c.inputs == starvedInputs && ch == 1;
+                    frames[f][ch] = absent ? 0.0 : x;
+                }
+            CBrickwallLimiter::CDetector expected = limiter.GetDetector();
+            for (int f = 0; f < c.frames; ++f)
+                expected.ProcessFrame(frames[f]);
+            host.block.inputs = c.inputs;
+            host.block.outputs = c.outputs;
+            limiter.Process(host.block);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int f = 0; f < c.frames; ++f)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(c.outputs->Get(ch).GetConstData()[f]),
+                              std::bit_cast<uint32_t>(Filters::TFrameLoop<double>::ToSample(frames[f][ch])))
+                        << where << " " << ch << " " << f;
+            ExpectSameState(limiter.GetDetector(), expected, where);
+        }
 }

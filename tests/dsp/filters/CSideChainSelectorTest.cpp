@@ -88,6 +88,41 @@ TEST(CSideChainSelectorTest, RoutesMainOrAuxToTheAuxBus)
             << c.sideChain << " " << c.configuration << " " << c.inputStreams;
 }
 
+// In a chain the streams are in place: the main bus stays as it is and the
+// aux bus takes a copy of it, or keeps its own input.
+TEST(CSideChainSelectorTest, InPlaceTheMainBusStaysAndTheAuxBusTakesItsSource)
+{
+    for (const bool aux : {false, true})
+    {
+        CSideChainSelector selector(CSideChainSelector::CSettings{2});
+        selector.Initialize(44100.0, CProcessSettings());
+        CFilterPropertiesVariations variations;
+        variations.SetupWithDefaults(selector, 2);
+        variations.Commit();
+        variations.GetNextProperties().GetParamsValues().SetValue(0, aux ? 1.0 : 0.0);
+        variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(0).SetDirty();
+        variations.ComputeVariations(kFrames);
+        std::unique_ptr<CAudioStreams> io(CreateAudioStreams(4, kFrames));
+        CProcessBlock block;
+        block.inputs = io.get();
+        block.outputs = io.get();
+        block.samplesCount = kFrames;
+        // The selection takes effect after the block that carries it.
+        block.propertiesVariations = &variations;
+        selector.Process(block);
+        variations.Commit();
+        block.propertiesVariations = nullptr;
+        for (int k = 0; k < 4; ++k)
+            for (int f = 0; f < kFrames; ++f)
+                io->Get(k).GetData()[f] = static_cast<float>(10 * k + f);
+        selector.Process(block);
+        for (int k = 0; k < 4; ++k)
+            for (int f = 0; f < kFrames; ++f)
+                EXPECT_EQ(io->Get(k).GetConstData()[f], static_cast<float>(10 * (aux || k < 2 ? k : k - 2) + f))
+                    << aux << " " << k << " " << f;
+    }
+}
+
 TEST(CSideChainSelectorTest, SelectionChangesOnlyAtBlockBoundaries)
 {
     std::vector<float> first;

@@ -332,3 +332,87 @@ TEST(CSimpleDynamicsTest, SilencePastTheTailLeavesTheEnvelopesAsItsZerosWould)
             ASSERT_NEAR(silent.Out(1, f), zeros.Out(1, f), 1e-7) << label << " frame " << f;
     }
 }
+
+// Within the tail, silence on settled envelopes is taken without the silent
+// streams and the frame loop: outputs, envelopes, gain, count and
+// attenuation must be what the base's silent path gives, and so must the
+// sound after it.
+TEST(CSimpleDynamicsTest, SilenceOnSettledEnvelopesWithinTheTailLeavesWhatTheFrameLoopDoes)
+{
+    constexpr int kFrames = 64;
+    struct Case
+    {
+        bool gate;
+        double ratio;
+        bool toneFirst;
+    };
+    const Case cases[] = {{true, 1.0, false}, {true, 4.0, false}, {false, 1.0, false},
+                          {false, 0.5, false}, {true, 4.0, true},  {false, 0.5, true}};
+    for (const Case& c : cases)
+    {
+        const std::string label = std::string(c.gate ? "gate" : "compressor") + " ratio " + std::to_string(c.ratio) +
+                                  (c.toneFirst ? " after a tone" : "");
+        SCOPED_TRACE(label);
+        std::unique_ptr<CSimpleDynamics> quick;
+        std::unique_ptr<CSimpleDynamics> plain;
+        if (c.gate)
+        {
+            quick = std::make_unique<CSimpleGate>(Stereo());
+            plain = std::make_unique<CSimpleGate>(Stereo());
+        }
+        else
+        {
+            quick = std::make_unique<CSimpleCompressor>(Stereo());
+            plain = std::make_unique<CSimpleCompressor>(Stereo());
+        }
+        DspTests::CBlockHarness quickHost(*quick, 2, 48000.0, kFrames);
+        DspTests::CBlockHarness plainHost(*plain, 2, 48000.0, kFrames);
+        for (DspTests::CBlockHarness* host : {&quickHost, &plainHost})
+        {
+            host->Set(kThreshold, -30.0);
+            host->Set(kRatio, c.ratio);
+            host->Set(kRelease, 5.0);
+            host->Fill([&](int ch, int f) { return c.toneFirst ? (ch + 1) * 0.3 * std::sin(0.05 * f) : 0.0; });
+            host->Run();
+            // Stale samples the silent blocks must overwrite.
+            host->outputs->Get(0).GetData()[3] = 0.5f;
+        }
+        ASSERT_EQ(quick->GetDetector().IsSettled(), !c.toneFirst);
+        const int blocks = quick->GetTailLength() / kFrames + 4;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const bool processed = b * kFrames < quick->GetTailLength();
+            EXPECT_EQ(quick->ProcessSilence(quickHost.block), processed) << b;
+            EXPECT_EQ(plain->CBaseCoreDSPFilter::ProcessSilence(plainHost.block), processed) << b;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (int f = 0; f < kFrames; ++f)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(quickHost.Out(ch, f)), std::bit_cast<uint32_t>(plainHost.Out(ch, f)))
+                        << b << " " << ch << " " << f;
+                const auto& q = quick->GetDetector().GetState(ch);
+                const auto& p = plain->GetDetector().GetState(ch);
+                ASSERT_EQ(std::bit_cast<uint64_t>(q.value), std::bit_cast<uint64_t>(p.value)) << b;
+                ASSERT_EQ(q.holdCounter, p.holdCounter) << b;
+            }
+            ASSERT_EQ(std::bit_cast<uint64_t>(quick->GetDetector().gain), std::bit_cast<uint64_t>(plain->GetDetector().gain))
+                << b;
+            ASSERT_EQ(quick->GetSilenceCounter(), plain->GetSilenceCounter()) << b;
+            ASSERT_EQ(Attenuation(*quick), Attenuation(*plain)) << b;
+            EXPECT_EQ(quick->CanSleep(), plain->CanSleep()) << b;
+        }
+        // Settled past the tail unless a tone left a release.
+        EXPECT_EQ(quick->CanSleep(), !c.toneFirst);
+        for (int b = 0; b < 8; ++b)
+        {
+            for (DspTests::CBlockHarness* host : {&quickHost, &plainHost})
+            {
+                host->Fill([&](int ch, int f) { return (0.6 - 0.2 * ch) * std::sin(0.02 * (b * kFrames + f)); });
+                host->Run();
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int f = 0; f < kFrames; ++f)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(quickHost.Out(ch, f)), std::bit_cast<uint32_t>(plainHost.Out(ch, f)))
+                        << "after " << b << " " << ch << " " << f;
+        }
+    }
+}

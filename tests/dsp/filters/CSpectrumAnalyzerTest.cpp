@@ -1,14 +1,21 @@
 #include "dsp/filters/CSpectrumAnalyzer.h"
 #include "dsp/descriptions/IConstFilterProductInfo.h"
+#include "dsp/io/CProcessInfo.h"
+#include "dsp/processing/CFilterChain.h"
+#include "dsp/properties/CFilterProperties.h"
+#include "dsp/properties/CFilterPropertiesVariations.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "dsp/streams/CEmptyStreams.h"
 #include "filters/BlockHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Morvo::Audio::DSP;
@@ -287,6 +294,347 @@ TEST(CSpectrumAnalyzerTest, AddedSilenceMatchesSampleBySampleZeros)
             inRuns.AddSample(x);
         }
         expectSame("tone after");
+    }
+}
+
+// At rest (frames started on zeros, powers +0) silence is taken in one step
+// rather than in runs; frames holding zeros skip in one step whatever the
+// powers. Both must leave what the runs leave, for any count.
+TEST(CSpectrumAnalyzerTest, SilenceAtRestInOneStepMatchesItInRuns)
+{
+    constexpr int kSize = 64;
+    for (int framesCount : {1, 3, 4})
+    {
+        for (bool silentPowers : {true, false})
+        {
+            CSpectrumAnalyzer::Analyzer inRuns;
+            inRuns.Setup(44100.0, kSize, 10.0, silentPowers ? 1.0 : 50000.0, framesCount, 22000.0);
+            for (int i = 0; i < 150; ++i)
+                inRuns.AddSample(static_cast<float>(0.5 * std::sin(0.3 * i)));
+            EXPECT_FALSE(inRuns.FramesHoldZeros());
+            // A short release reaches +0 powers within the silence.
+            inRuns.AddSilence(silentPowers ? 20000 : 3 * kSize);
+            ASSERT_TRUE(inRuns.FramesHoldZeros()) << framesCount;
+            ASSERT_EQ(inRuns.IsAtRest(), silentPowers) << framesCount;
+            inRuns.newData = false;
+            CSpectrumAnalyzer::Analyzer oneStep = inRuns;
+            auto expectSame = [&](const char* when)
+            {
+                SCOPED_TRACE(when);
+                for (int j = 0; j < framesCount; ++j)
+                {
+                    EXPECT_EQ(oneStep.frames[j].position, inRuns.frames[j].position) << framesCount << " " << j;
+                    EXPECT_EQ(oneStep.frames[j].zerosInRow, inRuns.frames[j].zerosInRow) << j;
+                }
+                EXPECT_EQ(oneStep.newData, inRuns.newData) << framesCount;
+                EXPECT_EQ(oneStep.samplesSinceUpdate, inRuns.samplesSinceUpdate) << framesCount;
+                for (int k = 0; k < inRuns.power.GetCount(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(oneStep.power[k]), std::bit_cast<uint32_t>(inRuns.power[k]));
+            };
+            for (int count : {1, 10, 63, 64, 65, 200, 1000})
+            {
+                if (silentPowers)
+                {
+                    inRuns.AddSilence(count);
+                    oneStep.AddSilenceAtRest(count);
+                    expectSame("added");
+                    inRuns.newData = oneStep.newData = false;
+                }
+                inRuns.Skip(count);
+                oneStep.SkipAtRest(count);
+                expectSame("skipped");
+            }
+            // Past the range of a block's count: the frames turn on, the
+            // count since the update saturates.
+            const int64_t huge = int64_t{3} * INT_MAX + 77;
+            oneStep.SkipAtRest(huge);
+            for (int j = 0; j < framesCount; ++j)
+                EXPECT_EQ(oneStep.frames[j].position, (inRuns.frames[j].position + huge) % kSize) << j;
+            EXPECT_EQ(oneStep.samplesSinceUpdate, INT_MAX);
+        }
+    }
+}
+
+// A switched-off analyser at rest takes each silent block of its tail in one
+// step, and past the tail settles, leaving the silence to whoever reads the
+// analysers next. Either way they must end as the base's silent path leaves
+// them block by block (silence added within the tail, skipped past it): at
+// every refresh, in a copy, and through a tone after it.
+TEST(CSpectrumAnalyzerTest, SilenceAtRestLeavesWhatTheSilentPathLeaves)
+{
+    constexpr int kFrames = 64;
+    struct Case
+    {
+        bool merge;
+        double precision;
+        double speed;
+        bool toneFirst;
+    };
+    const Case cases[] = {{false, 5.0, 100.0, false}, {true, 5.0, 100.0, false}, {false, 5.0, 100.0, true},
+                          {true, 5.0, 100.0, true},   {false, 10.0, 200.0, false}};
+    const auto expectSame = [](const CSpectrumAnalyzer::Analyzer& a, const CSpectrumAnalyzer::Analyzer& e,
+                               const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(a.frames.GetCount(), e.frames.GetCount());
+        for (int j = 0; j < e.frames.GetCount(); ++j)
+        {
+            ASSERT_EQ(a.frames[j].position, e.frames[j].position) << j;
+            ASSERT_EQ(a.frames[j].zerosInRow, e.frames[j].zerosInRow) << j;
+        }
+        ASSERT_EQ(a.newData, e.newData);
+        ASSERT_EQ(a.samplesSinceUpdate, e.samplesSinceUpdate);
+        ASSERT_EQ(a.power.GetCount(), e.power.GetCount());
+        for (int k = 0; k < e.power.GetCount(); ++k)
+            ASSERT_EQ(std::bit_cast<uint32_t>(a.power[k]), std::bit_cast<uint32_t>(e.power[k])) << k;
+        ASSERT_EQ(a.instant.GetCount(), e.instant.GetCount());
+        for (int k = 0; k < e.instant.GetCount(); ++k)
+        {
+            ASSERT_EQ(std::bit_cast<uint64_t>(a.instant.GetSamples()[k]), std::bit_cast<uint64_t>(e.instant.GetSamples()[k]));
+            ASSERT_EQ(std::bit_cast<uint64_t>(a.maximum.GetSamples()[k]), std::bit_cast<uint64_t>(e.maximum.GetSamples()[k]));
+        }
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = std::string(c.merge ? "merged" : "apart") + " precision " +
+                                  std::to_string(c.precision) + (c.toneFirst ? " after a tone" : "");
+        SCOPED_TRACE(label);
+        // The plain one goes through the base's silent path only.
+        CSpectrumAnalyzer quick(Settings(2, c.merge));
+        CSpectrumAnalyzer plain(Settings(2, c.merge));
+        DspTests::CBlockHarness quickHost(quick, 2, 44100.0, kFrames);
+        DspTests::CBlockHarness plainHost(plain, 2, 44100.0, kFrames);
+        for (DspTests::CBlockHarness* host : {&quickHost, &plainHost})
+        {
+            host->Set(kPrecision, c.precision);
+            host->Set(kSpeed, c.speed);
+            host->Set(kRelease, 20.0);
+            host->Set(kPeakReset, 30.0);
+            host->Run();
+            host->Fill([&](int ch, int f) { return c.toneFirst ? (0.5 - 0.2 * ch) * std::sin(0.2 * f) : 0.0; });
+            for (int b = 0; b < 40; ++b)
+                host->Run();
+        }
+        std::vector<CSpectrumAnalyzer::Analyzer> model;
+        for (int i = 0; i < quick.GetAnalyzersCount(); ++i)
+            model.push_back(quick.GetAnalyzer(i));
+        const int tail = quick.GetTailLength();
+        ASSERT_GT(tail, 4 * model[0].GetFrameSize());
+        const int blocks = tail / kFrames + 300;
+        int64_t counted = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (CSpectrumAnalyzer::Analyzer& m : model)
+            {
+                if (counted < tail)
+                    m.AddSilence(kFrames);
+                else
+                    m.Skip(kFrames);
+            }
+            counted += kFrames;
+            EXPECT_EQ(quick.ProcessSilence(quickHost.block), counted - kFrames < tail);
+            EXPECT_EQ(plain.CBaseCoreDSPFilter::ProcessSilence(plainHost.block), counted - kFrames < tail);
+            if (b % 5 != 4 && b != blocks - 1)
+                continue;
+            const std::string when = "block " + std::to_string(b);
+            for (int i = 0; i < quick.GetAnalyzersCount(); ++i)
+            {
+                expectSame(quick.GetAnalyzer(i), model[static_cast<size_t>(i)], when + " quick");
+                expectSame(plain.GetAnalyzer(i), model[static_cast<size_t>(i)], when + " plain");
+            }
+            for (CSpectrumAnalyzer* a : {&quick, &plain})
+            {
+                a->UpdateOutputs();
+                a->SyncOutputs();
+            }
+            for (CSpectrumAnalyzer::Analyzer& m : model)
+                if (m.newData)
+                {
+                    m.newData = false;
+                    m.UpdateTables();
+                }
+            for (int k = 0; k < 4; ++k)
+            {
+                ASSERT_EQ(quick.GetOutputCurvesDirtyFlags().Get(k).IsDirty(),
+                          plain.GetOutputCurvesDirtyFlags().Get(k).IsDirty())
+                    << when << " curve " << k;
+                quick.GetOutputCurvesDirtyFlags().Get(k).ClearDirty();
+                plain.GetOutputCurvesDirtyFlags().Get(k).ClearDirty();
+            }
+        }
+        EXPECT_EQ(quick.GetSilenceCounter(), counted);
+        // A copy of a settled one carries the silence it left.
+        quick.ProcessSilence(quickHost.block);
+        plain.CBaseCoreDSPFilter::ProcessSilence(plainHost.block);
+        for (CSpectrumAnalyzer::Analyzer& m : model)
+            m.Skip(kFrames);
+        std::unique_ptr<CSpectrumAnalyzer> copy(dynamic_cast<CSpectrumAnalyzer*>(quick.Clone()));
+        for (int i = 0; i < copy->GetAnalyzersCount(); ++i)
+            expectSame(copy->GetAnalyzer(i), model[static_cast<size_t>(i)], "copy");
+        // Switched on again: a tone shows alike.
+        DspTests::CBlockHarness copyHost(*copy, 2, 44100.0, kFrames);
+        for (int b = 0; b < 100; ++b)
+        {
+            for (DspTests::CBlockHarness* host : {&quickHost, &plainHost})
+            {
+                host->Fill([&](int ch, int f) { return (0.3 + 0.1 * ch) * std::sin(0.05 * (b * kFrames + f)); });
+                host->Run();
+            }
+            quick.UpdateOutputs();
+            plain.UpdateOutputs();
+        }
+        for (int i = 0; i < quick.GetAnalyzersCount(); ++i)
+            expectSame(quick.GetAnalyzer(i), plain.GetAnalyzer(i), "tone after");
+    }
+}
+
+// Settled in a chain, a switched-off analyser sleeps through the blocks
+// and its silence count follows the chain's clock; switched on again it must
+// show what one that stayed awake shows.
+TEST(CSpectrumAnalyzerTest, ASettledAnalyserAsleepInAChainWakesAsOneAwake)
+{
+    constexpr int kFrames = 64;
+    CSpectrumAnalyzer sleeper(Settings(2, true));
+    CSpectrumAnalyzer awake(Settings(2, true));
+    struct CRun
+    {
+        CFilterChain chain{2};
+        CFilterPropertiesVariations variations;
+        std::unique_ptr<CAudioStreams> io{CreateAudioStreams(2, kFrames)};
+        CProcessBlock block;
+    };
+    CRun runs[2];
+    CSpectrumAnalyzer* const members[2] = {&sleeper, &awake};
+    for (int r = 0; r < 2; ++r)
+    {
+        CRun& run = runs[r];
+        run.chain.SetProcessInfo(CProcessInfo(2, 2));
+        run.chain.AddFilter(members[r], false);
+        run.chain.MapParams(nullptr, nullptr);
+        run.chain.AddEnableParam("On", false);
+        CProcessSettings settings;
+        settings.maxBlockSize = kFrames;
+        run.chain.Initialize(44100.0, settings);
+        run.chain.Reset();
+        run.variations.SetupWithDefaults(run.chain, 1);
+        run.variations.Commit();
+        run.block.inputs = run.io.get();
+        run.block.outputs = run.io.get();
+        run.block.samplesCount = kFrames;
+    }
+    const int on = sleeper.GetParamsInfo().GetCount();
+    bool settled = false;
+    for (int b = 0; b < 2000; ++b)
+    {
+        // A short release first, for a short tail.
+        const int changed = b == 0 ? kRelease : b == 1900 ? on : -1;
+        for (CRun& run : runs)
+        {
+            // Property variations every block keep the chain's members
+            // awake.
+            const bool varied = changed >= 0 || &run == &runs[1];
+            for (int c = 0; c < 2; ++c)
+                for (int f = 0; f < kFrames; ++f)
+                    run.io->Get(c).GetData()[f] =
+                        b >= 1900 ? static_cast<float>(0.4 * std::sin(0.07 * (b * kFrames + f) + c)) : 0.0f;
+            if (changed >= 0)
+            {
+                run.variations.GetNextProperties().GetParamsValues().SetValue(changed, changed == on ? 1.0 : 20.0);
+                run.variations.GetNextProperties().GetDirtyFlags(kParamsKind).Get(changed).SetDirty();
+            }
+            if (varied)
+            {
+                run.variations.ComputeVariations(kFrames);
+                run.block.propertiesVariations = &run.variations;
+            }
+            run.chain.Process(run.block);
+            if (varied)
+                run.variations.Commit();
+            run.block.propertiesVariations = nullptr;
+        }
+        settled = settled || sleeper.CanSleep();
+        if (b % 50 == 0 || b > 1890)
+        {
+            ASSERT_EQ(sleeper.GetSilenceCounter(), awake.GetSilenceCounter()) << b;
+            const CSpectrumAnalyzer::Analyzer& s = sleeper.GetAnalyzer(0);
+            const CSpectrumAnalyzer::Analyzer& a = awake.GetAnalyzer(0);
+            ASSERT_EQ(s.frames[0].position, a.frames[0].position) << b;
+            ASSERT_EQ(s.samplesSinceUpdate, a.samplesSinceUpdate) << b;
+            ASSERT_EQ(s.newData, a.newData) << b;
+            for (int k = 0; k < a.power.GetCount(); ++k)
+                ASSERT_EQ(std::bit_cast<uint32_t>(s.power[k]), std::bit_cast<uint32_t>(a.power[k])) << b << " " << k;
+        }
+        if (b % 20 == 0)
+            for (CRun& run : runs)
+            {
+                run.chain.UpdateOutputs();
+                run.chain.SyncOutputs();
+            }
+    }
+    EXPECT_TRUE(settled);
+    EXPECT_GT(sleeper.GetAnalyzer(0).power[40], 0.0f);
+}
+
+// Asleep, a settled analyser may have its parameters changed from outside
+// the blocks and lose its settled state while the clock runs on: the frames
+// it then counts asleep must still move as a visit each block would have
+// moved them.
+TEST(CSpectrumAnalyzerTest, SilenceCountedAsleepAfterAChangeIsNotLost)
+{
+    constexpr int kFrames = 64;
+    CSpectrumAnalyzer sleeper(Settings(1, false));
+    CSpectrumAnalyzer awake(Settings(1, false));
+    DspTests::CBlockHarness sleeperHost(sleeper, 1, 44100.0, kFrames);
+    DspTests::CBlockHarness awakeHost(awake, 1, 44100.0, kFrames);
+    for (DspTests::CBlockHarness* host : {&sleeperHost, &awakeHost})
+    {
+        host->Set(kRelease, 20.0);
+        host->Fill([](int, int f) { return 0.5 * std::sin(0.3 * f); });
+        host->Run();
+    }
+    const int tailBlocks = sleeper.GetTailLength() / kFrames + 10;
+    for (int b = 0; b < tailBlocks; ++b)
+    {
+        sleeper.ProcessSilence(sleeperHost.block);
+        awake.ProcessSilence(awakeHost.block);
+    }
+    ASSERT_TRUE(sleeper.CanSleep());
+    const auto clock = std::make_shared<int64_t>(0);
+    sleeper.Sleep(clock, 0);
+    auto pass = [&](int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            *clock += kFrames;
+            awake.ProcessSilence(awakeHost.block);
+        }
+    };
+    pass(37);
+    // A new frame size restarts the frames: nothing to skip in one step.
+    CFilterProperties changed;
+    changed.SetDefaults(sleeper);
+    changed.GetParamsValues().SetValue(kRelease, 20.0);
+    changed.GetParamsValues().SetValue(kPrecision, 5.0);
+    changed.GetDirtyFlags(kParamsKind).Get(kPrecision).SetDirty();
+    sleeper.UpdateProperties(changed);
+    awake.UpdateProperties(changed);
+    EXPECT_FALSE(sleeper.CanSleep());
+    pass(101);
+    ASSERT_EQ(sleeper.GetSilenceCounter(), awake.GetSilenceCounter());
+    for (int b = 0; b < 3; ++b)
+    {
+        sleeper.ProcessSilence(sleeperHost.block);
+        awake.ProcessSilence(awakeHost.block);
+        const CSpectrumAnalyzer::Analyzer& s = sleeper.GetAnalyzer(0);
+        const CSpectrumAnalyzer::Analyzer& a = awake.GetAnalyzer(0);
+        ASSERT_EQ(s.GetFrameSize(), 512);
+        for (int j = 0; j < a.frames.GetCount(); ++j)
+        {
+            EXPECT_EQ(s.frames[j].position, a.frames[j].position) << b << " " << j;
+            EXPECT_EQ(s.frames[j].zerosInRow, a.frames[j].zerosInRow) << b << " " << j;
+        }
+        EXPECT_EQ(s.samplesSinceUpdate, a.samplesSinceUpdate) << b;
+        EXPECT_EQ(s.newData, a.newData) << b;
     }
 }
 

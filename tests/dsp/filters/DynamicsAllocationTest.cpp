@@ -43,7 +43,56 @@ void ExpectNoAllocation(IFilter& filter, std::vector<double> low, std::vector<do
     }
     EXPECT_EQ(TestSupport::AllocationCount(), before) << filter.GetProductInfo().GetName();
 }
+
+// A block switched off from the start: silent blocks without changes
+// through its tail and well past it, with output refreshes, then sound.
+void ExpectQuietSilenceAllocatesNothing(IFilter& filter)
+{
+    DspTests::CBlockHarness host(filter, 2, 44100.0, 64);
+    host.Run();
+    filter.UpdateOutputs();
+    filter.SyncOutputs();
+    const long before = TestSupport::AllocationCount();
+    const int blocks = filter.GetTailLength() / 64 + 100;
+    for (int b = 0; b < blocks; ++b)
+    {
+        filter.ProcessSilence(host.block);
+        if (b % 10 == 0)
+        {
+            filter.UpdateOutputs();
+            filter.SyncOutputs();
+        }
+    }
+    host.Fill([](int c, int f) { return ((f * 31 + c) % 17) / 16.0 - 0.5; });
+    host.Run();
+    filter.UpdateOutputs();
+    filter.SyncOutputs();
+    EXPECT_EQ(TestSupport::AllocationCount(), before) << filter.GetProductInfo().GetName();
+}
 } // namespace
+
+TEST(DynamicsAllocationTest, QuietSilenceAndTheSoundAfterAllocateNothing)
+{
+    Filters::CSimpleDynamics::CSettings settings;
+    settings.channelsCount = 2;
+    Filters::CSimpleGate gate(settings);
+    ExpectQuietSilenceAllocatesNothing(gate);
+    Filters::CSimpleCompressor compressor(settings);
+    ExpectQuietSilenceAllocatesNothing(compressor);
+    // Its stereo blocks without ramps bind their own streams.
+    Filters::CBrickwallLimiter::CSettings limiterSettings;
+    limiterSettings.channelsCount = 2;
+    Filters::CBrickwallLimiter limiter(limiterSettings);
+    ExpectQuietSilenceAllocatesNothing(limiter);
+    Filters::CSpectrumAnalyzer::CSettings analyzerSettings;
+    analyzerSettings.channelsCount = 2;
+    for (bool merge : {false, true})
+    {
+        analyzerSettings.mergeChannels = merge;
+        Filters::CSpectrumAnalyzer analyzer(analyzerSettings);
+        ExpectQuietSilenceAllocatesNothing(analyzer);
+    }
+}
 
 TEST(DynamicsAllocationTest, RenderPathsAllocateNothing)
 {

@@ -599,27 +599,34 @@ TEST(CSpectrumAnalyzerTest, SilenceCountedAsleepAfterAChangeIsNotLost)
         awake.ProcessSilence(awakeHost.block);
     }
     ASSERT_TRUE(sleeper.CanSleep());
-    const auto clock = std::make_shared<int64_t>(0);
+    const auto clock = std::make_shared<CSleepClock>();
     sleeper.Sleep(clock, 0);
-    auto pass = [&](int blocks)
+    auto pass = [&](int blocks, bool visit)
     {
         for (int b = 0; b < blocks; ++b)
         {
-            *clock += kFrames;
+            clock->frames += kFrames;
+            if (visit)
+                sleeper.ProcessSilence(sleeperHost.block);
             awake.ProcessSilence(awakeHost.block);
         }
     };
-    pass(37);
+    pass(37, false);
     // A new frame size restarts the frames: nothing to skip in one step.
     CFilterProperties changed;
     changed.SetDefaults(sleeper);
     changed.GetParamsValues().SetValue(kRelease, 20.0);
     changed.GetParamsValues().SetValue(kPrecision, 5.0);
     changed.GetDirtyFlags(kParamsKind).Get(kPrecision).SetDirty();
+    const uint64_t wakes = clock->wakes;
     sleeper.UpdateProperties(changed);
     awake.UpdateProperties(changed);
     EXPECT_FALSE(sleeper.CanSleep());
-    pass(101);
+    // The change woke it, as the chain learns from its clock: from here on
+    // it is visited every block.
+    EXPECT_FALSE(sleeper.IsAsleepOn(clock.get()));
+    EXPECT_GT(clock->wakes, wakes);
+    pass(101, true);
     ASSERT_EQ(sleeper.GetSilenceCounter(), awake.GetSilenceCounter());
     for (int b = 0; b < 3; ++b)
     {

@@ -244,6 +244,7 @@ CSimpleDynamics::CSimpleDynamics(const CSettings& settings, bool gate)
       m_processInfo(settings.channelsCount, settings.channelsCount), m_detector(settings.channelsCount, gate)
 {
     m_plainSilence = true;
+    m_silenceInOneStep = true;
     SetParamsInfo(gate ? GateParameters() : CompressorParameters());
 }
 
@@ -333,6 +334,25 @@ bool CSimpleDynamics::ProcessSilence(const CProcessBlock& block)
     }
     m_mayBeAsleep = false;
     return CBaseCoreDSPFilter::ProcessSilence(block);
+}
+
+bool CSimpleDynamics::PassSilenceWithinTail(int samplesCount)
+{
+    // The base woke it; the outputs hold the zeros the block would write.
+    m_mayBeAsleep = false;
+    // The frame loop's conditions for taking the block whole, as in
+    // PassSettledBlock.
+    constexpr int kMaxChannels = 16;
+    const int channels = m_detector.GetChannelsCount();
+    if (samplesCount <= 0 || m_frameLoop.GetOutputsCount() > kMaxChannels || channels > kMaxChannels ||
+        channels != std::max(m_frameLoop.GetInputsCount(), m_frameLoop.GetOutputsCount()))
+        return false;
+    if (!m_detector.PassSettledSilence())
+        return false;
+    m_silenceSettled = false;
+    if (m_silenceCounter <= std::numeric_limits<int64_t>::max() - samplesCount)
+        m_silenceCounter += samplesCount;
+    return true;
 }
 
 bool CSimpleDynamics::PassSettledBlock(Containers::IVector<IAudioStream>& outputs, int n)

@@ -94,6 +94,7 @@ protected:
     // meets them as if it had been run (a release of 0 ms leaves no tail
     // to run it in).
     void OnSilence(int samplesCount) override;
+    bool PassSilenceWithinTail(int samplesCount) override;
     void DoProcess(const CProcessBlock& block) override;
 
 private:

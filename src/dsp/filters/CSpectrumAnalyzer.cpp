@@ -102,6 +102,7 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
       m_randomOffset(settings.startOffset < 0.0), m_startOffset(std::min(settings.startOffset, 1.0))
 {
     m_plainSilence = true;
+    m_silenceInOneStep = true;
     const int channels = std::max(settings.channelsCount, 0);
     // The curves hold none of the tables yet.
     for (int i = 0; i < m_tablesChanged.GetCount(); ++i)
@@ -336,20 +337,33 @@ bool CSpectrumAnalyzer::ProcessSilence(const CProcessBlock& block)
     {
         // The base would process this block: it is no silence passed over.
         m_silenceSettled = false;
-        const int n = block.samplesCount;
-        if (!m_mayBeAsleep && !block.propertiesVariations && n > 0 && m_silenceReachesAll && AtRest())
-        {
-            // All the base's silent block comes to at rest: n zeros into
-            // each analyser, counted.
-            for (int i = 0; i < m_analyzers.GetCount(); ++i)
-                m_analyzers[i].AddSilenceAtRest(n);
-            m_silenceCounter = CountedAfter(n);
-            m_appliedTo = m_silenceCounter;
+        if (!m_mayBeAsleep && !block.propertiesVariations && TakeSilenceAtRest(block.samplesCount))
             return true;
-        }
     }
     m_mayBeAsleep = false;
     return CBaseCoreDSPFilter::ProcessSilence(block);
+}
+
+bool CSpectrumAnalyzer::TakeSilenceAtRest(int n)
+{
+    if (n <= 0 || !m_silenceReachesAll || !AtRest())
+        return false;
+    // All the base's silent block comes to at rest: n zeros into each
+    // analyser, counted.
+    for (int i = 0; i < m_analyzers.GetCount(); ++i)
+        m_analyzers[i].AddSilenceAtRest(n);
+    m_silenceCounter = CountedAfter(n);
+    m_appliedTo = m_silenceCounter;
+    return true;
+}
+
+bool CSpectrumAnalyzer::PassSilenceWithinTail(int samplesCount)
+{
+    // The base woke it: what it slept is counted.
+    m_mayBeAsleep = false;
+    CatchUp();
+    m_silenceSettled = false;
+    return TakeSilenceAtRest(samplesCount);
 }
 
 void CSpectrumAnalyzer::UpdateOutputObjects()

@@ -75,6 +75,7 @@ public:
 protected:
     void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
     void OnSilence(int samplesCount) override;
+    bool PassSilenceWithinTail(int samplesCount) override;
     void UpdateOutputObjects() override;
     void OnInitialize(const CProcessSettings& settings) override;
     void OnReset() override;
@@ -107,6 +108,9 @@ private:
     }
     // The silence count after a silent block of n frames.
     int64_t CountedAfter(int n) const;
+    // A silent block of n frames within the tail in one step, where every
+    // analyser is at rest: true when taken.
+    bool TakeSilenceAtRest(int n);
 
     CProcessInfo m_processInfo;
     Core::Array<Analyzer> m_analyzers;

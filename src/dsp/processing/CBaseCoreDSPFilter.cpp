@@ -64,7 +64,8 @@ CBaseCoreDSPFilter::CBaseCoreDSPFilter() = default;
 CBaseCoreDSPFilter::CBaseCoreDSPFilter(const CBaseCoreDSPFilter& other)
     : IFilter(), m_sampleRate(other.m_sampleRate), m_tailLength(other.m_tailLength),
       m_latency(other.m_latency), m_latencyLimit(other.m_latencyLimit), m_bypassed(other.m_bypassed),
-      m_plainSilence(other.m_plainSilence), m_inputsCount(other.m_inputsCount),
+      m_plainSilence(other.m_plainSilence), m_silenceInOneStep(other.m_silenceInOneStep),
+      m_inputsCount(other.m_inputsCount),
       m_outputsCount(other.m_outputsCount), m_silenceCounter(other.GetSilenceCounter()),
       m_ioConfigurationIndex(other.m_ioConfigurationIndex), m_paramsInfo(other.m_paramsInfo),
       m_stringsInfo(other.m_stringsInfo), m_curvesInfo(other.m_curvesInfo),

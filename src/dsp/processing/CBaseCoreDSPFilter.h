@@ -86,15 +86,18 @@ public:
     bool ProcessSilence(const CProcessBlock& block) override;
     // ProcessSilence for a block without property variations whose outputs
     // hold zeros already, once the tail has passed: OnSilence and the
-    // silence count, the clearing being moot. False, having done nothing,
-    // where ProcessSilence would process the block. Only in place of this
-    // class's own ProcessSilence (HasPlainSilence).
+    // silence count, the clearing being moot; within the tail, where the
+    // block takes such silence in one step (PassSilenceWithinTail). False,
+    // having done nothing, where ProcessSilence would process the block.
+    // Only in place of this class's own ProcessSilence (HasPlainSilence).
     bool PassSilence(int samplesCount)
     {
         Wake();
         // The early-out of ProcessSilence, less what the caller rules out.
         const int tail = GetTailLength();
-        if (tail < 0 || m_silenceCounter < tail || ProcessesSilence())
+        if (tail < 0 || m_silenceCounter < tail)
+            return PassSilenceWithinTail(samplesCount);
+        if (ProcessesSilence())
             return false;
         if (!m_silenceSettled)
             OnSilence(samplesCount);
@@ -102,6 +105,8 @@ public:
         return true;
     }
     bool HasPlainSilence() const { return m_plainSilence; }
+    // Whether PassSilenceWithinTail may take a silent block within the tail.
+    bool TakesSilenceInOneStep() const { return m_silenceInOneStep; }
     // Process for a block without property variations whose inputs are its
     // outputs, channel for channel, when it would leave every sample as it
     // is (but for flushing subnormals): a gain at unity. True when it stood
@@ -197,6 +202,16 @@ protected:
     virtual void DoProcess(const CProcessBlock& block);
     // True keeps the block processing silent input after its tail.
     virtual bool ProcessesSilence() const { return false; }
+    // What processing a silent block of `samplesCount` frames within the
+    // tail would do, done in one step where the block knows it and its
+    // outputs would hold zeros: true when done and counted; false, having
+    // done nothing. Awake, without property variations; the outputs are
+    // not handed over (they hold zeros already).
+    virtual bool PassSilenceWithinTail(int samplesCount)
+    {
+        (void)samplesCount;
+        return false;
+    }
     // Just before DoProcess. `variations` may be null.
     virtual void PreProcess(Containers::IVector<IAudioStream>& inputs,
                             Containers::IVector<IAudioStream>& outputs, int samplesCount,
@@ -223,6 +238,8 @@ protected:
     // Set by a block whose ProcessSilence is this class's, declared final
     // there: a bypass manager may then call PassSilence instead.
     bool m_plainSilence = false;
+    // Set by a block that overrides PassSilenceWithinTail.
+    bool m_silenceInOneStep = false;
     // OnSilence has nothing left to do: set by a filter that knows it (its
     // state cleared by the call before), dropped by it when anything may
     // touch that state. The silent paths then leave the call out, without

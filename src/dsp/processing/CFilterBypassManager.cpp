@@ -407,9 +407,16 @@ bool CFilterBypassManagerBase::PassIdle(const CProcessBlock& block)
     SizeScratch(OutputsCount(), n);
     if (!m_scratchZero)
     {
-        for (int k = 0; k < m_scratchChannels; ++k)
-            if (!m_scratch.GetItem(k).IsKnownZero())
-                return false;
+        bool zero = true;
+        for (int k = 0; k < m_scratchChannels && zero; ++k)
+            zero = m_scratch.GetItem(k).IsKnownZero();
+        // A filter that takes silence in one step gets the zeros its silent
+        // block would leave: nothing reads the scratch but the filter's
+        // next block, which writes it first.
+        if (!zero && !m_plainFilter->TakesSilenceInOneStep())
+            return false;
+        for (int k = 0; k < m_scratchChannels && !zero; ++k)
+            m_scratch.GetItem(k).Silence();
         m_scratchZero = true;
     }
     // Clearing the scratch would change nothing.

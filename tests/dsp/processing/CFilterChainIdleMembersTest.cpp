@@ -753,3 +753,66 @@ TEST(CFilterChainIdleMembersTest, MembersAsleepWakeForWhatTheChainIsToldBetweenB
         }
     }
 }
+
+namespace IdleMembersTest
+{
+// The gate with every silent block within its tail processed, the
+// reference for the one-step path.
+class CGateProcessingItsTail : public Filters::CSimpleGate
+{
+public:
+    using Filters::CSimpleGate::CSimpleGate;
+
+protected:
+    bool PassSilenceWithinTail(int) override { return false; }
+};
+} // namespace IdleMembersTest
+
+// A gate switched off within its tail takes its manager's idle path in one
+// step: the chain sounds, and the gate counts and reports, as when it
+// processes every silent block of its tail.
+TEST(CFilterChainIdleMembersTest, AGateWithinItsTailPassesIdleAsItWouldProcessItsSilence)
+{
+    using IdleMembersTest::CStep;
+    // Published: the echo's gain; the gate's threshold, ratio, attack,
+    // release and switch. Switched off from the start, and after a while on.
+    std::vector<CStep> fromTheStart;
+    fromTheStart.push_back(CStep{32, {{4, 50.0}}});
+    fromTheStart.insert(fromTheStart.end(), 400, CStep{32, {}});
+    std::vector<CStep> afterAWhile;
+    afterAWhile.push_back(CStep{32, {{5, 1.0}, {1, -20.0}, {2, 4.0}, {4, 50.0}}});
+    afterAWhile.insert(afterAWhile.end(), 40, CStep{32, {}});
+    afterAWhile.push_back(CStep{32, {{5, 0.0}}});
+    afterAWhile.insert(afterAWhile.end(), 400, CStep{32, {}});
+    for (const std::vector<CStep>* script : {&fromTheStart, &afterAWhile})
+    {
+        auto run = [&](Filters::CSimpleGate& gate)
+        {
+            IdleMembersTest::CEchoProbe first(true, 0, 0);
+            std::vector<unsigned char> midi;
+            std::vector<double> seen;
+            std::vector<float> samples = IdleMembersTest::RunChain(
+                {&first, &gate}, &first, *script,
+                [](long t, int c) { return (t / 50 % 2 == 0 ? 0.5f : 0.01f) * (c == 0 ? 1.0f : -1.0f); },
+                [&]
+                {
+                    seen.push_back(static_cast<double>(gate.GetSilenceCounter()));
+                    gate.UpdateOutputs();
+                    const auto& outputs = gate.GetOutputParamsValues();
+                    for (int i = 0; i < outputs.GetCount(); ++i)
+                        seen.push_back(outputs.GetValue(i));
+                },
+                midi);
+            return std::make_pair(samples, seen);
+        };
+        Filters::CSimpleGate fast(Filters::CSimpleGate::CSettings{2});
+        IdleMembersTest::CGateProcessingItsTail reference(Filters::CSimpleGate::CSettings{2});
+        const auto expected = run(reference);
+        const auto got = run(fast);
+        EXPECT_EQ(got.first, expected.first);
+        EXPECT_EQ(got.second, expected.second);
+        // The tail did run past the switch, and ended.
+        EXPECT_GT(fast.GetTailLength(), 32);
+        EXPECT_LT(fast.GetTailLength(), 400 * 32);
+    }
+}

@@ -4,7 +4,6 @@
 #include "effect/shaping/TransferLanes.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace PluginsFilters::FusedOversampling
 {
@@ -30,48 +29,11 @@ bool EndMixes(const double* mixes, int count)
 
 #if defined(__x86_64__) || defined(__i386__)
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl")
+#pragma GCC target("avx512f,avx512vl,fma")
 
 using HalfBandLanes::Quad;
 using HalfBandLanes::TQuadChain;
 using Eight = TransferLanes::TLanes<8>;
-
-constexpr std::int64_t ExponentBits = 0x7FE0000000000000;
-
-// FlushDenormalQuad and FlushDenormalPair, lane by lane the same, with one
-// test for the tiny lanes (biased exponent 0 or 1) in place of three.
-[[gnu::always_inline]] inline Quad Flush(Quad value)
-{
-    const __m256i bits = __builtin_bit_cast(__m256i, value);
-    const __mmask8 tiny = _mm256_testn_epi64_mask(bits, _mm256_set1_epi64x(ExponentBits));
-    if (__builtin_expect(tiny == 0, 1))
-        return value;
-    return __builtin_bit_cast(Quad, _mm256_maskz_mov_epi64(static_cast<__mmask8>(~tiny), bits));
-}
-
-[[gnu::always_inline]] inline DoublePair Flush(DoublePair value)
-{
-    const __m128i bits = __builtin_bit_cast(__m128i, value);
-    const __mmask8 tiny = _mm_testn_epi64_mask(bits, _mm_set1_epi64x(ExponentBits));
-    if (__builtin_expect(tiny == 0, 1))
-        return value;
-    return __builtin_bit_cast(DoublePair, _mm_maskz_mov_epi64(static_cast<__mmask8>(~tiny), bits));
-}
-
-// TQuadChain::Process with the flush above.
-template <int N>
-[[gnu::always_inline]] inline Quad Pass(TQuadChain<N>& chain, Quad x)
-{
-#pragma GCC unroll 6
-    for (int i = 0; i < N; ++i)
-    {
-        const Quad y = Flush(chain.c[i] * x + (chain.x1[i] - chain.c[i] * chain.y1[i]));
-        chain.x1[i] = x;
-        chain.y1[i] = y;
-        x = y;
-    }
-    return x;
-}
 
 // Each filter does what its block would, in the same order, and the curve
 // what ApplyPairs does to a frame's four pairs (StepShaped at mix 1, the
@@ -119,8 +81,8 @@ struct TFrames
 
     [[gnu::always_inline]] void Store(const CFilters& f) const
     {
-        f.innerDown.memory->z = innerZ;
-        f.outerDown.memory->z = outerZ;
+        f.innerDown.memory->z = CHalfBandFilter::ClearTiny(innerZ);
+        f.outerDown.memory->z = CHalfBandFilter::ClearTiny(outerZ);
         outerUp.Store(*f.outerUp.memory);
         innerUp.Store(*f.innerUp.memory);
         innerDown.Store(*f.innerDown.memory);
@@ -129,14 +91,14 @@ struct TFrames
 
     [[gnu::always_inline]] void UpOuter(int j, DoublePair x)
     {
-        middle[Slot(j)] = Flush(Pass(outerUp, __builtin_shufflevector(x, x, 0, 1, 0, 1)) * outerUpGain);
+        middle[Slot(j)] = outerUp.Process(__builtin_shufflevector(x, x, 0, 1, 0, 1)) * outerUpGain;
     }
 
     [[gnu::always_inline]] void UpInner(int j)
     {
         const Quad m = middle[Slot(j)];
-        const Quad a = Flush(Pass(innerUp, __builtin_shufflevector(m, m, 0, 1, 0, 1)) * innerUpGain);
-        const Quad b = Flush(Pass(innerUp, __builtin_shufflevector(m, m, 2, 3, 2, 3)) * innerUpGain);
+        const Quad a = innerUp.Process(__builtin_shufflevector(m, m, 0, 1, 0, 1)) * innerUpGain;
+        const Quad b = innerUp.Process(__builtin_shufflevector(m, m, 2, 3, 2, 3)) * innerUpGain;
         high[Slot(j)] = __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
     }
 
@@ -151,19 +113,19 @@ struct TFrames
     [[gnu::always_inline]] void DownInner(int j)
     {
         const Eight::V s = shaped[Slot(j)];
-        const Quad y0 = Pass(innerDown, __builtin_shufflevector(s, s, 0, 1, 2, 3));
-        const DoublePair m0 = Flush((innerZ + __builtin_shufflevector(y0, y0, 0, 1)) * innerDownGain);
+        const Quad y0 = innerDown.Process(__builtin_shufflevector(s, s, 0, 1, 2, 3));
+        const DoublePair m0 = (innerZ + __builtin_shufflevector(y0, y0, 0, 1)) * innerDownGain;
         innerZ = __builtin_shufflevector(y0, y0, 2, 3);
-        const Quad y1 = Pass(innerDown, __builtin_shufflevector(s, s, 4, 5, 6, 7));
-        const DoublePair m1 = Flush((innerZ + __builtin_shufflevector(y1, y1, 0, 1)) * innerDownGain);
+        const Quad y1 = innerDown.Process(__builtin_shufflevector(s, s, 4, 5, 6, 7));
+        const DoublePair m1 = (innerZ + __builtin_shufflevector(y1, y1, 0, 1)) * innerDownGain;
         innerZ = __builtin_shufflevector(y1, y1, 2, 3);
         low[Slot(j)] = __builtin_shufflevector(m0, m1, 0, 1, 2, 3);
     }
 
     [[gnu::always_inline]] DoublePair DownOuter(int j)
     {
-        const Quad y = Pass(outerDown, low[Slot(j)]);
-        const DoublePair out = Flush((outerZ + __builtin_shufflevector(y, y, 0, 1)) * outerDownGain);
+        const Quad y = outerDown.Process(low[Slot(j)]);
+        const DoublePair out = (outerZ + __builtin_shufflevector(y, y, 0, 1)) * outerDownGain;
         outerZ = __builtin_shufflevector(y, y, 2, 3);
         return out;
     }

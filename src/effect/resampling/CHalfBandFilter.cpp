@@ -1,12 +1,13 @@
 #include "effect/resampling/CHalfBandFilter.h"
 
-#include "effect/FlushDenormal.h"
 #include "effect/resampling/HalfBandLanes.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace PluginsFilters
 {
@@ -58,24 +59,56 @@ struct CBlockArgs
     CHalfBandFilter::PairMemory* memory;
 };
 
-// Two lanes a register: each chain on its own, with the memories where
-// they are; four-lane values would only be split again, through memory.
+// One section of one lane: u = c x + x1, y = u - c y1, each rounded once.
+// Inlined into a function built with fused multiply-adds, std::fma is one
+// instruction; elsewhere a library call, with the same result.
+[[gnu::always_inline]] inline double Step(double c, double x, double x1, double y1)
+{
+    return std::fma(-c, y1, std::fma(c, x, x1));
+}
+
+[[gnu::always_inline]] inline DoublePair StepPair(DoublePair c, DoublePair x, DoublePair x1, DoublePair y1)
+{
+    return DoublePair{Step(c[0], x[0], x1[0], y1[0]), Step(c[1], x[1], x1[1], y1[1])};
+}
+
+// Lanes `first` and `first` + 1 through the sections.
 [[gnu::always_inline]] inline DoublePair ProcessPairs(const CBlockArgs& args, int sections, int first, DoublePair x)
 {
     for (int i = 0; i < sections; ++i)
     {
         CHalfBandFilter::SectionMemory& section = args.memory->sections[static_cast<std::size_t>(i)];
-        const double c = args.coefficients[i][first];
+        DoublePair c;
         DoublePair x1;
         DoublePair y1;
+        std::memcpy(&c, args.coefficients[i] + first, sizeof c);
         std::memcpy(&x1, section.x1 + first, sizeof x1);
         std::memcpy(&y1, section.y1 + first, sizeof y1);
-        const DoublePair y = FlushDenormalPair(c * x + (x1 - c * y1));
+        const DoublePair y = StepPair(c, x, x1, y1);
         std::memcpy(section.x1 + first, &x, sizeof x);
         std::memcpy(section.y1 + first, &y, sizeof y);
         x = y;
     }
     return x;
+}
+
+// The end of a block: the tiny memories of the lanes in `lanes` cleared.
+[[gnu::always_inline]] inline void ClearTinyLanes(CHalfBandFilter::PairMemory& memory, int sections,
+                                                  std::initializer_list<int> lanes)
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        CHalfBandFilter::SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
+        for (const int lane : lanes)
+        {
+            section.x1[lane] = CHalfBandFilter::ClearTiny(section.x1[lane]);
+            section.y1[lane] = CHalfBandFilter::ClearTiny(section.y1[lane]);
+        }
+    }
+    // z holds chain B's result of lanes 2 and 3 in its lanes 0 and 1.
+    for (const int lane : lanes)
+        if (lane >= 2)
+            memory.z[lane - 2] = CHalfBandFilter::ClearTiny(memory.z[lane - 2]);
 }
 
 template <bool Up>
@@ -86,8 +119,8 @@ void RunPairs(int sections, const CBlockArgs& args, const DoublePair* in, int co
     {
         for (int j = 0; j < count; ++j)
         {
-            out[2 * j] = FlushDenormalPair(ProcessPairs(args, sections, 0, in[j]) * gain);
-            out[2 * j + 1] = FlushDenormalPair(ProcessPairs(args, sections, 2, in[j]) * gain);
+            out[2 * j] = ProcessPairs(args, sections, 0, in[j]) * gain;
+            out[2 * j + 1] = ProcessPairs(args, sections, 2, in[j]) * gain;
         }
     }
     else
@@ -95,19 +128,63 @@ void RunPairs(int sections, const CBlockArgs& args, const DoublePair* in, int co
         DoublePair& z = args.memory->z;
         for (int j = 0; j < count; ++j)
         {
-            out[j] = FlushDenormalPair((z + ProcessPairs(args, sections, 0, in[2 * j])) * gain);
+            out[j] = (z + ProcessPairs(args, sections, 0, in[2 * j])) * gain;
             z = ProcessPairs(args, sections, 2, in[2 * j + 1]);
         }
     }
+    ClearTinyLanes(*args.memory, sections, {0, 1, 2, 3});
+}
+
+// One lane of a pair's memories through the sections.
+[[gnu::always_inline]] inline double ProcessLane(const CBlockArgs& args, int sections, double x, int lane)
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        CHalfBandFilter::SectionMemory& section = args.memory->sections[static_cast<std::size_t>(i)];
+        const double y = Step(args.coefficients[i][lane], x, section.x1[lane], section.y1[lane]);
+        section.x1[lane] = x;
+        section.y1[lane] = y;
+        x = y;
+    }
+    return x;
+}
+
+// A single channel's call, a block of one sample: its lanes' tiny memories
+// are cleared at the end, the other channel's are left alone.
+[[gnu::always_inline]] inline void UpsampleLaneBody(const CBlockArgs& args, int sections, double x, int lane,
+                                                    double& u1, double& u2)
+{
+    u1 = ProcessLane(args, sections, x, lane) * args.gain;
+    u2 = ProcessLane(args, sections, x, lane + 2) * args.gain;
+    ClearTinyLanes(*args.memory, sections, {lane, lane + 2});
+}
+
+[[gnu::always_inline]] inline double DownsampleLaneBody(const CBlockArgs& args, int sections, double s1, double s2,
+                                                        int lane)
+{
+    DoublePair& z = args.memory->z;
+    const double y = (z[lane] + ProcessLane(args, sections, s1, lane)) * args.gain;
+    z[lane] = ProcessLane(args, sections, s2, lane + 2);
+    ClearTinyLanes(*args.memory, sections, {lane, lane + 2});
+    return y;
+}
+
+void UpsampleLanePlain(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
+{
+    UpsampleLaneBody(args, sections, x, lane, u1, u2);
+}
+
+double DownsampleLanePlain(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    return DownsampleLaneBody(args, sections, s1, s2, lane);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The four-lane versions, written once for the 256-bit set: the 512-bit
 // version inlines them as they are and only gains registers.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
-using HalfBandLanes::FlushDenormalQuad;
 using HalfBandLanes::Quad;
 using HalfBandLanes::TQuadChain;
 
@@ -117,11 +194,21 @@ template <int N>
 {
     TQuadChain<N> chain(args.coefficients, *args.memory);
     const Quad gain = Quad{} + args.gain;
-    for (int j = 0; j < count; ++j)
+    // Two samples a round, so that the registers of one take turns with the
+    // other's rather than being copied back.
+    const auto sample = [&](int j) __attribute__((always_inline))
     {
-        const Quad y = FlushDenormalQuad(chain.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gain);
+        const Quad y = chain.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gain;
         std::memcpy(u + 2 * j, &y, sizeof(Quad));
+    };
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+    {
+        sample(j);
+        sample(j + 1);
     }
+    if (j < count)
+        sample(j);
     chain.Store(*args.memory);
 }
 
@@ -132,15 +219,23 @@ template <int N>
     TQuadChain<N> chain(args.coefficients, *args.memory);
     const DoublePair gain = DoublePair{} + args.gain;
     DoublePair z = args.memory->z;
-    for (int j = 0; j < count; ++j)
+    const auto sample = [&](int j) __attribute__((always_inline))
     {
         Quad s;
         std::memcpy(&s, u + 2 * j, sizeof(Quad));
         const Quad y = chain.Process(s);
-        x[j] = FlushDenormalPair((z + __builtin_shufflevector(y, y, 0, 1)) * gain);
+        x[j] = (z + __builtin_shufflevector(y, y, 0, 1)) * gain;
         z = __builtin_shufflevector(y, y, 2, 3);
+    };
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+    {
+        sample(j);
+        sample(j + 1);
     }
-    args.memory->z = z;
+    if (j < count)
+        sample(j);
+    args.memory->z = CHalfBandFilter::ClearTiny(z);
     chain.Store(*args.memory);
 }
 
@@ -171,9 +266,9 @@ template <bool Up>
 
 #pragma GCC pop_options
 
-// One version per instruction set; where four lanes fit one register the
-// results are the same, in half the operations. The 512-bit set adds no
-// width here, only registers.
+// One version per instruction set; all give the same results: the same
+// operations, lane by lane. Four lanes fit one 256-bit register; the
+// 512-bit set adds no width here, only registers.
 enum class EWidth : unsigned char
 {
     Plain,
@@ -186,6 +281,8 @@ EWidth WidestSet()
     static const EWidth width = []
     {
         __builtin_cpu_init();
+        if (!__builtin_cpu_supports("fma"))
+            return EWidth::Plain;
         if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
             return EWidth::Avx512;
         return __builtin_cpu_supports("avx2") ? EWidth::Avx2 : EWidth::Plain;
@@ -194,15 +291,15 @@ EWidth WidestSet()
 }
 
 template <bool Up>
-[[gnu::target("avx2")]] void RunWide(int sections, const CBlockArgs& args, const DoublePair* in, int count,
-                                     DoublePair* out)
+[[gnu::target("avx2,fma")]] void RunWide(int sections, const CBlockArgs& args, const DoublePair* in, int count,
+                                         DoublePair* out)
 {
     RunSections<Up>(sections, args, in, count, out);
 }
 
 template <bool Up>
-[[gnu::target("avx512f,avx512vl")]] void RunWide512(int sections, const CBlockArgs& args, const DoublePair* in,
-                                                    int count, DoublePair* out)
+[[gnu::target("avx512f,avx512vl,fma")]] void RunWide512(int sections, const CBlockArgs& args, const DoublePair* in,
+                                                        int count, DoublePair* out)
 {
     RunSections<Up>(sections, args, in, count, out);
 }
@@ -223,11 +320,48 @@ void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, 
     case EWidth::Plain: RunPlain<Up>(sections, args, in, count, out); break;
     }
 }
+
+// A single channel's call with the fused operations as instructions.
+[[gnu::target("fma")]] void UpsampleLaneFma(const CBlockArgs& args, int sections, double x, int lane, double& u1,
+                                            double& u2)
+{
+    UpsampleLaneBody(args, sections, x, lane, u1, u2);
+}
+
+[[gnu::target("fma")]] double DownsampleLaneFma(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    return DownsampleLaneBody(args, sections, s1, s2, lane);
+}
+
+void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
+{
+    if (WidestSet() != EWidth::Plain)
+        UpsampleLaneFma(args, sections, x, lane, u1, u2);
+    else
+        UpsampleLanePlain(args, sections, x, lane, u1, u2);
+}
+
+double DownsampleLane(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    if (WidestSet() != EWidth::Plain)
+        return DownsampleLaneFma(args, sections, s1, s2, lane);
+    return DownsampleLanePlain(args, sections, s1, s2, lane);
+}
 #else
 template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
     RunPairs<Up>(sections, args, in, count, out);
+}
+
+void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
+{
+    UpsampleLanePlain(args, sections, x, lane, u1, u2);
+}
+
+double DownsampleLane(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    return DownsampleLanePlain(args, sections, s1, s2, lane);
 }
 #endif
 } // namespace
@@ -293,20 +427,15 @@ void CHalfBandFilter::Reset()
 void CHalfBandFilter::Upsample(double x, int channel, double& u1, double& u2)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
-    PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
-    const int lane = channel & 1;
-    u1 = FlushDenormal(ProcessLane(x, memory, lane) * m_gain);
-    u2 = FlushDenormal(ProcessLane(x, memory, lane + 2) * m_gain);
+    const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(channel / 2)]};
+    UpsampleLane(args, m_count, x, channel & 1, u1, u2);
 }
 
 double CHalfBandFilter::Downsample(double s1, double s2, int channel)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
-    PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
-    const int lane = channel & 1;
-    const double y = FlushDenormal((memory.z[lane] + ProcessLane(s1, memory, lane)) * m_gain);
-    memory.z[lane] = ProcessLane(s2, memory, lane + 2);
-    return y;
+    const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(channel / 2)]};
+    return DownsampleLane(args, m_count, s1, s2, channel & 1);
 }
 
 void CHalfBandFilter::UpsamplePair(DoublePair x, int pair, DoublePair& u1, DoublePair& u2)
@@ -343,20 +472,6 @@ CHalfBandFilter::PairLanes CHalfBandFilter::GetPairLanes(int pair)
 {
     assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
     return PairLanes{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)], m_count};
-}
-
-double CHalfBandFilter::ProcessLane(double x, PairMemory& memory, int lane) const
-{
-    for (int i = 0; i < m_count; ++i)
-    {
-        SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
-        const double c = m_coefficients[i][lane];
-        const double y = FlushDenormal(c * x + (section.x1[lane] - c * section.y1[lane]));
-        section.x1[lane] = x;
-        section.y1[lane] = y;
-        x = y;
-    }
-    return x;
 }
 
 } // namespace PluginsFilters

@@ -4,6 +4,9 @@
 #include "effect/resampling/DoublePair.h"
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace PluginsFilters
@@ -25,10 +28,28 @@ enum class EHalfBandMode : unsigned char
 // neither allocate nor lock. Two channels share one memory, one in each
 // lane, and both chains run side by side, so that one wide register
 // filters four lanes at once.
+//
+// A section is u = c x + x1, y = u - c y1, each a fused multiply-add: the
+// recursion through y1 waits for one operation a sample. Values are not
+// flushed within a block (a call of any of the functions below); at its end
+// every memory below MemoryFloor in magnitude becomes +0, so that a tail
+// decaying towards silence ends in zero rather than in slow subnormals.
 class CHalfBandFilter
 {
 public:
     static constexpr int MaxStrength = CAllPassChain::MaxSections;
+    // Far enough above the subnormals that a memory kept at the end of a
+    // block does not decay into them within the next few hundred samples.
+    static constexpr double MemoryFloor = 0x1p-1000;
+    // A memory at the end of a block: +0 below the floor, else itself (NaN
+    // too).
+    static double ClearTiny(double value) { return std::fabs(value) < MemoryFloor ? 0.0 : value; }
+    static DoublePair ClearTiny(DoublePair value)
+    {
+        const DoublePairBits bits = std::bit_cast<DoublePairBits>(value);
+        const DoublePairBits tiny = std::bit_cast<DoublePair>(bits & INT64_MAX) < MemoryFloor;
+        return std::bit_cast<DoublePair>(bits & ~tiny);
+    }
 
     // Six zero coefficients a chain, gain 0.5, oversampling mode.
     explicit CHalfBandFilter(int channels = 1);
@@ -96,9 +117,6 @@ public:
     PairLanes GetPairLanes(int pair);
 
 private:
-    // One lane of a pair's memories through the sections.
-    [[gnu::always_inline]] inline double ProcessLane(double x, PairMemory& memory, int lane) const;
-
     CAllPassChain m_chainA;
     CAllPassChain m_chainB;
     // Each section's coefficient per lane: A's twice, then B's twice.

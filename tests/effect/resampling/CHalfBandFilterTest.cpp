@@ -270,9 +270,11 @@ TEST(CHalfBandFilterTest, PairsMatchTheirChannelsBitForBit)
 }
 
 // Blocks run both chains of both lanes in one register; each lane must
-// still match its channel alone, through designs, block lengths and values
-// near the flush threshold.
-TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
+// still match its channel alone, through designs and block lengths. Values
+// around the memory floor, and the silence after them, match within a few
+// floors: a block clears its tiny memories at its end, a channel's call at
+// the end of each sample.
+TEST(CHalfBandFilterTest, BlocksMatchTheirChannels)
 {
     const struct
     {
@@ -301,23 +303,28 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
             for (int j = 0; j < c.block; ++j)
             {
                 const int n = start + j;
-                // Around the flush threshold, then signed zeros, then loud.
-                const double scale = n < 200 ? 40.0 * DBL_MIN : n < 400 ? 0.0 : 1.0;
+                // Around the memory floor, then signed zeros, then loud.
+                const double scale = n < 200 ? 4.0 * CHalfBandFilter::MemoryFloor : n < 400 ? 0.0 : 1.0;
                 x[static_cast<std::size_t>(j)] =
                     DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
             }
+            // Bit for bit where both clear at the same samples or nothing is
+            // near the floor.
+            const auto expectMatch = [&](double got, double want, int n) {
+                if (c.block == 1 || n >= 400)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+                        << c.strength << " " << n;
+                else
+                    ASSERT_NEAR(got, want, 16.0 * CHalfBandFilter::MemoryFloor) << c.strength << " " << n;
+            };
             up.UpsampleBlock(x.data(), c.block, 0, u.data());
             for (int j = 0; j < c.block; ++j)
                 for (int lane = 0; lane < 2; ++lane)
                 {
                     double u1 = 0.0, u2 = 0.0;
                     upLanes[lane].Upsample(x[static_cast<std::size_t>(j)][lane], 0, u1, u2);
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[static_cast<std::size_t>(2 * j)][lane]),
-                              std::bit_cast<std::uint64_t>(u1))
-                        << c.strength << " " << start + j;
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[static_cast<std::size_t>(2 * j + 1)][lane]),
-                              std::bit_cast<std::uint64_t>(u2))
-                        << c.strength << " " << start + j;
+                    expectMatch(u[static_cast<std::size_t>(2 * j)][lane], u1, start + j);
+                    expectMatch(u[static_cast<std::size_t>(2 * j + 1)][lane], u2, start + j);
                 }
             const std::vector<DoublePair> samples = u;
             down.DownsampleBlock(samples.data(), c.block, 0, x.data());
@@ -326,9 +333,7 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
                 {
                     const double y = downLanes[lane].Downsample(samples[static_cast<std::size_t>(2 * j)][lane],
                                                                 samples[static_cast<std::size_t>(2 * j + 1)][lane], 0);
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(x[static_cast<std::size_t>(j)][lane]),
-                              std::bit_cast<std::uint64_t>(y))
-                        << c.strength << " " << start + j;
+                    expectMatch(x[static_cast<std::size_t>(j)][lane], y, start + j);
                 }
         }
     }
@@ -382,4 +387,51 @@ TEST(CHalfBandFilterTest, DecayingTailEndsInZeroWithoutPassingSubnormals)
         ASSERT_TRUE(last == 0.0 || BiasedExponent(last) > 1) << n;
     }
     EXPECT_EQ(last, 0.0);
+}
+
+// Within a block nothing is flushed; at its end every memory is +0 or at
+// least the floor in magnitude, of either sign, and the tail reaches zero.
+TEST(CHalfBandFilterTest, BlocksEndWithoutTinyMemories)
+{
+    for (const bool up : {true, false})
+    {
+        CHalfBandFilter filter(2);
+        filter.Design(6, EHalfBandMode::Oversampling);
+        const CHalfBandFilter::PairLanes lanes = filter.GetPairLanes(0);
+        std::vector<DoublePair> in(128);
+        std::vector<DoublePair> out(128);
+        bool keptNegative = false;
+        bool cleared = false;
+        for (int block = 0; block < 4000 && !cleared; ++block)
+        {
+            for (std::size_t j = 0; j < in.size(); ++j)
+                in[j] = block == 0 && j < 2 ? DoublePair{1.0, -0.5} : DoublePair{};
+            if (up)
+                filter.UpsampleBlock(in.data(), 64, 0, out.data());
+            else
+                filter.DownsampleBlock(in.data(), 64, 0, out.data());
+            for (const DoublePair& y : out)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_TRUE(y[lane] == 0.0 || BiasedExponent(y[lane]) > 1) << block;
+            std::vector<double> memories;
+            for (int i = 0; i < lanes.sections; ++i)
+            {
+                const CHalfBandFilter::SectionMemory& section = lanes.memory->sections[static_cast<std::size_t>(i)];
+                memories.insert(memories.end(), std::begin(section.x1), std::end(section.x1));
+                memories.insert(memories.end(), std::begin(section.y1), std::end(section.y1));
+            }
+            memories.push_back(lanes.memory->z[0]);
+            memories.push_back(lanes.memory->z[1]);
+            cleared = true;
+            for (const double m : memories)
+            {
+                ASSERT_TRUE(std::bit_cast<std::uint64_t>(m) == 0 || std::fabs(m) >= CHalfBandFilter::MemoryFloor)
+                    << block << " " << m;
+                keptNegative = keptNegative || (m < 0.0 && std::fabs(m) < 1e-200);
+                cleared = cleared && m == 0.0;
+            }
+        }
+        EXPECT_TRUE(cleared) << up;
+        EXPECT_TRUE(keptNegative) << up;
+    }
 }

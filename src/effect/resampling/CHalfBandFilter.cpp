@@ -278,17 +278,19 @@ enum class EWidth : unsigned char
 
 EWidth WidestSet()
 {
-    static const EWidth width = []
-    {
-        __builtin_cpu_init();
-        if (!__builtin_cpu_supports("fma"))
-            return EWidth::Plain;
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-            return EWidth::Avx512;
-        return __builtin_cpu_supports("avx2") ? EWidth::Avx2 : EWidth::Plain;
-    }();
-    return width;
+    // Also right when called from a static constructor.
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("fma"))
+        return EWidth::Plain;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return EWidth::Avx512;
+    return __builtin_cpu_supports("avx2") ? EWidth::Avx2 : EWidth::Plain;
 }
+
+// Asked once, when the library loads: a block of a few samples would feel
+// a question per call. Before that (a static constructor elsewhere) it
+// reads Plain, which gives the same results.
+const EWidth kWidestSet = WidestSet();
 
 template <bool Up>
 [[gnu::target("avx2,fma")]] void RunWide(int sections, const CBlockArgs& args, const DoublePair* in, int count,
@@ -313,7 +315,7 @@ void RunPlain(int sections, const CBlockArgs& args, const DoublePair* in, int co
 template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
-    switch (WidestSet())
+    switch (kWidestSet)
     {
     case EWidth::Avx512: RunWide512<Up>(sections, args, in, count, out); break;
     case EWidth::Avx2: RunWide<Up>(sections, args, in, count, out); break;
@@ -335,7 +337,7 @@ void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, 
 
 void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
 {
-    if (WidestSet() != EWidth::Plain)
+    if (kWidestSet != EWidth::Plain)
         UpsampleLaneFma(args, sections, x, lane, u1, u2);
     else
         UpsampleLanePlain(args, sections, x, lane, u1, u2);
@@ -343,7 +345,7 @@ void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, doub
 
 double DownsampleLane(const CBlockArgs& args, int sections, double s1, double s2, int lane)
 {
-    if (WidestSet() != EWidth::Plain)
+    if (kWidestSet != EWidth::Plain)
         return DownsampleLaneFma(args, sections, s1, s2, lane);
     return DownsampleLanePlain(args, sections, s1, s2, lane);
 }

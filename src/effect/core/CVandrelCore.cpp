@@ -445,6 +445,8 @@ void CVandrelCore::ProcessChunk(int first, int frames)
 
     const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
+    // Parameters do not change within a chunk: the curve is read once.
+    const CTransferFunction::Shape shape = m_envelope.transfer.GetShape();
     // Stereo converts and compares the output values as it deinterleaves.
     bool converted = false;
     bool same = false;
@@ -458,7 +460,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
             double* wet1 = wet0 + ChunkFrames;
             if (!paired)
                 ChunkKernels::Interleave(wet0, wet1, pairs, frames);
-            TransferChunk(pairs, frames, c / 2, true, stages, 0);
+            TransferChunk(shape, pairs, frames, c / 2, true, stages, 0);
             if (channels == 2)
             {
                 same = DeinterleaveToFloats(pairs, wet0, wet1, outputValues, inputValues, frames);
@@ -471,7 +473,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         {
             for (int s = 0; s < frames; ++s)
                 pairs[s] = DoublePair{wet0[s], 0.0};
-            TransferChunk(pairs, frames, c / 2, false, stages, 0);
+            TransferChunk(shape, pairs, frames, c / 2, false, stages, 0);
             for (int s = 0; s < frames; ++s)
                 wet0[s] = pairs[s][0];
         }
@@ -699,25 +701,23 @@ void CVandrelCore::AlignDryChunk(int frames)
 }
 
 // `count` pairs through `level` stages; `depth` doublings happened before.
-void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth)
+void CVandrelCore::TransferChunk(const CTransferFunction::Shape& shape, DoublePair* x, int count, int pair,
+                                 bool secondLane, int level, int depth)
 {
     if (level == 0)
     {
-        // Parameters do not change within a chunk: the curve is read once.
-        const CTransferFunction::Shape transfer = m_envelope.transfer.GetShape();
         static_assert(sizeof(DoublePair) == 2 * sizeof(double));
-        transfer.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
+        shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
         return;
     }
     // Four times: all four filters and the curve in one loop where it can.
     if (level == 2 && depth == 0 &&
-        FusedOversampling::TransferFourTimes(m_oversampler, m_envelope.transfer.GetShape(), x, count, pair,
-                                             secondLane, m_chunkAmount.data()))
+        FusedOversampling::TransferFourTimes(m_oversampler, shape, x, count, pair, secondLane, m_chunkAmount.data()))
         return;
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
     DoublePair* u = m_chunkStages[depth].data();
     stage.up.UpsampleBlock(x, count, pair, u);
-    TransferChunk(u, 2 * count, pair, secondLane, level - 1, depth + 1);
+    TransferChunk(shape, u, 2 * count, pair, secondLane, level - 1, depth + 1);
     stage.down.DownsampleBlock(u, count, pair, x);
 }
 

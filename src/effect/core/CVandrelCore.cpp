@@ -7,7 +7,6 @@
 #include "dsp/streams/IAudioStream.h"
 #include "effect/FlushDenormal.h"
 #include "effect/core/ChunkKernels.h"
-#include "effect/core/FusedOversampling.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 #include "math/functions/FunctionsLibrary.h"
 
@@ -710,10 +709,6 @@ void CVandrelCore::TransferChunk(const CTransferFunction::Shape& shape, DoublePa
         shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
         return;
     }
-    // Four times: all four filters and the curve in one loop where it can.
-    if (level == 2 && depth == 0 &&
-        FusedOversampling::TransferFourTimes(m_oversampler, shape, x, count, pair, secondLane, m_chunkAmount.data()))
-        return;
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
     DoublePair* u = m_chunkStages[depth].data();
     stage.up.UpsampleBlock(x, count, pair, u);

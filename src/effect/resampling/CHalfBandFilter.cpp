@@ -470,10 +470,10 @@ void CHalfBandFilter::DownsampleBlock(const DoublePair* u, int count, int pair, 
     Run<false>(m_count, args, u, count, x);
 }
 
-CHalfBandFilter::PairLanes CHalfBandFilter::GetPairLanes(int pair)
+const CHalfBandFilter::PairMemory& CHalfBandFilter::GetPairMemory(int pair) const
 {
     assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
-    return PairLanes{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)], m_count};
+    return m_memories[static_cast<std::size_t>(pair)];
 }
 
 } // namespace PluginsFilters

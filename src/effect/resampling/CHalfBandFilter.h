@@ -105,16 +105,8 @@ public:
         DoublePair z{};
     };
 
-    // A pair's coefficients, gain and memories, for a wide loop that runs
-    // the filters of several stages at once (HalfBandLanes.h).
-    struct PairLanes
-    {
-        const double (*coefficients)[Lanes];
-        double gain;
-        PairMemory* memory;
-        int sections;
-    };
-    PairLanes GetPairLanes(int pair);
+    // The memories of channels 2 pair and 2 pair + 1.
+    const PairMemory& GetPairMemory(int pair) const;
 
 private:
     CAllPassChain m_chainA;

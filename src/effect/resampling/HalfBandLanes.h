@@ -1,10 +1,9 @@
 #pragma once
 
-// The four-lane all-pass kernels of the half-band filter, for wide loops
-// that run filters of several stages side by side (the oversampled curve).
-// Only for files kept free of contracted multiply-adds (the fused ones are
-// written out), inside functions built for the 256-bit set with fused
-// multiply-adds, or wider.
+// The four-lane all-pass kernels of the half-band filter's blocks. Only for
+// files kept free of contracted multiply-adds (the fused ones are written
+// out), inside functions built for the 256-bit set with fused multiply-adds,
+// or wider.
 #include "effect/resampling/CHalfBandFilter.h"
 
 #include <cstring>

@@ -397,7 +397,7 @@ TEST(CHalfBandFilterTest, BlocksEndWithoutTinyMemories)
     {
         CHalfBandFilter filter(2);
         filter.Design(6, EHalfBandMode::Oversampling);
-        const CHalfBandFilter::PairLanes lanes = filter.GetPairLanes(0);
+        const CHalfBandFilter::PairMemory& memory = filter.GetPairMemory(0);
         std::vector<DoublePair> in(128);
         std::vector<DoublePair> out(128);
         bool keptNegative = false;
@@ -414,14 +414,14 @@ TEST(CHalfBandFilterTest, BlocksEndWithoutTinyMemories)
                 for (int lane = 0; lane < 2; ++lane)
                     ASSERT_TRUE(y[lane] == 0.0 || BiasedExponent(y[lane]) > 1) << block;
             std::vector<double> memories;
-            for (int i = 0; i < lanes.sections; ++i)
+            for (int i = 0; i < CHalfBandFilter::MaxStrength; ++i)
             {
-                const CHalfBandFilter::SectionMemory& section = lanes.memory->sections[static_cast<std::size_t>(i)];
+                const CHalfBandFilter::SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
                 memories.insert(memories.end(), std::begin(section.x1), std::end(section.x1));
                 memories.insert(memories.end(), std::begin(section.y1), std::end(section.y1));
             }
-            memories.push_back(lanes.memory->z[0]);
-            memories.push_back(lanes.memory->z[1]);
+            memories.push_back(memory.z[0]);
+            memories.push_back(memory.z[1]);
             cleared = true;
             for (const double m : memories)
             {

@@ -673,22 +673,31 @@ void CVandrelCore::AlignDryChunk(int frames)
         const bool secondLane = c + 1 < channels;
         for (int s = 0; s < frames; ++s)
             pairs[s] = DoublePair{dry0[s], secondLane ? dry0[ChunkFrames + s] : 0.0};
-        // Up through every stage, then down again.
-        int count = frames;
-        const DoublePair* level = pairs;
-        for (int depth = 0; depth < stages; ++depth)
+        // Up through every stage (at most two) and down again; two stages'
+        // filters of each direction in one loop where they can.
+        if (stages == 2)
         {
-            DoublePair* up = m_chunkStages[depth].data();
-            m_dryOversampler.GetStage(stages - 1 - depth).up.UpsampleBlock(level, count, c / 2, up);
-            level = up;
-            count *= 2;
+            COversampler::Stage& outer = m_dryOversampler.GetStage(1);
+            COversampler::Stage& inner = m_dryOversampler.GetStage(0);
+            DoublePair* middle = m_chunkStages[0].data();
+            DoublePair* u = m_chunkStages[1].data();
+            if (!CHalfBandFilter::UpsampleTwice(outer.up, inner.up, pairs, frames, c / 2, u))
+            {
+                outer.up.UpsampleBlock(pairs, frames, c / 2, middle);
+                inner.up.UpsampleBlock(middle, 2 * frames, c / 2, u);
+            }
+            if (!CHalfBandFilter::DownsampleTwice(inner.down, outer.down, u, frames, c / 2, pairs))
+            {
+                inner.down.DownsampleBlock(u, 2 * frames, c / 2, middle);
+                outer.down.DownsampleBlock(middle, frames, c / 2, pairs);
+            }
         }
-        for (int depth = stages - 1; depth >= 0; --depth)
+        else if (stages == 1)
         {
-            count /= 2;
-            DoublePair* down = depth > 0 ? m_chunkStages[depth - 1].data() : pairs;
-            m_dryOversampler.GetStage(stages - 1 - depth).down.DownsampleBlock(m_chunkStages[depth].data(), count,
-                                                                                c / 2, down);
+            COversampler::Stage& stage = m_dryOversampler.GetStage(0);
+            DoublePair* u = m_chunkStages[0].data();
+            stage.up.UpsampleBlock(pairs, frames, c / 2, u);
+            stage.down.DownsampleBlock(u, frames, c / 2, pairs);
         }
         for (int s = 0; s < frames; ++s)
         {
@@ -707,6 +716,26 @@ void CVandrelCore::TransferChunk(const CTransferFunction::Shape& shape, DoublePa
     {
         static_assert(sizeof(DoublePair) == 2 * sizeof(double));
         shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
+        return;
+    }
+    if (level == 2)
+    {
+        // Both stages' filters of each direction in one loop where they can.
+        COversampler::Stage& outer = m_oversampler.GetStage(1);
+        COversampler::Stage& inner = m_oversampler.GetStage(0);
+        DoublePair* middle = m_chunkStages[depth].data();
+        DoublePair* u = m_chunkStages[depth + 1].data();
+        if (!CHalfBandFilter::UpsampleTwice(outer.up, inner.up, x, count, pair, u))
+        {
+            outer.up.UpsampleBlock(x, count, pair, middle);
+            inner.up.UpsampleBlock(middle, 2 * count, pair, u);
+        }
+        TransferChunk(shape, u, 4 * count, pair, secondLane, 0, depth + 2);
+        if (!CHalfBandFilter::DownsampleTwice(inner.down, outer.down, u, count, pair, x))
+        {
+            inner.down.DownsampleBlock(u, 2 * count, pair, middle);
+            outer.down.DownsampleBlock(middle, count, pair, x);
+        }
         return;
     }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);

@@ -264,6 +264,108 @@ template <bool Up>
     }
 }
 
+// Two filters in one loop, `second` a frame behind `first`, so that their
+// recursions overlap; each sees its samples in the order its block would.
+// Up: first doubles x[j] into a quad (two pairs), second doubles each pair.
+template <int N>
+[[gnu::always_inline]] inline void UpsampleTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
+                                                      const DoublePair* x, int count, DoublePair* u)
+{
+    TQuadChain<N> a(first.coefficients, *first.memory);
+    TQuadChain<N> b(second.coefficients, *second.memory);
+    const Quad gainA = Quad{} + first.gain;
+    const Quad gainB = Quad{} + second.gain;
+    const auto secondStage = [&](Quad m, DoublePair* out) __attribute__((always_inline))
+    {
+        const Quad y0 = b.Process(__builtin_shufflevector(m, m, 0, 1, 0, 1)) * gainB;
+        const Quad y1 = b.Process(__builtin_shufflevector(m, m, 2, 3, 2, 3)) * gainB;
+        std::memcpy(out, &y0, sizeof(Quad));
+        std::memcpy(out + 2, &y1, sizeof(Quad));
+    };
+    Quad previous{};
+    for (int j = 0; j < count; ++j)
+    {
+        const Quad m = a.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gainA;
+        if (j > 0)
+            secondStage(previous, u + 4 * (j - 1));
+        previous = m;
+    }
+    if (count > 0)
+        secondStage(previous, u + 4 * (count - 1));
+    a.Store(*first.memory);
+    b.Store(*second.memory);
+}
+
+// Down: first halves the four pairs of frame j into a quad, second halves
+// that into x[j].
+template <int N>
+[[gnu::always_inline]] inline void DownsampleTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
+                                                        const DoublePair* u, int count, DoublePair* x)
+{
+    TQuadChain<N> a(first.coefficients, *first.memory);
+    TQuadChain<N> b(second.coefficients, *second.memory);
+    const DoublePair gainA = DoublePair{} + first.gain;
+    const DoublePair gainB = DoublePair{} + second.gain;
+    DoublePair zA = first.memory->z;
+    DoublePair zB = second.memory->z;
+    const auto secondStage = [&](Quad m) __attribute__((always_inline))
+    {
+        const Quad y = b.Process(m);
+        const DoublePair out = (zB + __builtin_shufflevector(y, y, 0, 1)) * gainB;
+        zB = __builtin_shufflevector(y, y, 2, 3);
+        return out;
+    };
+    Quad previous{};
+    for (int j = 0; j < count; ++j)
+    {
+        Quad s0;
+        Quad s1;
+        std::memcpy(&s0, u + 4 * j, sizeof(Quad));
+        std::memcpy(&s1, u + 4 * j + 2, sizeof(Quad));
+        const Quad y0 = a.Process(s0);
+        const DoublePair m0 = (zA + __builtin_shufflevector(y0, y0, 0, 1)) * gainA;
+        zA = __builtin_shufflevector(y0, y0, 2, 3);
+        const Quad y1 = a.Process(s1);
+        const DoublePair m1 = (zA + __builtin_shufflevector(y1, y1, 0, 1)) * gainA;
+        zA = __builtin_shufflevector(y1, y1, 2, 3);
+        if (j > 0)
+            x[j - 1] = secondStage(previous);
+        previous = __builtin_shufflevector(m0, m1, 0, 1, 2, 3);
+    }
+    if (count > 0)
+        x[count - 1] = secondStage(previous);
+    first.memory->z = CHalfBandFilter::ClearTiny(zA);
+    second.memory->z = CHalfBandFilter::ClearTiny(zB);
+    a.Store(*first.memory);
+    b.Store(*second.memory);
+}
+
+template <bool Up, int N>
+[[gnu::always_inline]] inline void RunTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
+                                                 const DoublePair* in, int count, DoublePair* out)
+{
+    if constexpr (Up)
+        UpsampleTwiceLanes<N>(first, second, in, count, out);
+    else
+        DownsampleTwiceLanes<N>(first, second, in, count, out);
+}
+
+template <bool Up>
+[[gnu::always_inline]] inline void RunTwiceSections(int sections, const CBlockArgs& first, const CBlockArgs& second,
+                                                    const DoublePair* in, int count, DoublePair* out)
+{
+    switch (sections)
+    {
+    case 0: RunTwiceLanes<Up, 0>(first, second, in, count, out); break;
+    case 1: RunTwiceLanes<Up, 1>(first, second, in, count, out); break;
+    case 2: RunTwiceLanes<Up, 2>(first, second, in, count, out); break;
+    case 3: RunTwiceLanes<Up, 3>(first, second, in, count, out); break;
+    case 4: RunTwiceLanes<Up, 4>(first, second, in, count, out); break;
+    case 5: RunTwiceLanes<Up, 5>(first, second, in, count, out); break;
+    default: RunTwiceLanes<Up, 6>(first, second, in, count, out); break;
+    }
+}
+
 #pragma GCC pop_options
 
 // One version per instruction set; all give the same results: the same
@@ -307,6 +409,14 @@ template <bool Up>
 }
 
 template <bool Up>
+[[gnu::target("avx512f,avx512vl,fma")]] void RunTwiceWide512(int sections, const CBlockArgs& first,
+                                                             const CBlockArgs& second, const DoublePair* in,
+                                                             int count, DoublePair* out)
+{
+    RunTwiceSections<Up>(sections, first, second, in, count, out);
+}
+
+template <bool Up>
 void RunPlain(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
     RunPairs<Up>(sections, args, in, count, out);
@@ -321,6 +431,19 @@ void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, 
     case EWidth::Avx2: RunWide<Up>(sections, args, in, count, out); break;
     case EWidth::Plain: RunPlain<Up>(sections, args, in, count, out); break;
     }
+}
+
+// Both filters in one loop where they have as many sections and the
+// processor has the 512-bit set: its 32 registers hold both filters'
+// coefficients and memories, where 16 would spill them on every sample.
+template <bool Up>
+bool RunTwice(int sections, int secondSections, const CBlockArgs& first, const CBlockArgs& second,
+              const DoublePair* in, int count, DoublePair* out)
+{
+    if (sections != secondSections || kWidestSet != EWidth::Avx512)
+        return false;
+    RunTwiceWide512<Up>(sections, first, second, in, count, out);
+    return true;
 }
 
 // A single channel's call with the fused operations as instructions.
@@ -354,6 +477,12 @@ template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
     RunPairs<Up>(sections, args, in, count, out);
+}
+
+template <bool Up>
+bool RunTwice(int, int, const CBlockArgs&, const CBlockArgs&, const DoublePair*, int, DoublePair*)
+{
+    return false;
 }
 
 void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
@@ -468,6 +597,26 @@ void CHalfBandFilter::DownsampleBlock(const DoublePair* u, int count, int pair, 
     assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
     const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)]};
     Run<false>(m_count, args, u, count, x);
+}
+
+bool CHalfBandFilter::UpsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* x, int count,
+                                    int pair, DoublePair* u)
+{
+    assert(pair >= 0 && 2 * pair < first.GetChannelCount() && 2 * pair < second.GetChannelCount() &&
+           "pair without memory");
+    const CBlockArgs a{first.m_coefficients, first.m_gain, &first.m_memories[static_cast<std::size_t>(pair)]};
+    const CBlockArgs b{second.m_coefficients, second.m_gain, &second.m_memories[static_cast<std::size_t>(pair)]};
+    return RunTwice<true>(first.m_count, second.m_count, a, b, x, count, u);
+}
+
+bool CHalfBandFilter::DownsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* u, int count,
+                                      int pair, DoublePair* x)
+{
+    assert(pair >= 0 && 2 * pair < first.GetChannelCount() && 2 * pair < second.GetChannelCount() &&
+           "pair without memory");
+    const CBlockArgs a{first.m_coefficients, first.m_gain, &first.m_memories[static_cast<std::size_t>(pair)]};
+    const CBlockArgs b{second.m_coefficients, second.m_gain, &second.m_memories[static_cast<std::size_t>(pair)]};
+    return RunTwice<false>(first.m_count, second.m_count, a, b, u, count, x);
 }
 
 const CHalfBandFilter::PairMemory& CHalfBandFilter::GetPairMemory(int pair) const

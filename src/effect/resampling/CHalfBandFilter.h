@@ -89,6 +89,18 @@ public:
     // DownsamplePair for u[2 j], u[2 j + 1] into x[j], j < count.
     void DownsampleBlock(const DoublePair* u, int count, int pair, DoublePair* x);
 
+    // first.UpsampleBlock of x (count pairs), then second.UpsampleBlock of
+    // those 2 count pairs into u (4 count pairs); DownsampleTwice the way
+    // back: first halves u (4 count pairs), second halves that into x. The
+    // results of the blocks one after the other, in one loop, so that the
+    // two filters' recursions overlap. False, with nothing done, where that
+    // does not pay: filters of different lengths, or a processor without
+    // the registers for both (the 512-bit set).
+    static bool UpsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* x, int count,
+                              int pair, DoublePair* u);
+    static bool DownsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* u, int count,
+                                int pair, DoublePair* x);
+
     // Memories of channels 2k and 2k + 1. Chain A's lanes come first, chain
     // B's follow, so both chains of both channels share one wide register.
     static constexpr int Lanes = 4;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -433,5 +435,103 @@ TEST(CHalfBandFilterTest, BlocksEndWithoutTinyMemories)
         }
         EXPECT_TRUE(cleared) << up;
         EXPECT_TRUE(keptNegative) << up;
+    }
+}
+
+// Two stages in one loop give the bits of the two blocks one after the
+// other, through designs, block lengths and tiny values. It runs for
+// filters of one length with the 512-bit set; where it declines it touches
+// nothing.
+TEST(CHalfBandFilterTest, TwoStagesInOneLoopMatchTheBlocks)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                      __builtin_cpu_supports("fma");
+#else
+    const bool wide = false;
+#endif
+    const struct
+    {
+        int firstStrength;
+        int secondStrength;
+        int block;
+    } cases[] = {{3, 3, 1}, {3, 3, 7}, {3, 3, 130}, {6, 6, 64}, {0, 0, 5}, {2, 4, 13}, {4, 1, 3}};
+    const std::vector<double> noise = Noise(600);
+    for (const auto& c : cases)
+    {
+        CHalfBandFilter filters[2][4];
+        for (CHalfBandFilter (&set)[4] : filters)
+        {
+            for (CHalfBandFilter& filter : set)
+                filter.SetChannelCount(2);
+            set[0].Design(c.firstStrength, EHalfBandMode::Oversampling);
+            set[1].Design(c.secondStrength, EHalfBandMode::Oversampling);
+            set[2].Design(c.secondStrength, EHalfBandMode::AntiAlias);
+            set[3].Design(c.firstStrength, EHalfBandMode::AntiAlias);
+            // Gains apart, so that each filter's shows.
+            set[0].SetGain(1.0);
+            set[1].SetGain(2.0);
+            set[3].SetGain(0.25);
+        }
+        CHalfBandFilter(&once)[4] = filters[0];
+        CHalfBandFilter(&blocks)[4] = filters[1];
+        const bool runs = wide && c.firstStrength == c.secondStrength;
+        const int n = c.block;
+        std::vector<DoublePair> x(static_cast<std::size_t>(n));
+        std::vector<DoublePair> u(4 * x.size());
+        std::vector<DoublePair> middle(2 * x.size());
+        std::vector<DoublePair> expectedU(4 * x.size());
+        std::vector<DoublePair> expected(x.size());
+        const auto equal = [](const CHalfBandFilter::PairMemory& a, const CHalfBandFilter::PairMemory& b)
+        { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const auto same = [&equal](const CHalfBandFilter& a, const CHalfBandFilter& b)
+        { return equal(a.GetPairMemory(0), b.GetPairMemory(0)); };
+        for (int start = 0; start + n <= 600; start += n)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const int s = start + j;
+                const double scale = s < 300 ? 1.0 : 4.0 * CHalfBandFilter::MemoryFloor;
+                x[static_cast<std::size_t>(j)] =
+                    DoublePair{scale * EffectTests::Sine(s, 0.03), scale * noise[static_cast<std::size_t>(s)]};
+            }
+            blocks[0].UpsampleBlock(x.data(), n, 0, middle.data());
+            blocks[1].UpsampleBlock(middle.data(), 2 * n, 0, expectedU.data());
+            std::fill(u.begin(), u.end(), DoublePair{});
+            const CHalfBandFilter::PairMemory up0 = once[0].GetPairMemory(0);
+            const CHalfBandFilter::PairMemory up1 = once[1].GetPairMemory(0);
+            ASSERT_EQ(CHalfBandFilter::UpsampleTwice(once[0], once[1], x.data(), n, 0, u.data()), runs) << n;
+            if (!runs)
+            {
+                ASSERT_TRUE(std::all_of(u.begin(), u.end(), [](DoublePair p) { return p[0] == 0.0 && p[1] == 0.0; }));
+                ASSERT_TRUE(equal(up0, once[0].GetPairMemory(0)) && equal(up1, once[1].GetPairMemory(0)));
+                once[0].UpsampleBlock(x.data(), n, 0, middle.data());
+                once[1].UpsampleBlock(middle.data(), 2 * n, 0, u.data());
+            }
+            for (std::size_t k = 0; k < u.size(); ++k)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[k][lane]), std::bit_cast<std::uint64_t>(expectedU[k][lane]))
+                        << c.firstStrength << " " << c.secondStrength << " up " << start << " " << k;
+            ASSERT_TRUE(same(once[0], blocks[0]) && same(once[1], blocks[1]));
+            blocks[2].DownsampleBlock(u.data(), 2 * n, 0, middle.data());
+            blocks[3].DownsampleBlock(middle.data(), n, 0, expected.data());
+            const std::vector<DoublePair> before = x;
+            const CHalfBandFilter::PairMemory down2 = once[2].GetPairMemory(0);
+            const CHalfBandFilter::PairMemory down3 = once[3].GetPairMemory(0);
+            ASSERT_EQ(CHalfBandFilter::DownsampleTwice(once[2], once[3], u.data(), n, 0, x.data()), runs) << n;
+            if (!runs)
+            {
+                ASSERT_TRUE(std::equal(x.begin(), x.end(), before.begin(),
+                                       [](DoublePair p, DoublePair q) { return p[0] == q[0] && p[1] == q[1]; }));
+                ASSERT_TRUE(equal(down2, once[2].GetPairMemory(0)) && equal(down3, once[3].GetPairMemory(0)));
+                once[2].DownsampleBlock(u.data(), 2 * n, 0, middle.data());
+                once[3].DownsampleBlock(middle.data(), n, 0, x.data());
+            }
+            for (std::size_t k = 0; k < x.size(); ++k)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(x[k][lane]), std::bit_cast<std::uint64_t>(expected[k][lane]))
+                        << c.firstStrength << " " << c.secondStrength << " down " << start << " " << k;
+            ASSERT_TRUE(same(once[2], blocks[2]) && same(once[3], blocks[3]));
+        }
     }
 }

@@ -188,8 +188,16 @@ double DownsampleLanePlain(const CBlockArgs& args, int sections, double s1, doub
 using HalfBandLanes::Quad;
 using HalfBandLanes::TQuadChain;
 
+// x[j] in both halves, loaded so.
+[[gnu::always_inline]] inline Quad Twice(const DoublePair* x)
+{
+    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(x));
+}
+
 // Both chains take x: u1 is A's lanes, u2 B's, in the order u stores them.
-template <int N>
+// A gain of 1 (the oversampler's up filters) leaves the product out: x × 1
+// is x.
+template <int N, bool UnitGain>
 [[gnu::always_inline]] inline void UpsampleLanes(const CBlockArgs& args, const DoublePair* x, int count, DoublePair* u)
 {
     TQuadChain<N> chain(args.coefficients, *args.memory);
@@ -198,7 +206,9 @@ template <int N>
     // other's rather than being copied back.
     const auto sample = [&](int j) __attribute__((always_inline))
     {
-        const Quad y = chain.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gain;
+        Quad y = chain.Process(Twice(x + j));
+        if constexpr (!UnitGain)
+            y *= gain;
         std::memcpy(u + 2 * j, &y, sizeof(Quad));
     };
     int j = 0;
@@ -242,10 +252,12 @@ template <int N>
 template <bool Up, int N>
 [[gnu::always_inline]] inline void RunLanes(const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
-    if constexpr (Up)
-        UpsampleLanes<N>(args, in, count, out);
-    else
+    if constexpr (!Up)
         DownsampleLanes<N>(args, in, count, out);
+    else if (args.gain == 1.0)
+        UpsampleLanes<N, true>(args, in, count, out);
+    else
+        UpsampleLanes<N, false>(args, in, count, out);
 }
 
 template <bool Up>
@@ -266,8 +278,9 @@ template <bool Up>
 
 // Two filters in one loop, `second` a frame behind `first`, so that their
 // recursions overlap; each sees its samples in the order its block would.
-// Up: first doubles x[j] into a quad (two pairs), second doubles each pair.
-template <int N>
+// Up: first doubles x[j] into a quad (two pairs), second doubles each pair;
+// gains of 1 left out as in UpsampleLanes.
+template <int N, bool UnitGains>
 [[gnu::always_inline]] inline void UpsampleTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
                                                       const DoublePair* x, int count, DoublePair* u)
 {
@@ -277,15 +290,22 @@ template <int N>
     const Quad gainB = Quad{} + second.gain;
     const auto secondStage = [&](Quad m, DoublePair* out) __attribute__((always_inline))
     {
-        const Quad y0 = b.Process(__builtin_shufflevector(m, m, 0, 1, 0, 1)) * gainB;
-        const Quad y1 = b.Process(__builtin_shufflevector(m, m, 2, 3, 2, 3)) * gainB;
+        Quad y0 = b.Process(__builtin_shufflevector(m, m, 0, 1, 0, 1));
+        Quad y1 = b.Process(__builtin_shufflevector(m, m, 2, 3, 2, 3));
+        if constexpr (!UnitGains)
+        {
+            y0 *= gainB;
+            y1 *= gainB;
+        }
         std::memcpy(out, &y0, sizeof(Quad));
         std::memcpy(out + 2, &y1, sizeof(Quad));
     };
     Quad previous{};
     for (int j = 0; j < count; ++j)
     {
-        const Quad m = a.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gainA;
+        Quad m = a.Process(Twice(x + j));
+        if constexpr (!UnitGains)
+            m *= gainA;
         if (j > 0)
             secondStage(previous, u + 4 * (j - 1));
         previous = m;
@@ -344,10 +364,12 @@ template <bool Up, int N>
 [[gnu::always_inline]] inline void RunTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
                                                  const DoublePair* in, int count, DoublePair* out)
 {
-    if constexpr (Up)
-        UpsampleTwiceLanes<N>(first, second, in, count, out);
-    else
+    if constexpr (!Up)
         DownsampleTwiceLanes<N>(first, second, in, count, out);
+    else if (first.gain == 1.0 && second.gain == 1.0)
+        UpsampleTwiceLanes<N, true>(first, second, in, count, out);
+    else
+        UpsampleTwiceLanes<N, false>(first, second, in, count, out);
 }
 
 template <bool Up>

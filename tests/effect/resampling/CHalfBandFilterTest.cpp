@@ -283,11 +283,14 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannels)
         int strength;
         EHalfBandMode mode;
         int block;
+        // The up filters' gain: 1 leaves the product out of the blocks.
+        double upGain;
     } cases[] = {
-        {0, EHalfBandMode::Oversampling, 7},  {1, EHalfBandMode::AntiAlias, 1},
-        {2, EHalfBandMode::Oversampling, 64}, {3, EHalfBandMode::AntiAlias, 7},
-        {4, EHalfBandMode::Oversampling, 1},  {5, EHalfBandMode::AntiAlias, 64},
-        {6, EHalfBandMode::Oversampling, 7},  {6, EHalfBandMode::AntiAlias, 64},
+        {0, EHalfBandMode::Oversampling, 7, 0.5},  {1, EHalfBandMode::AntiAlias, 1, 0.5},
+        {2, EHalfBandMode::Oversampling, 64, 0.5}, {3, EHalfBandMode::AntiAlias, 7, 0.5},
+        {4, EHalfBandMode::Oversampling, 1, 0.5},  {5, EHalfBandMode::AntiAlias, 64, 0.5},
+        {6, EHalfBandMode::Oversampling, 7, 0.5},  {6, EHalfBandMode::AntiAlias, 64, 0.5},
+        {3, EHalfBandMode::Oversampling, 64, 1.0}, {3, EHalfBandMode::Oversampling, 7, 1.0},
     };
     const std::vector<double> noise = Noise(700);
     for (const auto& c : cases)
@@ -298,6 +301,8 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannels)
         CHalfBandFilter downLanes[2];
         for (CHalfBandFilter* filter : {&up, &down, &upLanes[0], &upLanes[1], &downLanes[0], &downLanes[1]})
             filter->Design(c.strength, c.mode);
+        for (CHalfBandFilter* filter : {&up, &upLanes[0], &upLanes[1]})
+            filter->SetGain(c.upGain);
         std::vector<DoublePair> x(static_cast<std::size_t>(c.block));
         std::vector<DoublePair> u(2 * x.size());
         for (int start = 0; start + c.block <= 700; start += c.block)

@@ -7,7 +7,6 @@
 #include "dsp/streams/IAudioStream.h"
 #include "effect/FlushDenormal.h"
 #include "effect/core/ChunkKernels.h"
-#include "effect/core/FusedOversampling.h"
 #include "effect/core/VandrelCoreDescriptions.h"
 #include "math/functions/FunctionsLibrary.h"
 
@@ -445,6 +444,8 @@ void CVandrelCore::ProcessChunk(int first, int frames)
 
     const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
+    // Parameters do not change within a chunk: the curve is read once.
+    const CTransferFunction::Shape shape = m_envelope.transfer.GetShape();
     // Stereo converts and compares the output values as it deinterleaves.
     bool converted = false;
     bool same = false;
@@ -458,7 +459,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
             double* wet1 = wet0 + ChunkFrames;
             if (!paired)
                 ChunkKernels::Interleave(wet0, wet1, pairs, frames);
-            TransferChunk(pairs, frames, c / 2, true, stages, 0);
+            TransferChunk(shape, pairs, frames, c / 2, true, stages, 0);
             if (channels == 2)
             {
                 same = DeinterleaveToFloats(pairs, wet0, wet1, outputValues, inputValues, frames);
@@ -471,7 +472,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         {
             for (int s = 0; s < frames; ++s)
                 pairs[s] = DoublePair{wet0[s], 0.0};
-            TransferChunk(pairs, frames, c / 2, false, stages, 0);
+            TransferChunk(shape, pairs, frames, c / 2, false, stages, 0);
             for (int s = 0; s < frames; ++s)
                 wet0[s] = pairs[s][0];
         }
@@ -672,22 +673,31 @@ void CVandrelCore::AlignDryChunk(int frames)
         const bool secondLane = c + 1 < channels;
         for (int s = 0; s < frames; ++s)
             pairs[s] = DoublePair{dry0[s], secondLane ? dry0[ChunkFrames + s] : 0.0};
-        // Up through every stage, then down again.
-        int count = frames;
-        const DoublePair* level = pairs;
-        for (int depth = 0; depth < stages; ++depth)
+        // Up through every stage (at most two) and down again; two stages'
+        // filters of each direction in one loop where they can.
+        if (stages == 2)
         {
-            DoublePair* up = m_chunkStages[depth].data();
-            m_dryOversampler.GetStage(stages - 1 - depth).up.UpsampleBlock(level, count, c / 2, up);
-            level = up;
-            count *= 2;
+            COversampler::Stage& outer = m_dryOversampler.GetStage(1);
+            COversampler::Stage& inner = m_dryOversampler.GetStage(0);
+            DoublePair* middle = m_chunkStages[0].data();
+            DoublePair* u = m_chunkStages[1].data();
+            if (!CHalfBandFilter::UpsampleTwice(outer.up, inner.up, pairs, frames, c / 2, u))
+            {
+                outer.up.UpsampleBlock(pairs, frames, c / 2, middle);
+                inner.up.UpsampleBlock(middle, 2 * frames, c / 2, u);
+            }
+            if (!CHalfBandFilter::DownsampleTwice(inner.down, outer.down, u, frames, c / 2, pairs))
+            {
+                inner.down.DownsampleBlock(u, 2 * frames, c / 2, middle);
+                outer.down.DownsampleBlock(middle, frames, c / 2, pairs);
+            }
         }
-        for (int depth = stages - 1; depth >= 0; --depth)
+        else if (stages == 1)
         {
-            count /= 2;
-            DoublePair* down = depth > 0 ? m_chunkStages[depth - 1].data() : pairs;
-            m_dryOversampler.GetStage(stages - 1 - depth).down.DownsampleBlock(m_chunkStages[depth].data(), count,
-                                                                                c / 2, down);
+            COversampler::Stage& stage = m_dryOversampler.GetStage(0);
+            DoublePair* u = m_chunkStages[0].data();
+            stage.up.UpsampleBlock(pairs, frames, c / 2, u);
+            stage.down.DownsampleBlock(u, frames, c / 2, pairs);
         }
         for (int s = 0; s < frames; ++s)
         {
@@ -699,25 +709,39 @@ void CVandrelCore::AlignDryChunk(int frames)
 }
 
 // `count` pairs through `level` stages; `depth` doublings happened before.
-void CVandrelCore::TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth)
+void CVandrelCore::TransferChunk(const CTransferFunction::Shape& shape, DoublePair* x, int count, int pair,
+                                 bool secondLane, int level, int depth)
 {
     if (level == 0)
     {
-        // Parameters do not change within a chunk: the curve is read once.
-        const CTransferFunction::Shape transfer = m_envelope.transfer.GetShape();
         static_assert(sizeof(DoublePair) == 2 * sizeof(double));
-        transfer.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
+        shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
         return;
     }
-    // Four times: all four filters and the curve in one loop where it can.
-    if (level == 2 && depth == 0 &&
-        FusedOversampling::TransferFourTimes(m_oversampler, m_envelope.transfer.GetShape(), x, count, pair,
-                                             secondLane, m_chunkAmount.data()))
+    if (level == 2)
+    {
+        // Both stages' filters of each direction in one loop where they can.
+        COversampler::Stage& outer = m_oversampler.GetStage(1);
+        COversampler::Stage& inner = m_oversampler.GetStage(0);
+        DoublePair* middle = m_chunkStages[depth].data();
+        DoublePair* u = m_chunkStages[depth + 1].data();
+        if (!CHalfBandFilter::UpsampleTwice(outer.up, inner.up, x, count, pair, u))
+        {
+            outer.up.UpsampleBlock(x, count, pair, middle);
+            inner.up.UpsampleBlock(middle, 2 * count, pair, u);
+        }
+        TransferChunk(shape, u, 4 * count, pair, secondLane, 0, depth + 2);
+        if (!CHalfBandFilter::DownsampleTwice(inner.down, outer.down, u, count, pair, x))
+        {
+            inner.down.DownsampleBlock(u, 2 * count, pair, middle);
+            outer.down.DownsampleBlock(middle, count, pair, x);
+        }
         return;
+    }
     COversampler::Stage& stage = m_oversampler.GetStage(level - 1);
     DoublePair* u = m_chunkStages[depth].data();
     stage.up.UpsampleBlock(x, count, pair, u);
-    TransferChunk(u, 2 * count, pair, secondLane, level - 1, depth + 1);
+    TransferChunk(shape, u, 2 * count, pair, secondLane, level - 1, depth + 1);
     stage.down.DownsampleBlock(u, count, pair, x);
 }
 

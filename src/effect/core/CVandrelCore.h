@@ -146,7 +146,8 @@ private:
     bool FollowAndGatherStereo(int first, int frames, float* inputValues);
     void StoreChunk(int first, int frames);
     void ConvertChunk(float* values, int frames) const;
-    void TransferChunk(DoublePair* x, int count, int pair, bool secondLane, int level, int depth);
+    void TransferChunk(const CTransferFunction::Shape& shape, DoublePair* x, int count, int pair, bool secondLane,
+                       int level, int depth);
     void SizeChunks(int inputs, int outputs);
 
     Morvo::Audio::DSP::Filters::TFrameLoop<double> m_frameLoop;

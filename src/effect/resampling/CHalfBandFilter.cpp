@@ -1,12 +1,13 @@
 #include "effect/resampling/CHalfBandFilter.h"
 
-#include "effect/FlushDenormal.h"
 #include "effect/resampling/HalfBandLanes.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace PluginsFilters
 {
@@ -58,24 +59,56 @@ struct CBlockArgs
     CHalfBandFilter::PairMemory* memory;
 };
 
-// Two lanes a register: each chain on its own, with the memories where
-// they are; four-lane values would only be split again, through memory.
+// One section of one lane: u = c x + x1, y = u - c y1, each rounded once.
+// Inlined into a function built with fused multiply-adds, std::fma is one
+// instruction; elsewhere a library call, with the same result.
+[[gnu::always_inline]] inline double Step(double c, double x, double x1, double y1)
+{
+    return std::fma(-c, y1, std::fma(c, x, x1));
+}
+
+[[gnu::always_inline]] inline DoublePair StepPair(DoublePair c, DoublePair x, DoublePair x1, DoublePair y1)
+{
+    return DoublePair{Step(c[0], x[0], x1[0], y1[0]), Step(c[1], x[1], x1[1], y1[1])};
+}
+
+// Lanes `first` and `first` + 1 through the sections.
 [[gnu::always_inline]] inline DoublePair ProcessPairs(const CBlockArgs& args, int sections, int first, DoublePair x)
 {
     for (int i = 0; i < sections; ++i)
     {
         CHalfBandFilter::SectionMemory& section = args.memory->sections[static_cast<std::size_t>(i)];
-        const double c = args.coefficients[i][first];
+        DoublePair c;
         DoublePair x1;
         DoublePair y1;
+        std::memcpy(&c, args.coefficients[i] + first, sizeof c);
         std::memcpy(&x1, section.x1 + first, sizeof x1);
         std::memcpy(&y1, section.y1 + first, sizeof y1);
-        const DoublePair y = FlushDenormalPair(c * x + (x1 - c * y1));
+        const DoublePair y = StepPair(c, x, x1, y1);
         std::memcpy(section.x1 + first, &x, sizeof x);
         std::memcpy(section.y1 + first, &y, sizeof y);
         x = y;
     }
     return x;
+}
+
+// The end of a block: the tiny memories of the lanes in `lanes` cleared.
+[[gnu::always_inline]] inline void ClearTinyLanes(CHalfBandFilter::PairMemory& memory, int sections,
+                                                  std::initializer_list<int> lanes)
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        CHalfBandFilter::SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
+        for (const int lane : lanes)
+        {
+            section.x1[lane] = CHalfBandFilter::ClearTiny(section.x1[lane]);
+            section.y1[lane] = CHalfBandFilter::ClearTiny(section.y1[lane]);
+        }
+    }
+    // z holds chain B's result of lanes 2 and 3 in its lanes 0 and 1.
+    for (const int lane : lanes)
+        if (lane >= 2)
+            memory.z[lane - 2] = CHalfBandFilter::ClearTiny(memory.z[lane - 2]);
 }
 
 template <bool Up>
@@ -86,8 +119,8 @@ void RunPairs(int sections, const CBlockArgs& args, const DoublePair* in, int co
     {
         for (int j = 0; j < count; ++j)
         {
-            out[2 * j] = FlushDenormalPair(ProcessPairs(args, sections, 0, in[j]) * gain);
-            out[2 * j + 1] = FlushDenormalPair(ProcessPairs(args, sections, 2, in[j]) * gain);
+            out[2 * j] = ProcessPairs(args, sections, 0, in[j]) * gain;
+            out[2 * j + 1] = ProcessPairs(args, sections, 2, in[j]) * gain;
         }
     }
     else
@@ -95,33 +128,97 @@ void RunPairs(int sections, const CBlockArgs& args, const DoublePair* in, int co
         DoublePair& z = args.memory->z;
         for (int j = 0; j < count; ++j)
         {
-            out[j] = FlushDenormalPair((z + ProcessPairs(args, sections, 0, in[2 * j])) * gain);
+            out[j] = (z + ProcessPairs(args, sections, 0, in[2 * j])) * gain;
             z = ProcessPairs(args, sections, 2, in[2 * j + 1]);
         }
     }
+    ClearTinyLanes(*args.memory, sections, {0, 1, 2, 3});
+}
+
+// One lane of a pair's memories through the sections.
+[[gnu::always_inline]] inline double ProcessLane(const CBlockArgs& args, int sections, double x, int lane)
+{
+    for (int i = 0; i < sections; ++i)
+    {
+        CHalfBandFilter::SectionMemory& section = args.memory->sections[static_cast<std::size_t>(i)];
+        const double y = Step(args.coefficients[i][lane], x, section.x1[lane], section.y1[lane]);
+        section.x1[lane] = x;
+        section.y1[lane] = y;
+        x = y;
+    }
+    return x;
+}
+
+// A single channel's call, a block of one sample: its lanes' tiny memories
+// are cleared at the end, the other channel's are left alone.
+[[gnu::always_inline]] inline void UpsampleLaneBody(const CBlockArgs& args, int sections, double x, int lane,
+                                                    double& u1, double& u2)
+{
+    u1 = ProcessLane(args, sections, x, lane) * args.gain;
+    u2 = ProcessLane(args, sections, x, lane + 2) * args.gain;
+    ClearTinyLanes(*args.memory, sections, {lane, lane + 2});
+}
+
+[[gnu::always_inline]] inline double DownsampleLaneBody(const CBlockArgs& args, int sections, double s1, double s2,
+                                                        int lane)
+{
+    DoublePair& z = args.memory->z;
+    const double y = (z[lane] + ProcessLane(args, sections, s1, lane)) * args.gain;
+    z[lane] = ProcessLane(args, sections, s2, lane + 2);
+    ClearTinyLanes(*args.memory, sections, {lane, lane + 2});
+    return y;
+}
+
+void UpsampleLanePlain(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
+{
+    UpsampleLaneBody(args, sections, x, lane, u1, u2);
+}
+
+double DownsampleLanePlain(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    return DownsampleLaneBody(args, sections, s1, s2, lane);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The four-lane versions, written once for the 256-bit set: the 512-bit
 // version inlines them as they are and only gains registers.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
-using HalfBandLanes::FlushDenormalQuad;
 using HalfBandLanes::Quad;
 using HalfBandLanes::TQuadChain;
 
+// x[j] in both halves, loaded so.
+[[gnu::always_inline]] inline Quad Twice(const DoublePair* x)
+{
+    return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(x));
+}
+
 // Both chains take x: u1 is A's lanes, u2 B's, in the order u stores them.
-template <int N>
+// A gain of 1 (the oversampler's up filters) leaves the product out: x × 1
+// is x.
+template <int N, bool UnitGain>
 [[gnu::always_inline]] inline void UpsampleLanes(const CBlockArgs& args, const DoublePair* x, int count, DoublePair* u)
 {
     TQuadChain<N> chain(args.coefficients, *args.memory);
     const Quad gain = Quad{} + args.gain;
-    for (int j = 0; j < count; ++j)
+    // Two samples a round, so that the registers of one take turns with the
+    // other's rather than being copied back.
+    const auto sample = [&](int j) __attribute__((always_inline))
     {
-        const Quad y = FlushDenormalQuad(chain.Process(__builtin_shufflevector(x[j], x[j], 0, 1, 0, 1)) * gain);
+        Quad y = chain.Process(Twice(x + j));
+        if constexpr (!UnitGain)
+            y *= gain;
         std::memcpy(u + 2 * j, &y, sizeof(Quad));
+    };
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+    {
+        sample(j);
+        sample(j + 1);
     }
+    if (j < count)
+        sample(j);
     chain.Store(*args.memory);
 }
 
@@ -132,25 +229,35 @@ template <int N>
     TQuadChain<N> chain(args.coefficients, *args.memory);
     const DoublePair gain = DoublePair{} + args.gain;
     DoublePair z = args.memory->z;
-    for (int j = 0; j < count; ++j)
+    const auto sample = [&](int j) __attribute__((always_inline))
     {
         Quad s;
         std::memcpy(&s, u + 2 * j, sizeof(Quad));
         const Quad y = chain.Process(s);
-        x[j] = FlushDenormalPair((z + __builtin_shufflevector(y, y, 0, 1)) * gain);
+        x[j] = (z + __builtin_shufflevector(y, y, 0, 1)) * gain;
         z = __builtin_shufflevector(y, y, 2, 3);
+    };
+    int j = 0;
+    for (; j + 2 <= count; j += 2)
+    {
+        sample(j);
+        sample(j + 1);
     }
-    args.memory->z = z;
+    if (j < count)
+        sample(j);
+    args.memory->z = CHalfBandFilter::ClearTiny(z);
     chain.Store(*args.memory);
 }
 
 template <bool Up, int N>
 [[gnu::always_inline]] inline void RunLanes(const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
-    if constexpr (Up)
-        UpsampleLanes<N>(args, in, count, out);
-    else
+    if constexpr (!Up)
         DownsampleLanes<N>(args, in, count, out);
+    else if (args.gain == 1.0)
+        UpsampleLanes<N, true>(args, in, count, out);
+    else
+        UpsampleLanes<N, false>(args, in, count, out);
 }
 
 template <bool Up>
@@ -169,11 +276,123 @@ template <bool Up>
     }
 }
 
+// Two filters in one loop, `second` a frame behind `first`, so that their
+// recursions overlap; each sees its samples in the order its block would.
+// Up: first doubles x[j] into a quad (two pairs), second doubles each pair;
+// gains of 1 left out as in UpsampleLanes.
+template <int N, bool UnitGains>
+[[gnu::always_inline]] inline void UpsampleTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
+                                                      const DoublePair* x, int count, DoublePair* u)
+{
+    TQuadChain<N> a(first.coefficients, *first.memory);
+    TQuadChain<N> b(second.coefficients, *second.memory);
+    const Quad gainA = Quad{} + first.gain;
+    const Quad gainB = Quad{} + second.gain;
+    const auto secondStage = [&](Quad m, DoublePair* out) __attribute__((always_inline))
+    {
+        Quad y0 = b.Process(__builtin_shufflevector(m, m, 0, 1, 0, 1));
+        Quad y1 = b.Process(__builtin_shufflevector(m, m, 2, 3, 2, 3));
+        if constexpr (!UnitGains)
+        {
+            y0 *= gainB;
+            y1 *= gainB;
+        }
+        std::memcpy(out, &y0, sizeof(Quad));
+        std::memcpy(out + 2, &y1, sizeof(Quad));
+    };
+    Quad previous{};
+    for (int j = 0; j < count; ++j)
+    {
+        Quad m = a.Process(Twice(x + j));
+        if constexpr (!UnitGains)
+            m *= gainA;
+        if (j > 0)
+            secondStage(previous, u + 4 * (j - 1));
+        previous = m;
+    }
+    if (count > 0)
+        secondStage(previous, u + 4 * (count - 1));
+    a.Store(*first.memory);
+    b.Store(*second.memory);
+}
+
+// Down: first halves the four pairs of frame j into a quad, second halves
+// that into x[j].
+template <int N>
+[[gnu::always_inline]] inline void DownsampleTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
+                                                        const DoublePair* u, int count, DoublePair* x)
+{
+    TQuadChain<N> a(first.coefficients, *first.memory);
+    TQuadChain<N> b(second.coefficients, *second.memory);
+    const DoublePair gainA = DoublePair{} + first.gain;
+    const DoublePair gainB = DoublePair{} + second.gain;
+    DoublePair zA = first.memory->z;
+    DoublePair zB = second.memory->z;
+    const auto secondStage = [&](Quad m) __attribute__((always_inline))
+    {
+        const Quad y = b.Process(m);
+        const DoublePair out = (zB + __builtin_shufflevector(y, y, 0, 1)) * gainB;
+        zB = __builtin_shufflevector(y, y, 2, 3);
+        return out;
+    };
+    Quad previous{};
+    for (int j = 0; j < count; ++j)
+    {
+        Quad s0;
+        Quad s1;
+        std::memcpy(&s0, u + 4 * j, sizeof(Quad));
+        std::memcpy(&s1, u + 4 * j + 2, sizeof(Quad));
+        const Quad y0 = a.Process(s0);
+        const DoublePair m0 = (zA + __builtin_shufflevector(y0, y0, 0, 1)) * gainA;
+        zA = __builtin_shufflevector(y0, y0, 2, 3);
+        const Quad y1 = a.Process(s1);
+        const DoublePair m1 = (zA + __builtin_shufflevector(y1, y1, 0, 1)) * gainA;
+        zA = __builtin_shufflevector(y1, y1, 2, 3);
+        if (j > 0)
+            x[j - 1] = secondStage(previous);
+        previous = __builtin_shufflevector(m0, m1, 0, 1, 2, 3);
+    }
+    if (count > 0)
+        x[count - 1] = secondStage(previous);
+    first.memory->z = CHalfBandFilter::ClearTiny(zA);
+    second.memory->z = CHalfBandFilter::ClearTiny(zB);
+    a.Store(*first.memory);
+    b.Store(*second.memory);
+}
+
+template <bool Up, int N>
+[[gnu::always_inline]] inline void RunTwiceLanes(const CBlockArgs& first, const CBlockArgs& second,
+                                                 const DoublePair* in, int count, DoublePair* out)
+{
+    if constexpr (!Up)
+        DownsampleTwiceLanes<N>(first, second, in, count, out);
+    else if (first.gain == 1.0 && second.gain == 1.0)
+        UpsampleTwiceLanes<N, true>(first, second, in, count, out);
+    else
+        UpsampleTwiceLanes<N, false>(first, second, in, count, out);
+}
+
+template <bool Up>
+[[gnu::always_inline]] inline void RunTwiceSections(int sections, const CBlockArgs& first, const CBlockArgs& second,
+                                                    const DoublePair* in, int count, DoublePair* out)
+{
+    switch (sections)
+    {
+    case 0: RunTwiceLanes<Up, 0>(first, second, in, count, out); break;
+    case 1: RunTwiceLanes<Up, 1>(first, second, in, count, out); break;
+    case 2: RunTwiceLanes<Up, 2>(first, second, in, count, out); break;
+    case 3: RunTwiceLanes<Up, 3>(first, second, in, count, out); break;
+    case 4: RunTwiceLanes<Up, 4>(first, second, in, count, out); break;
+    case 5: RunTwiceLanes<Up, 5>(first, second, in, count, out); break;
+    default: RunTwiceLanes<Up, 6>(first, second, in, count, out); break;
+    }
+}
+
 #pragma GCC pop_options
 
-// One version per instruction set; where four lanes fit one register the
-// results are the same, in half the operations. The 512-bit set adds no
-// width here, only registers.
+// One version per instruction set; all give the same results: the same
+// operations, lane by lane. Four lanes fit one 256-bit register; the
+// 512-bit set adds no width here, only registers.
 enum class EWidth : unsigned char
 {
     Plain,
@@ -183,28 +402,40 @@ enum class EWidth : unsigned char
 
 EWidth WidestSet()
 {
-    static const EWidth width = []
-    {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-            return EWidth::Avx512;
-        return __builtin_cpu_supports("avx2") ? EWidth::Avx2 : EWidth::Plain;
-    }();
-    return width;
+    // Also right when called from a static constructor.
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("fma"))
+        return EWidth::Plain;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return EWidth::Avx512;
+    return __builtin_cpu_supports("avx2") ? EWidth::Avx2 : EWidth::Plain;
 }
 
+// Asked once, when the library loads: a block of a few samples would feel
+// a question per call. Before that (a static constructor elsewhere) it
+// reads Plain, which gives the same results.
+const EWidth kWidestSet = WidestSet();
+
 template <bool Up>
-[[gnu::target("avx2")]] void RunWide(int sections, const CBlockArgs& args, const DoublePair* in, int count,
-                                     DoublePair* out)
+[[gnu::target("avx2,fma")]] void RunWide(int sections, const CBlockArgs& args, const DoublePair* in, int count,
+                                         DoublePair* out)
 {
     RunSections<Up>(sections, args, in, count, out);
 }
 
 template <bool Up>
-[[gnu::target("avx512f,avx512vl")]] void RunWide512(int sections, const CBlockArgs& args, const DoublePair* in,
-                                                    int count, DoublePair* out)
+[[gnu::target("avx512f,avx512vl,fma")]] void RunWide512(int sections, const CBlockArgs& args, const DoublePair* in,
+                                                        int count, DoublePair* out)
 {
     RunSections<Up>(sections, args, in, count, out);
+}
+
+template <bool Up>
+[[gnu::target("avx512f,avx512vl,fma")]] void RunTwiceWide512(int sections, const CBlockArgs& first,
+                                                             const CBlockArgs& second, const DoublePair* in,
+                                                             int count, DoublePair* out)
+{
+    RunTwiceSections<Up>(sections, first, second, in, count, out);
 }
 
 template <bool Up>
@@ -216,18 +447,74 @@ void RunPlain(int sections, const CBlockArgs& args, const DoublePair* in, int co
 template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
-    switch (WidestSet())
+    switch (kWidestSet)
     {
     case EWidth::Avx512: RunWide512<Up>(sections, args, in, count, out); break;
     case EWidth::Avx2: RunWide<Up>(sections, args, in, count, out); break;
     case EWidth::Plain: RunPlain<Up>(sections, args, in, count, out); break;
     }
 }
+
+// Both filters in one loop where they have as many sections and the
+// processor has the 512-bit set: its 32 registers hold both filters'
+// coefficients and memories, where 16 would spill them on every sample.
+template <bool Up>
+bool RunTwice(int sections, int secondSections, const CBlockArgs& first, const CBlockArgs& second,
+              const DoublePair* in, int count, DoublePair* out)
+{
+    if (sections != secondSections || kWidestSet != EWidth::Avx512)
+        return false;
+    RunTwiceWide512<Up>(sections, first, second, in, count, out);
+    return true;
+}
+
+// A single channel's call with the fused operations as instructions.
+[[gnu::target("fma")]] void UpsampleLaneFma(const CBlockArgs& args, int sections, double x, int lane, double& u1,
+                                            double& u2)
+{
+    UpsampleLaneBody(args, sections, x, lane, u1, u2);
+}
+
+[[gnu::target("fma")]] double DownsampleLaneFma(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    return DownsampleLaneBody(args, sections, s1, s2, lane);
+}
+
+void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
+{
+    if (kWidestSet != EWidth::Plain)
+        UpsampleLaneFma(args, sections, x, lane, u1, u2);
+    else
+        UpsampleLanePlain(args, sections, x, lane, u1, u2);
+}
+
+double DownsampleLane(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    if (kWidestSet != EWidth::Plain)
+        return DownsampleLaneFma(args, sections, s1, s2, lane);
+    return DownsampleLanePlain(args, sections, s1, s2, lane);
+}
 #else
 template <bool Up>
 void Run(int sections, const CBlockArgs& args, const DoublePair* in, int count, DoublePair* out)
 {
     RunPairs<Up>(sections, args, in, count, out);
+}
+
+template <bool Up>
+bool RunTwice(int, int, const CBlockArgs&, const CBlockArgs&, const DoublePair*, int, DoublePair*)
+{
+    return false;
+}
+
+void UpsampleLane(const CBlockArgs& args, int sections, double x, int lane, double& u1, double& u2)
+{
+    UpsampleLanePlain(args, sections, x, lane, u1, u2);
+}
+
+double DownsampleLane(const CBlockArgs& args, int sections, double s1, double s2, int lane)
+{
+    return DownsampleLanePlain(args, sections, s1, s2, lane);
 }
 #endif
 } // namespace
@@ -293,20 +580,15 @@ void CHalfBandFilter::Reset()
 void CHalfBandFilter::Upsample(double x, int channel, double& u1, double& u2)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
-    PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
-    const int lane = channel & 1;
-    u1 = FlushDenormal(ProcessLane(x, memory, lane) * m_gain);
-    u2 = FlushDenormal(ProcessLane(x, memory, lane + 2) * m_gain);
+    const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(channel / 2)]};
+    UpsampleLane(args, m_count, x, channel & 1, u1, u2);
 }
 
 double CHalfBandFilter::Downsample(double s1, double s2, int channel)
 {
     assert(channel >= 0 && channel < GetChannelCount() && "channel without memory");
-    PairMemory& memory = m_memories[static_cast<std::size_t>(channel / 2)];
-    const int lane = channel & 1;
-    const double y = FlushDenormal((memory.z[lane] + ProcessLane(s1, memory, lane)) * m_gain);
-    memory.z[lane] = ProcessLane(s2, memory, lane + 2);
-    return y;
+    const CBlockArgs args{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(channel / 2)]};
+    return DownsampleLane(args, m_count, s1, s2, channel & 1);
 }
 
 void CHalfBandFilter::UpsamplePair(DoublePair x, int pair, DoublePair& u1, DoublePair& u2)
@@ -339,24 +621,30 @@ void CHalfBandFilter::DownsampleBlock(const DoublePair* u, int count, int pair, 
     Run<false>(m_count, args, u, count, x);
 }
 
-CHalfBandFilter::PairLanes CHalfBandFilter::GetPairLanes(int pair)
+bool CHalfBandFilter::UpsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* x, int count,
+                                    int pair, DoublePair* u)
 {
-    assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
-    return PairLanes{m_coefficients, m_gain, &m_memories[static_cast<std::size_t>(pair)], m_count};
+    assert(pair >= 0 && 2 * pair < first.GetChannelCount() && 2 * pair < second.GetChannelCount() &&
+           "pair without memory");
+    const CBlockArgs a{first.m_coefficients, first.m_gain, &first.m_memories[static_cast<std::size_t>(pair)]};
+    const CBlockArgs b{second.m_coefficients, second.m_gain, &second.m_memories[static_cast<std::size_t>(pair)]};
+    return RunTwice<true>(first.m_count, second.m_count, a, b, x, count, u);
 }
 
-double CHalfBandFilter::ProcessLane(double x, PairMemory& memory, int lane) const
+bool CHalfBandFilter::DownsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* u, int count,
+                                      int pair, DoublePair* x)
 {
-    for (int i = 0; i < m_count; ++i)
-    {
-        SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
-        const double c = m_coefficients[i][lane];
-        const double y = FlushDenormal(c * x + (section.x1[lane] - c * section.y1[lane]));
-        section.x1[lane] = x;
-        section.y1[lane] = y;
-        x = y;
-    }
-    return x;
+    assert(pair >= 0 && 2 * pair < first.GetChannelCount() && 2 * pair < second.GetChannelCount() &&
+           "pair without memory");
+    const CBlockArgs a{first.m_coefficients, first.m_gain, &first.m_memories[static_cast<std::size_t>(pair)]};
+    const CBlockArgs b{second.m_coefficients, second.m_gain, &second.m_memories[static_cast<std::size_t>(pair)]};
+    return RunTwice<false>(first.m_count, second.m_count, a, b, u, count, x);
+}
+
+const CHalfBandFilter::PairMemory& CHalfBandFilter::GetPairMemory(int pair) const
+{
+    assert(pair >= 0 && 2 * pair < GetChannelCount() && "pair without memory");
+    return m_memories[static_cast<std::size_t>(pair)];
 }
 
 } // namespace PluginsFilters

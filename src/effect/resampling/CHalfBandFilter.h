@@ -4,6 +4,9 @@
 #include "effect/resampling/DoublePair.h"
 
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace PluginsFilters
@@ -25,10 +28,28 @@ enum class EHalfBandMode : unsigned char
 // neither allocate nor lock. Two channels share one memory, one in each
 // lane, and both chains run side by side, so that one wide register
 // filters four lanes at once.
+//
+// A section is u = c x + x1, y = u - c y1, each a fused multiply-add: the
+// recursion through y1 waits for one operation a sample. Values are not
+// flushed within a block (a call of any of the functions below); at its end
+// every memory below MemoryFloor in magnitude becomes +0, so that a tail
+// decaying towards silence ends in zero rather than in slow subnormals.
 class CHalfBandFilter
 {
 public:
     static constexpr int MaxStrength = CAllPassChain::MaxSections;
+    // Far enough above the subnormals that a memory kept at the end of a
+    // block does not decay into them within the next few hundred samples.
+    static constexpr double MemoryFloor = 0x1p-1000;
+    // A memory at the end of a block: +0 below the floor, else itself (NaN
+    // too).
+    static double ClearTiny(double value) { return std::fabs(value) < MemoryFloor ? 0.0 : value; }
+    static DoublePair ClearTiny(DoublePair value)
+    {
+        const DoublePairBits bits = std::bit_cast<DoublePairBits>(value);
+        const DoublePairBits tiny = std::bit_cast<DoublePair>(bits & INT64_MAX) < MemoryFloor;
+        return std::bit_cast<DoublePair>(bits & ~tiny);
+    }
 
     // Six zero coefficients a chain, gain 0.5, oversampling mode.
     explicit CHalfBandFilter(int channels = 1);
@@ -68,6 +89,18 @@ public:
     // DownsamplePair for u[2 j], u[2 j + 1] into x[j], j < count.
     void DownsampleBlock(const DoublePair* u, int count, int pair, DoublePair* x);
 
+    // first.UpsampleBlock of x (count pairs), then second.UpsampleBlock of
+    // those 2 count pairs into u (4 count pairs); DownsampleTwice the way
+    // back: first halves u (4 count pairs), second halves that into x. The
+    // results of the blocks one after the other, in one loop, so that the
+    // two filters' recursions overlap. False, with nothing done, where that
+    // does not pay: filters of different lengths, or a processor without
+    // the registers for both (the 512-bit set).
+    static bool UpsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* x, int count,
+                              int pair, DoublePair* u);
+    static bool DownsampleTwice(CHalfBandFilter& first, CHalfBandFilter& second, const DoublePair* u, int count,
+                                int pair, DoublePair* x);
+
     // Memories of channels 2k and 2k + 1. Chain A's lanes come first, chain
     // B's follow, so both chains of both channels share one wide register.
     static constexpr int Lanes = 4;
@@ -84,21 +117,10 @@ public:
         DoublePair z{};
     };
 
-    // A pair's coefficients, gain and memories, for a wide loop that runs
-    // the filters of several stages at once (HalfBandLanes.h).
-    struct PairLanes
-    {
-        const double (*coefficients)[Lanes];
-        double gain;
-        PairMemory* memory;
-        int sections;
-    };
-    PairLanes GetPairLanes(int pair);
+    // The memories of channels 2 pair and 2 pair + 1.
+    const PairMemory& GetPairMemory(int pair) const;
 
 private:
-    // One lane of a pair's memories through the sections.
-    [[gnu::always_inline]] inline double ProcessLane(double x, PairMemory& memory, int lane) const;
-
     CAllPassChain m_chainA;
     CAllPassChain m_chainB;
     // Each section's coefficient per lane: A's twice, then B's twice.

@@ -1,8 +1,7 @@
 #pragma once
 
 // The transfer curve's lane-wise kernel (CTransferFunction::Shape::Apply on
-// W doubles per vector), shared by ApplyPairs and by loops that run the
-// curve inside the oversampling filters. Only for files kept free of fused
+// W doubles per vector) of ApplyPairs. Only for files kept free of fused
 // multiply-adds; W = 8 only inside functions built for the 512-bit set.
 #include "effect/shaping/CTransferFunction.h"
 

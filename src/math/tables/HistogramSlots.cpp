@@ -54,9 +54,14 @@ template <int Bytes>
     using Ints = typename Vectors<Bytes>::Ints;
     constexpr int V = Bytes / static_cast<int>(sizeof(float));
     static_assert(W % V == 0);
+    // Lane(lane, k) of each k, a vector at a time: the count ramp is a
+    // constant, the rest two operations a vector.
+    Ints ramp;
+    for (int k = 0; k < V; ++k)
+        ramp[k] = k;
     Ints lanes[W / V];
-    for (int k = 0; k < W; ++k)
-        lanes[k / V][k % V] = Lane(lane, k);
+    for (int part = 0; part < W / V; ++part)
+        lanes[part] = (ramp + (lane + part * V)) & (kLanes - 1);
     const Floats min = Floats{} + s.min;
     const Floats scale = Floats{} + s.scale;
     const Floats half = Floats{} + 0.5f;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -270,20 +272,25 @@ TEST(CHalfBandFilterTest, PairsMatchTheirChannelsBitForBit)
 }
 
 // Blocks run both chains of both lanes in one register; each lane must
-// still match its channel alone, through designs, block lengths and values
-// near the flush threshold.
-TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
+// still match its channel alone, through designs and block lengths. Values
+// around the memory floor, and the silence after them, match within a few
+// floors: a block clears its tiny memories at its end, a channel's call at
+// the end of each sample.
+TEST(CHalfBandFilterTest, BlocksMatchTheirChannels)
 {
     const struct
     {
         int strength;
         EHalfBandMode mode;
         int block;
+        // The up filters' gain: 1 leaves the product out of the blocks.
+        double upGain;
     } cases[] = {
-        {0, EHalfBandMode::Oversampling, 7},  {1, EHalfBandMode::AntiAlias, 1},
-        {2, EHalfBandMode::Oversampling, 64}, {3, EHalfBandMode::AntiAlias, 7},
-        {4, EHalfBandMode::Oversampling, 1},  {5, EHalfBandMode::AntiAlias, 64},
-        {6, EHalfBandMode::Oversampling, 7},  {6, EHalfBandMode::AntiAlias, 64},
+        {0, EHalfBandMode::Oversampling, 7, 0.5},  {1, EHalfBandMode::AntiAlias, 1, 0.5},
+        {2, EHalfBandMode::Oversampling, 64, 0.5}, {3, EHalfBandMode::AntiAlias, 7, 0.5},
+        {4, EHalfBandMode::Oversampling, 1, 0.5},  {5, EHalfBandMode::AntiAlias, 64, 0.5},
+        {6, EHalfBandMode::Oversampling, 7, 0.5},  {6, EHalfBandMode::AntiAlias, 64, 0.5},
+        {3, EHalfBandMode::Oversampling, 64, 1.0}, {3, EHalfBandMode::Oversampling, 7, 1.0},
     };
     const std::vector<double> noise = Noise(700);
     for (const auto& c : cases)
@@ -294,6 +301,8 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
         CHalfBandFilter downLanes[2];
         for (CHalfBandFilter* filter : {&up, &down, &upLanes[0], &upLanes[1], &downLanes[0], &downLanes[1]})
             filter->Design(c.strength, c.mode);
+        for (CHalfBandFilter* filter : {&up, &upLanes[0], &upLanes[1]})
+            filter->SetGain(c.upGain);
         std::vector<DoublePair> x(static_cast<std::size_t>(c.block));
         std::vector<DoublePair> u(2 * x.size());
         for (int start = 0; start + c.block <= 700; start += c.block)
@@ -301,23 +310,28 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
             for (int j = 0; j < c.block; ++j)
             {
                 const int n = start + j;
-                // Around the flush threshold, then signed zeros, then loud.
-                const double scale = n < 200 ? 40.0 * DBL_MIN : n < 400 ? 0.0 : 1.0;
+                // Around the memory floor, then signed zeros, then loud.
+                const double scale = n < 200 ? 4.0 * CHalfBandFilter::MemoryFloor : n < 400 ? 0.0 : 1.0;
                 x[static_cast<std::size_t>(j)] =
                     DoublePair{scale * EffectTests::Sine(n, 0.05), scale * noise[static_cast<std::size_t>(n)]};
             }
+            // Bit for bit where both clear at the same samples or nothing is
+            // near the floor.
+            const auto expectMatch = [&](double got, double want, int n) {
+                if (c.block == 1 || n >= 400)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+                        << c.strength << " " << n;
+                else
+                    ASSERT_NEAR(got, want, 16.0 * CHalfBandFilter::MemoryFloor) << c.strength << " " << n;
+            };
             up.UpsampleBlock(x.data(), c.block, 0, u.data());
             for (int j = 0; j < c.block; ++j)
                 for (int lane = 0; lane < 2; ++lane)
                 {
                     double u1 = 0.0, u2 = 0.0;
                     upLanes[lane].Upsample(x[static_cast<std::size_t>(j)][lane], 0, u1, u2);
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[static_cast<std::size_t>(2 * j)][lane]),
-                              std::bit_cast<std::uint64_t>(u1))
-                        << c.strength << " " << start + j;
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[static_cast<std::size_t>(2 * j + 1)][lane]),
-                              std::bit_cast<std::uint64_t>(u2))
-                        << c.strength << " " << start + j;
+                    expectMatch(u[static_cast<std::size_t>(2 * j)][lane], u1, start + j);
+                    expectMatch(u[static_cast<std::size_t>(2 * j + 1)][lane], u2, start + j);
                 }
             const std::vector<DoublePair> samples = u;
             down.DownsampleBlock(samples.data(), c.block, 0, x.data());
@@ -326,9 +340,7 @@ TEST(CHalfBandFilterTest, BlocksMatchTheirChannelsBitForBit)
                 {
                     const double y = downLanes[lane].Downsample(samples[static_cast<std::size_t>(2 * j)][lane],
                                                                 samples[static_cast<std::size_t>(2 * j + 1)][lane], 0);
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(x[static_cast<std::size_t>(j)][lane]),
-                              std::bit_cast<std::uint64_t>(y))
-                        << c.strength << " " << start + j;
+                    expectMatch(x[static_cast<std::size_t>(j)][lane], y, start + j);
                 }
         }
     }
@@ -382,4 +394,149 @@ TEST(CHalfBandFilterTest, DecayingTailEndsInZeroWithoutPassingSubnormals)
         ASSERT_TRUE(last == 0.0 || BiasedExponent(last) > 1) << n;
     }
     EXPECT_EQ(last, 0.0);
+}
+
+// Within a block nothing is flushed; at its end every memory is +0 or at
+// least the floor in magnitude, of either sign, and the tail reaches zero.
+TEST(CHalfBandFilterTest, BlocksEndWithoutTinyMemories)
+{
+    for (const bool up : {true, false})
+    {
+        CHalfBandFilter filter(2);
+        filter.Design(6, EHalfBandMode::Oversampling);
+        const CHalfBandFilter::PairMemory& memory = filter.GetPairMemory(0);
+        std::vector<DoublePair> in(128);
+        std::vector<DoublePair> out(128);
+        bool keptNegative = false;
+        bool cleared = false;
+        for (int block = 0; block < 4000 && !cleared; ++block)
+        {
+            for (std::size_t j = 0; j < in.size(); ++j)
+                in[j] = block == 0 && j < 2 ? DoublePair{1.0, -0.5} : DoublePair{};
+            if (up)
+                filter.UpsampleBlock(in.data(), 64, 0, out.data());
+            else
+                filter.DownsampleBlock(in.data(), 64, 0, out.data());
+            for (const DoublePair& y : out)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_TRUE(y[lane] == 0.0 || BiasedExponent(y[lane]) > 1) << block;
+            std::vector<double> memories;
+            for (int i = 0; i < CHalfBandFilter::MaxStrength; ++i)
+            {
+                const CHalfBandFilter::SectionMemory& section = memory.sections[static_cast<std::size_t>(i)];
+                memories.insert(memories.end(), std::begin(section.x1), std::end(section.x1));
+                memories.insert(memories.end(), std::begin(section.y1), std::end(section.y1));
+            }
+            memories.push_back(memory.z[0]);
+            memories.push_back(memory.z[1]);
+            cleared = true;
+            for (const double m : memories)
+            {
+                ASSERT_TRUE(std::bit_cast<std::uint64_t>(m) == 0 || std::fabs(m) >= CHalfBandFilter::MemoryFloor)
+                    << block << " " << m;
+                keptNegative = keptNegative || (m < 0.0 && std::fabs(m) < 1e-200);
+                cleared = cleared && m == 0.0;
+            }
+        }
+        EXPECT_TRUE(cleared) << up;
+        EXPECT_TRUE(keptNegative) << up;
+    }
+}
+
+// Two stages in one loop give the bits of the two blocks one after the
+// other, through designs, block lengths and tiny values. It runs for
+// filters of one length with the 512-bit set; where it declines it touches
+// nothing.
+TEST(CHalfBandFilterTest, TwoStagesInOneLoopMatchTheBlocks)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                      __builtin_cpu_supports("fma");
+#else
+    const bool wide = false;
+#endif
+    const struct
+    {
+        int firstStrength;
+        int secondStrength;
+        int block;
+    } cases[] = {{3, 3, 1}, {3, 3, 7}, {3, 3, 130}, {6, 6, 64}, {0, 0, 5}, {2, 4, 13}, {4, 1, 3}};
+    const std::vector<double> noise = Noise(600);
+    for (const auto& c : cases)
+    {
+        CHalfBandFilter filters[2][4];
+        for (CHalfBandFilter (&set)[4] : filters)
+        {
+            for (CHalfBandFilter& filter : set)
+                filter.SetChannelCount(2);
+            set[0].Design(c.firstStrength, EHalfBandMode::Oversampling);
+            set[1].Design(c.secondStrength, EHalfBandMode::Oversampling);
+            set[2].Design(c.secondStrength, EHalfBandMode::AntiAlias);
+            set[3].Design(c.firstStrength, EHalfBandMode::AntiAlias);
+            // Gains apart, so that each filter's shows.
+            set[0].SetGain(1.0);
+            set[1].SetGain(2.0);
+            set[3].SetGain(0.25);
+        }
+        CHalfBandFilter(&once)[4] = filters[0];
+        CHalfBandFilter(&blocks)[4] = filters[1];
+        const bool runs = wide && c.firstStrength == c.secondStrength;
+        const int n = c.block;
+        std::vector<DoublePair> x(static_cast<std::size_t>(n));
+        std::vector<DoublePair> u(4 * x.size());
+        std::vector<DoublePair> middle(2 * x.size());
+        std::vector<DoublePair> expectedU(4 * x.size());
+        std::vector<DoublePair> expected(x.size());
+        const auto equal = [](const CHalfBandFilter::PairMemory& a, const CHalfBandFilter::PairMemory& b)
+        { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const auto same = [&equal](const CHalfBandFilter& a, const CHalfBandFilter& b)
+        { return equal(a.GetPairMemory(0), b.GetPairMemory(0)); };
+        for (int start = 0; start + n <= 600; start += n)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                const int s = start + j;
+                const double scale = s < 300 ? 1.0 : 4.0 * CHalfBandFilter::MemoryFloor;
+                x[static_cast<std::size_t>(j)] =
+                    DoublePair{scale * EffectTests::Sine(s, 0.03), scale * noise[static_cast<std::size_t>(s)]};
+            }
+            blocks[0].UpsampleBlock(x.data(), n, 0, middle.data());
+            blocks[1].UpsampleBlock(middle.data(), 2 * n, 0, expectedU.data());
+            std::fill(u.begin(), u.end(), DoublePair{});
+            const CHalfBandFilter::PairMemory up0 = once[0].GetPairMemory(0);
+            const CHalfBandFilter::PairMemory up1 = once[1].GetPairMemory(0);
+            ASSERT_EQ(CHalfBandFilter::UpsampleTwice(once[0], once[1], x.data(), n, 0, u.data()), runs) << n;
+            if (!runs)
+            {
+                ASSERT_TRUE(std::all_of(u.begin(), u.end(), [](DoublePair p) { return p[0] == 0.0 && p[1] == 0.0; }));
+                ASSERT_TRUE(equal(up0, once[0].GetPairMemory(0)) && equal(up1, once[1].GetPairMemory(0)));
+                once[0].UpsampleBlock(x.data(), n, 0, middle.data());
+                once[1].UpsampleBlock(middle.data(), 2 * n, 0, u.data());
+            }
+            for (std::size_t k = 0; k < u.size(); ++k)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(u[k][lane]), std::bit_cast<std::uint64_t>(expectedU[k][lane]))
+                        << c.firstStrength << " " << c.secondStrength << " up " << start << " " << k;
+            ASSERT_TRUE(same(once[0], blocks[0]) && same(once[1], blocks[1]));
+            blocks[2].DownsampleBlock(u.data(), 2 * n, 0, middle.data());
+            blocks[3].DownsampleBlock(middle.data(), n, 0, expected.data());
+            const std::vector<DoublePair> before = x;
+            const CHalfBandFilter::PairMemory down2 = once[2].GetPairMemory(0);
+            const CHalfBandFilter::PairMemory down3 = once[3].GetPairMemory(0);
+            ASSERT_EQ(CHalfBandFilter::DownsampleTwice(once[2], once[3], u.data(), n, 0, x.data()), runs) << n;
+            if (!runs)
+            {
+                ASSERT_TRUE(std::equal(x.begin(), x.end(), before.begin(),
+                                       [](DoublePair p, DoublePair q) { return p[0] == q[0] && p[1] == q[1]; }));
+                ASSERT_TRUE(equal(down2, once[2].GetPairMemory(0)) && equal(down3, once[3].GetPairMemory(0)));
+                once[2].DownsampleBlock(u.data(), 2 * n, 0, middle.data());
+                once[3].DownsampleBlock(middle.data(), n, 0, x.data());
+            }
+            for (std::size_t k = 0; k < x.size(); ++k)
+                for (int lane = 0; lane < 2; ++lane)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(x[k][lane]), std::bit_cast<std::uint64_t>(expected[k][lane]))
+                        << c.firstStrength << " " << c.secondStrength << " down " << start << " " << k;
+            ASSERT_TRUE(same(once[2], blocks[2]) && same(once[3], blocks[3]));
+        }
+    }
 }

@@ -47,6 +47,36 @@ TEST(ResamplingAllocationTest, OversamplerAllocatesOnlyForChannelsAndRoom)
     EXPECT_TRUE(std::isfinite(sum));
 }
 
+// The blocks and the two-stage loops of the render path, over the lengths
+// and designs they take.
+TEST(ResamplingAllocationTest, HalfBandBlocksAllocateNothing)
+{
+    CHalfBandFilter filters[4];
+    for (CHalfBandFilter& filter : filters)
+        filter.SetChannelCount(2);
+    DoublePair x[130];
+    DoublePair u[4 * 130];
+    DoublePair middle[2 * 130];
+    for (int n = 0; n < 130; ++n)
+        x[n] = DoublePair{EffectTests::Sine(n, 0.01), EffectTests::Sine(n, 0.02)};
+
+    const long before = TestSupport::AllocationCount();
+    for (const int strength : {0, 3, 6})
+    {
+        for (CHalfBandFilter& filter : filters)
+            filter.Design(strength, EHalfBandMode::Oversampling);
+        for (const int count : {1, 64, 130})
+        {
+            filters[0].UpsampleBlock(x, count, 0, middle);
+            filters[1].DownsampleBlock(middle, count, 0, x);
+            CHalfBandFilter::UpsampleTwice(filters[0], filters[1], x, count, 0, u);
+            CHalfBandFilter::DownsampleTwice(filters[2], filters[3], u, count, 0, x);
+        }
+    }
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_TRUE(std::isfinite(x[0][0]));
+}
+
 TEST(ResamplingAllocationTest, DecimatorAllocatesOnlyWhenBuilt)
 {
     CDecimator decimator;

@@ -194,23 +194,11 @@ using HalfBandLanes::TQuadChain;
     return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(x));
 }
 
-// Both chains take x: u1 is A's lanes, u2 B's, in the order u stores them.
-// A gain of 1 (the oversampler's up filters) leaves the product out: x × 1
-// is x.
-template <int N, bool UnitGain>
-[[gnu::always_inline]] inline void UpsampleLanes(const CBlockArgs& args, const DoublePair* x, int count, DoublePair* u)
+// sample(j) for j < count, two a round, so that the registers of one take
+// turns with the other's rather than being copied back.
+template <class TSample>
+[[gnu::always_inline]] inline void InPairs(int count, const TSample& sample)
 {
-    TQuadChain<N> chain(args.coefficients, *args.memory);
-    const Quad gain = Quad{} + args.gain;
-    // Two samples a round, so that the registers of one take turns with the
-    // other's rather than being copied back.
-    const auto sample = [&](int j) __attribute__((always_inline))
-    {
-        Quad y = chain.Process(Twice(x + j));
-        if constexpr (!UnitGain)
-            y *= gain;
-        std::memcpy(u + 2 * j, &y, sizeof(Quad));
-    };
     int j = 0;
     for (; j + 2 <= count; j += 2)
     {
@@ -219,6 +207,24 @@ template <int N, bool UnitGain>
     }
     if (j < count)
         sample(j);
+}
+
+// Both chains take x: u1 is A's lanes, u2 B's, in the order u stores them.
+// A gain of 1 (the oversampler's up filters) leaves the product out: x × 1
+// is x.
+template <int N, bool UnitGain>
+[[gnu::always_inline]] inline void UpsampleLanes(const CBlockArgs& args, const DoublePair* x, int count, DoublePair* u)
+{
+    TQuadChain<N> chain(args.coefficients, *args.memory);
+    const Quad gain = Quad{} + args.gain;
+    const auto sample = [&](int j) __attribute__((always_inline))
+    {
+        Quad y = chain.Process(Twice(x + j));
+        if constexpr (!UnitGain)
+            y *= gain;
+        std::memcpy(u + 2 * j, &y, sizeof(Quad));
+    };
+    InPairs(count, sample);
     chain.Store(*args.memory);
 }
 
@@ -237,14 +243,7 @@ template <int N>
         x[j] = (z + __builtin_shufflevector(y, y, 0, 1)) * gain;
         z = __builtin_shufflevector(y, y, 2, 3);
     };
-    int j = 0;
-    for (; j + 2 <= count; j += 2)
-    {
-        sample(j);
-        sample(j + 1);
-    }
-    if (j < count)
-        sample(j);
+    InPairs(count, sample);
     args.memory->z = CHalfBandFilter::ClearTiny(z);
     chain.Store(*args.memory);
 }

@@ -30,6 +30,23 @@ std::vector<std::string> ThroughModule(std::vector<std::string> args)
     return args;
 }
 
+// The first `frames` of the demo signal as a float file, read back exactly.
+bool WriteDemo(const std::string& path, sf_count_t frames)
+{
+    const std::vector<float> demo = VandrelHost::MakeDemoSignal();
+    if (demo.size() < size_t(2 * frames))
+        return false;
+    SF_INFO info{};
+    info.samplerate = int(VandrelHost::kDemoSampleRate);
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    const bool written = sf_writef_float(file, demo.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
 double Rms(const std::vector<float>& samples)
 {
     double sum = 0.0;
@@ -177,17 +194,8 @@ TEST_F(HostTest, SettingsMadeBeforePlaybackHoldFromTheFirstSampleWhateverTheBloc
 // back, made before that tuning.
 TEST_F(HostTest, TheModuleRendersTheSameSamplesAtEveryBlockSize)
 {
-    const std::vector<float> demo = VandrelHost::MakeDemoSignal();
     const sf_count_t frames = sf_count_t(VandrelHost::kDemoSampleRate);
-    ASSERT_GE(demo.size(), size_t(2 * frames));
-    SF_INFO info{};
-    info.samplerate = int(VandrelHost::kDemoSampleRate);
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(Path("demo.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    ASSERT_EQ(sf_writef_float(file, demo.data(), frames), frames);
-    sf_close(file);
+    ASSERT_TRUE(WriteDemo(Path("demo.wav"), frames));
 
     const auto hash = [](const std::vector<float>& samples)
     {
@@ -229,17 +237,8 @@ TEST_F(HostTest, TheModuleStaysWithinAMillionthOfItsReferenceRenders)
 {
     constexpr sf_count_t kFrom = 22050;
     constexpr sf_count_t kWindow = 2048;
-    const std::vector<float> demo = VandrelHost::MakeDemoSignal();
     const sf_count_t frames = 26460;
-    ASSERT_GE(demo.size(), size_t(2 * frames));
-    SF_INFO info{};
-    info.samplerate = int(VandrelHost::kDemoSampleRate);
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(Path("demo.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    ASSERT_EQ(sf_writef_float(file, demo.data(), frames), frames);
-    sf_close(file);
+    ASSERT_TRUE(WriteDemo(Path("demo.wav"), frames));
 
     // Half a step of the references' 24 bits on top of the millionth.
     const double tolerance = 1e-6 + std::ldexp(1.0, -24);

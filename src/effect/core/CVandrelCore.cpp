@@ -76,6 +76,19 @@ bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second
         return DeinterleaveToFloatsWide(pairs, first, second, values, compared, count);
     return ChunkKernels::DeinterleaveToFloats(pairs, first, second, values, compared, count);
 }
+
+[[gnu::target("avx2")]] void GatherStereoAvx2(const ChunkKernels::CStereoGather& gather, int count)
+{
+    ChunkKernels::GatherStereoWide(gather, count);
+}
+
+void GatherStereoAny(const ChunkKernels::CStereoGather& gather, int count)
+{
+    if (__builtin_cpu_supports("avx2"))
+        GatherStereoAvx2(gather, count);
+    else
+        ChunkKernels::GatherStereo(gather, count);
+}
 #else
 void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {
@@ -91,6 +104,11 @@ bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second
                           const float* compared, int count)
 {
     return ChunkKernels::DeinterleaveToFloats(pairs, first, second, values, compared, count);
+}
+
+void GatherStereoAny(const ChunkKernels::CStereoGather& gather, int count)
+{
+    ChunkKernels::GatherStereo(gather, count);
 }
 #endif
 
@@ -440,7 +458,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
         GatherChunk(first, frames);
         ConvertChunk(inputValues, frames);
     }
-    m_envelope.transfer.SetMix(m_chunkAmount[static_cast<std::size_t>(frames - 1)]);
+    m_envelope.transfer.SetMix(m_chunkAmount[m_uniformAmount ? 0 : static_cast<std::size_t>(frames - 1)]);
 
     const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
@@ -511,14 +529,28 @@ void CVandrelCore::FollowChunk(int first, int frames)
                 values[s] += std::fabs(static_cast<double>(in[(first + s) * stride]));
     }
     ChunkKernels::ScaleMagnitudes(values, m_detectorScale, frames);
-    m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
+    FollowValues(values, frames);
 }
 
-// FollowChunk, GatherChunk and ConvertChunk of the input values in one loop
-// for stereo with unit strides and a phase shifter that passes its input,
-// the wet samples stored as the pairs the curve takes: the frames' reads,
-// copies and waveform fill the time each envelope step waits for the
-// previous one.
+// The envelope over the chunk's detector values, which become the amounts;
+// an amount the same for every envelope is stored once, in the first.
+void CVandrelCore::FollowValues(double* values, int frames)
+{
+    m_uniformAmount = m_envelope.AmountIsUniform();
+    if (m_uniformAmount)
+    {
+        m_envelope.envelope = m_envelope.FollowOnly(m_envelope.envelope, values, frames);
+        values[0] = m_envelope.UniformAmount();
+    }
+    else
+        m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
+}
+
+// FollowChunk, GatherChunk and ConvertChunk of the input values for stereo
+// with unit strides and a phase shifter that passes its input, the wet
+// samples stored as the pairs the curve takes: the frames' reads, copies,
+// waveform and detector values several frames per instruction first, then
+// the envelope's chain alone.
 bool CVandrelCore::FollowAndGatherStereo(int first, int frames, float* inputValues)
 {
     if (m_frameLoop.GetInputsCount() != 4 || m_firstSideChainInput != 2 || m_phaseShifter.GetChannelCount() != 2 ||
@@ -527,31 +559,21 @@ bool CVandrelCore::FollowAndGatherStereo(int first, int frames, float* inputValu
     for (int i = 0; i < 4; ++i)
         if (m_inputStrides[static_cast<std::size_t>(i)] != 1)
             return false;
-    const float* left = m_inputData[0] + first;
-    const float* right = m_inputData[1] + first;
-    const float* sideLeft = m_inputData[2] + first;
-    const float* sideRight = m_inputData[3] + first;
-    double* dryLeft = m_chunkDry.data();
-    double* dryRight = dryLeft + ChunkFrames;
-    DoublePair* wet = m_chunkPairs.data();
-    const double scale = m_detectorScale;
     float waveform[ChunkFrames];
-    const auto frame = [&](int s) __attribute__((always_inline))
-    {
-        const double l = static_cast<double>(left[s]);
-        const double r = static_cast<double>(right[s]);
-        dryLeft[s] = l;
-        dryRight[s] = r;
-        wet[s] = DoublePair{l, r};
-        inputValues[2 * s] = static_cast<float>(l);
-        inputValues[2 * s + 1] = static_cast<float>(r);
-        waveform[s] = static_cast<float>((0.0 + l + r) * scale);
-        double sum = 0.0;
-        sum += std::fabs(static_cast<double>(sideLeft[s]));
-        sum += std::fabs(static_cast<double>(sideRight[s]));
-        return std::fabs(sum * scale);
-    };
-    m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, m_chunkAmount.data(), frames, frame);
+    double* detector = m_chunkAmount.data();
+    const ChunkKernels::CStereoGather gather{m_inputData[0] + first,
+                                             m_inputData[1] + first,
+                                             m_inputData[2] + first,
+                                             m_inputData[3] + first,
+                                             m_detectorScale,
+                                             m_chunkDry.data(),
+                                             m_chunkDry.data() + ChunkFrames,
+                                             m_chunkPairs.data(),
+                                             inputValues,
+                                             waveform,
+                                             detector};
+    GatherStereoAny(gather, frames);
+    FollowValues(detector, frames);
     m_waveform.PushValues(waveform, frames);
     return true;
 }
@@ -715,7 +737,8 @@ void CVandrelCore::TransferChunk(const CTransferFunction::Shape& shape, DoublePa
     if (level == 0)
     {
         static_assert(sizeof(DoublePair) == 2 * sizeof(double));
-        shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(), depth, secondLane);
+        shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(),
+                         m_uniformAmount ? CTransferFunction::Shape::UniformMix : depth, secondLane);
         return;
     }
     if (level == 2)

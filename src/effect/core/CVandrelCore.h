@@ -144,6 +144,7 @@ private:
     void FollowChunk(int first, int frames);
     void GatherChunk(int first, int frames);
     bool FollowAndGatherStereo(int first, int frames, float* inputValues);
+    void FollowValues(double* values, int frames);
     void StoreChunk(int first, int frames);
     void ConvertChunk(float* values, int frames) const;
     void TransferChunk(const CTransferFunction::Shape& shape, DoublePair* x, int count, int pair, bool secondLane,
@@ -192,6 +193,8 @@ private:
     std::vector<double> m_alignedDry;
     std::vector<double> m_chunkWet;
     std::vector<double> m_chunkAmount;
+    // Whether the chunk's amount is one for all frames, in its first slot.
+    bool m_uniformAmount = false;
     // The chunk's input values, then its output values, as floats.
     std::vector<float> m_chunkHistogram;
     std::vector<DoublePair> m_chunkPairs;

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__x86_64__) || defined(__i386__)
+// For the conversion builtin of the wider versions.
+#include <immintrin.h>
+#endif
+
 // Loops of the chunked core over unit-stride arrays, two doubles at a time
 // (SSE2, the baseline). Each lane computes exactly what the scalar tail
 // computes, so results do not depend on where a run starts or ends.
@@ -212,6 +217,108 @@ inline bool DeinterleaveToFloats(const Double2* pairs, double* first, double* se
         any |= differ[lane];
     return any == 0 && restSame;
 }
+
+// Where the stereo chunk's reads go: the dry samples as doubles, the wet
+// samples as the pairs the curve takes, the input values as floats frame
+// by frame, the waveform and the detector values.
+struct CStereoGather
+{
+    const float* left;
+    const float* right;
+    const float* sideLeft;
+    const float* sideRight;
+    double scale;
+    double* dryLeft;
+    double* dryRight;
+    Double2* wet;
+    float* values;
+    float* waveform;
+    double* detector;
+};
+
+// Frame s of GatherStereo: the input values are the samples as they came,
+// the waveform is (0 + l + r) × scale, the detector value
+// |(|sl| + |sr|) × scale| (0 + |sl| is |sl|: never -0).
+inline void GatherStereoFrame(const CStereoGather& g, int s)
+{
+    const double l = static_cast<double>(g.left[s]);
+    const double r = static_cast<double>(g.right[s]);
+    g.dryLeft[s] = l;
+    g.dryRight[s] = r;
+    g.wet[s] = Double2{l, r};
+    g.values[2 * s] = g.left[s];
+    g.values[2 * s + 1] = g.right[s];
+    g.waveform[s] = static_cast<float>((0.0 + l + r) * g.scale);
+    const double sum = std::fabs(static_cast<double>(g.sideLeft[s])) + std::fabs(static_cast<double>(g.sideRight[s]));
+    g.detector[s] = std::fabs(sum * g.scale);
+}
+
+inline void GatherStereo(const CStereoGather& g, int count)
+{
+    for (int s = 0; s < count; ++s)
+        GatherStereoFrame(g, s);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// GatherStereo four frames at a time in wide registers, the rest as there:
+// for callers built for AVX2. None of it waits for an earlier frame.
+[[gnu::always_inline]] inline void GatherStereoWide(const CStereoGather& g, int count)
+{
+    typedef int Int4 __attribute__((vector_size(16)));
+    typedef long long Long4 __attribute__((vector_size(32)));
+    // In locals: the stores could otherwise alias the pointers in `g`.
+    const float* const inLeft = g.left;
+    const float* const inRight = g.right;
+    const float* const inSideLeft = g.sideLeft;
+    const float* const inSideRight = g.sideRight;
+    double* const dryLeft = g.dryLeft;
+    double* const dryRight = g.dryRight;
+    Double2* const wet = g.wet;
+    float* const values = g.values;
+    float* const waveforms = g.waveform;
+    double* const detectors = g.detector;
+    const Double4 scale = Double4{} + g.scale;
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        Float4 left;
+        Float4 right;
+        Float4 sideLeft;
+        Float4 sideRight;
+        __builtin_memcpy(&left, inLeft + s, sizeof left);
+        __builtin_memcpy(&right, inRight + s, sizeof right);
+        __builtin_memcpy(&sideLeft, inSideLeft + s, sizeof sideLeft);
+        __builtin_memcpy(&sideRight, inSideRight + s, sizeof sideRight);
+        // One conversion each: GCC splits a converted vector of four floats
+        // in two.
+        const Double4 l = __builtin_ia32_cvtps2pd256(left);
+        const Double4 r = __builtin_ia32_cvtps2pd256(right);
+        __builtin_memcpy(dryLeft + s, &l, sizeof l);
+        __builtin_memcpy(dryRight + s, &r, sizeof r);
+        const Float4 valuesLow = __builtin_shufflevector(left, right, 0, 4, 1, 5);
+        const Float4 valuesHigh = __builtin_shufflevector(left, right, 2, 6, 3, 7);
+        __builtin_memcpy(values + 2 * s, &valuesLow, sizeof valuesLow);
+        __builtin_memcpy(values + 2 * s + 4, &valuesHigh, sizeof valuesHigh);
+        const Double4 low = __builtin_ia32_cvtps2pd256(valuesLow);
+        const Double4 high = __builtin_ia32_cvtps2pd256(valuesHigh);
+        __builtin_memcpy(wet + s, &low, sizeof low);
+        __builtin_memcpy(wet + s + 2, &high, sizeof high);
+        const Float4 waveform = __builtin_convertvector((Double4{} + l + r) * scale, Float4);
+        __builtin_memcpy(waveforms + s, &waveform, sizeof waveform);
+        const Float4 magnitudeLeft = reinterpret_cast<Float4>(reinterpret_cast<Int4>(sideLeft) & 0x7FFFFFFF);
+        const Float4 magnitudeRight = reinterpret_cast<Float4>(reinterpret_cast<Int4>(sideRight) & 0x7FFFFFFF);
+        const Double4 sum =
+            (__builtin_ia32_cvtps2pd256(magnitudeLeft) + __builtin_ia32_cvtps2pd256(magnitudeRight)) * scale;
+        const Double4 detector = reinterpret_cast<Double4>(reinterpret_cast<Long4>(sum) & 0x7FFFFFFFFFFFFFFFLL);
+        __builtin_memcpy(detectors + s, &detector, sizeof detector);
+    }
+    for (; s < count; ++s)
+        GatherStereoFrame(g, s);
+}
+#pragma GCC pop_options
+#endif
 
 // The flushed wet sample mixed with the dry one, stored as a flushed float.
 // Four at a time in one wide register: for callers built for AVX2.

@@ -3,6 +3,7 @@
 #include "effect/FlushDenormal.h"
 #include "effect/shaping/CTransferFunction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Morvo::Audio::DSP::Algorithm
@@ -46,19 +47,31 @@ public:
     // read into locals first, which the stores of amounts cannot alias.
     T FollowAll(T env, T* values, int count) const
     {
-        return FollowAll(env, values, count, [values](int s) { return values[s]; });
+        if (AmountIsUniform())
+        {
+            env = FollowOnly(env, values, count);
+            std::fill_n(values, count, UniformAmount());
+            return env;
+        }
+        if (attackExponent == 1 && releaseExponent == 1)
+            return FollowAllWith<true>(env, values, count);
+        return FollowAllWith<false>(env, values, count);
     }
 
-    // FollowAll with the detector value of frame s from detector(s), which
-    // runs before the frame's amount is stored and may do other work of the
-    // frame: the envelope's chain of dependent steps leaves room for it.
-    template <class Detector>
-    T FollowAll(T env, T* amounts, int count, Detector detector) const
+    // Next over `count` detector values from `env`; returns the last
+    // envelope. The frames' chain alone, for an amount that is uniform.
+    T FollowOnly(T env, const T* values, int count) const
     {
         if (attackExponent == 1 && releaseExponent == 1)
-            return FollowAllWith<true>(env, amounts, count, detector);
-        return FollowAllWith<false>(env, amounts, count, detector);
+            return FollowOnlyWith<true>(env, values, count);
+        return FollowOnlyWith<false>(env, values, count);
     }
+
+    // Whether AmountAt gives the same for every envelope: with no range
+    // left to scale, the clamped (finite) e times 0 is ±0.
+    bool AmountIsUniform() const { return 1 - (1 - range) == 0; }
+    // AmountAt of any envelope where AmountIsUniform.
+    T UniformAmount() const { return AmountAt(0); }
 
     // The distortion amount at the current envelope. Equal threshold and
     // ceiling make a step at the threshold; a NaN amount counts as 0.
@@ -71,6 +84,9 @@ public:
     }
 
 private:
+    // FlushDenormal clears magnitudes below 2^-1021.
+    static constexpr T kFlushBelow = T(0x1p-1021);
+
     static T Power(T x, T exponent) { return exponent == 1 ? x : std::pow(x, exponent); }
 
     template <bool UnitExponents = false>
@@ -85,8 +101,9 @@ private:
         else
         {
             env -= release * (UnitExponents ? env - d : Power(env - d, releasePower));
-            if (env < 0)
-                env = 0;
+            // Clamped at 0 and flushed in one test: what either would
+            // clear lies below the flush limit; NaN stays.
+            return env < kFlushBelow ? T(0) : env;
         }
         return PluginsFilters::FlushDenormal(env);
     }
@@ -101,8 +118,23 @@ private:
         return ((1 - (1 - range)) * e + (1 - range)) * shapeMix;
     }
 
-    template <bool UnitExponents, class Detector>
-    T FollowAllWith(T env, T* amounts, int count, Detector& detector) const
+    template <bool UnitExponents>
+    T FollowOnlyWith(T env, const T* values, int count) const
+    {
+        const T attack = attackCoefficient;
+        const T attackPower = attackExponent;
+        const T release = releaseCoefficient;
+        const T releasePower = releaseExponent;
+        // Only the chain from frame to frame: unrolled, the loop's own
+        // count and test are shared by four steps.
+#pragma GCC unroll 4
+        for (int s = 0; s < count; ++s)
+            env = Step<UnitExponents>(env, values[s], attack, attackPower, release, releasePower);
+        return env;
+    }
+
+    template <bool UnitExponents>
+    T FollowAllWith(T env, T* amounts, int count) const
     {
         const T attack = attackCoefficient;
         const T attackPower = attackExponent;
@@ -113,21 +145,9 @@ private:
         const T inverseSpan = span != 0 ? 1 / span : 0;
         const T depth = range;
         const T mix = shapeMix;
-        // The clamped e is finite: with no range left to scale, e × 0 is
-        // ±0 and the amount the same for every envelope.
-        if (1 - (1 - depth) == 0)
-        {
-            const T amount = AmountFrom(0, lowest, span, inverseSpan, depth, mix);
-            for (int s = 0; s < count; ++s)
-            {
-                env = Step<UnitExponents>(env, detector(s), attack, attackPower, release, releasePower);
-                amounts[s] = amount;
-            }
-            return env;
-        }
         for (int s = 0; s < count; ++s)
         {
-            env = Step<UnitExponents>(env, detector(s), attack, attackPower, release, releasePower);
+            env = Step<UnitExponents>(env, amounts[s], attack, attackPower, release, releasePower);
             amounts[s] = AmountFrom(env, lowest, span, inverseSpan, depth, mix);
         }
         return env;

@@ -79,6 +79,8 @@ public:
         // pairs[2 j + k] = Apply(pairs[2 j + k], mixes[j >> shift]) for
         // k = 0, and for k = 1 when `secondLane`, else 0.
         void ApplyPairs(double* pairs, int count, const double* mixes, int shift, bool secondLane) const;
+        // The shift that reads mixes[0] for every pair: one mix for all.
+        static constexpr int UniformMix = 31;
         // The same with `lanes` samples per step (2, 4 or 8); false, leaving
         // the pairs alone, where the processor cannot.
         bool ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes, int shift,

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -92,6 +93,86 @@ TEST(ShapedEnvelope, FollowAllMatchesFrameByFrame)
                 << row.range << " " << s;
         }
         EXPECT_EQ(std::bit_cast<std::uint64_t>(env), std::bit_cast<std::uint64_t>(expected)) << row.range;
+    }
+}
+
+// The envelope's step as it was written first: attack or release, the
+// release clamped at 0, then the flush. The step's tests must agree with it
+// bit for bit, and the chain alone (FollowOnly) with the steps.
+TEST(ShapedEnvelope, StepsClampAndFlushAsTheFirstForm)
+{
+    const auto reference = [](double env, double d, double attack, double attackPower, double release,
+                              double releasePower)
+    {
+        if (env < d)
+        {
+            env += attack * (attackPower == 1 ? d - env : std::pow(d - env, attackPower));
+            if (env > d)
+                env = d;
+        }
+        else
+        {
+            env -= release * (releasePower == 1 ? env - d : std::pow(env - d, releasePower));
+            if (env < 0)
+                env = 0;
+        }
+        const std::uint64_t exponent = (std::bit_cast<std::uint64_t>(env) >> 52) & 0x7FF;
+        return exponent <= 1 ? 0.0 : env;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Around the flush limit 2^-1021 from above and below, -0, negative
+    // starts and a release past the detector value.
+    const double starts[] = {0.5, -0.0, -0.25, 1e-310, 0x1p-1021, 0x1.0000000000001p-1021, 0x1.fffffffffffffp-1022,
+                             3e-308, 1e-300, nan};
+    const double detectors[] = {0.0, 1e-310, 0x1p-1022, 0.3, 2.0, nan};
+    struct Settings
+    {
+        double attack, attackPower, release, releasePower;
+    };
+    const Settings settings[] = {{0.3, 1.0, 0.2, 1.0}, {1.0, 1.0, 1.0, 1.0}, {0.3, 1.0, 1.5, 1.0},
+                                 {0.3, 1.4, 0.2, 0.7}};
+    for (const Settings& k : settings)
+    {
+        Envelope envelope;
+        envelope.attackCoefficient = k.attack;
+        envelope.attackExponent = k.attackPower;
+        envelope.releaseCoefficient = k.release;
+        envelope.releaseExponent = k.releasePower;
+        for (const double env : starts)
+            for (const double d : detectors)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(envelope.Next(env, d)),
+                          std::bit_cast<std::uint64_t>(reference(env, d, k.attack, k.attackPower, k.release,
+                                                                 k.releasePower)))
+                    << env << " " << d << " " << k.release;
+        double expected = 0.05;
+        for (int count = 0; count < 9; ++count)
+        {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(envelope.FollowOnly(0.05, detectors, count % 7)),
+                      std::bit_cast<std::uint64_t>(expected))
+                << count;
+            if (count % 7 < 6)
+                expected = envelope.Next(expected, detectors[count % 7]);
+            else
+                expected = 0.05;
+        }
+    }
+}
+
+// Without range the amount is the same at every envelope, the shape mix.
+TEST(ShapedEnvelope, AUniformAmountIsTheAmountAtEveryEnvelope)
+{
+    Envelope envelope;
+    envelope.shapeMix = 0.7;
+    envelope.threshold = 0.2;
+    envelope.ceiling = 0.6;
+    for (const double range : {0.0, 1e-17, 0.5, 1.0})
+    {
+        envelope.range = range;
+        EXPECT_EQ(envelope.AmountIsUniform(), range < 1e-16) << range;
+        if (!envelope.AmountIsUniform())
+            continue;
+        for (const double env : {0.0, 0.4, 1.0, std::numeric_limits<double>::quiet_NaN()})
+            EXPECT_EQ(envelope.UniformAmount(), envelope.AmountAt(env)) << range << " " << env;
     }
 }
 
@@ -205,6 +286,68 @@ TEST(ChunkKernels, DeinterleaveToFloatsMatchesConvertAndCompare)
                         << i;
                 ASSERT_EQ(values[2 * count], 9.0f);
             }
+}
+
+namespace
+{
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void GatherStereoAvx2(const ChunkKernels::CStereoGather& gather, int count)
+{
+    ChunkKernels::GatherStereoWide(gather, count);
+}
+#endif
+} // namespace
+
+// The stereo chunk's reads, four frames a step or one: every lane and the
+// tail give what the frame form gives, for -0, subnormals, a signalling NaN
+// (quiet once widened, kept as an input value) and infinity on either side.
+TEST(ChunkKernels, GatherStereoMatchesTheFrameFormInEveryLane)
+{
+    constexpr int kCount = 11;
+    const float odd[] = {-0.0f, 1e-40f, -1e-42f, std::bit_cast<float>(0x7F800001u), -INFINITY, 0.75f, -1000.0f};
+    float inputs[4][kCount];
+    for (int c = 0; c < 4; ++c)
+        for (int s = 0; s < kCount; ++s)
+            inputs[c][s] = (s + c) % 3 == 0 ? odd[(s + 2 * c) % std::size(odd)] : 0.1f * s - 0.37f * c;
+    std::vector<void (*)(const ChunkKernels::CStereoGather&, int)> forms = {&ChunkKernels::GatherStereo};
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2"))
+        forms.push_back(&GatherStereoAvx2);
+#endif
+    const double scale = 0.5;
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const auto sameFloat = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    for (const auto form : forms)
+        for (int count = 0; count <= kCount; ++count)
+        {
+            double dryLeft[kCount + 1];
+            double dryRight[kCount + 1];
+            ChunkKernels::Double2 wet[kCount + 1];
+            float values[2 * kCount + 1];
+            float waveform[kCount + 1];
+            double detector[kCount + 1];
+            detector[count] = 9.0;
+            values[2 * count] = 9.0f;
+            form({inputs[0], inputs[1], inputs[2], inputs[3], scale, dryLeft, dryRight, wet, values, waveform,
+                  detector},
+                 count);
+            for (int s = 0; s < count; ++s)
+            {
+                const double l = inputs[0][s];
+                const double r = inputs[1][s];
+                double sum = 0.0;
+                sum += std::fabs(static_cast<double>(inputs[2][s]));
+                sum += std::fabs(static_cast<double>(inputs[3][s]));
+                ASSERT_TRUE(same(dryLeft[s], l) && same(dryRight[s], r) && same(wet[s][0], l) && same(wet[s][1], r))
+                    << count << " " << s;
+                ASSERT_TRUE(sameFloat(values[2 * s], inputs[0][s]) && sameFloat(values[2 * s + 1], inputs[1][s]))
+                    << count << " " << s;
+                ASSERT_TRUE(sameFloat(waveform[s], static_cast<float>((0.0 + l + r) * scale))) << count << " " << s;
+                ASSERT_TRUE(same(detector[s], std::fabs(sum * scale))) << count << " " << s;
+            }
+            ASSERT_EQ(detector[count], 9.0);
+            ASSERT_EQ(values[2 * count], 9.0f);
+        }
 }
 
 namespace

@@ -253,6 +253,7 @@ template <int W>
     const float* in0 = run.inputs[0] + first;
     const float* in1 = run.inputs[1] + first;
     int f = 0;
+#pragma GCC unroll 8
     for (; f + W <= frames; f += W)
     {
         F a;
@@ -312,7 +313,7 @@ template <int W>
 }
 
 // Frames taken together in each stage of RunStereo.
-constexpr int kChunkFrames = 8;
+constexpr int kChunkFrames = 16;
 
 // FollowBlock where no level rises and none is flushed, as in almost every
 // chunk: the chain from frame to frame is the release step alone, with no
@@ -330,9 +331,35 @@ constexpr int kChunkFrames = 8;
     level = v;
 }
 
+// Whether any of `frames` levels would be flushed: below the limit and
+// not +0.
+template <int W>
+[[gnu::always_inline]] inline bool AnyFlushed(const Pair* levels, int frames)
+{
+    using V = typename TGainLanes<W>::V;
+    using B = typename TGainLanes<W>::B;
+    constexpr int kPairs = W / 2;
+    B flushed = {};
+    int f = 0;
+#pragma GCC unroll 8
+    for (; f + kPairs <= frames; f += kPairs)
+    {
+        V current;
+        __builtin_memcpy(&current, levels + f, sizeof current);
+        flushed |= FlushedLanes(reinterpret_cast<B>(current));
+    }
+    PairBits last = {};
+    for (; f < frames; ++f)
+        last |= FlushedLanes(reinterpret_cast<PairBits>(levels[f]));
+    return AnySign(flushed) || AnySign(last);
+}
+
 // Whether ReleaseBlock's levels are FollowBlock's: no frame rises above the
 // level before it (levels[-1] is where the chunk started) and no level
-// would be flushed. `above` tells whether a level lies above `bound`.
+// would be flushed. `above` tells whether a level lies above `bound`. The
+// lowest and highest levels are gathered (a NaN level is neither, as it is
+// never flushed nor above) and each level is looked at for a flush only
+// where the lowest lies below the limit, as in silence.
 template <int W>
 [[gnu::always_inline]] inline bool CheckRelease(const Pair* magnitudes, const Pair* levels, int frames,
                                                 double bound, bool& above)
@@ -341,8 +368,10 @@ template <int W>
     using B = typename TGainLanes<W>::B;
     constexpr int kPairs = W / 2;
     B differs = {};
-    B high = {};
+    V lowest = V{} + INFINITY;
+    V highest = V{} - INFINITY;
     int f = 0;
+#pragma GCC unroll 8
     for (; f + kPairs <= frames; f += kPairs)
     {
         V previous;
@@ -351,18 +380,27 @@ template <int W>
         __builtin_memcpy(&previous, levels + f - 1, sizeof previous);
         __builtin_memcpy(&current, levels + f, sizeof current);
         __builtin_memcpy(&m, magnitudes + f, sizeof m);
-        differs |= (m > previous) | FlushedLanes(reinterpret_cast<B>(current));
-        high |= current > bound;
+        differs |= m > previous;
+        lowest = current < lowest ? current : lowest;
+        highest = current > highest ? current : highest;
     }
     PairBits lastDiffers = {};
-    PairBits lastHigh = {};
+    Pair lastLowest = Pair{} + INFINITY;
+    Pair lastHighest = Pair{} - INFINITY;
     for (; f < frames; ++f)
     {
-        lastDiffers |= (magnitudes[f] > levels[f - 1]) | FlushedLanes(reinterpret_cast<PairBits>(levels[f]));
-        lastHigh |= levels[f] > bound;
+        lastDiffers |= magnitudes[f] > levels[f - 1];
+        lastLowest = levels[f] < lastLowest ? levels[f] : lastLowest;
+        lastHighest = levels[f] > lastHighest ? levels[f] : lastHighest;
     }
-    above = AnySign(high) || AnySign(lastHigh);
-    return !AnySign(differs) && !AnySign(lastDiffers);
+    above = AnySign(highest > bound) || AnySign(lastHighest > bound);
+    if (AnySign(differs) || AnySign(lastDiffers))
+        return false;
+    // Levels at or above the limit are not flushed.
+    constexpr double kFlushLimit = 0x1p-1021;
+    if (!AnySign(lowest < kFlushLimit) && !AnySign(lastLowest < kFlushLimit))
+        return true;
+    return !AnyFlushed<W>(levels, frames);
 }
 
 // A sample times a unity gain as ApplyGains stores it, with no conversion:
@@ -405,6 +443,7 @@ template <int W>
     float* out0 = run.outputs[0] + first;
     float* out1 = run.outputs[1] + first;
     int f = 0;
+#pragma GCC unroll 8
     for (; f + W <= frames; f += W)
     {
         V level0;
@@ -453,6 +492,7 @@ template <int W>
     float* out0 = run.outputs[0] + first;
     float* out1 = run.outputs[1] + first;
     int f = 0;
+#pragma GCC unroll 8
     for (; f + W <= frames; f += W)
     {
         F a;

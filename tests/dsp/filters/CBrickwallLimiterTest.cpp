@@ -483,3 +483,41 @@ TEST(CBrickwallLimiterTest, StereoBlocksOnAnyStreamsMatchFrameByFrame)
             ExpectSameState(limiter.GetDetector(), expected, where);
         }
 }
+
+// Falling levels cross the unity bound and the flush limit at any frame of
+// a block, of either channel alone: whole blocks gain and flush there as
+// frame by frame does.
+TEST(CBrickwallLimiterTest, WholeBlocksSeeFallingLevelsCrossAnywhere)
+{
+    constexpr int kFrames = 45;
+    for (const double limit : {1.0, 0x1p-1021})
+        for (int crossing = 0; crossing < kFrames; crossing += 3)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const std::string where = std::to_string(limit) + " at " + std::to_string(crossing) + " channel " +
+                                          std::to_string(channel);
+                Detector whole = MakeDetector({"falling", 1.0, 0.0, 0.5, 0});
+                Detector frames = MakeDetector({"falling", 1.0, 0.0, 0.5, 0});
+                // Halved each frame, the level passes the limit after `crossing` frames.
+                const double start = std::ldexp(1.5 * limit, crossing);
+                whole.GetState(channel).value = frames.GetState(channel).value = start;
+                whole.GetState(1 - channel).value = frames.GetState(1 - channel).value = 0.25;
+                std::vector<float> samples(4 * kFrames);
+                for (int f = 0; f < kFrames; ++f)
+                    samples[static_cast<size_t>((1 - channel) * kFrames + f)] = 0.2f;
+                const float* inputs[2] = {samples.data(), samples.data() + kFrames};
+                float* outputs[2] = {samples.data() + 2 * kFrames, samples.data() + 3 * kFrames};
+                const int32_t strides[2] = {1, 1};
+                ASSERT_TRUE(whole.ProcessFrames(Bound{inputs, strides, outputs, strides, 2, 2, kFrames})) << where;
+                for (int f = 0; f < kFrames; ++f)
+                {
+                    double frame[2] = {inputs[0][f], inputs[1][f]};
+                    frames.ProcessFrame(frame);
+                    for (int o = 0; o < 2; ++o)
+                        ASSERT_EQ(std::bit_cast<uint32_t>(outputs[o][f]),
+                                  std::bit_cast<uint32_t>(Filters::TFrameLoop<double>::ToSample(frame[o])))
+                            << where << " frame " << f << " channel " << o;
+                }
+                ExpectSameState(whole, frames, where);
+            }
+}

@@ -5,6 +5,7 @@
 // multiply-adds; W = 8 only inside functions built for the 512-bit set.
 #include "effect/shaping/CTransferFunction.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -272,6 +273,37 @@ struct TLanes
         }
     };
 
+    // Pairs 0 .. count - 1 in place through an Identity curve at mix 1:
+    // x + 0, which is x but for -0; `active` clears the second lane of
+    // every pair where it is unused. False where a sample is too large for
+    // the identity: the full curve then gives the same from these pairs as
+    // from those before.
+    [[gnu::always_inline]] static bool PassIdentity(double* pairs, int count, B active)
+    {
+        constexpr int kPairs = W / 2;
+        const V zero = Splat(0.0);
+        const B magnitude = ~reinterpret_cast<B>(Splat(-0.0));
+        // The largest magnitude; a NaN is passed over, as it is no larger.
+        V largest = zero;
+        int j = 0;
+#pragma GCC unroll 4
+        for (; j + kPairs <= count; j += kPairs)
+        {
+            double* p = pairs + 2 * j;
+            V x;
+            std::memcpy(&x, p, sizeof x);
+            const V m = reinterpret_cast<V>(reinterpret_cast<B>(x) & magnitude);
+            largest = m > largest ? m : largest;
+            const V out = reinterpret_cast<V>(active & reinterpret_cast<B>(x + zero));
+            std::memcpy(p, &out, sizeof out);
+        }
+        bool fits = !Any(largest >= Splat(0x1p53));
+        if constexpr (W > 2)
+            fits = TLanes<2>::PassIdentity(pairs + 2 * j, count - j, typename TLanes<2>::B{active[0], active[1]}) &&
+                   fits;
+        return fits;
+    }
+
     // Whether each of the first n mixes is `value`.
     [[gnu::always_inline]] static bool All(const double* mixes, int n, double value)
     {
@@ -298,6 +330,25 @@ struct TLanes
         return active;
     }
 };
+
+// A half of slope 1 through (0, 0) and (1, 1) without knees: each
+// magnitude x below 2^53 maps to itself (x - 1 is exact there and
+// 1 + (x - 1) is x), -0 on the positive half to +0 (+0 + -0), a NaN to
+// itself (times 1).
+inline bool Diagonal(const CWaveShapingFunction::Shape& s)
+{
+    return s.upKnee == 0.0 && s.downKnee == 0.0 && s.xUp == 1.0 && s.yUp == 1.0 && s.upRatio == 1.0 &&
+           s.midRatio == 1.0 && s.downRatio == 1.0 && s.xDown == 0.0 && s.yDown == 0.0;
+}
+
+// The curve that gives every sample below 2^53 in magnitude back at mix 1,
+// -0 as +0: both halves diagonal, the positive one's lower line through +0
+// (-0 - 0 + yDown would keep a -0 yDown), no rectifying, no rounding.
+inline bool Identity(const CTransferFunction::Shape& shape)
+{
+    return Diagonal(shape.curve.positive) && Diagonal(shape.curve.negative) &&
+           std::bit_cast<std::uint64_t>(shape.curve.positive.yDown) == 0 && !Rectifies(shape) && !Quantizes(shape);
+}
 
 // Equal halves need no choice of curve per lane.
 inline bool Symmetric(const CAsymWaveShapingFunction::Shape& curve)

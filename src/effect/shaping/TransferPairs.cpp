@@ -18,7 +18,7 @@ using namespace TransferLanes;
 // W lanes at a time, the rest a pair at a time.
 template <int W, bool Symmetric, bool Plain>
 [[gnu::always_inline]] inline void Run(const CTransferFunction::Shape& shape, double* pairs, int count,
-                                       const double* mixes, int shift, bool secondLane)
+                                       const double* mixes, int shift, bool secondLane, bool identity)
 {
     using Wide = TLanes<W>;
     constexpr int kPairs = W / 2;
@@ -32,12 +32,15 @@ template <int W, bool Symmetric, bool Plain>
         return;
     }
     const bool shaped = Wide::All(mixes, frames, 1.0);
+    // The default curve leaves the samples as they are: no need to compute it.
+    if (shaped && identity && Wide::PassIdentity(pairs, count, Wide::Active(secondLane)))
+        return;
     if constexpr (W == 8)
         if (!shaped)
         {
             // The blends call the library lane by lane, which is slower
             // from eight lanes than from four.
-            Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+            Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, false);
             return;
         }
     const typename Wide::template TTransfer<Symmetric, Plain> wide(shape);
@@ -61,26 +64,26 @@ template <int W, bool Symmetric, bool Plain>
 
 template <bool Symmetric, bool Plain>
 void Run2(const CTransferFunction::Shape& shape, double* pairs, int count, const double* mixes, int shift,
-          bool secondLane)
+          bool secondLane, bool identity)
 {
-    Run<2, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+    Run<2, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 template <bool Symmetric, bool Plain>
 [[gnu::target("avx2")]] void Run4(const CTransferFunction::Shape& shape, double* pairs, int count,
-                                  const double* mixes, int shift, bool secondLane)
+                                  const double* mixes, int shift, bool secondLane, bool identity)
 {
-    Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+    Run<4, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
 }
 
 // Eight lanes in one 512-bit register: half the steps of four where the
 // processor runs the full width natively.
 template <bool Symmetric, bool Plain>
 [[gnu::target("avx512f,avx512vl")]] void Run8(const CTransferFunction::Shape& shape, double* pairs, int count,
-                                              const double* mixes, int shift, bool secondLane)
+                                              const double* mixes, int shift, bool secondLane, bool identity)
 {
-    Run<8, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+    Run<8, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
 }
 
 int WidestLanes()
@@ -102,21 +105,21 @@ const int kWidestLanes = WidestLanes();
 
 template <bool Symmetric, bool Plain>
 void RunWith(int lanes, const CTransferFunction::Shape& shape, double* pairs, int count, const double* mixes,
-             int shift, bool secondLane)
+             int shift, bool secondLane, bool identity = false)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (lanes == 8)
     {
-        Run8<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+        Run8<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
         return;
     }
     if (lanes == 4)
     {
-        Run4<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+        Run4<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
         return;
     }
 #endif
-    Run2<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane);
+    Run2<Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
 }
 
 } // namespace
@@ -132,12 +135,12 @@ bool CTransferFunction::Shape::ApplyPairsWith(int lanes, double* pairs, int coun
     if (Symmetric(curve))
     {
         if (plain)
-            RunWith<true, true>(lanes, *this, pairs, count, mixes, shift, secondLane);
+            RunWith<true, true>(lanes, *this, pairs, count, mixes, shift, secondLane, Identity(*this));
         else
             RunWith<true, false>(lanes, *this, pairs, count, mixes, shift, secondLane);
     }
     else if (plain)
-        RunWith<false, true>(lanes, *this, pairs, count, mixes, shift, secondLane);
+        RunWith<false, true>(lanes, *this, pairs, count, mixes, shift, secondLane, Identity(*this));
     else
         RunWith<false, false>(lanes, *this, pairs, count, mixes, shift, secondLane);
     return true;

@@ -202,3 +202,46 @@ TEST(TransferPairsTest, DefaultWidthMatchesApply)
     for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(count); ++i)
         EXPECT_EQ(Bits(pairs[i]), Bits(shape.Apply(inputs[i], mixes[i / 2]))) << inputs[i];
 }
+
+// The default curve gives each sample back at mix 1, -0 as +0, without
+// computing the curve; a sample of 2^53 or more anywhere in the run sends
+// the run through the full curve. Zeros of either sign in the halves' lower
+// lines, as the parameters give them, must not change that.
+TEST(TransferPairsTest, TheDefaultCurvePassesTheSamplesAsApplyDoes)
+{
+    const double zeros[][2] = {{0.0, 0.0}, {-0.0, -0.0}, {0.0, -0.0}};
+    const double large[] = {0.0, 9007199254740994.0, -1e300, kInf};
+    for (const auto& zero : zeros)
+        for (const double negativeZero : {0.0, -0.0})
+        {
+            CTransferFunction f;
+            f.GetResponseCurve().GetPositiveFunction().SetShape(zero[0], zero[1], 1, 1, 0.4, 2.0, 1);
+            f.GetResponseCurve().GetNegativeFunction().SetShape(negativeZero, negativeZero, 1, 1, 0, 1, 1);
+            const CTransferFunction::Shape shape = f.GetShape();
+            for (const int lanes : {2, 4, 8})
+                for (int count = 1; count <= 13; ++count)
+                    for (const double big : large)
+                        for (const bool secondLane : {true, false})
+                        {
+                            const std::vector<double> mixes(static_cast<std::size_t>(count), 1.0);
+                            std::vector<double> pairs(2 * static_cast<std::size_t>(count));
+                            for (std::size_t i = 0; i < pairs.size(); ++i)
+                            {
+                                const double x = kInputs[(i * 3 + static_cast<std::size_t>(count)) % std::size(kInputs)];
+                                pairs[i] = std::fabs(x) < 0x1p53 ? x : -0.0;
+                            }
+                            if (big != 0.0)
+                                pairs[(static_cast<std::size_t>(count) * 7) % pairs.size()] = big;
+                            const std::vector<double> inputs = pairs;
+                            if (!shape.ApplyPairsWith(lanes, pairs.data(), count, mixes.data(), 0, secondLane))
+                                continue;
+                            for (std::size_t i = 0; i < pairs.size(); ++i)
+                            {
+                                const double expected = i % 2 == 0 || secondLane ? shape.Apply(inputs[i], 1.0) : 0.0;
+                                ASSERT_EQ(Bits(pairs[i]), Bits(expected))
+                                    << "zeros " << zero[0] << " " << zero[1] << " " << negativeZero << " lanes "
+                                    << lanes << " count " << count << " big " << big << " x " << inputs[i];
+                            }
+                        }
+        }
+}

@@ -625,13 +625,23 @@ template <int W>
         StartChunk(run, chunk, rest, release, level, follow);
         FinishChunk<W>(run, chunks * kChunkFrames, rest, chunk, nullptr, 0, bound, level, follow);
     }
-    for (int lane = 0; lane < W; ++lane)
+    // Any lane set: the flags' bytes read as whole words.
+    for (int c = 0; c < 2; ++c)
     {
-        run.clipped[0] = run.clipped[0] || clipped[0][lane] != 0;
-        run.clipped[1] = run.clipped[1] || clipped[1][lane] != 0;
+        std::uint64_t words[sizeof clipped[c] / sizeof(std::uint64_t)];
+        __builtin_memcpy(words, &clipped[c], sizeof words);
+        std::uint64_t any = 0;
+        for (const std::uint64_t word : words)
+            any |= word;
+        run.clipped[c] = run.clipped[c] || any != 0;
     }
     run.value[0] = level[0];
     run.value[1] = level[1];
+}
+
+void RunStereoNarrow(CStereoRun& run)
+{
+    RunStereo<2>(run);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -640,19 +650,31 @@ template <int W>
     RunStereo<4>(run);
 }
 
-void RunStereoAny(CStereoRun& run)
+auto WidestRunStereo()
 {
-    if (__builtin_cpu_supports("avx2"))
-        RunStereoWide(run);
-    else
-        RunStereo<2>(run);
+    // Also right when called from a static constructor.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? &RunStereoWide : &RunStereoNarrow;
 }
 #else
-void RunStereoAny(CStereoRun& run)
+auto WidestRunStereo()
 {
-    RunStereo<2>(run);
+    return &RunStereoNarrow;
 }
 #endif
+
+// Chosen once, when the library loads: a small block feels a question per
+// call. Before that (a static constructor elsewhere) it is null and the
+// narrow version runs, with the same results.
+void (*const kRunStereo)(CStereoRun&) = WidestRunStereo();
+
+void RunStereoAny(CStereoRun& run)
+{
+    if (kRunStereo)
+        kRunStereo(run);
+    else
+        RunStereoNarrow(run);
+}
 } // namespace
 
 void CBrickwallLimiter::CDetector::ProcessFrame(double* frame)
@@ -682,12 +704,18 @@ bool CBrickwallLimiter::CDetector::ProcessFrames(const TFrameLoop<double>::CBoun
     const int frames = streams.frames;
     bool runs = GetHoldLength() == 0 && GetState(0).holdCounter == 0 && GetState(1).holdCounter == 0;
     for (int c = 0; c < 2; ++c)
-    {
         runs = runs && streams.inputStrides[c] == 1 && streams.outputStrides[c] == 1;
-        for (int i = 0; i < 2; ++i)
-            runs = runs && SameOrApart(streams.outputs[c], streams.inputs[i], frames);
+    // In place, as in a chain, every pair is the inputs' pair.
+    if (runs && streams.outputs[0] == streams.inputs[0] && streams.outputs[1] == streams.inputs[1])
+        runs = SameOrApart(streams.inputs[0], streams.inputs[1], frames);
+    else
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 2; ++i)
+                runs = runs && SameOrApart(streams.outputs[c], streams.inputs[i], frames);
+        runs = runs && SameOrApart(streams.outputs[0], streams.outputs[1], frames);
     }
-    if (runs && SameOrApart(streams.outputs[0], streams.outputs[1], frames))
+    if (runs)
     {
         CStereoRun run{{streams.inputs[0], streams.inputs[1]},
                        {streams.outputs[0], streams.outputs[1]},

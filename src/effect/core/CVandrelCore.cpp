@@ -269,6 +269,7 @@ void CVandrelCore::UpdateProcessingState()
     m_envelope.shapeMix = d[kShapeMix];
 
     CTransferFunction& transfer = m_envelope.transfer;
+    m_shapeKept = false;
     // A 32-bit shift would be undefined; 32 bits is the sentinel for "Off".
     const int bits = Index(d[kBitDepth], 1, 32, 32);
     transfer.SetMaxValue(bits < 32 ? std::ldexp(1.0, bits - 1) : -2147483648.0);
@@ -359,6 +360,7 @@ void CVandrelCore::SizeChunks(int inputs, int outputs)
     m_chunkStages[0].assign(2 * ChunkFrames, DoublePair{});
     m_chunkStages[1].assign(4 * ChunkFrames, DoublePair{});
     m_inputData.assign(static_cast<std::size_t>(inputs), nullptr);
+    m_inputStreams.assign(static_cast<std::size_t>(inputs), nullptr);
     m_inputStrides.assign(static_cast<std::size_t>(inputs), 0);
     m_outputData.assign(channels, nullptr);
     m_outputStrides.assign(channels, 0);
@@ -402,6 +404,7 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     for (int i = 0; i < inputs; ++i)
     {
         const Morvo::Audio::DSP::IAudioStream& stream = block.inputs->Get(i);
+        m_inputStreams[static_cast<std::size_t>(i)] = &stream;
         const float* data = stream.GetConstData();
         // Each stream asked once for its stride: the calls show at small blocks.
         const int stride = data ? stream.GetStride() : 0;
@@ -414,6 +417,15 @@ bool CVandrelCore::ProcessChunks(const CProcessBlock& block)
     {
         Morvo::Audio::DSP::IAudioStream& stream = block.outputs->Get(i);
         float* data = stream.GetData();
+        // In a chain the outputs are the main inputs, asked already; their
+        // size bounded the frames.
+        if (i < inputs && &stream == m_inputStreams[static_cast<std::size_t>(i)] &&
+            data == m_inputData[static_cast<std::size_t>(i)])
+        {
+            m_outputData[static_cast<std::size_t>(i)] = data;
+            m_outputStrides[static_cast<std::size_t>(i)] = m_inputStrides[static_cast<std::size_t>(i)];
+            continue;
+        }
         const int stride = data ? stream.GetStride() : 0;
         m_outputData[static_cast<std::size_t>(i)] = data ? data : &m_discarded;
         m_outputStrides[static_cast<std::size_t>(i)] = stride;
@@ -462,8 +474,14 @@ void CVandrelCore::ProcessChunk(int first, int frames)
 
     const int channels = m_phaseShifter.GetChannelCount();
     const int stages = m_oversampler.GetStageCount();
-    // Parameters do not change within a chunk: the curve is read once.
-    const CTransferFunction::Shape shape = m_envelope.transfer.GetShape();
+    // Parameters do not change within a chunk: the curve is read once, and
+    // kept until they change.
+    if (!m_shapeKept)
+    {
+        m_shape = m_envelope.transfer.GetShape();
+        m_shapeKept = true;
+    }
+    const CTransferFunction::Shape& shape = m_shape;
     // Stereo converts and compares the output values as it deinterleaves.
     bool converted = false;
     bool same = false;

@@ -172,6 +172,10 @@ private:
     int m_firstSideChainInput = 0;
     bool m_unprocessed = true;
     Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double> m_envelope;
+    // The transfer curve's shape as the chunks read it; only the parameters
+    // change the curve, and they say so through m_shapeKept.
+    CTransferFunction::Shape m_shape{};
+    bool m_shapeKept = false;
     std::vector<CDecimator> m_decimators;
     CPhaseShifter m_phaseShifter;
     Morvo::Audio::DSP::CParamsValues m_outputValues{2};
@@ -200,6 +204,7 @@ private:
     std::vector<DoublePair> m_chunkPairs;
     std::vector<DoublePair> m_chunkStages[2];
     std::vector<const float*> m_inputData;
+    std::vector<const Morvo::Audio::DSP::IAudioStream*> m_inputStreams;
     std::vector<int> m_inputStrides;
     std::vector<float*> m_outputData;
     std::vector<int> m_outputStrides;

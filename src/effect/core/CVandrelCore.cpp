@@ -89,6 +89,29 @@ void GatherStereoAny(const ChunkKernels::CStereoGather& gather, int count)
     else
         ChunkKernels::GatherStereo(gather, count);
 }
+
+template <bool FullMix>
+[[gnu::target("avx2")]] bool MixPairsToOutputAvx2(const DoublePair* pairs, const double* dryLeft,
+                                                  const double* dryRight, double mix, float* left, float* right,
+                                                  float* values, const float* compared, int count)
+{
+    return ChunkKernels::MixPairsToOutputWide<FullMix>(pairs, dryLeft, dryRight, mix, left, right, values, compared,
+                                                       count);
+}
+
+// The stereo chunk's wet pairs mixed into the outputs at once, the output
+// values converted and compared on the way; false where the processor
+// cannot, with nothing done.
+bool MixPairsToOutput(const DoublePair* pairs, const double* dryLeft, const double* dryRight, double mix, float* left,
+                      float* right, float* values, const float* compared, int count, bool& same)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        return false;
+    same = mix == 1.0 ? MixPairsToOutputAvx2<true>(pairs, dryLeft, dryRight, mix, left, right, values, compared, count)
+                      : MixPairsToOutputAvx2<false>(pairs, dryLeft, dryRight, mix, left, right, values, compared,
+                                                    count);
+    return true;
+}
 #else
 void MixToOutput(const double* wet, const double* dry, double mix, float* out, int count)
 {
@@ -109,6 +132,12 @@ bool DeinterleaveToFloats(const DoublePair* pairs, double* first, double* second
 void GatherStereoAny(const ChunkKernels::CStereoGather& gather, int count)
 {
     ChunkKernels::GatherStereo(gather, count);
+}
+
+bool MixPairsToOutput(const DoublePair*, const double*, const double*, double, float*, float*, float*, const float*,
+                      int, bool&)
+{
+    return false;
 }
 #endif
 
@@ -496,6 +525,15 @@ void CVandrelCore::ProcessChunk(int first, int frames)
             if (!paired)
                 ChunkKernels::Interleave(wet0, wet1, pairs, frames);
             TransferChunk(shape, pairs, frames, c / 2, true, stages, 0);
+            if (channels == 2 && MixesPairsAtOnce() &&
+                MixPairsToOutput(pairs, m_chunkDry.data(), m_chunkDry.data() + ChunkFrames, m_derived[0][kMix],
+                                 m_outputData[0] + first, m_outputData[1] + first, outputValues, inputValues,
+                                 frames, same))
+            {
+                // The outputs are written: the rest is the histograms'.
+                m_histograms.PushAll(inputValues, outputValues, frames * channels, same);
+                return;
+            }
             if (channels == 2)
             {
                 same = DeinterleaveToFloats(pairs, wet0, wet1, outputValues, inputValues, frames);
@@ -526,6 +564,17 @@ void CVandrelCore::ProcessChunk(int first, int frames)
     if (AlignsDry(m_mixStep != 0.0 ? m_chunkMix[0] : m_derived[0][kMix]))
         AlignDryChunk(frames);
     StoreChunk(first, frames);
+}
+
+// Whether a stereo chunk's outputs come straight from its wet pairs: unit
+// strides, no decimation, no mix ramp, no dry filters.
+bool CVandrelCore::MixesPairsAtOnce()
+{
+    for (int c = 0; c < 2; ++c)
+        if (m_outputStrides[static_cast<std::size_t>(c)] != 1 ||
+            m_decimators[static_cast<std::size_t>(c)].GetLevelCount() != 0)
+            return false;
+    return m_mixStep == 0.0 && !AlignsDry(m_derived[0][kMix]);
 }
 
 // The detector, envelope and amount of every frame of the chunk: the

@@ -146,6 +146,7 @@ private:
     bool FollowAndGatherStereo(int first, int frames, float* inputValues);
     void FollowValues(double* values, int frames);
     void StoreChunk(int first, int frames);
+    bool MixesPairsAtOnce();
     void ConvertChunk(float* values, int frames) const;
     void TransferChunk(const CTransferFunction::Shape& shape, DoublePair* x, int count, int pair, bool secondLane,
                        int level, int depth);

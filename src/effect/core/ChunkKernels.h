@@ -367,6 +367,74 @@ inline void GatherStereo(const CStereoGather& g, int count)
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// DeinterleaveToFloatsWide and MixToOutputWide of both channels in one
+// pass, for a stereo chunk whose wet samples are wanted only as outputs:
+// the pairs as floats frame by frame in `values` (true when bit for bit
+// those of `compared`), each channel's flushed wet sample mixed with its dry
+// one into `left` and `right`. At a full mix (mix 1) the product by 1 is
+// left out: it changes no value. For callers built for AVX2.
+template <bool FullMix>
+[[gnu::always_inline]] inline bool MixPairsToOutputWide(const Double2* pairs, const double* dryLeft,
+                                                        const double* dryRight, double mix, float* left,
+                                                        float* right, float* values, const float* compared,
+                                                        int count)
+{
+    typedef float Float8 __attribute__((vector_size(32)));
+    typedef int Int8 __attribute__((vector_size(32)));
+    const auto mixed = [mix](Double4 w, Double4 d) __attribute__((always_inline))
+    {
+        w = w > -kDoubleFlushBelow && w < kDoubleFlushBelow ? Double4{} : w;
+        return FlushOutput(__builtin_convertvector(FullMix ? d + (w - d) : d + (w - d) * mix, Float4));
+    };
+    Int8 differ{};
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        Double4 low;
+        Double4 high;
+        __builtin_memcpy(&low, pairs + s, sizeof low);
+        __builtin_memcpy(&high, pairs + s + 2, sizeof high);
+        const Float8 converted = __builtin_shufflevector(__builtin_convertvector(low, Float4),
+                                                         __builtin_convertvector(high, Float4), 0, 1, 2, 3, 4, 5,
+                                                         6, 7);
+        __builtin_memcpy(values + 2 * s, &converted, sizeof converted);
+        Int8 now;
+        Int8 before;
+        __builtin_memcpy(&now, &converted, sizeof now);
+        __builtin_memcpy(&before, compared + 2 * s, sizeof before);
+        differ |= now ^ before;
+        Double4 dl;
+        Double4 dr;
+        __builtin_memcpy(&dl, dryLeft + s, sizeof dl);
+        __builtin_memcpy(&dr, dryRight + s, sizeof dr);
+        const Float4 l = mixed(__builtin_shufflevector(low, high, 0, 2, 4, 6), dl);
+        const Float4 r = mixed(__builtin_shufflevector(low, high, 1, 3, 5, 7), dr);
+        __builtin_memcpy(left + s, &l, sizeof l);
+        __builtin_memcpy(right + s, &r, sizeof r);
+    }
+    std::uint32_t tail = 0;
+    for (; s < count; ++s)
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const double w = pairs[s][lane];
+            const float value = static_cast<float>(w);
+            values[2 * s + lane] = value;
+            tail |= std::bit_cast<std::uint32_t>(value) ^ std::bit_cast<std::uint32_t>(compared[2 * s + lane]);
+            const double d = (lane == 0 ? dryLeft : dryRight)[s];
+            const double x = FlushDenormal(w);
+            (lane == 0 ? left : right)[s] = FlushOutput(static_cast<float>(d + (x - d) * mix));
+        }
+    int any = 0;
+    for (int lane = 0; lane < 8; ++lane)
+        any |= differ[lane];
+    return any == 0 && tail == 0;
+}
+#pragma GCC pop_options
+#endif
+
 // As MixRampToOutputWide, two lanes at a time.
 inline void MixRampToOutput(const double* wet, const double* dry, const double* mix, float* out, int count)
 {

@@ -350,6 +350,81 @@ TEST(ChunkKernels, GatherStereoMatchesTheFrameFormInEveryLane)
         }
 }
 
+#if defined(__x86_64__)
+namespace
+{
+template <bool FullMix>
+[[gnu::target("avx2")]] bool MixPairsToOutputAvx2(const ChunkKernels::Double2* pairs, const double* dryLeft,
+                                                  const double* dryRight, double mix, float* left, float* right,
+                                                  float* values, const float* compared, int count)
+{
+    return ChunkKernels::MixPairsToOutputWide<FullMix>(pairs, dryLeft, dryRight, mix, left, right, values, compared,
+                                                       count);
+}
+} // namespace
+
+// The stereo chunk's pairs mixed into both outputs at once give the frame
+// form's samples, and the output values and their comparison of the
+// deinterleave, at a full mix and another, in every lane and the tail.
+TEST(ChunkKernels, MixPairsToOutputMatchesTheFrameForm)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    constexpr int kCount = 11;
+    const double wet[] = {0.5, -0.0, 0x1p-1021, -0x1p-1022, 0x1.fffp-1022, 1e-310, NAN, INFINITY, -0.3, 3e-39, 0x1p-126,
+                          -2e-45, 0.75};
+    const double dry[] = {0.1, 0.0, -0.0, 0.2, 1e-40, 0.0, 0.3, -0.4, 0.25, 0.0, 0.0};
+    const auto bits = [](float x) { return std::bit_cast<std::uint32_t>(x); };
+    for (const double mix : {1.0, 0.6})
+        for (int count = 0; count <= kCount; ++count)
+            for (int changed = -1; changed < 2 * count; changed += 3)
+            {
+                ChunkKernels::Double2 pairs[kCount];
+                double dryLeft[kCount];
+                double dryRight[kCount];
+                float expectedValues[2 * kCount];
+                float expected[2][kCount];
+                for (int s = 0; s < kCount; ++s)
+                {
+                    pairs[s] = ChunkKernels::Double2{wet[s % std::size(wet)], wet[(s + 5) % std::size(wet)]};
+                    dryLeft[s] = dry[s % std::size(dry)];
+                    dryRight[s] = dry[(s + 3) % std::size(dry)];
+                    for (int lane = 0; lane < 2; ++lane)
+                    {
+                        const double d = lane == 0 ? dryLeft[s] : dryRight[s];
+                        const float y = static_cast<float>(d + (FlushDenormal(pairs[s][lane]) - d) * mix);
+                        expected[lane][s] = (bits(y) & 0x7F800000u) == 0 ? 0.0f : y;
+                        expectedValues[2 * s + lane] = static_cast<float>(pairs[s][lane]);
+                    }
+                }
+                float compared[2 * kCount];
+                std::copy_n(expectedValues, 2 * kCount, compared);
+                if (changed >= 0)
+                    compared[changed] = std::nextafter(compared[changed], 2.0f);
+                float left[kCount + 1];
+                float right[kCount + 1];
+                float values[2 * kCount + 1];
+                left[count] = right[count] = values[2 * count] = 9.0f;
+                const bool same =
+                    mix == 1.0 ? MixPairsToOutputAvx2<true>(pairs, dryLeft, dryRight, mix, left, right, values,
+                                                            compared, count)
+                               : MixPairsToOutputAvx2<false>(pairs, dryLeft, dryRight, mix, left, right, values,
+                                                             compared, count);
+                EXPECT_EQ(same, changed < 0) << mix << " " << count << " " << changed;
+                for (int s = 0; s < count; ++s)
+                {
+                    ASSERT_EQ(bits(left[s]), bits(expected[0][s])) << mix << " " << count << " " << s;
+                    ASSERT_EQ(bits(right[s]), bits(expected[1][s])) << mix << " " << count << " " << s;
+                }
+                for (int i = 0; i < 2 * count; ++i)
+                    ASSERT_EQ(bits(values[i]), bits(expectedValues[i])) << i;
+                ASSERT_EQ(left[count], 9.0f);
+                ASSERT_EQ(right[count], 9.0f);
+                ASSERT_EQ(values[2 * count], 9.0f);
+            }
+}
+#endif
+
 namespace
 {
 // Gain and phase (radians) of the shifter's channel 0 at angle w, after

@@ -141,6 +141,52 @@ bool MixPairsToOutput(const DoublePair*, const double*, const double*, double, f
 }
 #endif
 
+using Envelope = Morvo::Audio::DSP::Algorithm::ShapedEnvelopeProc<double>;
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasFusedMultiplyAdd()
+{
+    // Also right when called from a static constructor.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma");
+}
+
+// Asked once, when the library loads. Before that (a static constructor
+// elsewhere) it reads false, which gives the same results.
+const bool kFusedMultiplyAdd = HasFusedMultiplyAdd();
+
+// The envelope's steps as single instructions.
+[[gnu::target("fma")]] double FollowOnlyFma(const Envelope& envelope, double env, const double* values, int count)
+{
+    return envelope.FollowOnly(env, values, count);
+}
+
+[[gnu::target("fma")]] double FollowAllFma(const Envelope& envelope, double env, double* values, int count)
+{
+    return envelope.FollowAll(env, values, count);
+}
+
+double FollowOnly(const Envelope& envelope, double env, const double* values, int count)
+{
+    return kFusedMultiplyAdd ? FollowOnlyFma(envelope, env, values, count) : envelope.FollowOnly(env, values, count);
+}
+
+double FollowAll(const Envelope& envelope, double env, double* values, int count)
+{
+    return kFusedMultiplyAdd ? FollowAllFma(envelope, env, values, count) : envelope.FollowAll(env, values, count);
+}
+#else
+double FollowOnly(const Envelope& envelope, double env, const double* values, int count)
+{
+    return envelope.FollowOnly(env, values, count);
+}
+
+double FollowAll(const Envelope& envelope, double env, double* values, int count)
+{
+    return envelope.FollowAll(env, values, count);
+}
+#endif
+
 // 1 - exp(-ln 10 / n): nine tenths of a step in n samples; 1 for n = 0.
 double Coefficient(double samples)
 {
@@ -606,11 +652,11 @@ void CVandrelCore::FollowValues(double* values, int frames)
     m_uniformAmount = m_envelope.AmountIsUniform();
     if (m_uniformAmount)
     {
-        m_envelope.envelope = m_envelope.FollowOnly(m_envelope.envelope, values, frames);
+        m_envelope.envelope = FollowOnly(m_envelope, m_envelope.envelope, values, frames);
         values[0] = m_envelope.UniformAmount();
     }
     else
-        m_envelope.envelope = m_envelope.FollowAll(m_envelope.envelope, values, frames);
+        m_envelope.envelope = FollowAll(m_envelope, m_envelope.envelope, values, frames);
 }
 
 // FollowChunk, GatherChunk and ConvertChunk of the input values for stereo

@@ -37,15 +37,12 @@ public:
 
     // The envelope after `env` that Follow(d) would give, leaving the
     // object alone: a loop can keep the envelope in a register.
-    T Next(T env, T d) const
-    {
-        return Step(env, d, attackCoefficient, attackExponent, releaseCoefficient, releaseExponent);
-    }
+    T Next(T env, T d) const { return Step(env, d, Coefficients()); }
 
     // Next over `count` detector values from `env`, each value replaced by
     // AmountAt of its envelope; returns the last envelope. The settings are
     // read into locals first, which the stores of amounts cannot alias.
-    T FollowAll(T env, T* values, int count) const
+    [[gnu::always_inline]] T FollowAll(T env, T* values, int count) const
     {
         if (AmountIsUniform())
         {
@@ -60,7 +57,7 @@ public:
 
     // Next over `count` detector values from `env`; returns the last
     // envelope. The frames' chain alone, for an amount that is uniform.
-    T FollowOnly(T env, const T* values, int count) const
+    [[gnu::always_inline]] T FollowOnly(T env, const T* values, int count) const
     {
         if (attackExponent == 1 && releaseExponent == 1)
             return FollowOnlyWith<true>(env, values, count);
@@ -87,23 +84,52 @@ private:
     // FlushDenormal clears magnitudes below 2^-1021.
     static constexpr T kFlushBelow = T(0x1p-1021);
 
-    static T Power(T x, T exponent) { return exponent == 1 ? x : std::pow(x, exponent); }
+    // The settings a step reads, with 1 - c of each coefficient c.
+    struct CCoefficients
+    {
+        T attack, attackRest, attackPower, release, releaseRest, releasePower;
+    };
+
+    CCoefficients Coefficients() const
+    {
+        return {attackCoefficient, 1 - attackCoefficient, attackExponent,
+                releaseCoefficient, 1 - releaseCoefficient, releaseExponent};
+    }
+
+    [[gnu::noinline, gnu::cold]] static T Cleared() { return T(0); }
+
+    // A step of exponent 1 toward d by the coefficient c: (1 - c) env + c d
+    // with one rounding, so that the chain from step to step is one fused
+    // multiply-add (c d waits only for the detector value). Inlined into a
+    // function built with fused multiply-adds, std::fma is one instruction;
+    // elsewhere a library call, with the same result.
+    [[gnu::always_inline]] static T Toward(T env, T d, T c, T rest) { return std::fma(rest, env, c * d); }
 
     template <bool UnitExponents = false>
-    static T Step(T env, T d, T attack, T attackPower, T release, T releasePower)
+    [[gnu::always_inline]] static T Step(T env, T d, const CCoefficients& k)
     {
         if (env < d)
         {
-            env += attack * (UnitExponents ? d - env : Power(d - env, attackPower));
+            if (UnitExponents || k.attackPower == 1)
+                env = Toward(env, d, k.attack, k.attackRest);
+            else
+                env += k.attack * std::pow(d - env, k.attackPower);
             if (env > d)
                 env = d;
         }
         else
         {
-            env -= release * (UnitExponents ? env - d : Power(env - d, releasePower));
+            if (UnitExponents || k.releasePower == 1)
+                env = Toward(env, d, k.release, k.releaseRest);
+            else
+                env -= k.release * std::pow(env - d, k.releasePower);
             // Clamped at 0 and flushed in one test: what either would
-            // clear lies below the flush limit; NaN stays.
-            return env < kFlushBelow ? T(0) : env;
+            // clear lies below the flush limit; NaN stays. Rare: as a
+            // branch (a call is never made a select) the test stays off the
+            // chain from step to step.
+            if (env < kFlushBelow) [[unlikely]]
+                return Cleared();
+            return env;
         }
         return PluginsFilters::FlushDenormal(env);
     }
@@ -119,27 +145,21 @@ private:
     }
 
     template <bool UnitExponents>
-    T FollowOnlyWith(T env, const T* values, int count) const
+    [[gnu::always_inline]] T FollowOnlyWith(T env, const T* values, int count) const
     {
-        const T attack = attackCoefficient;
-        const T attackPower = attackExponent;
-        const T release = releaseCoefficient;
-        const T releasePower = releaseExponent;
+        const CCoefficients k = Coefficients();
         // Only the chain from frame to frame: unrolled, the loop's own
         // count and test are shared by four steps.
 #pragma GCC unroll 4
         for (int s = 0; s < count; ++s)
-            env = Step<UnitExponents>(env, values[s], attack, attackPower, release, releasePower);
+            env = Step<UnitExponents>(env, values[s], k);
         return env;
     }
 
     template <bool UnitExponents>
-    T FollowAllWith(T env, T* amounts, int count) const
+    [[gnu::always_inline]] T FollowAllWith(T env, T* amounts, int count) const
     {
-        const T attack = attackCoefficient;
-        const T attackPower = attackExponent;
-        const T release = releaseCoefficient;
-        const T releasePower = releaseExponent;
+        const CCoefficients k = Coefficients();
         const T lowest = threshold;
         const T span = ceiling - threshold;
         const T inverseSpan = span != 0 ? 1 / span : 0;
@@ -147,7 +167,7 @@ private:
         const T mix = shapeMix;
         for (int s = 0; s < count; ++s)
         {
-            env = Step<UnitExponents>(env, amounts[s], attack, attackPower, release, releasePower);
+            env = Step<UnitExponents>(env, amounts[s], k);
             amounts[s] = AmountFrom(env, lowest, span, inverseSpan, depth, mix);
         }
         return env;

@@ -96,23 +96,26 @@ TEST(ShapedEnvelope, FollowAllMatchesFrameByFrame)
     }
 }
 
-// The envelope's step as it was written first: attack or release, the
-// release clamped at 0, then the flush. The step's tests must agree with it
-// bit for bit, and the chain alone (FollowOnly) with the steps.
-TEST(ShapedEnvelope, StepsClampAndFlushAsTheFirstForm)
+// The envelope's step written plainly: attack or release (at exponent 1
+// (1 - c) env + c d, rounded once), the release clamped at 0, then the
+// flush. The step's tests must agree with it bit for bit, and the chain
+// alone (FollowOnly) with the steps.
+TEST(ShapedEnvelope, StepsClampAndFlushAsThePlainForm)
 {
     const auto reference = [](double env, double d, double attack, double attackPower, double release,
                               double releasePower)
     {
         if (env < d)
         {
-            env += attack * (attackPower == 1 ? d - env : std::pow(d - env, attackPower));
+            env = attackPower == 1 ? std::fma(1 - attack, env, attack * d)
+                                   : env + attack * std::pow(d - env, attackPower);
             if (env > d)
                 env = d;
         }
         else
         {
-            env -= release * (releasePower == 1 ? env - d : std::pow(env - d, releasePower));
+            env = releasePower == 1 ? std::fma(1 - release, env, release * d)
+                                    : env - release * std::pow(env - d, releasePower);
             if (env < 0)
                 env = 0;
         }

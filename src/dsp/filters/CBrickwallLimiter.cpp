@@ -95,6 +95,30 @@ double GainOf(double envelope, double t)
     return 1.0;
 }
 
+// A level's step toward the magnitude m by the coefficient c:
+// c v + (1 - c) m, rounded once, so that the chain from frame to frame is
+// one fused multiply-add ((1 - c) m waits only for the input). Built with
+// fused multiply-adds, std::fma is one instruction; elsewhere a library
+// call, with the same result.
+inline double LevelToward(double v, double m, double c)
+{
+    return std::fma(c, v, (1.0 - c) * m);
+}
+
+// TChannelStates::Follow with the limiter's step.
+inline void FollowLevel(const TChannelStates<CEnvelopeState>& states, CEnvelopeState& state, double m)
+{
+    if (m > state.value)
+    {
+        state.holdCounter = 0;
+        state.value = LevelToward(state.value, m, states.GetAttackCoefficient());
+    }
+    else if (state.holdCounter < states.GetHoldLength())
+        ++state.holdCounter;
+    else
+        state.value = LevelToward(state.value, m, states.GetReleaseCoefficient());
+}
+
 // Whether two runs of `frames` samples are the same run or do not touch:
 // then a block may be read before any of it is written.
 bool SameOrApart(const float* a, const float* b, int frames)
@@ -277,30 +301,44 @@ template <int W>
     }
 }
 
+// c v + w in both lanes, rounded once: one instruction in the versions
+// built with fused multiply-adds (W = 4), the library elsewhere.
+template <int W>
+[[gnu::always_inline]] inline Pair FusedPair(Pair c, Pair v, Pair w)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (W == 4)
+        return __builtin_ia32_vfmaddpd(c, v, w);
+#endif
+    return Pair{std::fma(c[0], v[0], w[0]), std::fma(c[1], v[1], w[1])};
+}
+
 // The levels of `frames` frames, both channels side by side as each waits
 // on its own previous frame: the same operations as ProcessFrame with no
 // hold. With a falling level the release coefficient needs no select, so
 // the rare rise and the flush of tiny levels are tested behind branches,
 // off that chain. Returns whether any frame rose or any level flushed.
+template <int W>
 [[gnu::always_inline]] inline bool FollowBlock(const CStereoRun& run, Pair& level, int frames,
                                                const Pair* magnitudes, Pair* levels)
 {
     const Pair attack = Pair{} + run.attack;
     const Pair release = Pair{} + run.release;
+    const Pair one = Pair{} + 1.0;
     Pair v = level;
     bool eventful = false;
     for (int f = 0; f < frames; ++f)
     {
         const Pair m = magnitudes[f];
         const PairBits rise = m > v;
-        const Pair distance = v - m;
         if (AnySign(rise)) [[unlikely]]
         {
-            v = distance * Select<2>(rise, attack, release) + m;
+            const Pair c = Select<2>(rise, attack, release);
+            v = FusedPair<W>(c, v, (one - c) * m);
             eventful = true;
         }
         else
-            v = distance * release + m;
+            v = FusedPair<W>(release, v, (one - release) * m);
         if (AnySign(FlushedLanes(reinterpret_cast<PairBits>(v)))) [[unlikely]]
         {
             v = Pair{FlushTinyState(v[0]), FlushTinyState(v[1])};
@@ -318,14 +356,16 @@ constexpr int kChunkFrames = 16;
 // FollowBlock where no level rises and none is flushed, as in almost every
 // chunk: the chain from frame to frame is the release step alone, with no
 // test on it. CheckRelease tells afterwards whether that held.
+template <int W>
 [[gnu::always_inline]] inline void ReleaseBlock(Pair release, Pair& level, int frames, const Pair* magnitudes,
                                                 Pair* levels)
 {
+    const Pair rest = (Pair{} + 1.0) - release;
     Pair v = level;
 #pragma GCC unroll kChunkFrames
     for (int f = 0; f < frames; ++f)
     {
-        v = (v - magnitudes[f]) * release + magnitudes[f];
+        v = FusedPair<W>(release, v, rest * magnitudes[f]);
         levels[f] = v;
     }
     level = v;
@@ -540,15 +580,16 @@ struct CChunk
 // flushed, the next ones follow every test until one passes without: a
 // short decay rises so often that checking afterwards would mostly redo
 // chunks.
+template <int W>
 [[gnu::always_inline]] inline void StartChunk(const CStereoRun& run, CChunk& chunk, int frames, Pair release,
                                               Pair& level, bool& follow)
 {
     chunk.levels[0] = level;
     chunk.followed = follow;
     if (follow)
-        follow = FollowBlock(run, level, frames, chunk.magnitudes, chunk.levels + 1);
+        follow = FollowBlock<W>(run, level, frames, chunk.magnitudes, chunk.levels + 1);
     else
-        ReleaseBlock(release, level, frames, chunk.magnitudes, chunk.levels + 1);
+        ReleaseBlock<W>(release, level, frames, chunk.magnitudes, chunk.levels + 1);
 }
 
 // Checks a chunk and writes its outputs. Where ReleaseBlock's levels missed
@@ -565,14 +606,14 @@ template <int W>
         [[unlikely]]
     {
         Pair start = chunk.levels[0];
-        FollowBlock(run, start, frames, chunk.magnitudes, chunk.levels + 1);
+        FollowBlock<W>(run, start, frames, chunk.magnitudes, chunk.levels + 1);
         level = start;
         follow = true;
         if (next)
         {
             next->levels[0] = level;
             next->followed = true;
-            follow = FollowBlock(run, level, nextFrames, next->magnitudes, next->levels + 1);
+            follow = FollowBlock<W>(run, level, nextFrames, next->magnitudes, next->levels + 1);
         }
         above = true;
     }
@@ -606,7 +647,7 @@ template <int W>
         for (int c = 0; c < chunks; ++c)
         {
             CChunk& chunk = slots[c & (kChunkSlots - 1)];
-            StartChunk(run, chunk, kChunkFrames, release, level, follow);
+            StartChunk<W>(run, chunk, kChunkFrames, release, level, follow);
             if (c + 1 < chunks)
                 GatherMagnitudes<W>(run, (c + 1) * kChunkFrames, kChunkFrames,
                                     slots[(c + 1) & (kChunkSlots - 1)].magnitudes, clipped);
@@ -622,7 +663,7 @@ template <int W>
     {
         CChunk& chunk = slots[chunks & (kChunkSlots - 1)];
         GatherMagnitudes<W>(run, chunks * kChunkFrames, rest, chunk.magnitudes, clipped);
-        StartChunk(run, chunk, rest, release, level, follow);
+        StartChunk<W>(run, chunk, rest, release, level, follow);
         FinishChunk<W>(run, chunks * kChunkFrames, rest, chunk, nullptr, 0, bound, level, follow);
     }
     // Any lane set: the flags' bytes read as whole words.
@@ -645,7 +686,7 @@ void RunStereoNarrow(CStereoRun& run)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] void RunStereoWide(CStereoRun& run)
+[[gnu::target("avx2,fma")]] void RunStereoWide(CStereoRun& run)
 {
     RunStereo<4>(run);
 }
@@ -654,7 +695,7 @@ auto WidestRunStereo()
 {
     // Also right when called from a static constructor.
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? &RunStereoWide : &RunStereoNarrow;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? &RunStereoWide : &RunStereoNarrow;
 }
 #else
 auto WidestRunStereo()
@@ -685,7 +726,7 @@ void CBrickwallLimiter::CDetector::ProcessFrame(double* frame)
     {
         CEnvelopeState& state = GetState(c);
         const double m = std::fabs(frame[c]);
-        Follow(state, m);
+        FollowLevel(*this, state, m);
         state.clipped = state.clipped || m > 1.0;
         state.value = FlushTinyState(state.value);
         if (state.value > envelope)
@@ -756,7 +797,7 @@ void CBrickwallLimiter::CDetector::ProcessFramesInOrder(const TFrameLoop<double>
         for (int c = 0; c < 2; ++c)
         {
             const double m = std::fabs(frame[c]);
-            Follow(state[c], m);
+            FollowLevel(*this, state[c], m);
             state[c].clipped = state[c].clipped || m > 1.0;
             state[c].value = FlushTinyState(state[c].value);
             if (state[c].value > envelope)

@@ -384,10 +384,17 @@ template <bool FullMix>
 {
     typedef float Float8 __attribute__((vector_size(32)));
     typedef int Int8 __attribute__((vector_size(32)));
+    typedef long long Long4 __attribute__((vector_size(32)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    // The flushes as in MixToOutputWide, each through the magnitude: one
+    // comparison, not two.
     const auto mixed = [mix](Double4 w, Double4 d) __attribute__((always_inline))
     {
-        w = w > -kDoubleFlushBelow && w < kDoubleFlushBelow ? Double4{} : w;
-        return FlushOutput(__builtin_convertvector(FullMix ? d + (w - d) : d + (w - d) * mix, Float4));
+        const Double4 size = reinterpret_cast<Double4>(reinterpret_cast<Long4>(w) & 0x7FFFFFFFFFFFFFFFLL);
+        w = size < kDoubleFlushBelow ? Double4{} : w;
+        const Float4 y = __builtin_convertvector(FullMix ? d + (w - d) : d + (w - d) * mix, Float4);
+        const Float4 ySize = reinterpret_cast<Float4>(reinterpret_cast<Int4>(y) & 0x7FFFFFFF);
+        return ySize < kFloatFlushBelow ? Float4{} : y;
     };
     Int8 differ{};
     int s = 0;

@@ -280,6 +280,21 @@ struct TLanes
     // from those before.
     [[gnu::always_inline]] static bool PassIdentity(double* pairs, int count, B active)
     {
+        // Both lanes of every pair in use: no mask to apply.
+        const int j = Any(~active) ? PassIdentityWith<true>(pairs, count, active)
+                                   : PassIdentityWith<false>(pairs, count, active);
+        if (j < 0)
+            return false;
+        if constexpr (W > 2)
+            return TLanes<2>::PassIdentity(pairs + 2 * j, count - j, typename TLanes<2>::B{active[0], active[1]});
+        return true;
+    }
+
+    // The whole steps of PassIdentity; the pairs done, or -1 where a sample
+    // is too large.
+    template <bool Masked>
+    [[gnu::always_inline]] static int PassIdentityWith(double* pairs, int count, B active)
+    {
         constexpr int kPairs = W / 2;
         const V zero = Splat(0.0);
         const B magnitude = ~reinterpret_cast<B>(Splat(-0.0));
@@ -294,14 +309,12 @@ struct TLanes
             std::memcpy(&x, p, sizeof x);
             const V m = reinterpret_cast<V>(reinterpret_cast<B>(x) & magnitude);
             largest = m > largest ? m : largest;
-            const V out = reinterpret_cast<V>(active & reinterpret_cast<B>(x + zero));
+            V out = x + zero;
+            if constexpr (Masked)
+                out = reinterpret_cast<V>(active & reinterpret_cast<B>(out));
             std::memcpy(p, &out, sizeof out);
         }
-        bool fits = !Any(largest >= Splat(0x1p53));
-        if constexpr (W > 2)
-            fits = TLanes<2>::PassIdentity(pairs + 2 * j, count - j, typename TLanes<2>::B{active[0], active[1]}) &&
-                   fits;
-        return fits;
+        return Any(largest >= Splat(0x1p53)) ? -1 : j;
     }
 
     // Whether each of the first n mixes is `value`.

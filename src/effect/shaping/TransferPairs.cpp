@@ -131,16 +131,20 @@ bool CTransferFunction::Shape::ApplyPairsWith(int lanes, double* pairs, int coun
         return false;
     if (count <= 0)
         return true;
-    const bool plain = Plain(*this);
-    if (Symmetric(curve))
+    // The default curve first, without comparing its halves: where the
+    // curve must be computed after all, choosing the half lane by lane is
+    // right for any curve.
+    if (Identity(*this))
+        RunWith<false, true>(lanes, *this, pairs, count, mixes, shift, secondLane, true);
+    else if (Symmetric(curve))
     {
-        if (plain)
-            RunWith<true, true>(lanes, *this, pairs, count, mixes, shift, secondLane, Identity(*this));
+        if (Plain(*this))
+            RunWith<true, true>(lanes, *this, pairs, count, mixes, shift, secondLane);
         else
             RunWith<true, false>(lanes, *this, pairs, count, mixes, shift, secondLane);
     }
-    else if (plain)
-        RunWith<false, true>(lanes, *this, pairs, count, mixes, shift, secondLane, Identity(*this));
+    else if (Plain(*this))
+        RunWith<false, true>(lanes, *this, pairs, count, mixes, shift, secondLane);
     else
         RunWith<false, false>(lanes, *this, pairs, count, mixes, shift, secondLane);
     return true;

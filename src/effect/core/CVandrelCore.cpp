@@ -554,6 +554,7 @@ void CVandrelCore::ProcessChunk(int first, int frames)
     if (!m_shapeKept)
     {
         m_shape = m_envelope.transfer.GetShape();
+        m_shapeIsIdentity = m_shape.IsIdentity();
         m_shapeKept = true;
     }
     const CTransferFunction::Shape& shape = m_shape;
@@ -850,6 +851,11 @@ void CVandrelCore::TransferChunk(const CTransferFunction::Shape& shape, DoublePa
     if (level == 0)
     {
         static_assert(sizeof(DoublePair) == 2 * sizeof(double));
+        if (m_shapeIsIdentity && m_uniformAmount && m_chunkAmount[0] == 1.0)
+        {
+            shape.PassIdentity(reinterpret_cast<double*>(x), count, secondLane);
+            return;
+        }
         shape.ApplyPairs(reinterpret_cast<double*>(x), count, m_chunkAmount.data(),
                          m_uniformAmount ? CTransferFunction::Shape::UniformMix : depth, secondLane);
         return;

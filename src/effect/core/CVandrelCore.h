@@ -176,6 +176,7 @@ private:
     // The transfer curve's shape as the chunks read it; only the parameters
     // change the curve, and they say so through m_shapeKept.
     CTransferFunction::Shape m_shape{};
+    bool m_shapeIsIdentity = false;
     bool m_shapeKept = false;
     std::vector<CDecimator> m_decimators;
     CPhaseShifter m_phaseShifter;

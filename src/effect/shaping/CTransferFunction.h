@@ -81,6 +81,12 @@ public:
         void ApplyPairs(double* pairs, int count, const double* mixes, int shift, bool secondLane) const;
         // The shift that reads mixes[0] for every pair: one mix for all.
         static constexpr int UniformMix = 31;
+        // Whether the curve gives every sample back at mix 1 (-0 as +0,
+        // samples of 2^53 or more excepted): the default curve.
+        bool IsIdentity() const;
+        // ApplyPairs at mix 1 for a curve that IsIdentity, without looking
+        // at the curve or the mixes again.
+        void PassIdentity(double* pairs, int count, bool secondLane) const;
         // The same with `lanes` samples per step (2, 4 or 8); false, leaving
         // the pairs alone, where the processor cannot.
         bool ApplyPairsWith(int lanes, double* pairs, int count, const double* mixes, int shift,

@@ -86,6 +86,22 @@ template <bool Symmetric, bool Plain>
     Run<8, Symmetric, Plain>(shape, pairs, count, mixes, shift, secondLane, identity);
 }
 
+template <int W>
+[[gnu::always_inline]] inline bool PassIdentityWide(double* pairs, int count, bool secondLane)
+{
+    return TLanes<W>::PassIdentity(pairs, count, TLanes<W>::Active(secondLane));
+}
+
+[[gnu::target("avx2")]] bool PassIdentity4(double* pairs, int count, bool secondLane)
+{
+    return PassIdentityWide<4>(pairs, count, secondLane);
+}
+
+[[gnu::target("avx512f,avx512vl")]] bool PassIdentity8(double* pairs, int count, bool secondLane)
+{
+    return PassIdentityWide<8>(pairs, count, secondLane);
+}
+
 int WidestLanes()
 {
     // Also right when called from a static constructor.
@@ -154,6 +170,32 @@ void CTransferFunction::Shape::ApplyPairs(double* pairs, int count, const double
                                           bool secondLane) const
 {
     ApplyPairsWith(kWidestLanes, pairs, count, mixes, shift, secondLane);
+}
+
+bool CTransferFunction::Shape::IsIdentity() const
+{
+    return Identity(*this);
+}
+
+void CTransferFunction::Shape::PassIdentity(double* pairs, int count, bool secondLane) const
+{
+    if (count <= 0)
+        return;
+    bool passed = false;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kWidestLanes == 8)
+        passed = PassIdentity8(pairs, count, secondLane);
+    else if (kWidestLanes == 4)
+        passed = PassIdentity4(pairs, count, secondLane);
+    else
+#endif
+        passed = PassIdentityWide<2>(pairs, count, secondLane);
+    // A sample too large for the identity: the curve computed.
+    if (!passed)
+    {
+        const double full = 1.0;
+        ApplyPairs(pairs, count, &full, UniformMix, secondLane);
+    }
 }
 
 } // namespace PluginsFilters

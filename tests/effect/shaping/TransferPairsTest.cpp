@@ -218,6 +218,8 @@ TEST(TransferPairsTest, TheDefaultCurvePassesTheSamplesAsApplyDoes)
             f.GetResponseCurve().GetPositiveFunction().SetShape(zero[0], zero[1], 1, 1, 0.4, 2.0, 1);
             f.GetResponseCurve().GetNegativeFunction().SetShape(negativeZero, negativeZero, 1, 1, 0, 1, 1);
             const CTransferFunction::Shape shape = f.GetShape();
+            // Only a -0 on the positive half's lower line keeps it from being the default curve.
+            EXPECT_EQ(shape.IsIdentity(), !std::signbit(zero[1])) << zero[0] << " " << zero[1];
             for (const int lanes : {2, 4, 8})
                 for (int count = 1; count <= 13; ++count)
                     for (const double big : large)
@@ -233,6 +235,11 @@ TEST(TransferPairsTest, TheDefaultCurvePassesTheSamplesAsApplyDoes)
                             if (big != 0.0)
                                 pairs[(static_cast<std::size_t>(count) * 7) % pairs.size()] = big;
                             const std::vector<double> inputs = pairs;
+                            // The core's direct call where the curve is the default one.
+                            std::vector<double> passed = pairs;
+                            const bool identity = shape.IsIdentity();
+                            if (identity)
+                                shape.PassIdentity(passed.data(), count, secondLane);
                             if (!shape.ApplyPairsWith(lanes, pairs.data(), count, mixes.data(), 0, secondLane))
                                 continue;
                             for (std::size_t i = 0; i < pairs.size(); ++i)
@@ -241,6 +248,10 @@ TEST(TransferPairsTest, TheDefaultCurvePassesTheSamplesAsApplyDoes)
                                 ASSERT_EQ(Bits(pairs[i]), Bits(expected))
                                     << "zeros " << zero[0] << " " << zero[1] << " " << negativeZero << " lanes "
                                     << lanes << " count " << count << " big " << big << " x " << inputs[i];
+                                if (identity)
+                                {
+                                    ASSERT_EQ(Bits(passed[i]), Bits(expected)) << "passed, count " << count;
+                                }
                             }
                         }
         }

@@ -51,7 +51,7 @@ struct TLanes
 
     [[gnu::always_inline]] static void Store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
 
-    // GCC splits the conversion of eight floats into halves.
+    // GCC splits the conversion of eight or four floats into halves.
     [[gnu::always_inline]] static V Widen(const float* p)
     {
         F f;
@@ -59,6 +59,16 @@ struct TLanes
 #if defined(__x86_64__) || defined(__i386__)
         if constexpr (W == 8)
             return __builtin_ia32_cvtps2pd512_mask(f, V{}, 0xFF, 4);
+        else if constexpr (W == 4)
+            return __builtin_ia32_cvtps2pd256(f);
+        else
+        {
+            // And two floats one by one.
+            typedef float Four __attribute__((vector_size(4 * sizeof(float))));
+            double both;
+            __builtin_memcpy(&both, p, sizeof both);
+            return __builtin_ia32_cvtps2pd(reinterpret_cast<Four>(V{both, 0.0}));
+        }
 #endif
         return __builtin_convertvector(f, V);
     }
@@ -412,7 +422,9 @@ struct TLanes
             return fall;
         }
 #endif
-        return Select(m > v, m, fall);
+        // Where m rises above v the fall lies below m, elsewhere at or above
+        // it (a NaN gives the fall both ways): the larger is the choice.
+        return Max(m, fall);
     }
 
     // An indicator within its hold with attack 0, fed with y.
@@ -441,7 +453,8 @@ struct TLanes
         const B rise = y > v;
         const B holding = n < settings.hold;
         const V fall = (v - y) * settings.release + y;
-        v = Select(rise, y, Select(holding, v, fall));
+        // A rise above v lies above the fall too; as in Settle, the larger.
+        v = Max(y, Select(holding, v, fall));
         n = Keep(~rise, n + Keep(holding, one));
     }
 
@@ -552,7 +565,12 @@ template <bool kPeakHolds, int kCount>
 template <bool kPeakHolds, int kCount>
 [[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames, bool shortcuts)
 {
-    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
+    // A pass of one stereo pair fits the halves: each frame's magnitudes
+    // widen in one step there.
+    if (kCount == 1 && passes[0].lanes <= 2)
+        TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else
+        TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
 }
 #else
 bool HasWideLanes()

@@ -301,8 +301,38 @@ void CPeakMeter::OnReset()
     return true;
 }
 
+// The group's common case: a stereo meter whose channels are two lanes of a
+// pair, a block of two loud channels of unit stride within the group's room,
+// nothing changed and nothing of this meter waiting from an earlier block.
+// Inlined: every meter of the chain takes it every block.
+[[gnu::always_inline]] inline bool CPeakMeter::StorePair(const CProcessBlock& block)
+{
+    const int frames = block.samplesCount;
+    if (!m_pairLanes || m_inputsCount < 2 || m_stored || block.propertiesVariations || !block.outputs ||
+        !block.inputs || frames > m_group->GetCapacity() || frames <= 0)
+        return false;
+    const Containers::IVector<IAudioStream>& inputs = *block.inputs;
+    if (inputs.GetCount() < m_inputsCount)
+        return false;
+    const IAudioStream& left = inputs.Get(0);
+    const IAudioStream& right = inputs.Get(1);
+    if (left.IsSilent() || right.IsSilent() || left.GetStride() != 1 || right.GetStride() != 1)
+        return false;
+    const float* first = left.GetConstData();
+    const float* second = right.GetConstData();
+    if (!first || !second || left.GetSize() < frames || right.GetSize() < frames)
+        return false;
+    m_group->StorePair(m_firstLane, first, second, frames);
+    m_pending = true;
+    m_stored = true;
+    m_group->m_pending = true;
+    return true;
+}
+
 void CPeakMeter::DoProcess(const CProcessBlock& block)
 {
+    if (StorePair(block))
+        return;
     const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
     const int channels = std::min(m_inputsCount, m_peak.GetChannelsCount());
     if (!block.inputs || !block.outputs || block.inputs->GetCount() < m_inputsCount)

@@ -81,6 +81,8 @@ private:
     // Hands the block's channels to the group; false when it cannot take
     // them.
     bool Defer(const CProcessBlock& block, int channels, double threshold);
+    // Defer's common case, asked first; false where it does not apply.
+    bool StorePair(const CProcessBlock& block);
     // Lets the group meter what it holds of this meter.
     void CatchUp();
     // Level(v, floor) for output `slot`, from the last one where v is the
@@ -107,6 +109,9 @@ private:
     std::vector<double> m_dBValues;
     CPeakMeterGroup* m_group = nullptr;
     int m_firstLane = 0;
+    // In a group, with two inputs on two lanes that pair: blocks of
+    // two channels may take StorePair.
+    bool m_pairLanes = false;
     // Blocks wait in the group.
     bool m_pending = false;
     // One of them is this block's.

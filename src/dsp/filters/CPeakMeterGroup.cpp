@@ -64,7 +64,8 @@ bool SameMagnitude(float a, float b)
     return ((std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b)) & INT32_MAX) == 0;
 }
 
-// Rows of W floats' bits, and whether any bit of one is set.
+// Rows of W floats' bits, and whether any bit but the signs is set: the
+// sign mask goes into the test.
 template <int W>
 struct TRow;
 
@@ -72,10 +73,10 @@ template <>
 struct TRow<4>
 {
     typedef int32_t V __attribute__((vector_size(16)));
-    static bool Any(V v)
+    static bool AnyMagnitude(V v)
     {
         typedef int64_t Halves __attribute__((vector_size(16)));
-        const Halves h = reinterpret_cast<Halves>(v);
+        const Halves h = reinterpret_cast<Halves>(v & INT32_MAX);
         return (h[0] | h[1]) != 0;
     }
 };
@@ -85,9 +86,9 @@ template <>
 struct TRow<8>
 {
     typedef int32_t V __attribute__((vector_size(32)));
-    [[gnu::always_inline]] static bool Any(V v)
+    [[gnu::always_inline]] static bool AnyMagnitude(V v)
     {
-        return !__builtin_ia32_ptestz256(reinterpret_cast<__v4di>(v), reinterpret_cast<__v4di>(v));
+        return !__builtin_ia32_ptestz256(reinterpret_cast<__v4di>(v), reinterpret_cast<__v4di>(V{} + INT32_MAX));
     }
 };
 
@@ -95,11 +96,14 @@ template <>
 struct TRow<16>
 {
     typedef int32_t V __attribute__((vector_size(64)));
-    [[gnu::always_inline]] static bool Any(V v) { return __builtin_ia32_ptestmd512(v, v, 0xFFFF) != 0; }
+    [[gnu::always_inline]] static bool AnyMagnitude(V v)
+    {
+        return __builtin_ia32_ptestmd512(v, V{} + INT32_MAX, 0xFFFF) != 0;
+    }
 };
 #endif
 
-// The bits in which |a| and |b| differ, W frames from `f` on.
+// The bits in which a and b differ, W frames from `f` on.
 template <int W>
 [[gnu::always_inline]] inline typename TRow<W>::V Differ(const float* a, const float* b, int f)
 {
@@ -107,7 +111,7 @@ template <int W>
     typename TRow<W>::V y;
     __builtin_memcpy(&x, a + f, sizeof x);
     __builtin_memcpy(&y, b + f, sizeof y);
-    return (x ^ y) & INT32_MAX;
+    return x ^ y;
 }
 
 // Whether |a| and |b| of unit stride are equal, bit for bit; stops soon
@@ -117,11 +121,11 @@ template <int W>
 {
     int f = 0;
     for (; f + 4 * W <= frames; f += 4 * W)
-        if (TRow<W>::Any(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
-                         Differ<W>(a, b, f + 3 * W)))
+        if (TRow<W>::AnyMagnitude(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
+                                  Differ<W>(a, b, f + 3 * W)))
             return false;
     for (; f + W <= frames; f += W)
-        if (TRow<W>::Any(Differ<W>(a, b, f)))
+        if (TRow<W>::AnyMagnitude(Differ<W>(a, b, f)))
             return false;
     for (; f < frames; ++f)
         if (!SameMagnitude(a[f], b[f]))
@@ -142,18 +146,20 @@ template <int W>
 #endif
 
 // Whether |a0| equals |b0| and |a1| equals |b1|, both of unit stride: one
-// test per step for the two rows of a meter pair.
+// test per four registers of each row of a meter pair.
 template <int W>
 [[gnu::always_inline]] inline bool SamePairIn(const float* a0, const float* b0, const float* a1, const float* b1,
                                               int frames)
 {
     int f = 0;
-    for (; f + 2 * W <= frames; f += 2 * W)
-        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f) | Differ<W>(a0, b0, f + W) |
-                         Differ<W>(a1, b1, f + W)))
+    for (; f + 4 * W <= frames; f += 4 * W)
+        if (TRow<W>::AnyMagnitude(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f) | Differ<W>(a0, b0, f + W) |
+                                  Differ<W>(a1, b1, f + W) | Differ<W>(a0, b0, f + 2 * W) |
+                                  Differ<W>(a1, b1, f + 2 * W) | Differ<W>(a0, b0, f + 3 * W) |
+                                  Differ<W>(a1, b1, f + 3 * W)))
             return false;
     for (; f + W <= frames; f += W)
-        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f)))
+        if (TRow<W>::AnyMagnitude(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f)))
             return false;
     for (; f < frames; ++f)
         if (!SameMagnitude(a0[f], b0[f]) || !SameMagnitude(a1[f], b1[f]))
@@ -215,6 +221,7 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
     meter.m_stored = false;
+    meter.m_pairLanes = meter.m_peak.GetChannelsCount() == 2 && meter.m_firstLane % 2 == 0;
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
         m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
     m_meters.push_back(&meter);
@@ -235,6 +242,8 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
 void CPeakMeterGroup::Prepare(int frames)
 {
     Run();
+    // The rows move.
+    EndStores();
     m_sharesKept = false;
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     m_samePair = SamePair128;
@@ -322,7 +331,7 @@ void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const fl
     {
         a.column = firstAt;
         b.column = firstAt + 1;
-        m_lastPair = firstAt;
+        SetLastPair(firstAt, frames);
         return;
     }
     const int secondAt = FindColumn(second, 1, frames);
@@ -347,7 +356,7 @@ void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const fl
     KeepRow(c + 1, second, 1, frames);
     a.column = c;
     b.column = c + 1;
-    m_lastPair = c;
+    SetLastPair(c, frames);
 }
 
 // Inlined: asked for nearly every lane of every block.
@@ -558,6 +567,7 @@ void CPeakMeterGroup::EndStores()
 {
     m_columnsCount = 0;
     m_lastPair = -1;
+    m_lastPairFrames = 0;
     m_storedLanes = 0;
     m_storeMisses = 0;
 }

@@ -95,13 +95,11 @@ private:
         CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
         a.frames = frames;
         b.frames = frames;
-        const int last = m_lastPair;
-        if (last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
-            m_columns[static_cast<size_t>(last) + 1].frames == frames &&
-            m_samePair(SampleData(last), first, SampleData(last + 1), second, frames))
+        if (m_lastPairFrames == frames &&
+            m_samePair(m_lastPairRow, first, m_lastPairRow + m_capacity, second, frames))
         {
-            a.column = last;
-            b.column = last + 1;
+            a.column = m_lastPair;
+            b.column = m_lastPair + 1;
         }
         else
         {
@@ -210,6 +208,16 @@ private:
     // The first column of the pair stored or found last this block; -1 for
     // none. Along a chain the next meter's pair most often equals it.
     int m_lastPair = -1;
+    // Its frames (0 for none) and first row of samples.
+    int m_lastPairFrames = 0;
+    const float* m_lastPairRow = nullptr;
+    // Notes `column` and the one after it as the pair stored last.
+    void SetLastPair(int column, int frames)
+    {
+        m_lastPair = column;
+        m_lastPairFrames = frames;
+        m_lastPairRow = SampleData(column);
+    }
     // Set where a meter's detector settings change: lanes are numbered anew
     // at the next Run.
     bool m_settingsChanged = true;

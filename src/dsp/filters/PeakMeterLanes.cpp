@@ -51,7 +51,11 @@ struct TLanes
 
     [[gnu::always_inline]] static void Store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
 
-    // GCC splits the conversion of eight or four floats into halves.
+    // GCC splits the conversion of eight or four floats into halves, and
+    // converts two one by one. With `kFourFit` the row holds two floats more
+    // after the two: read as four, the conversion takes its operand from
+    // memory.
+    template <bool kFourFit = false>
     [[gnu::always_inline]] static V Widen(const float* p)
     {
         F f;
@@ -63,8 +67,13 @@ struct TLanes
             return __builtin_ia32_cvtps2pd256(f);
         else
         {
-            // And two floats one by one.
             typedef float Four __attribute__((vector_size(4 * sizeof(float))));
+            if constexpr (kFourFit)
+            {
+                Four four;
+                __builtin_memcpy(&four, p, sizeof four);
+                return __builtin_ia32_cvtps2pd(four);
+            }
             double both;
             __builtin_memcpy(&both, p, sizeof both);
             return __builtin_ia32_cvtps2pd(reinterpret_cast<Four>(V{both, 0.0}));
@@ -306,9 +315,12 @@ struct TLanes
     };
 
     // The magnitudes of frame `f` for register `c`.
+    // Chains are unrolled: the choice of Widen is made while compiling.
     [[gnu::always_inline]] static V Magnitudes(const CPassState* passes, int c, int f)
     {
-        return Widen(passes[c / kParts].rows + static_cast<std::ptrdiff_t>(f) * kLanes + (c % kParts) * W);
+        const int lane = (c % kParts) * W;
+        const float* p = passes[c / kParts].rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane;
+        return lane + 4 <= kLanes ? Widen<true>(p) : Widen(p);
     }
 
     // Frames [from, to) with the full step: every lane waits on its own
@@ -468,7 +480,7 @@ struct TLanes
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
             input[c] = V{};
-        for (int f = from; f < to; ++f)
+        auto frame = [&](int f) __attribute__((always_inline))
         {
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
@@ -483,7 +495,18 @@ struct TLanes
                 else
                     Hold(s.v[c], s.hv[c], s.hn[c]);
             }
-        }
+        };
+        int f = from;
+        // A single register's chain is short: two frames a round halve the
+        // loop's own instructions.
+        if constexpr (kChains == 1)
+            for (; f + 2 <= to; f += 2)
+            {
+                frame(f);
+                frame(f + 1);
+            }
+        for (; f < to; ++f)
+            frame(f);
         bool finite = true;
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)

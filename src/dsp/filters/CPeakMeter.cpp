@@ -173,9 +173,10 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
         if (batched >= 0)
             for (int f = 0; f < group.m_batched; ++f)
                 Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(batched, f));
-        const auto& lane = group.m_lanes[index];
-        for (int f = 0; f < lane.frames; ++f)
-            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, group.m_batched + f));
+        const int frames = group.StoredFrames(group.m_lanes[index]);
+        const int column = group.m_lanes[index].column;
+        for (int f = 0; f < frames; ++f)
+            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(column, group.m_batched + f));
     }
 }
 
@@ -248,7 +249,7 @@ void CPeakMeter::OnReset()
     if (block.samplesCount > m_group->GetCapacity())
         return false;
     // A second block before the group ran: the first is metered first.
-    if (m_stored)
+    if (m_storedBlock == m_group->m_block)
         m_group->Run();
     struct CChannel
     {
@@ -295,7 +296,7 @@ void CPeakMeter::OnReset()
         else
             m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
         m_pending = true;
-        m_stored = true;
+        m_storedBlock = m_group->m_block;
         m_group->m_pending = true;
     }
     return true;
@@ -308,8 +309,9 @@ void CPeakMeter::OnReset()
 [[gnu::always_inline]] inline bool CPeakMeter::StorePair(const CProcessBlock& block)
 {
     const int frames = block.samplesCount;
-    if (!m_pairLanes || m_inputsCount < 2 || m_stored || block.propertiesVariations || !block.outputs ||
-        !block.inputs || frames > m_group->GetCapacity() || frames <= 0)
+    if (!m_pairLanes || m_inputsCount < 2 || m_storedBlock == m_group->m_block ||
+        block.propertiesVariations || !block.outputs || !block.inputs || frames > m_group->GetCapacity() ||
+        frames <= 0)
         return false;
     const Containers::IVector<IAudioStream>& inputs = *block.inputs;
     if (inputs.GetCount() < m_inputsCount)
@@ -324,7 +326,7 @@ void CPeakMeter::OnReset()
         return false;
     m_group->StorePair(m_firstLane, first, second, frames);
     m_pending = true;
-    m_stored = true;
+    m_storedBlock = m_group->m_block;
     m_group->m_pending = true;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/properties/CParamsValues.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -114,8 +115,9 @@ private:
     bool m_pairLanes = false;
     // Blocks wait in the group.
     bool m_pending = false;
-    // One of them is this block's.
-    bool m_stored = false;
+    // The group's block this meter stored last: one of the waiting blocks is
+    // this block's while it is the group's m_block.
+    uint64_t m_storedBlock = 0;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

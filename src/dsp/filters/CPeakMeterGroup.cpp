@@ -220,10 +220,10 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_group = this;
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
-    meter.m_stored = false;
+    meter.m_storedBlock = 0;
     meter.m_pairLanes = meter.m_peak.GetChannelsCount() == 2 && meter.m_firstLane % 2 == 0;
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
-        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
+        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0, 0});
     m_meters.push_back(&meter);
     m_settingsChanged = true;
     m_sharesKept = false;
@@ -317,6 +317,7 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
     CLane& info = m_lanes[static_cast<size_t>(lane)];
     info.column = found >= 0 ? found : AddColumn(data, stride, frames);
     info.frames = frames;
+    info.block = m_block;
     NoteStored(lane, info.column);
 }
 
@@ -520,10 +521,6 @@ void CPeakMeterGroup::EndBlock()
     // block's columns are made now.
     CopyKeptColumns();
     m_batched += frames;
-    for (CLane& lane : m_lanes)
-        lane.frames = 0;
-    for (CPeakMeter* meter : m_meters)
-        meter->m_stored = false;
     EndStores();
 }
 
@@ -533,10 +530,11 @@ void CPeakMeterGroup::Run()
         return;
     m_pending = false;
     for (CPeakMeter* meter : m_meters)
-    {
         meter->m_pending = false;
-        meter->m_stored = false;
-    }
+    // Lanes still holding frames of a block kept earlier.
+    for (CLane& lane : m_lanes)
+        if (lane.block != m_block)
+            lane.frames = 0;
     if (m_batched > 0 && ExtendsBatch())
     {
         // This block continues the waiting ones: all in one go.
@@ -570,6 +568,7 @@ void CPeakMeterGroup::EndStores()
     m_lastPairFrames = 0;
     m_storedLanes = 0;
     m_storeMisses = 0;
+    ++m_block;
 }
 
 void CPeakMeterGroup::Meter(int from)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,9 @@ private:
         // Lanes of equal detector settings share the number; kept until a
         // meter's settings change.
         int settings = 0;
+        // The block it was stored in last: its frames count only while that
+        // is the group's m_block.
+        uint64_t block = 0;
     };
 
     // Magnitudes of one block, shared by the lanes whose blocks are equal.
@@ -95,6 +99,8 @@ private:
         CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
         a.frames = frames;
         b.frames = frames;
+        a.block = m_block;
+        b.block = m_block;
         if (m_lastPairFrames == frames &&
             m_samePair(m_lastPairRow, first, m_lastPairRow + m_capacity, second, frames))
         {
@@ -168,8 +174,10 @@ private:
     // Whether the block's lanes were stored as the waiting blocks', all of
     // one length, so that it can join them.
     bool ExtendsBatch() const;
-    // Forgets this block's columns.
+    // Forgets this block's columns and stores.
     void EndStores();
+    // The frames `lane` holds of this block.
+    int StoredFrames(const CLane& lane) const { return lane.block == m_block ? lane.frames : 0; }
     // The columns' passes, on the rows from frame `from` on.
     void Meter(int from);
     // The waiting blocks with the shares they were stored with; this
@@ -250,6 +258,9 @@ private:
     std::vector<int> m_loadedSettings;
     // Some meter left a block here since the last Run.
     bool m_pending = false;
+    // Counts the blocks stored: a lane or meter that stored notes it, so that
+    // the end of a block forgets their stores by counting on.
+    uint64_t m_block = 1;
     // Whether |a0| equals |b0| and |a1| equals |b1| over `frames` frames of
     // unit stride: the widest version the processor has, chosen once.
     bool (*m_samePair)(const float* a0, const float* b0, const float* a1, const float* b1, int frames) = nullptr;

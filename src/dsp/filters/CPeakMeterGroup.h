@@ -193,7 +193,7 @@ private:
     std::vector<CColumn> m_columns;
     int m_columnsCount = 0;
     // Frames a pass holds: small blocks wait until about this many.
-    static constexpr int kBatchFrames = 512;
+    static constexpr int kBatchFrames = 1024;
     // A lane's or the columns' stores of this block, aside while the
     // waiting blocks are metered.
     struct CHeldLane

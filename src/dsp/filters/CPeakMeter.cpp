@@ -309,7 +309,7 @@ void CPeakMeter::OnReset()
 [[gnu::always_inline]] inline bool CPeakMeter::StorePair(const CProcessBlock& block)
 {
     const int frames = block.samplesCount;
-    if (!m_pairLanes || m_inputsCount < 2 || m_storedBlock == m_group->m_block ||
+    if (!m_group || !m_pairLanes || m_inputsCount < 2 || m_storedBlock == m_group->m_block ||
         block.propertiesVariations || !block.outputs || !block.inputs || frames > m_group->GetCapacity() ||
         frames <= 0)
         return false;
@@ -331,10 +331,24 @@ void CPeakMeter::OnReset()
     return true;
 }
 
-void CPeakMeter::DoProcess(const CProcessBlock& block)
+void CPeakMeter::Process(const CProcessBlock& block)
 {
     if (StorePair(block))
+    {
+        // What the base's Process does besides.
+        ResetSilenceCounter();
         return;
+    }
+    CBaseCoreDSPFilter::Process(block);
+}
+
+void CPeakMeter::PreProcess(Containers::IVector<IAudioStream>&, Containers::IVector<IAudioStream>&, int,
+                            const IConstFilterPropertiesVariations*)
+{
+}
+
+void CPeakMeter::DoProcess(const CProcessBlock& block)
+{
     const IConstFilterPropertiesVariations* variations = block.propertiesVariations;
     const int channels = std::min(m_inputsCount, m_peak.GetChannelsCount());
     if (!block.inputs || !block.outputs || block.inputs->GetCount() < m_inputsCount)

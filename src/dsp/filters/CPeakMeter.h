@@ -50,6 +50,9 @@ public:
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
     // Never more than ten seconds of samples.
     int GetTailLength() const override;
+    // A block the group takes as a pair goes there straight; others take
+    // the base's path.
+    void Process(const CProcessBlock& block) override;
     void UpdateOutputs() override;
     const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
@@ -64,6 +67,9 @@ protected:
     // Levels and hold counters to 0; clip flags and maxima stay.
     void OnReset() override;
     void DoProcess(const CProcessBlock& block) override;
+    // Nothing to prepare: Process may leave it out.
+    void PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
+                    int samplesCount, const IConstFilterPropertiesVariations* variations) final;
 
 private:
     friend class CPeakMeterGroup;

@@ -550,3 +550,30 @@ TEST_F(StereoPeakMeterGroupTest, BlocksKeptAtTheEndOfABlockMatchMeteringEachBloc
     meter(2, 64, true, true);
     check();
 }
+
+// A grouped meter takes a loud stereo block straight to the group; it must
+// end the silence count that silent blocks ran up, as metering alone does.
+TEST_F(StereoPeakMeterGroupTest, LoudBlocksEndTheSilenceCountAsAlone)
+{
+    CAudioStreams none;
+    CProcessBlock silence;
+    silence.outputs = &none;
+    silence.samplesCount = 64;
+    for (int k = 0; k < 3; ++k)
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            grouped[i]->ProcessSilence(silence);
+            alone[i]->ProcessSilence(silence);
+        }
+    for (size_t i = 0; i < grouped.size(); ++i)
+        ASSERT_EQ(grouped[i]->GetSilenceCounter(), 3 * 64);
+    Feed(64, false);
+    group.EndBlock();
+    for (size_t i = 0; i < grouped.size(); ++i)
+    {
+        EXPECT_EQ(grouped[i]->GetSilenceCounter(), 0) << i;
+        EXPECT_EQ(grouped[i]->GetSilenceCounter(), alone[i]->GetSilenceCounter()) << i;
+    }
+    group.Run();
+    ExpectSame(0);
+}

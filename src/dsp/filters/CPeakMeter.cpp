@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -302,6 +303,21 @@ void CPeakMeter::OnReset()
     return true;
 }
 
+// Asked for every channel of every block: the class is compared first, the
+// cast made only for a stream at a new address.
+[[gnu::always_inline]] inline const CAudioStream* CPeakMeter::PlainStream(const IAudioStream& stream,
+                                                                         CKnownStream& known)
+{
+    if (typeid(stream) != typeid(CAudioStream))
+        return nullptr;
+    if (&stream != known.stream)
+    {
+        known.stream = &stream;
+        known.plain = dynamic_cast<const CAudioStream*>(&stream);
+    }
+    return known.plain;
+}
+
 // The group's common case: a stereo meter whose channels are two lanes of a
 // pair, a block of two loud channels of unit stride within the group's room,
 // nothing changed and nothing of this meter waiting from an earlier block.
@@ -318,12 +334,29 @@ void CPeakMeter::OnReset()
         return false;
     const IAudioStream& left = inputs.Get(0);
     const IAudioStream& right = inputs.Get(1);
-    if (left.IsSilent() || right.IsSilent() || left.GetStride() != 1 || right.GetStride() != 1)
-        return false;
-    const float* first = left.GetConstData();
-    const float* second = right.GetConstData();
-    if (!first || !second || left.GetSize() < frames || right.GetSize() < frames)
-        return false;
+    const float* first = nullptr;
+    const float* second = nullptr;
+    const CAudioStream* a = PlainStream(left, m_knownStreams[0]);
+    const CAudioStream* b = PlainStream(right, m_knownStreams[1]);
+    if (a && b)
+    {
+        if (a->CAudioStream::IsSilent() || b->CAudioStream::IsSilent() || a->CAudioStream::GetStride() != 1 ||
+            b->CAudioStream::GetStride() != 1)
+            return false;
+        first = a->CAudioStream::GetConstData();
+        second = b->CAudioStream::GetConstData();
+        if (!first || !second || a->CAudioStream::GetSize() < frames || b->CAudioStream::GetSize() < frames)
+            return false;
+    }
+    else
+    {
+        if (left.IsSilent() || right.IsSilent() || left.GetStride() != 1 || right.GetStride() != 1)
+            return false;
+        first = left.GetConstData();
+        second = right.GetConstData();
+        if (!first || !second || left.GetSize() < frames || right.GetSize() < frames)
+            return false;
+    }
     m_group->StorePair(m_firstLane, first, second, frames);
     m_pending = true;
     m_storedBlock = m_group->m_block;

@@ -4,6 +4,7 @@
 #include "dsp/io/CProcessInfo.h"
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/properties/CParamsValues.h"
+#include "dsp/streams/CAudioStream.h"
 
 #include <cstdint>
 #include <vector>
@@ -90,6 +91,16 @@ private:
     bool Defer(const CProcessBlock& block, int channels, double threshold);
     // Defer's common case, asked first; false where it does not apply.
     bool StorePair(const CProcessBlock& block);
+    // A stream of exactly the plain class (the usual one), found at the
+    // same address as before: its fields are read without a virtual call
+    // each. Set only for a stream of that class.
+    struct CKnownStream
+    {
+        const IAudioStream* stream = nullptr;
+        const CAudioStream* plain = nullptr;
+    };
+    // `stream` as the plain class; null for any other class.
+    static const CAudioStream* PlainStream(const IAudioStream& stream, CKnownStream& known);
     // Lets the group meter what it holds of this meter.
     void CatchUp();
     // Level(v, floor) for output `slot`, from the last one where v is the
@@ -119,6 +130,7 @@ private:
     // In a group, with two inputs on two lanes that pair: blocks of
     // two channels may take StorePair.
     bool m_pairLanes = false;
+    CKnownStream m_knownStreams[2];
     // Blocks wait in the group.
     bool m_pending = false;
     // The group's block this meter stored last: one of the waiting blocks is

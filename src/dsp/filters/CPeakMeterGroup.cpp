@@ -493,7 +493,8 @@ void CPeakMeterGroup::AssignLeaders()
     KeepShares(stored);
 }
 
-bool CPeakMeterGroup::ExtendsBatch() const
+// Inlined: asked at the end of every block.
+[[gnu::always_inline]] inline bool CPeakMeterGroup::ExtendsBatch() const
 {
     // Lanes stored as at the last Run that assigned leaders, nothing changed
     // in between, every column of the same length.
@@ -519,7 +520,8 @@ void CPeakMeterGroup::EndBlock()
     }
     // The batch is metered with the kept shares: only the copies of this
     // block's columns are made now.
-    CopyKeptColumns();
+    if (m_columnsCount < m_keptColumnsCount)
+        CopyKeptColumns();
     m_batched += frames;
     EndStores();
 }

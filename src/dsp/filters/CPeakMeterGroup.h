@@ -101,16 +101,18 @@ private:
         b.frames = frames;
         a.block = m_block;
         b.block = m_block;
+        const int* kept = m_keptStored.data() + lane;
         if (m_lastPairFrames == frames &&
             m_samePair(m_lastPairRow, first, m_lastPairRow + m_capacity, second, frames))
         {
-            a.column = m_lastPair;
-            b.column = m_lastPair + 1;
+            const int column = m_lastPair;
+            a.column = column;
+            b.column = column + 1;
+            m_storedLanes += 2;
+            m_storeMisses += (kept[0] != column ? 1 : 0) + (kept[1] != column + 1 ? 1 : 0);
+            return;
         }
-        else
-        {
-            PlacePair(a, b, first, second, frames);
-        }
+        PlacePair(a, b, first, second, frames);
         NoteStored(lane, a.column);
         NoteStored(lane + 1, b.column);
     }

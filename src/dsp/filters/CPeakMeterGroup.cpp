@@ -181,6 +181,79 @@ template <int W>
 }
 #endif
 
+// A new pair's store in one pass over its samples: the magnitudes side by
+// side into `column` (not the last of its row) and the next, the samples
+// into their rows; returns whether the two have equal magnitudes.
+template <int W>
+[[gnu::always_inline]] inline bool StorePairIn(float* column, float* firstRow, float* secondRow,
+                                               const float* first, const float* second, int frames)
+{
+    typename TRow<W>::V differ{};
+    int f = 0;
+    if constexpr (W == 8)
+        for (; f + 8 <= frames; f += 8)
+        {
+            typedef float Eight __attribute__((vector_size(32)));
+            typedef int32_t EightBits __attribute__((vector_size(32)));
+            EightBits a;
+            EightBits b;
+            __builtin_memcpy(&a, first + f, sizeof a);
+            __builtin_memcpy(&b, second + f, sizeof b);
+            __builtin_memcpy(firstRow + f, &a, sizeof a);
+            __builtin_memcpy(secondRow + f, &b, sizeof b);
+            differ |= a ^ b;
+            a &= INT32_MAX;
+            b &= INT32_MAX;
+            // Frames 0, 1, 4, 5 and 2, 3, 6, 7, each a pair of floats.
+            const Eight low = reinterpret_cast<Eight>(__builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13));
+            const Eight high = reinterpret_cast<Eight>(__builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15));
+            const Four halves[4] = {__builtin_shufflevector(low, low, 0, 1, 2, 3),
+                                    __builtin_shufflevector(high, high, 0, 1, 2, 3),
+                                    __builtin_shufflevector(low, low, 4, 5, 6, 7),
+                                    __builtin_shufflevector(high, high, 4, 5, 6, 7)};
+            float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                __builtin_memcpy(row + (2 * k) * kLanes, &halves[k], 2 * sizeof(float));
+                __builtin_memcpy(row + (2 * k + 1) * kLanes, reinterpret_cast<const float*>(&halves[k]) + 2,
+                                 2 * sizeof(float));
+            }
+        }
+    else
+    {
+        f = StoreFours(column, first, second, frames);
+        std::memcpy(firstRow, first, static_cast<size_t>(f) * sizeof(float));
+        std::memcpy(secondRow, second, static_cast<size_t>(f) * sizeof(float));
+        for (int k = 0; k < f; ++k)
+            differ[0] |= (std::bit_cast<int32_t>(first[k]) ^ std::bit_cast<int32_t>(second[k]));
+    }
+    bool same = !TRow<W>::AnyMagnitude(differ);
+    for (; f < frames; ++f)
+    {
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+        firstRow[f] = first[f];
+        secondRow[f] = second[f];
+        same = same && SameMagnitude(first[f], second[f]);
+    }
+    return same;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] bool StorePair256(float* column, float* firstRow, float* secondRow, const float* first,
+                                          const float* second, int frames)
+{
+    return StorePairIn<8>(column, firstRow, secondRow, first, second, frames);
+}
+#endif
+
+bool StorePair128(float* column, float* firstRow, float* secondRow, const float* first, const float* second,
+                  int frames)
+{
+    return StorePairIn<4>(column, firstRow, secondRow, first, second, frames);
+}
+
 bool SamePair128(const float* a0, const float* b0, const float* a1, const float* b1, int frames)
 {
     return SamePairIn<4>(a0, b0, a1, b1, frames);
@@ -248,16 +321,19 @@ void CPeakMeterGroup::Prepare(int frames)
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     m_samePair = SamePair128;
     m_sameRow = SameMagnitudes128;
+    m_storePair = StorePair128;
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx512f"))
     {
         m_samePair = SamePair512;
         m_sameRow = SameMagnitudes512;
+        m_storePair = StorePair256;
     }
     else if (__builtin_cpu_supports("avx2"))
     {
         m_samePair = SamePair256;
         m_sameRow = SameMagnitudes256;
+        m_storePair = StorePair256;
     }
 #endif
     // Small blocks wait for several: the group's set-up is paid once for
@@ -336,25 +412,26 @@ void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const fl
         return;
     }
     const int secondAt = FindColumn(second, 1, frames);
-    const bool mirrored = firstAt < 0 && secondAt < 0 && m_sameRow(first, second, frames);
     const int c = m_columnsCount;
-    if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
+    if (firstAt >= 0 || secondAt >= 0 || c % kLanes == kLanes - 1)
     {
+        const bool mirrored = firstAt < 0 && secondAt < 0 && m_sameRow(first, second, frames);
         a.column = firstAt >= 0 ? firstAt : AddColumn(first, 1, frames);
         b.column = secondAt >= 0 ? secondAt : mirrored ? a.column : AddColumn(second, 1, frames);
         return;
     }
-    m_columnsCount += 2;
+    // Both new: stored as a pair, also where the two are of one signal;
+    // then the second column is left unused.
     m_columns[static_cast<size_t>(c)] = CColumn{frames, c, -1};
-    m_columns[static_cast<size_t>(c) + 1] = CColumn{frames, c + 1, -1};
-    float* column = ColumnData(c);
-    for (int f = StoreFours(column, first, second, frames); f < frames; ++f)
+    if (m_storePair(ColumnData(c), SampleData(c), SampleData(c + 1), first, second, frames))
     {
-        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
-        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+        m_columnsCount += 1;
+        a.column = c;
+        b.column = c;
+        return;
     }
-    KeepRow(c, first, 1, frames);
-    KeepRow(c + 1, second, 1, frames);
+    m_columnsCount += 2;
+    m_columns[static_cast<size_t>(c) + 1] = CColumn{frames, c + 1, -1};
     a.column = c;
     b.column = c + 1;
     SetLastPair(c, frames);

@@ -268,6 +268,10 @@ private:
     bool (*m_samePair)(const float* a0, const float* b0, const float* a1, const float* b1, int frames) = nullptr;
     // Whether |a| equals |b| over `frames` frames of unit stride, likewise.
     bool (*m_sameRow)(const float* a, const float* b, int frames) = nullptr;
+    // A new pair's magnitudes into a column and the next, its samples into
+    // two rows, in one pass; whether the two have equal magnitudes.
+    bool (*m_storePair)(float* column, float* firstRow, float* secondRow, const float* first,
+                        const float* second, int frames) = nullptr;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

@@ -494,7 +494,8 @@ void CPeakMeter::ProcessChannels(const ChannelJob* jobs, int count)
     if (std::bit_cast<uint64_t>(input) != std::bit_cast<uint64_t>(v))
     {
         input = v;
-        value = Level(v, m_floor);
+        // Level(v, m_floor), from the group's logarithms where it has them.
+        value = m_group && v > 0.0 ? std::max(m_group->Decibels(v), m_floor) : Level(v, m_floor);
     }
     return value;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,19 @@ public:
     void EndBlock();
 
     int GetCapacity() const { return m_capacity; }
+    // 20 log10 `level`, kept for the next meter that asks: meters of equal
+    // blocks publish equal levels. Allocates nothing.
+    double Decibels(double level)
+    {
+        const uint64_t bits = std::bit_cast<uint64_t>(level);
+        CDecibels& kept = m_decibels[(bits * 0x9E3779B97F4A7C15u) >> (64 - kDecibelsBits)];
+        if (kept.bits != bits)
+        {
+            kept.bits = bits;
+            kept.value = 20.0 * std::log10(level);
+        }
+        return kept.value;
+    }
 
 private:
     friend class CPeakMeter;
@@ -260,6 +275,14 @@ private:
     std::vector<int> m_loadedSettings;
     // Some meter left a block here since the last Run.
     bool m_pending = false;
+    // Decibels' levels by their bits; each entry starts as 0's.
+    static constexpr int kDecibelsBits = 4;
+    struct CDecibels
+    {
+        uint64_t bits = 0;
+        double value = -HUGE_VAL;
+    };
+    CDecibels m_decibels[1 << kDecibelsBits];
     // Counts the blocks stored: a lane or meter that stored notes it, so that
     // the end of a block forgets their stores by counting on.
     uint64_t m_block = 1;

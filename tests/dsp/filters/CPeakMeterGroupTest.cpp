@@ -577,3 +577,29 @@ TEST_F(StereoPeakMeterGroupTest, LoudBlocksEndTheSilenceCountAsAlone)
     group.Run();
     ExpectSame(0);
 }
+
+// Grouped meters take the logarithms of their levels from the group, where
+// a meter of equal blocks took them before: every meter must publish what
+// it publishes alone, block after block, for equal and unequal levels.
+TEST_F(StereoPeakMeterGroupTest, PublishedLevelsMatchMeteringAlone)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = i == 3 ? -1 : 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        Feed(block % 3 == 0 ? 64 : 1, false, block >= 30);
+        group.EndBlock();
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            grouped[i]->UpdateOutputs();
+            alone[i]->UpdateOutputs();
+            const auto& published = grouped[i]->GetPrivateOutputParamsValues();
+            for (int k = 0; k < published.GetCount(); ++k)
+                EXPECT_EQ(std::bit_cast<uint64_t>(published.GetValue(k)),
+                          std::bit_cast<uint64_t>(alone[i]->GetPrivateOutputParamsValues().GetValue(k)))
+                    << block << " " << i << " " << k;
+        }
+    }
+}

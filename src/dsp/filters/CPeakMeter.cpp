@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -303,21 +302,6 @@ void CPeakMeter::OnReset()
     return true;
 }
 
-// Asked for every channel of every block: the class is compared first, the
-// cast made only for a stream at a new address.
-[[gnu::always_inline]] inline const CAudioStream* CPeakMeter::PlainStream(const IAudioStream& stream,
-                                                                         CKnownStream& known)
-{
-    if (typeid(stream) != typeid(CAudioStream))
-        return nullptr;
-    if (&stream != known.stream)
-    {
-        known.stream = &stream;
-        known.plain = dynamic_cast<const CAudioStream*>(&stream);
-    }
-    return known.plain;
-}
-
 // The group's common case: a stereo meter whose channels are two lanes of a
 // pair, a block of two loud channels of unit stride within the group's room,
 // nothing changed and nothing of this meter waiting from an earlier block.
@@ -330,14 +314,15 @@ void CPeakMeter::OnReset()
         frames <= 0)
         return false;
     const Containers::IVector<IAudioStream>& inputs = *block.inputs;
-    if (inputs.GetCount() < m_inputsCount)
+    const CAudioStreamsMap* map = m_knownInputs.Get(inputs);
+    if ((map ? map->CAudioStreamsMap::GetCount() : inputs.GetCount()) < m_inputsCount)
         return false;
-    const IAudioStream& left = inputs.Get(0);
-    const IAudioStream& right = inputs.Get(1);
+    const IAudioStream& left = map ? map->CAudioStreamsMap::Get(0) : inputs.Get(0);
+    const IAudioStream& right = map ? map->CAudioStreamsMap::Get(1) : inputs.Get(1);
     const float* first = nullptr;
     const float* second = nullptr;
-    const CAudioStream* a = PlainStream(left, m_knownStreams[0]);
-    const CAudioStream* b = PlainStream(right, m_knownStreams[1]);
+    const CAudioStream* a = m_knownStreams[0].Get(left);
+    const CAudioStream* b = m_knownStreams[1].Get(right);
     if (a && b)
     {
         if (a->CAudioStream::IsSilent() || b->CAudioStream::IsSilent() || a->CAudioStream::GetStride() != 1 ||

@@ -497,13 +497,15 @@ struct TLanes
             }
         };
         int f = from;
-        // A single register's chain is short: two frames a round halve the
-        // loop's own instructions.
+        // A single register's chain is short: four frames a round leave the
+        // loop's own instructions a quarter.
         if constexpr (kChains == 1)
-            for (; f + 2 <= to; f += 2)
+            for (; f + 4 <= to; f += 4)
             {
                 frame(f);
                 frame(f + 1);
+                frame(f + 2);
+                frame(f + 3);
             }
         for (; f < to; ++f)
             frame(f);

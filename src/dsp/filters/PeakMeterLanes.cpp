@@ -451,6 +451,15 @@ struct TLanes
             v = Max(y, v);
             return;
         }
+        if constexpr (W == 2)
+        {
+            // Not-and, where GCC would blend with zeros it makes anew each
+            // frame.
+            const B rise = y > v;
+            n = __builtin_ia32_andnpd(reinterpret_cast<V>(rise), n + one);
+            v = Max(y, v);
+            return;
+        }
 #endif
         const B rise = y > v;
         n = Keep(~rise, n + one);

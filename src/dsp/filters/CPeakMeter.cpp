@@ -489,16 +489,22 @@ void CPeakMeter::UpdateOutputs()
 {
     CatchUp();
     const int channels = std::min(m_processInfo.GetInputs().GetCount(), m_peak.GetChannelsCount());
+    // Most outputs stay from one read to the next: those are left as they
+    // are.
+    const double* published = m_outputValues.GetData();
+    auto publish = [&](int index, double value)
+    {
+        if (std::bit_cast<uint64_t>(published[index]) != std::bit_cast<uint64_t>(value))
+            m_outputValues.SetValue(index, value);
+    };
     for (int c = 0; c < channels; ++c)
     {
         const CPeakState& peak = m_peak.GetState(c);
         const int base = kOutputsPerChannel * c;
-        m_outputValues.SetValue(base, Clamp(LevelAt(kLevelsPerChannel * c, peak.value), m_floor, m_ceiling));
-        m_outputValues.SetValue(base + 1, Clamp(LevelAt(kLevelsPerChannel * c + 1, m_hold.GetState(c).value),
-                                                m_floor, m_ceiling));
-        m_outputValues.SetValue(
-            base + 2, Clamp(LevelAt(kLevelsPerChannel * c + 2, peak.maximum), m_floor, m_maxCeiling));
-        m_outputValues.SetValue(base + 3, peak.clipped ? 1.0 : 0.0);
+        publish(base, Clamp(LevelAt(kLevelsPerChannel * c, peak.value), m_floor, m_ceiling));
+        publish(base + 1, Clamp(LevelAt(kLevelsPerChannel * c + 1, m_hold.GetState(c).value), m_floor, m_ceiling));
+        publish(base + 2, Clamp(LevelAt(kLevelsPerChannel * c + 2, peak.maximum), m_floor, m_maxCeiling));
+        publish(base + 3, peak.clipped ? 1.0 : 0.0);
     }
 }
 

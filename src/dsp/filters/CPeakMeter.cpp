@@ -233,6 +233,17 @@ void CPeakMeter::UpdateParameters(const Containers::IConstValueVector<double>& v
     }
 }
 
+void CPeakMeter::OnInitialize(const CProcessSettings& settings)
+{
+    CBaseCoreDSPFilter::OnInitialize(settings);
+    UpdatePairLanes();
+}
+
+void CPeakMeter::UpdatePairLanes()
+{
+    m_pairLanes = m_group && m_peak.GetChannelsCount() == 2 && m_firstLane % 2 == 0 && m_inputsCount >= 2;
+}
+
 void CPeakMeter::OnReset()
 {
     CatchUp();
@@ -309,9 +320,9 @@ void CPeakMeter::OnReset()
 [[gnu::always_inline]] inline bool CPeakMeter::StorePair(const CProcessBlock& block)
 {
     const int frames = block.samplesCount;
-    if (!m_group || !m_pairLanes || m_inputsCount < 2 || m_storedBlock == m_group->m_block ||
-        block.propertiesVariations || !block.outputs || !block.inputs || frames > m_group->GetCapacity() ||
-        frames <= 0)
+    // One comparison for 0 < frames <= capacity.
+    if (!m_pairLanes || m_storedBlock == m_group->m_block || block.propertiesVariations || !block.outputs ||
+        !block.inputs || static_cast<unsigned>(frames) - 1u >= static_cast<unsigned>(m_group->GetCapacity()))
         return false;
     const Containers::IVector<IAudioStream>& inputs = *block.inputs;
     const CAudioStreamsMap* map = m_knownInputs.Get(inputs);

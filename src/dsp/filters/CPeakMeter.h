@@ -69,6 +69,7 @@ protected:
     void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
     // Levels and hold counters to 0; clip flags and maxima stay.
     void OnReset() override;
+    void OnInitialize(const CProcessSettings& settings) override;
     void DoProcess(const CProcessBlock& block) override;
     // Nothing to prepare: Process may leave it out.
     void PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
@@ -142,9 +143,10 @@ private:
     std::vector<double> m_dBValues;
     CPeakMeterGroup* m_group = nullptr;
     int m_firstLane = 0;
-    // In a group, with two inputs on two lanes that pair: blocks of
-    // two channels may take StorePair.
+    // In a group, with two channels on two lanes that pair and at least two
+    // inputs: blocks may take StorePair. Set where any of them changes.
     bool m_pairLanes = false;
+    void UpdatePairLanes();
     TKnownPlain<CAudioStreamsMap, Containers::IVector<IAudioStream>> m_knownInputs;
     TKnownPlain<CAudioStream, IAudioStream> m_knownStreams[2];
     // Blocks wait in the group.

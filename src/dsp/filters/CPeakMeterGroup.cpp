@@ -294,7 +294,7 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
     meter.m_storedBlock = 0;
-    meter.m_pairLanes = meter.m_peak.GetChannelsCount() == 2 && meter.m_firstLane % 2 == 0;
+    meter.UpdatePairLanes();
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
         m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0, 0});
     m_meters.push_back(&meter);

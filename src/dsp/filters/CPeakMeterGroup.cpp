@@ -660,10 +660,15 @@ void CPeakMeterGroup::Meter(int from)
 void CPeakMeterGroup::MeterBatch()
 {
     // This block's lanes and columns wait aside while the batch takes the
-    // shares it was stored with.
-    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
-        m_heldLanes[lane] = CHeldLane{m_lanes[lane].frames, m_lanes[lane].column};
-    std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_heldColumns.begin());
+    // shares it was stored with; a run between blocks (outputs read) has
+    // none: Meter leaves every lane without frames.
+    const bool holds = m_storedLanes > 0 || m_columnsCount > 0;
+    if (holds)
+    {
+        for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+            m_heldLanes[lane] = CHeldLane{m_lanes[lane].frames, m_lanes[lane].column};
+        std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_heldColumns.begin());
+    }
     const int held = m_columnsCount;
     for (size_t lane = 0; lane < m_lanes.size(); ++lane)
     {
@@ -683,12 +688,15 @@ void CPeakMeterGroup::MeterBatch()
     }
     m_columnsCount = m_keptColumnsCount;
     Meter(0);
-    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    if (holds)
     {
-        m_lanes[lane].frames = m_heldLanes[lane].frames;
-        m_lanes[lane].column = m_heldLanes[lane].column;
+        for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+        {
+            m_lanes[lane].frames = m_heldLanes[lane].frames;
+            m_lanes[lane].column = m_heldLanes[lane].column;
+        }
+        std::copy(m_heldColumns.begin(), m_heldColumns.begin() + held, m_columns.begin());
     }
-    std::copy(m_heldColumns.begin(), m_heldColumns.begin() + held, m_columns.begin());
     m_columnsCount = held;
 }
 

@@ -173,9 +173,10 @@ CPeakMeter::CPeakMeter(const CPeakMeter& other)
         if (batched >= 0)
             for (int f = 0; f < group.m_batched; ++f)
                 Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(batched, f));
-        const auto& lane = group.m_lanes[index];
-        for (int f = 0; f < lane.frames; ++f)
-            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(lane.column, group.m_batched + f));
+        const int frames = group.StoredFrames(group.m_lanes[index]);
+        const int column = group.m_lanes[index].column;
+        for (int f = 0; f < frames; ++f)
+            Step(m_peak.GetState(c), m_hold.GetState(c), group.Magnitude(column, group.m_batched + f));
     }
 }
 
@@ -232,6 +233,17 @@ void CPeakMeter::UpdateParameters(const Containers::IConstValueVector<double>& v
     }
 }
 
+void CPeakMeter::OnInitialize(const CProcessSettings& settings)
+{
+    CBaseCoreDSPFilter::OnInitialize(settings);
+    UpdatePairLanes();
+}
+
+void CPeakMeter::UpdatePairLanes()
+{
+    m_pairLanes = m_group && m_peak.GetChannelsCount() == 2 && m_firstLane % 2 == 0 && m_inputsCount >= 2;
+}
+
 void CPeakMeter::OnReset()
 {
     CatchUp();
@@ -248,7 +260,7 @@ void CPeakMeter::OnReset()
     if (block.samplesCount > m_group->GetCapacity())
         return false;
     // A second block before the group ran: the first is metered first.
-    if (m_stored)
+    if (m_storedBlock == m_group->m_block)
         m_group->Run();
     struct CChannel
     {
@@ -295,10 +307,73 @@ void CPeakMeter::OnReset()
         else
             m_group->Store(m_firstLane + c, one.data, one.stride, one.frames);
         m_pending = true;
-        m_stored = true;
+        m_storedBlock = m_group->m_block;
         m_group->m_pending = true;
     }
     return true;
+}
+
+// The group's common case: a stereo meter whose channels are two lanes of a
+// pair, a block of two loud channels of unit stride within the group's room,
+// nothing changed and nothing of this meter waiting from an earlier block.
+// Inlined: every meter of the chain takes it every block.
+[[gnu::always_inline]] inline bool CPeakMeter::StorePair(const CProcessBlock& block)
+{
+    const int frames = block.samplesCount;
+    // One comparison for 0 < frames <= capacity.
+    if (!m_pairLanes || m_storedBlock == m_group->m_block || block.propertiesVariations || !block.outputs ||
+        !block.inputs || static_cast<unsigned>(frames) - 1u >= static_cast<unsigned>(m_group->GetCapacity()))
+        return false;
+    const Containers::IVector<IAudioStream>& inputs = *block.inputs;
+    const CAudioStreamsMap* map = m_knownInputs.Get(inputs);
+    if ((map ? map->CAudioStreamsMap::GetCount() : inputs.GetCount()) < m_inputsCount)
+        return false;
+    const IAudioStream& left = map ? map->CAudioStreamsMap::Get(0) : inputs.Get(0);
+    const IAudioStream& right = map ? map->CAudioStreamsMap::Get(1) : inputs.Get(1);
+    const float* first = nullptr;
+    const float* second = nullptr;
+    const CAudioStream* a = m_knownStreams[0].Get(left);
+    const CAudioStream* b = m_knownStreams[1].Get(right);
+    if (a && b)
+    {
+        if (a->CAudioStream::IsSilent() || b->CAudioStream::IsSilent() || a->CAudioStream::GetStride() != 1 ||
+            b->CAudioStream::GetStride() != 1)
+            return false;
+        first = a->CAudioStream::GetConstData();
+        second = b->CAudioStream::GetConstData();
+        if (!first || !second || a->CAudioStream::GetSize() < frames || b->CAudioStream::GetSize() < frames)
+            return false;
+    }
+    else
+    {
+        if (left.IsSilent() || right.IsSilent() || left.GetStride() != 1 || right.GetStride() != 1)
+            return false;
+        first = left.GetConstData();
+        second = right.GetConstData();
+        if (!first || !second || left.GetSize() < frames || right.GetSize() < frames)
+            return false;
+    }
+    m_group->StorePair(m_firstLane, first, second, frames);
+    m_pending = true;
+    m_storedBlock = m_group->m_block;
+    m_group->m_pending = true;
+    return true;
+}
+
+void CPeakMeter::Process(const CProcessBlock& block)
+{
+    if (StorePair(block))
+    {
+        // What the base's Process does besides.
+        ResetSilenceCounter();
+        return;
+    }
+    CBaseCoreDSPFilter::Process(block);
+}
+
+void CPeakMeter::PreProcess(Containers::IVector<IAudioStream>&, Containers::IVector<IAudioStream>&, int,
+                            const IConstFilterPropertiesVariations*)
+{
 }
 
 void CPeakMeter::DoProcess(const CProcessBlock& block)
@@ -415,7 +490,8 @@ void CPeakMeter::ProcessChannels(const ChannelJob* jobs, int count)
     if (std::bit_cast<uint64_t>(input) != std::bit_cast<uint64_t>(v))
     {
         input = v;
-        value = Level(v, m_floor);
+        // Level(v, m_floor), from the group's logarithms where it has them.
+        value = m_group && v > 0.0 ? std::max(m_group->Decibels(v), m_floor) : Level(v, m_floor);
     }
     return value;
 }
@@ -424,16 +500,22 @@ void CPeakMeter::UpdateOutputs()
 {
     CatchUp();
     const int channels = std::min(m_processInfo.GetInputs().GetCount(), m_peak.GetChannelsCount());
+    // Most outputs stay from one read to the next: those are left as they
+    // are.
+    const double* published = m_outputValues.GetData();
+    auto publish = [&](int index, double value)
+    {
+        if (std::bit_cast<uint64_t>(published[index]) != std::bit_cast<uint64_t>(value))
+            m_outputValues.SetValue(index, value);
+    };
     for (int c = 0; c < channels; ++c)
     {
         const CPeakState& peak = m_peak.GetState(c);
         const int base = kOutputsPerChannel * c;
-        m_outputValues.SetValue(base, Clamp(LevelAt(kLevelsPerChannel * c, peak.value), m_floor, m_ceiling));
-        m_outputValues.SetValue(base + 1, Clamp(LevelAt(kLevelsPerChannel * c + 1, m_hold.GetState(c).value),
-                                                m_floor, m_ceiling));
-        m_outputValues.SetValue(
-            base + 2, Clamp(LevelAt(kLevelsPerChannel * c + 2, peak.maximum), m_floor, m_maxCeiling));
-        m_outputValues.SetValue(base + 3, peak.clipped ? 1.0 : 0.0);
+        publish(base, Clamp(LevelAt(kLevelsPerChannel * c, peak.value), m_floor, m_ceiling));
+        publish(base + 1, Clamp(LevelAt(kLevelsPerChannel * c + 1, m_hold.GetState(c).value), m_floor, m_ceiling));
+        publish(base + 2, Clamp(LevelAt(kLevelsPerChannel * c + 2, peak.maximum), m_floor, m_maxCeiling));
+        publish(base + 3, peak.clipped ? 1.0 : 0.0);
     }
 }
 

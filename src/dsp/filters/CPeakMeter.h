@@ -4,7 +4,11 @@
 #include "dsp/io/CProcessInfo.h"
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/properties/CParamsValues.h"
+#include "dsp/streams/CAudioStream.h"
+#include "dsp/streams/CAudioStreamsMap.h"
 
+#include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -49,6 +53,9 @@ public:
     const IProcessInfo& GetProcessInfo() const override { return m_processInfo; }
     // Never more than ten seconds of samples.
     int GetTailLength() const override;
+    // A block the group takes as a pair goes there straight; others take
+    // the base's path.
+    void Process(const CProcessBlock& block) override;
     void UpdateOutputs() override;
     const Containers::IConstValueVector<double>& GetOutputParamsValues() const override;
     const Containers::IConstValueVector<double>& GetPrivateOutputParamsValues() const override;
@@ -62,7 +69,11 @@ protected:
     void UpdateParameters(const Containers::IConstValueVector<double>& values) override;
     // Levels and hold counters to 0; clip flags and maxima stay.
     void OnReset() override;
+    void OnInitialize(const CProcessSettings& settings) override;
     void DoProcess(const CProcessBlock& block) override;
+    // Nothing to prepare: Process may leave it out.
+    void PreProcess(Containers::IVector<IAudioStream>& inputs, Containers::IVector<IAudioStream>& outputs,
+                    int samplesCount, const IConstFilterPropertiesVariations* variations) final;
 
 private:
     friend class CPeakMeterGroup;
@@ -81,6 +92,31 @@ private:
     // Hands the block's channels to the group; false when it cannot take
     // them.
     bool Defer(const CProcessBlock& block, int channels, double threshold);
+    // Defer's common case, asked first; false where it does not apply.
+    bool StorePair(const CProcessBlock& block);
+    // An object of exactly the class TPlain (the usual one for the streams
+    // and their vector), found at the same address as before: read through
+    // TPlain's own inline functions without a virtual call each. The class
+    // is compared every time, the cast made only at a new address.
+    template <class TPlain, class TBase>
+    struct TKnownPlain
+    {
+        const TBase* object = nullptr;
+        const TPlain* plain = nullptr;
+
+        // `base` as TPlain; null for any other class.
+        [[gnu::always_inline]] const TPlain* Get(const TBase& base)
+        {
+            if (typeid(base) != typeid(TPlain))
+                return nullptr;
+            if (&base != object)
+            {
+                object = &base;
+                plain = dynamic_cast<const TPlain*>(&base);
+            }
+            return plain;
+        }
+    };
     // Lets the group meter what it holds of this meter.
     void CatchUp();
     // Level(v, floor) for output `slot`, from the last one where v is the
@@ -107,10 +143,17 @@ private:
     std::vector<double> m_dBValues;
     CPeakMeterGroup* m_group = nullptr;
     int m_firstLane = 0;
+    // In a group, with two channels on two lanes that pair and at least two
+    // inputs: blocks may take StorePair. Set where any of them changes.
+    bool m_pairLanes = false;
+    void UpdatePairLanes();
+    TKnownPlain<CAudioStreamsMap, Containers::IVector<IAudioStream>> m_knownInputs;
+    TKnownPlain<CAudioStream, IAudioStream> m_knownStreams[2];
     // Blocks wait in the group.
     bool m_pending = false;
-    // One of them is this block's.
-    bool m_stored = false;
+    // The group's block this meter stored last: one of the waiting blocks is
+    // this block's while it is the group's m_block.
+    uint64_t m_storedBlock = 0;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

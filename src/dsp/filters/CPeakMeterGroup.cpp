@@ -64,7 +64,8 @@ bool SameMagnitude(float a, float b)
     return ((std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b)) & INT32_MAX) == 0;
 }
 
-// Rows of W floats' bits, and whether any bit of one is set.
+// Rows of W floats' bits, and whether any bit but the signs is set: the
+// sign mask goes into the test.
 template <int W>
 struct TRow;
 
@@ -72,10 +73,10 @@ template <>
 struct TRow<4>
 {
     typedef int32_t V __attribute__((vector_size(16)));
-    static bool Any(V v)
+    static bool AnyMagnitude(V v)
     {
         typedef int64_t Halves __attribute__((vector_size(16)));
-        const Halves h = reinterpret_cast<Halves>(v);
+        const Halves h = reinterpret_cast<Halves>(v & INT32_MAX);
         return (h[0] | h[1]) != 0;
     }
 };
@@ -85,9 +86,9 @@ template <>
 struct TRow<8>
 {
     typedef int32_t V __attribute__((vector_size(32)));
-    [[gnu::always_inline]] static bool Any(V v)
+    [[gnu::always_inline]] static bool AnyMagnitude(V v)
     {
-        return !__builtin_ia32_ptestz256(reinterpret_cast<__v4di>(v), reinterpret_cast<__v4di>(v));
+        return !__builtin_ia32_ptestz256(reinterpret_cast<__v4di>(v), reinterpret_cast<__v4di>(V{} + INT32_MAX));
     }
 };
 
@@ -95,11 +96,14 @@ template <>
 struct TRow<16>
 {
     typedef int32_t V __attribute__((vector_size(64)));
-    [[gnu::always_inline]] static bool Any(V v) { return __builtin_ia32_ptestmd512(v, v, 0xFFFF) != 0; }
+    [[gnu::always_inline]] static bool AnyMagnitude(V v)
+    {
+        return __builtin_ia32_ptestmd512(v, V{} + INT32_MAX, 0xFFFF) != 0;
+    }
 };
 #endif
 
-// The bits in which |a| and |b| differ, W frames from `f` on.
+// The bits in which a and b differ, W frames from `f` on.
 template <int W>
 [[gnu::always_inline]] inline typename TRow<W>::V Differ(const float* a, const float* b, int f)
 {
@@ -107,7 +111,7 @@ template <int W>
     typename TRow<W>::V y;
     __builtin_memcpy(&x, a + f, sizeof x);
     __builtin_memcpy(&y, b + f, sizeof y);
-    return (x ^ y) & INT32_MAX;
+    return x ^ y;
 }
 
 // Whether |a| and |b| of unit stride are equal, bit for bit; stops soon
@@ -117,11 +121,11 @@ template <int W>
 {
     int f = 0;
     for (; f + 4 * W <= frames; f += 4 * W)
-        if (TRow<W>::Any(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
-                         Differ<W>(a, b, f + 3 * W)))
+        if (TRow<W>::AnyMagnitude(Differ<W>(a, b, f) | Differ<W>(a, b, f + W) | Differ<W>(a, b, f + 2 * W) |
+                                  Differ<W>(a, b, f + 3 * W)))
             return false;
     for (; f + W <= frames; f += W)
-        if (TRow<W>::Any(Differ<W>(a, b, f)))
+        if (TRow<W>::AnyMagnitude(Differ<W>(a, b, f)))
             return false;
     for (; f < frames; ++f)
         if (!SameMagnitude(a[f], b[f]))
@@ -142,18 +146,20 @@ template <int W>
 #endif
 
 // Whether |a0| equals |b0| and |a1| equals |b1|, both of unit stride: one
-// test per step for the two rows of a meter pair.
+// test per four registers of each row of a meter pair.
 template <int W>
 [[gnu::always_inline]] inline bool SamePairIn(const float* a0, const float* b0, const float* a1, const float* b1,
                                               int frames)
 {
     int f = 0;
-    for (; f + 2 * W <= frames; f += 2 * W)
-        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f) | Differ<W>(a0, b0, f + W) |
-                         Differ<W>(a1, b1, f + W)))
+    for (; f + 4 * W <= frames; f += 4 * W)
+        if (TRow<W>::AnyMagnitude(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f) | Differ<W>(a0, b0, f + W) |
+                                  Differ<W>(a1, b1, f + W) | Differ<W>(a0, b0, f + 2 * W) |
+                                  Differ<W>(a1, b1, f + 2 * W) | Differ<W>(a0, b0, f + 3 * W) |
+                                  Differ<W>(a1, b1, f + 3 * W)))
             return false;
     for (; f + W <= frames; f += W)
-        if (TRow<W>::Any(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f)))
+        if (TRow<W>::AnyMagnitude(Differ<W>(a0, b0, f) | Differ<W>(a1, b1, f)))
             return false;
     for (; f < frames; ++f)
         if (!SameMagnitude(a0[f], b0[f]) || !SameMagnitude(a1[f], b1[f]))
@@ -174,6 +180,79 @@ template <int W>
     return SamePairIn<8>(a0, b0, a1, b1, frames);
 }
 #endif
+
+// A new pair's store in one pass over its samples: the magnitudes side by
+// side into `column` (not the last of its row) and the next, the samples
+// into their rows; returns whether the two have equal magnitudes.
+template <int W>
+[[gnu::always_inline]] inline bool StorePairIn(float* column, float* firstRow, float* secondRow,
+                                               const float* first, const float* second, int frames)
+{
+    typename TRow<W>::V differ{};
+    int f = 0;
+    if constexpr (W == 8)
+        for (; f + 8 <= frames; f += 8)
+        {
+            typedef float Eight __attribute__((vector_size(32)));
+            typedef int32_t EightBits __attribute__((vector_size(32)));
+            EightBits a;
+            EightBits b;
+            __builtin_memcpy(&a, first + f, sizeof a);
+            __builtin_memcpy(&b, second + f, sizeof b);
+            __builtin_memcpy(firstRow + f, &a, sizeof a);
+            __builtin_memcpy(secondRow + f, &b, sizeof b);
+            differ |= a ^ b;
+            a &= INT32_MAX;
+            b &= INT32_MAX;
+            // Frames 0, 1, 4, 5 and 2, 3, 6, 7, each a pair of floats.
+            const Eight low = reinterpret_cast<Eight>(__builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13));
+            const Eight high = reinterpret_cast<Eight>(__builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15));
+            const Four halves[4] = {__builtin_shufflevector(low, low, 0, 1, 2, 3),
+                                    __builtin_shufflevector(high, high, 0, 1, 2, 3),
+                                    __builtin_shufflevector(low, low, 4, 5, 6, 7),
+                                    __builtin_shufflevector(high, high, 4, 5, 6, 7)};
+            float* row = column + static_cast<std::ptrdiff_t>(f) * kLanes;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                __builtin_memcpy(row + (2 * k) * kLanes, &halves[k], 2 * sizeof(float));
+                __builtin_memcpy(row + (2 * k + 1) * kLanes, reinterpret_cast<const float*>(&halves[k]) + 2,
+                                 2 * sizeof(float));
+            }
+        }
+    else
+    {
+        f = StoreFours(column, first, second, frames);
+        std::memcpy(firstRow, first, static_cast<size_t>(f) * sizeof(float));
+        std::memcpy(secondRow, second, static_cast<size_t>(f) * sizeof(float));
+        for (int k = 0; k < f; ++k)
+            differ[0] |= (std::bit_cast<int32_t>(first[k]) ^ std::bit_cast<int32_t>(second[k]));
+    }
+    bool same = !TRow<W>::AnyMagnitude(differ);
+    for (; f < frames; ++f)
+    {
+        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
+        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+        firstRow[f] = first[f];
+        secondRow[f] = second[f];
+        same = same && SameMagnitude(first[f], second[f]);
+    }
+    return same;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] bool StorePair256(float* column, float* firstRow, float* secondRow, const float* first,
+                                          const float* second, int frames)
+{
+    return StorePairIn<8>(column, firstRow, secondRow, first, second, frames);
+}
+#endif
+
+bool StorePair128(float* column, float* firstRow, float* secondRow, const float* first, const float* second,
+                  int frames)
+{
+    return StorePairIn<4>(column, firstRow, secondRow, first, second, frames);
+}
 
 bool SamePair128(const float* a0, const float* b0, const float* a1, const float* b1, int frames)
 {
@@ -214,9 +293,10 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
     meter.m_group = this;
     meter.m_firstLane = static_cast<int>(m_lanes.size());
     meter.m_pending = false;
-    meter.m_stored = false;
+    meter.m_storedBlock = 0;
+    meter.UpdatePairLanes();
     for (int c = 0; c < meter.m_peak.GetChannelsCount(); ++c)
-        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0});
+        m_lanes.push_back(CLane{&meter, c, 0, 0, &meter.m_peak.GetState(c), &meter.m_hold.GetState(c), 0, 0});
     m_meters.push_back(&meter);
     m_settingsChanged = true;
     m_sharesKept = false;
@@ -235,20 +315,25 @@ void CPeakMeterGroup::Join(CPeakMeter& meter)
 void CPeakMeterGroup::Prepare(int frames)
 {
     Run();
+    // The rows move.
+    EndStores();
     m_sharesKept = false;
     m_capacity = HasWideLanes() ? std::max(frames, 0) : 0;
     m_samePair = SamePair128;
     m_sameRow = SameMagnitudes128;
+    m_storePair = StorePair128;
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx512f"))
     {
         m_samePair = SamePair512;
         m_sameRow = SameMagnitudes512;
+        m_storePair = StorePair256;
     }
     else if (__builtin_cpu_supports("avx2"))
     {
         m_samePair = SamePair256;
         m_sameRow = SameMagnitudes256;
+        m_storePair = StorePair256;
     }
 #endif
     // Small blocks wait for several: the group's set-up is paid once for
@@ -308,6 +393,7 @@ void CPeakMeterGroup::Store(int lane, const float* data, std::ptrdiff_t stride, 
     CLane& info = m_lanes[static_cast<size_t>(lane)];
     info.column = found >= 0 ? found : AddColumn(data, stride, frames);
     info.frames = frames;
+    info.block = m_block;
     NoteStored(lane, info.column);
 }
 
@@ -322,32 +408,33 @@ void CPeakMeterGroup::PlacePair(CLane& a, CLane& b, const float* first, const fl
     {
         a.column = firstAt;
         b.column = firstAt + 1;
-        m_lastPair = firstAt;
+        SetLastPair(firstAt, frames);
         return;
     }
     const int secondAt = FindColumn(second, 1, frames);
-    const bool mirrored = firstAt < 0 && secondAt < 0 && m_sameRow(first, second, frames);
     const int c = m_columnsCount;
-    if (firstAt >= 0 || secondAt >= 0 || mirrored || c % kLanes == kLanes - 1)
+    if (firstAt >= 0 || secondAt >= 0 || c % kLanes == kLanes - 1)
     {
+        const bool mirrored = firstAt < 0 && secondAt < 0 && m_sameRow(first, second, frames);
         a.column = firstAt >= 0 ? firstAt : AddColumn(first, 1, frames);
         b.column = secondAt >= 0 ? secondAt : mirrored ? a.column : AddColumn(second, 1, frames);
         return;
     }
-    m_columnsCount += 2;
+    // Both new: stored as a pair, also where the two are of one signal;
+    // then the second column is left unused.
     m_columns[static_cast<size_t>(c)] = CColumn{frames, c, -1};
-    m_columns[static_cast<size_t>(c) + 1] = CColumn{frames, c + 1, -1};
-    float* column = ColumnData(c);
-    for (int f = StoreFours(column, first, second, frames); f < frames; ++f)
+    if (m_storePair(ColumnData(c), SampleData(c), SampleData(c + 1), first, second, frames))
     {
-        column[static_cast<std::ptrdiff_t>(f) * kLanes] = std::fabs(first[f]);
-        column[static_cast<std::ptrdiff_t>(f) * kLanes + 1] = std::fabs(second[f]);
+        m_columnsCount += 1;
+        a.column = c;
+        b.column = c;
+        return;
     }
-    KeepRow(c, first, 1, frames);
-    KeepRow(c + 1, second, 1, frames);
+    m_columnsCount += 2;
+    m_columns[static_cast<size_t>(c) + 1] = CColumn{frames, c + 1, -1};
     a.column = c;
     b.column = c + 1;
-    m_lastPair = c;
+    SetLastPair(c, frames);
 }
 
 // Inlined: asked for nearly every lane of every block.
@@ -483,7 +570,8 @@ void CPeakMeterGroup::AssignLeaders()
     KeepShares(stored);
 }
 
-bool CPeakMeterGroup::ExtendsBatch() const
+// Inlined: asked at the end of every block.
+[[gnu::always_inline]] inline bool CPeakMeterGroup::ExtendsBatch() const
 {
     // Lanes stored as at the last Run that assigned leaders, nothing changed
     // in between, every column of the same length.
@@ -509,12 +597,9 @@ void CPeakMeterGroup::EndBlock()
     }
     // The batch is metered with the kept shares: only the copies of this
     // block's columns are made now.
-    CopyKeptColumns();
+    if (m_columnsCount < m_keptColumnsCount)
+        CopyKeptColumns();
     m_batched += frames;
-    for (CLane& lane : m_lanes)
-        lane.frames = 0;
-    for (CPeakMeter* meter : m_meters)
-        meter->m_stored = false;
     EndStores();
 }
 
@@ -524,10 +609,11 @@ void CPeakMeterGroup::Run()
         return;
     m_pending = false;
     for (CPeakMeter* meter : m_meters)
-    {
         meter->m_pending = false;
-        meter->m_stored = false;
-    }
+    // Lanes still holding frames of a block kept earlier.
+    for (CLane& lane : m_lanes)
+        if (lane.block != m_block)
+            lane.frames = 0;
     if (m_batched > 0 && ExtendsBatch())
     {
         // This block continues the waiting ones: all in one go.
@@ -558,8 +644,10 @@ void CPeakMeterGroup::EndStores()
 {
     m_columnsCount = 0;
     m_lastPair = -1;
+    m_lastPairFrames = 0;
     m_storedLanes = 0;
     m_storeMisses = 0;
+    ++m_block;
 }
 
 void CPeakMeterGroup::Meter(int from)
@@ -572,10 +660,15 @@ void CPeakMeterGroup::Meter(int from)
 void CPeakMeterGroup::MeterBatch()
 {
     // This block's lanes and columns wait aside while the batch takes the
-    // shares it was stored with.
-    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
-        m_heldLanes[lane] = CHeldLane{m_lanes[lane].frames, m_lanes[lane].column};
-    std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_heldColumns.begin());
+    // shares it was stored with; a run between blocks (outputs read) has
+    // none: Meter leaves every lane without frames.
+    const bool holds = m_storedLanes > 0 || m_columnsCount > 0;
+    if (holds)
+    {
+        for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+            m_heldLanes[lane] = CHeldLane{m_lanes[lane].frames, m_lanes[lane].column};
+        std::copy(m_columns.begin(), m_columns.begin() + m_columnsCount, m_heldColumns.begin());
+    }
     const int held = m_columnsCount;
     for (size_t lane = 0; lane < m_lanes.size(); ++lane)
     {
@@ -595,12 +688,15 @@ void CPeakMeterGroup::MeterBatch()
     }
     m_columnsCount = m_keptColumnsCount;
     Meter(0);
-    for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+    if (holds)
     {
-        m_lanes[lane].frames = m_heldLanes[lane].frames;
-        m_lanes[lane].column = m_heldLanes[lane].column;
+        for (size_t lane = 0; lane < m_lanes.size(); ++lane)
+        {
+            m_lanes[lane].frames = m_heldLanes[lane].frames;
+            m_lanes[lane].column = m_heldLanes[lane].column;
+        }
+        std::copy(m_heldColumns.begin(), m_heldColumns.begin() + held, m_columns.begin());
     }
-    std::copy(m_heldColumns.begin(), m_heldColumns.begin() + held, m_columns.begin());
     m_columnsCount = held;
 }
 

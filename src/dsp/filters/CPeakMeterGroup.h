@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +54,19 @@ public:
     void EndBlock();
 
     int GetCapacity() const { return m_capacity; }
+    // 20 log10 `level`, kept for the next meter that asks: meters of equal
+    // blocks publish equal levels. Allocates nothing.
+    double Decibels(double level)
+    {
+        const uint64_t bits = std::bit_cast<uint64_t>(level);
+        CDecibels& kept = m_decibels[(bits * 0x9E3779B97F4A7C15u) >> (64 - kDecibelsBits)];
+        if (kept.bits != bits)
+        {
+            kept.bits = bits;
+            kept.value = 20.0 * std::log10(level);
+        }
+        return kept.value;
+    }
 
 private:
     friend class CPeakMeter;
@@ -70,6 +86,9 @@ private:
         // Lanes of equal detector settings share the number; kept until a
         // meter's settings change.
         int settings = 0;
+        // The block it was stored in last: its frames count only while that
+        // is the group's m_block.
+        uint64_t block = 0;
     };
 
     // Magnitudes of one block, shared by the lanes whose blocks are equal.
@@ -95,18 +114,20 @@ private:
         CLane& b = m_lanes[static_cast<size_t>(lane) + 1];
         a.frames = frames;
         b.frames = frames;
-        const int last = m_lastPair;
-        if (last >= 0 && last + 1 < m_columnsCount && m_columns[static_cast<size_t>(last)].frames == frames &&
-            m_columns[static_cast<size_t>(last) + 1].frames == frames &&
-            m_samePair(SampleData(last), first, SampleData(last + 1), second, frames))
+        a.block = m_block;
+        b.block = m_block;
+        const int* kept = m_keptStored.data() + lane;
+        if (m_lastPairFrames == frames &&
+            m_samePair(m_lastPairRow, first, m_lastPairRow + m_capacity, second, frames))
         {
-            a.column = last;
-            b.column = last + 1;
+            const int column = m_lastPair;
+            a.column = column;
+            b.column = column + 1;
+            m_storedLanes += 2;
+            m_storeMisses += (kept[0] != column ? 1 : 0) + (kept[1] != column + 1 ? 1 : 0);
+            return;
         }
-        else
-        {
-            PlacePair(a, b, first, second, frames);
-        }
+        PlacePair(a, b, first, second, frames);
         NoteStored(lane, a.column);
         NoteStored(lane + 1, b.column);
     }
@@ -170,8 +191,10 @@ private:
     // Whether the block's lanes were stored as the waiting blocks', all of
     // one length, so that it can join them.
     bool ExtendsBatch() const;
-    // Forgets this block's columns.
+    // Forgets this block's columns and stores.
     void EndStores();
+    // The frames `lane` holds of this block.
+    int StoredFrames(const CLane& lane) const { return lane.block == m_block ? lane.frames : 0; }
     // The columns' passes, on the rows from frame `from` on.
     void Meter(int from);
     // The waiting blocks with the shares they were stored with; this
@@ -187,7 +210,7 @@ private:
     std::vector<CColumn> m_columns;
     int m_columnsCount = 0;
     // Frames a pass holds: small blocks wait until about this many.
-    static constexpr int kBatchFrames = 512;
+    static constexpr int kBatchFrames = 1024;
     // A lane's or the columns' stores of this block, aside while the
     // waiting blocks are metered.
     struct CHeldLane
@@ -210,6 +233,16 @@ private:
     // The first column of the pair stored or found last this block; -1 for
     // none. Along a chain the next meter's pair most often equals it.
     int m_lastPair = -1;
+    // Its frames (0 for none) and first row of samples.
+    int m_lastPairFrames = 0;
+    const float* m_lastPairRow = nullptr;
+    // Notes `column` and the one after it as the pair stored last.
+    void SetLastPair(int column, int frames)
+    {
+        m_lastPair = column;
+        m_lastPairFrames = frames;
+        m_lastPairRow = SampleData(column);
+    }
     // Set where a meter's detector settings change: lanes are numbered anew
     // at the next Run.
     bool m_settingsChanged = true;
@@ -242,11 +275,26 @@ private:
     std::vector<int> m_loadedSettings;
     // Some meter left a block here since the last Run.
     bool m_pending = false;
+    // Decibels' levels by their bits; each entry starts as 0's.
+    static constexpr int kDecibelsBits = 4;
+    struct CDecibels
+    {
+        uint64_t bits = 0;
+        double value = -HUGE_VAL;
+    };
+    CDecibels m_decibels[1 << kDecibelsBits];
+    // Counts the blocks stored: a lane or meter that stored notes it, so that
+    // the end of a block forgets their stores by counting on.
+    uint64_t m_block = 1;
     // Whether |a0| equals |b0| and |a1| equals |b1| over `frames` frames of
     // unit stride: the widest version the processor has, chosen once.
     bool (*m_samePair)(const float* a0, const float* b0, const float* a1, const float* b1, int frames) = nullptr;
     // Whether |a| equals |b| over `frames` frames of unit stride, likewise.
     bool (*m_sameRow)(const float* a, const float* b, int frames) = nullptr;
+    // A new pair's magnitudes into a column and the next, its samples into
+    // two rows, in one pass; whether the two have equal magnitudes.
+    bool (*m_storePair)(float* column, float* firstRow, float* secondRow, const float* first,
+                        const float* second, int frames) = nullptr;
 };
 
 } // namespace Morvo::Audio::DSP::Filters

@@ -51,7 +51,11 @@ struct TLanes
 
     [[gnu::always_inline]] static void Store(double* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
 
-    // GCC splits the conversion of eight floats into halves.
+    // GCC splits the conversion of eight or four floats into halves, and
+    // converts two one by one. With `kFourFit` the row holds two floats more
+    // after the two: read as four, the conversion takes its operand from
+    // memory.
+    template <bool kFourFit = false>
     [[gnu::always_inline]] static V Widen(const float* p)
     {
         F f;
@@ -59,6 +63,21 @@ struct TLanes
 #if defined(__x86_64__) || defined(__i386__)
         if constexpr (W == 8)
             return __builtin_ia32_cvtps2pd512_mask(f, V{}, 0xFF, 4);
+        else if constexpr (W == 4)
+            return __builtin_ia32_cvtps2pd256(f);
+        else
+        {
+            typedef float Four __attribute__((vector_size(4 * sizeof(float))));
+            if constexpr (kFourFit)
+            {
+                Four four;
+                __builtin_memcpy(&four, p, sizeof four);
+                return __builtin_ia32_cvtps2pd(four);
+            }
+            double both;
+            __builtin_memcpy(&both, p, sizeof both);
+            return __builtin_ia32_cvtps2pd(reinterpret_cast<Four>(V{both, 0.0}));
+        }
 #endif
         return __builtin_convertvector(f, V);
     }
@@ -296,9 +315,12 @@ struct TLanes
     };
 
     // The magnitudes of frame `f` for register `c`.
+    // Chains are unrolled: the choice of Widen is made while compiling.
     [[gnu::always_inline]] static V Magnitudes(const CPassState* passes, int c, int f)
     {
-        return Widen(passes[c / kParts].rows + static_cast<std::ptrdiff_t>(f) * kLanes + (c % kParts) * W);
+        const int lane = (c % kParts) * W;
+        const float* p = passes[c / kParts].rows + static_cast<std::ptrdiff_t>(f) * kLanes + lane;
+        return lane + 4 <= kLanes ? Widen<true>(p) : Widen(p);
     }
 
     // Frames [from, to) with the full step: every lane waits on its own
@@ -412,7 +434,9 @@ struct TLanes
             return fall;
         }
 #endif
-        return Select(m > v, m, fall);
+        // Where m rises above v the fall lies below m, elsewhere at or above
+        // it (a NaN gives the fall both ways): the larger is the choice.
+        return Max(m, fall);
     }
 
     // An indicator within its hold with attack 0, fed with y.
@@ -424,6 +448,15 @@ struct TLanes
         {
             const unsigned char stays = __builtin_ia32_cmppd512_mask(y, v, 0x1A, 0xFF, 4);
             n = __builtin_ia32_addpd512_mask(n, one, V{}, stays, 4);
+            v = Max(y, v);
+            return;
+        }
+        if constexpr (W == 2)
+        {
+            // Not-and, where GCC would blend with zeros it makes anew each
+            // frame.
+            const B rise = y > v;
+            n = __builtin_ia32_andnpd(reinterpret_cast<V>(rise), n + one);
             v = Max(y, v);
             return;
         }
@@ -441,7 +474,8 @@ struct TLanes
         const B rise = y > v;
         const B holding = n < settings.hold;
         const V fall = (v - y) * settings.release + y;
-        v = Select(rise, y, Select(holding, v, fall));
+        // A rise above v lies above the fall too; as in Settle, the larger.
+        v = Max(y, Select(holding, v, fall));
         n = Keep(~rise, n + Keep(holding, one));
     }
 
@@ -455,7 +489,7 @@ struct TLanes
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
             input[c] = V{};
-        for (int f = from; f < to; ++f)
+        auto frame = [&](int f) __attribute__((always_inline))
         {
 #pragma GCC unroll 16
             for (int c = 0; c < kChains; ++c)
@@ -470,7 +504,20 @@ struct TLanes
                 else
                     Hold(s.v[c], s.hv[c], s.hn[c]);
             }
-        }
+        };
+        int f = from;
+        // A single register's chain is short: four frames a round leave the
+        // loop's own instructions a quarter.
+        if constexpr (kChains == 1)
+            for (; f + 4 <= to; f += 4)
+            {
+                frame(f);
+                frame(f + 1);
+                frame(f + 2);
+                frame(f + 3);
+            }
+        for (; f < to; ++f)
+            frame(f);
         bool finite = true;
 #pragma GCC unroll 16
         for (int c = 0; c < kChains; ++c)
@@ -552,7 +599,12 @@ template <bool kPeakHolds, int kCount>
 template <bool kPeakHolds, int kCount>
 [[gnu::target("avx2")]] void Follow256(CPassState* passes, int frames, bool shortcuts)
 {
-    TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
+    // A pass of one stereo pair fits the halves: each frame's magnitudes
+    // widen in one step there.
+    if (kCount == 1 && passes[0].lanes <= 2)
+        TLanes<2>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
+    else
+        TLanes<4>::Follow<kPeakHolds, kCount>(passes, frames, shortcuts);
 }
 #else
 bool HasWideLanes()

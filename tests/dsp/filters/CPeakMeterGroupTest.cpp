@@ -4,6 +4,8 @@
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/properties/CFilterProperties.h"
 #include "dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CAudioStreamsMap.h"
+#include "dsp/streams/CScratchAudioStream.h"
 
 #include <gtest/gtest.h>
 
@@ -549,4 +551,109 @@ TEST_F(StereoPeakMeterGroupTest, BlocksKeptAtTheEndOfABlockMatchMeteringEachBloc
     meter(3, 64);
     meter(2, 64, true, true);
     check();
+}
+
+// A grouped meter takes a loud stereo block straight to the group; it must
+// end the silence count that silent blocks ran up, as metering alone does.
+TEST_F(StereoPeakMeterGroupTest, LoudBlocksEndTheSilenceCountAsAlone)
+{
+    CAudioStreams none;
+    CProcessBlock silence;
+    silence.outputs = &none;
+    silence.samplesCount = 64;
+    for (int k = 0; k < 3; ++k)
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            grouped[i]->ProcessSilence(silence);
+            alone[i]->ProcessSilence(silence);
+        }
+    for (size_t i = 0; i < grouped.size(); ++i)
+        ASSERT_EQ(grouped[i]->GetSilenceCounter(), 3 * 64);
+    Feed(64, false);
+    group.EndBlock();
+    for (size_t i = 0; i < grouped.size(); ++i)
+    {
+        EXPECT_EQ(grouped[i]->GetSilenceCounter(), 0) << i;
+        EXPECT_EQ(grouped[i]->GetSilenceCounter(), alone[i]->GetSilenceCounter()) << i;
+    }
+    group.Run();
+    ExpectSame(0);
+}
+
+// Grouped meters take the logarithms of their levels from the group, where
+// a meter of equal blocks took them before: every meter must publish what
+// it publishes alone, block after block, for equal and unequal levels.
+TEST_F(StereoPeakMeterGroupTest, PublishedLevelsMatchMeteringAlone)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    for (int i = 1; i < 5; ++i)
+        sources[i] = i == 3 ? -1 : 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        Feed(block % 3 == 0 ? 64 : 1, false, block >= 30);
+        group.EndBlock();
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            grouped[i]->UpdateOutputs();
+            alone[i]->UpdateOutputs();
+            const auto& published = grouped[i]->GetPrivateOutputParamsValues();
+            for (int k = 0; k < published.GetCount(); ++k)
+                EXPECT_EQ(std::bit_cast<uint64_t>(published.GetValue(k)),
+                          std::bit_cast<uint64_t>(alone[i]->GetPrivateOutputParamsValues().GetValue(k)))
+                    << block << " " << i << " " << k;
+        }
+    }
+}
+
+// Grouped meters read the usual classes of streams and of their vector
+// through those classes' own functions, known by their addresses; any other
+// class, a stream moved to another address or a vector with too few
+// streams must be read as metering alone reads it.
+TEST_F(StereoPeakMeterGroupTest, StreamsOfEveryClassMatchMeteringAlone)
+{
+    for (int i = 0; i < 5; ++i)
+        SetBoth(i, params[0]);
+    std::unique_ptr<CAudioStreams> plain(CreateAudioStreams(4, kCapacity));
+    CScratchAudioStream other[2];
+    for (CScratchAudioStream& stream : other)
+        stream.Resize(kCapacity);
+    CAudioStreamsMap map;
+    map.SetCount(2);
+    CAudioStreams none;
+    for (int block = 0; block < 24; ++block)
+    {
+        // Plain streams, then moved ones, one of another class, both of it.
+        const int kind = block % 4;
+        IAudioStream* streams[2] = {&plain->Get(kind == 1 ? 2 : 0), &plain->Get(kind == 1 ? 3 : 1)};
+        if (kind >= 2)
+            streams[1] = &other[1];
+        if (kind == 3)
+            streams[0] = &other[0];
+        for (int c = 0; c < 2; ++c)
+        {
+            float* data = streams[c]->GetData();
+            for (int f = 0; f < 64; ++f)
+                data[f] = static_cast<float>(noise(random) * ((block + f / 8) % 3 == 0 ? 1.5 : 0.3));
+            map.Set(c, streams[c]);
+        }
+        map.SetCount(block % 7 == 6 ? 1 : 2);
+        CProcessBlock processed;
+        processed.inputs = &map;
+        processed.outputs = &none;
+        processed.samplesCount = 64;
+        for (size_t i = 0; i < grouped.size(); ++i)
+        {
+            grouped[i]->Process(processed);
+            alone[i]->Process(processed);
+        }
+        group.EndBlock();
+        if (block % 5 == 4)
+        {
+            group.Run();
+            ExpectSame(block);
+        }
+    }
+    group.Run();
+    ExpectSame(24);
 }

@@ -5,6 +5,8 @@
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CAudioStreamsMap.h"
+#include "dsp/streams/CScratchAudioStream.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,61 @@ TEST(PeakMeterGroupAllocationTest, KeptAndPartingBlocksAllocateNothing)
         group.EndBlock();
         if (cycle % 9 == 8)
             meters[0]->UpdateOutputs();
+    }
+    group.Run();
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+}
+
+// Stereo blocks handed straight to the group through a chain's stream
+// vector, of plain streams and of another class by turns, allocate nothing
+// once each stream was met.
+TEST(PeakMeterGroupAllocationTest, PairsThroughAStreamVectorAllocateNothing)
+{
+    constexpr int kFrames = 64;
+    Filters::CPeakMeter::CSettings meterSettings;
+    meterSettings.channelsCount = 2;
+    std::vector<std::unique_ptr<Filters::CPeakMeter>> meters;
+    Filters::CPeakMeterGroup group;
+    CProcessSettings settings;
+    settings.maxBlockSize = kFrames;
+    settings.inputsCount = 2;
+    for (int i = 0; i < 3; ++i)
+    {
+        meters.push_back(std::make_unique<Filters::CPeakMeter>(meterSettings));
+        meters.back()->Initialize(44100.0, settings);
+        group.Join(*meters.back());
+    }
+    group.Prepare(kFrames);
+    std::unique_ptr<CAudioStreams> plain(CreateAudioStreams(2, kFrames));
+    CScratchAudioStream other[2];
+    for (CScratchAudioStream& stream : other)
+        stream.Resize(kFrames);
+    CAudioStreamsMap map;
+    map.SetCount(2);
+    CAudioStreams none;
+    CProcessBlock block;
+    block.inputs = &map;
+    block.outputs = &none;
+    block.samplesCount = kFrames;
+
+    long before = 0;
+    for (int cycle = 0; cycle < 64; ++cycle)
+    {
+        if (cycle == 2)
+            before = TestSupport::AllocationCount();
+        for (int c = 0; c < 2; ++c)
+        {
+            IAudioStream& stream = cycle % 2 == 0 ? static_cast<IAudioStream&>(plain->Get(c)) : other[c];
+            float* data = stream.GetData();
+            for (int f = 0; f < kFrames; ++f)
+                data[f] = 0.1f * static_cast<float>((f + cycle + c) % 11);
+            map.Set(c, &stream);
+        }
+        for (auto& meter : meters)
+            meter->Process(block);
+        group.EndBlock();
+        if (cycle % 9 == 8)
+            meters[1]->UpdateOutputs();
     }
     group.Run();
     EXPECT_EQ(TestSupport::AllocationCount(), before);

@@ -24,8 +24,8 @@ public:
 
     // During render the buffer counts of the current call (side chain and
     // auxiliary channels included); outside it what the host must pass.
-    int32_t GetNumInputBuffers() const;
-    int32_t GetNumOutputBuffers() const;
+    int32_t GetNumInputBuffers() const { return m_inRender ? m_callInputs : RequiredInputBuffers(); }
+    int32_t GetNumOutputBuffers() const { return m_inRender ? m_callOutputs : RequiredOutputBuffers(); }
     // index: main inputs + 1 when the host has a side chain and (during
     // render) the call's buffers hold it, else 0. connected: the host
     // plugged it in.
@@ -44,8 +44,11 @@ protected:
 private:
     friend class detail::CKitInstance;
 
-    int32_t RequiredInputBuffers() const;
-    int32_t RequiredOutputBuffers() const;
+    int32_t RequiredInputBuffers() const
+    {
+        return GetNumInputs() + (GetConfiguration().sideChain != 0 ? 1 : 0);
+    }
+    int32_t RequiredOutputBuffers() const { return GetNumOutputs() + m_auxChannels; }
 
     std::vector<CAOSInfo> m_auxStems;
     int32_t m_auxChannels = 0;

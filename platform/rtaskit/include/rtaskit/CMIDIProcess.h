@@ -33,6 +33,7 @@ public:
     // Up to capacity (at most 1024) of the block's unread packets; 0 when
     // none are left.
     int32_t ReadInput(SMIDIPacket* packets, int32_t capacity);
+    bool HasUnreadInput() const { return m_inRead < m_inCount; }
     // 0, or RTK_ERR_MIDI_FULL when the block's 1024 packets are taken.
     int32_t PostOutput(const SMIDIPacket& packet);
 

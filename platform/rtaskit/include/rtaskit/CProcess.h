@@ -40,9 +40,10 @@ public:
     int32_t GetSampleRate() const;
     // The host's main channels: from the type's stems unless the host's
     // configuration says otherwise. Side-chain and auxiliary channels are
-    // not counted.
-    int32_t GetNumInputs() const;
-    int32_t GetNumOutputs() const;
+    // not counted. Kept with the configuration and the type they come from:
+    // render asks every block.
+    int32_t GetNumInputs() const { return m_numInputs; }
+    int32_t GetNumOutputs() const { return m_numOutputs; }
     // 0 when the host gives no maximum.
     int32_t GetMaximumBlockSize() const;
     // Never 0.
@@ -169,10 +170,14 @@ private:
     friend class detail::CKitInstance;
 
     void Attach(const RTKInstanceConfig& config, const CEffectTypeRTAS* type);
+    // The main channel counts of the configuration and the type in force.
+    void CountChannels();
 
     RTKInstanceConfig m_pendingConfig{};
     RTKInstanceConfig m_config{};
     const CEffectTypeRTAS* m_type = nullptr;
+    int32_t m_numInputs = 0;
+    int32_t m_numOutputs = 0;
     std::atomic<double> m_sampleRate{0.0};
     bool m_initialized = false;
     bool m_creatingControls = false;

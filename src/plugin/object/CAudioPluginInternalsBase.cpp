@@ -554,7 +554,9 @@ int CAudioPluginInternalsBase::GetLatency()
 
 bool CAudioPluginInternalsBase::TakeLatencyChange(int& latency)
 {
-    if (!m_latencyMayHaveChanged.exchange(false, std::memory_order_relaxed))
+    // Looked at before it is taken: most blocks change nothing.
+    if (!m_latencyMayHaveChanged.load(std::memory_order_relaxed) ||
+        !m_latencyMayHaveChanged.exchange(false, std::memory_order_relaxed))
     {
         latency = m_latency.load();
         return false;
@@ -637,6 +639,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     m_processingActivity.SetValue(true);
     // Render tries this lock and answers silence while it is held.
     m_processingLock.Lock();
+    ++m_initializations;
     m_sampleRate.SetValue(sampleRate);
     m_maxBlockSize.SetValue(settings.maxBlockSize > 0 ? settings.maxBlockSize : 0.0);
     SetProperties(settings.variationsCapacity);

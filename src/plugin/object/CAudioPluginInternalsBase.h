@@ -94,6 +94,10 @@ public:
     // From any thread, after the value is stored.
     void PostParamChange() { m_paramsPosted.store(true, std::memory_order_release); }
     void Initialize(double sampleRate, const DSP::CProcessSettings& settings);
+    // Counts the initialisations, under the processing lock: a host
+    // adapter keeps what it takes of the effect's configuration until the
+    // count moves.
+    uint32_t GetInitializationCount() const { return m_initializations; }
     void Stop();
     // Idempotent.
     void Close();
@@ -325,6 +329,7 @@ private:
     System::CPublishLock m_outputsLock;
     mutable System::CCriticalSection m_presetsLock;
     bool m_processingLockNeeded = false;
+    uint32_t m_initializations = 0;
     System::CMTEventProvider m_presetsEvent;
     CMTInputCurves m_inputCurves;
     CMTInputStrings m_inputStrings;

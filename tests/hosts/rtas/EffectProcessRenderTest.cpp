@@ -205,6 +205,37 @@ TEST(EffectProcessRenderTest, ASideChainFeedsEveryChannelOfItsBus)
     }
 }
 
+// A plugged side chain counts in the silence test, and a block with a
+// non-finite sample is judged on what the effect reads (an infinity reads 0).
+TEST(EffectProcessRenderTest, SilenceIsJudgedOnTheSideChainAndTheCleanedInputs)
+{
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
+    CFakeProductScope fake(setup);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.sideChain = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        float left, side;
+        bool silent;
+    };
+    for (const SCase c : {SCase{0.0f, 0.0f, true}, SCase{0.0f, 2e-10f, false}, SCase{0.0f, -9e-11f, true},
+                          SCase{0.0f, nan, true}, SCase{nan, 0.0f, true}, SCase{nan, 2e-10f, false},
+                          SCase{-inf, 0.0f, true}, SCase{-1e30f, 0.0f, false}, SCase{2e-10f, nan, false}}) {
+        SBuffers buffers(3, 2);
+        buffers.in[0][kBlock - 1] = c.left;
+        buffers.in[2][kBlock / 2] = c.side;
+        const int silentBefore = CFakeRTASEffect::silentBlocks;
+        ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+        EXPECT_EQ(CFakeRTASEffect::silentBlocks - silentBefore, c.silent ? 1 : 0) << c.left << ", " << c.side;
+    }
+}
+
 TEST(EffectProcessRenderTest, AnEffectWithoutOutputsPassesTheInputsThrough)
 {
     SFakeEffectSetup setup;

@@ -9,17 +9,32 @@
 #include "dsp/streams/CAudioStreams.h"
 #include "hosts/rtas/CRTASMIDITarget.h"
 #include "hosts/rtas/CRTASTransportInfo.h"
-#include "hosts/rtas/HostInputChecks.h"
+#include "math/samples/MagnitudeBits.h"
 #include "plugin/midi/CMIDICCMessage.h"
 #include "plugin/midi/IMIDICCSetting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
 namespace MorvoExt::RTASPlugin
 {
+
+namespace
+{
+
+using Morvo::Math::MagnitudeBits;
+
+// Silence is at most 1e-10 in magnitude: 1e-10 is not a float, and the float
+// nearest it lies above it.
+constexpr uint32_t kSilenceBits = 0x2edbe6feu;
+static_assert(double(std::bit_cast<float>(kSilenceBits)) <= 1e-10 &&
+              double(std::bit_cast<float>(kSilenceBits + 1)) > 1e-10);
+constexpr uint32_t kInputLimitBits = MagnitudeBits(Morvo::Audio::DSP::kHostInputLimit);
+
+} // namespace
 
 void CRTASEffectProcess::ReadMIDIInput(int32_t n)
 {
@@ -84,15 +99,15 @@ bool CRTASEffectProcess::FiniteInputs(const float** buffers, int mainCount, bool
     const int count = mainCount + (sideChain ? 1 : 0);
     // One pass over the block: finite within the limit, as nearly every
     // block is, they are read where they are.
-    const uint32_t largest = LargestMagnitudeBits(buffers, count, n);
-    if (largest <= HostInputLimitBits())
-        return largest <= SilenceBits();
+    const uint32_t largest = Morvo::Math::LargestMagnitudeBits(buffers, count, n);
+    if (largest <= kInputLimitBits)
+        return largest <= kSilenceBits;
     bool silent = true;
     for (int i = 0; i < count; ++i) {
         // The side chain has the row after the inputs'.
         const int row = i < mainCount ? i : m_inputStreamCount;
         buffers[i] = FiniteInput(buffers[i], row, n);
-        if (buffers[i] && LargestMagnitudeBits(&buffers[i], 1, n) > SilenceBits())
+        if (buffers[i] && Morvo::Math::LargestMagnitudeBits(&buffers[i], 1, n) > kSilenceBits)
             silent = false;
     }
     return silent;

@@ -1,33 +1,25 @@
-#include "hosts/rtas/HostInputChecks.h"
-
-#include "dsp/streams/AudioStreamFunctions.h"
+#include "math/samples/MagnitudeBits.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-namespace MorvoExt::RTASPlugin
+namespace Morvo::Math
 {
 
 namespace
 {
 
-constexpr uint32_t kMagnitude = 0x7fffffffu;
-// 1e-10 is not a float: the float nearest it lies above it.
-constexpr uint32_t kSilenceBits = 0x2edbe6feu;
-static_assert(double(std::bit_cast<float>(kSilenceBits)) <= 1e-10 &&
-              double(std::bit_cast<float>(kSilenceBits + 1)) > 1e-10);
-
 // `Lanes` independent maxima and no branch, so that the compiler takes them
 // a vector at a time; one reduction for all the buffers.
 template <int Lanes>
-[[gnu::always_inline]] inline uint32_t LargestBits(const float* const* buffers, int count, int32_t n)
+[[gnu::always_inline]] inline uint32_t LargestBits(const float* const* buffers, int count, int n)
 {
+    constexpr uint32_t kMagnitude = 0x7fffffffu;
     uint32_t lanes[Lanes] = {};
     uint32_t largest = 0;
     for (int c = 0; c < count; ++c) {
         const float* samples = buffers[c];
-        int32_t i = 0;
+        int i = 0;
         for (; i + Lanes <= n; i += Lanes)
             for (int k = 0; k < Lanes; ++k) {
                 uint32_t bits;
@@ -46,7 +38,7 @@ template <int Lanes>
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] uint32_t LargestBits256(const float* const* buffers, int count, int32_t n)
+[[gnu::target("avx2")]] uint32_t LargestBits256(const float* const* buffers, int count, int n)
 {
     return LargestBits<16>(buffers, count, n);
 }
@@ -54,7 +46,7 @@ template <int Lanes>
 
 } // namespace
 
-uint32_t LargestMagnitudeBits(const float* const* buffers, int count, int32_t n)
+uint32_t LargestMagnitudeBits(const float* const* buffers, int count, int n)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx2"))
@@ -63,14 +55,4 @@ uint32_t LargestMagnitudeBits(const float* const* buffers, int count, int32_t n)
     return LargestBits<8>(buffers, count, n);
 }
 
-uint32_t HostInputLimitBits()
-{
-    return std::bit_cast<uint32_t>(Morvo::Audio::DSP::kHostInputLimit) & kMagnitude;
-}
-
-uint32_t SilenceBits()
-{
-    return kSilenceBits;
-}
-
-} // namespace MorvoExt::RTASPlugin
+} // namespace Morvo::Math

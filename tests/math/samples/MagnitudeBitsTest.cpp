@@ -1,24 +1,16 @@
-#include "hosts/rtas/HostInputChecks.h"
+#include "math/samples/MagnitudeBits.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <limits>
 #include <vector>
 
-using MorvoExt::RTASPlugin::LargestMagnitudeBits;
-
-namespace
-{
-uint32_t Bits(float value)
-{
-    return std::bit_cast<uint32_t>(value) & 0x7fffffffu;
-}
-} // namespace
+using Morvo::Math::LargestMagnitudeBits;
+using Morvo::Math::MagnitudeBits;
 
 // The largest sample may sit in any lane, in the tail past the last whole
 // vector, or in any buffer; NaN outranks infinity outranks the rest.
-TEST(HostInputChecksTest, TheLargestMagnitudeIsFoundWhereverItSits)
+TEST(MagnitudeBitsTest, TheLargestMagnitudeIsFoundWhereverItSits)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -35,9 +27,11 @@ TEST(HostInputChecksTest, TheLargestMagnitudeIsFoundWhereverItSits)
         // Beyond n: never read.
         channels[0].push_back(nan);
         const float* buffers[] = {channels[0].data(), channels[1].data()};
-        EXPECT_EQ(LargestMagnitudeBits(buffers, 2, c.frames), Bits(c.value))
+        EXPECT_EQ(LargestMagnitudeBits(buffers, 2, c.frames), MagnitudeBits(c.value))
             << c.frames << " frames, buffer " << c.buffer << " frame " << c.frame;
     }
     const float* none[] = {nullptr};
     EXPECT_EQ(LargestMagnitudeBits(none, 0, 64), 0u);
+    EXPECT_LT(MagnitudeBits(std::numeric_limits<float>::max()), MagnitudeBits(inf));
+    EXPECT_LT(MagnitudeBits(-inf), MagnitudeBits(nan));
 }

@@ -7,6 +7,7 @@
 #include "core/serialization/CIncrementalHistoryManager.h"
 #include "core/serialization/ISerializable.h"
 #include "core/strings/CCharString.h"
+#include "core/threads/CAtomicRecursiveLock.h"
 #include "core/threads/CCriticalSection.h"
 #include "core/threads/CLockableBool.h"
 #include "core/threads/CMTEventProvider.h"
@@ -325,7 +326,8 @@ private:
     Core::CCharString m_presetPath;
     int m_presetIndex = -1;
     System::CCriticalSection m_inputObjectsLock;
-    mutable System::CCriticalSection m_processingLock;
+    // Render only tries it, every block: an atomic lock costs it least.
+    mutable System::CAtomicRecursiveLock m_processingLock;
     System::CPublishLock m_outputsLock;
     mutable System::CCriticalSection m_presetsLock;
     bool m_processingLockNeeded = false;

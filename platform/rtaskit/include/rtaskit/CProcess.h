@@ -86,7 +86,6 @@ public:
     // answered with silence because they met a re-initialisation.
     uint64_t GetRenderedBlockCount() const { return m_renderedBlocks.load(std::memory_order_relaxed); }
     uint64_t GetSilencedBlockCount() const { return m_silencedBlocks.load(std::memory_order_relaxed); }
-    uint64_t GetRenderNanoseconds() const { return m_renderNanoseconds.load(std::memory_order_relaxed); }
 
     // True on the thread inside this process's render. Thread identities
     // are kept per process instead of in thread-local storage, which the
@@ -205,7 +204,6 @@ private:
     std::atomic<uint64_t> m_droppedEvents{0};
     std::atomic<uint64_t> m_renderedBlocks{0};
     std::atomic<uint64_t> m_silencedBlocks{0};
-    std::atomic<uint64_t> m_renderNanoseconds{0};
     detail::TBoundedQueue<RTKControlEvent, RTK_CONTROL_EVENT_QUEUE> m_events;
     // Per control (sized with the touch counts): the last value that did not
     // fit (bit 32 set while one waits), whether a release waits, whether the

@@ -38,9 +38,4 @@ int32_t CEffectMIDIOtherBufferedNode::ReadPackets(int32_t, SMIDIPacket* buffer, 
     return m_process->ReadInput(buffer ? buffer : m_packetBuffer, capacity);
 }
 
-bool CEffectMIDIOtherBufferedNode::HasPackets() const
-{
-    return m_setting != 0 && m_process && m_process->HasUnreadInput() && IsRegistered();
-}
-
 } // namespace RTASKit

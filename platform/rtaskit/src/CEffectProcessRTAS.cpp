@@ -22,21 +22,6 @@ void CEffectProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t n)
     }
 }
 
-void CEffectProcessRTAS::GetSideChainInput(int32_t* index, bool* connected) const
-{
-    const RTKInstanceConfig& config = GetConfiguration();
-    if (connected)
-        *connected = config.sideChain == 1;
-    if (!index)
-        return;
-    *index = 0;
-    if (config.sideChain == 0)
-        return;
-    const int32_t side = config.sideChainIndex != 0 ? config.sideChainIndex : GetNumInputs() + 1;
-    if (!m_inRender || side <= m_callInputs)
-        *index = side;
-}
-
 int32_t CEffectProcessRTAS::GetOutputStemFormat() const
 {
     return GetEffectType() ? GetEffectType()->GetOutputStem() : kStemNone;

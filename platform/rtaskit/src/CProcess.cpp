@@ -98,6 +98,7 @@ void CProcess::SetMasterBypassControl(int32_t number)
     if (!control)
         return;
     m_masterBypass = number;
+    m_masterBypassControl = control;
     ExcludeFromControlsChunk(control->GetID());
 }
 
@@ -110,12 +111,6 @@ void CProcess::ExcludeFromControlsChunk(FourCC id)
 bool CProcess::IsExcludedFromControlsChunk(FourCC id) const
 {
     return std::find(m_excluded.begin(), m_excluded.end(), id) != m_excluded.end();
-}
-
-bool CProcess::IsBypassed() const
-{
-    const CPluginControl* control = GetControl(m_masterBypass);
-    return control && control->GetValue() > 0;
 }
 
 void CProcess::SetBypassed(bool bypassed)

@@ -29,7 +29,20 @@ public:
     // index: main inputs + 1 when the host has a side chain and (during
     // render) the call's buffers hold it, else 0. connected: the host
     // plugged it in.
-    void GetSideChainInput(int32_t* index, bool* connected) const;
+    void GetSideChainInput(int32_t* index, bool* connected) const
+    {
+        const RTKInstanceConfig& config = GetConfiguration();
+        if (connected)
+            *connected = config.sideChain == 1;
+        if (!index)
+            return;
+        *index = 0;
+        if (config.sideChain == 0)
+            return;
+        const int32_t side = config.sideChainIndex != 0 ? config.sideChainIndex : GetNumInputs() + 1;
+        if (!m_inRender || side <= m_callInputs)
+            *index = side;
+    }
 
     int32_t GetOutputStemFormat() const;
     // Appends a stem; the kit numbers its first channel after the main

@@ -26,7 +26,7 @@ public:
     int32_t RegisterInputNode(const CEffectMIDIOtherBufferedNode* node);
     int32_t RegisterOutputNode(const CEffectMIDIRTASBufferedOutputNode* node);
     void UnregisterNode(const void* node);
-    bool IsRegistered(const void* node) const;
+    bool IsRegistered(const void* node) const { return node && (node == m_inputNode || node == m_outputNode); }
     bool HasInputNode() const { return m_inputNode != nullptr; }
     bool HasOutputNode() const { return m_outputNode != nullptr; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtaskit/CPluginControl.h"
 #include "rtaskit/KitStructs.h"
 #include "rtaskit/detail/TBoundedQueue.h"
 
@@ -62,7 +63,8 @@ public:
     void ExcludeFromControlsChunk(FourCC id);
     bool IsExcludedFromControlsChunk(FourCC id) const;
     // The master-bypass control's stored value is the one source: on iff > 0.
-    bool IsBypassed() const;
+    // Render asks every block.
+    bool IsBypassed() const { return m_masterBypassControl && m_masterBypassControl->GetValue() > 0; }
     // Stores INT32_MAX or INT32_MIN in the master-bypass control.
     void SetBypassed(bool bypassed);
 
@@ -183,6 +185,7 @@ private:
     std::vector<std::unique_ptr<CPluginControl>> m_controls;
     std::unique_ptr<std::atomic<int32_t>[]> m_touchCounts;
     int32_t m_masterBypass = 0;
+    const CPluginControl* m_masterBypassControl = nullptr;
     std::vector<FourCC> m_excluded;
     std::vector<SChunkEntry> m_chunks;
     std::string m_lastError;

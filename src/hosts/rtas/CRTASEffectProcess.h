@@ -99,6 +99,13 @@ private:
     // What render takes of the effect's configuration, again after each
     // initialisation of the plug-in object (under the render lock).
     void TakeRenderLayout(Morvo::Audio::DSP::IFilter& effect);
+    // Whether the stream tables point where this block's would: most hosts
+    // hand the same buffers every block, and nothing else moves them.
+    bool StreamsPointAt(const float* const* reads, int mainCount, bool sideChain, float* const* outputs,
+                        int written, int32_t n) const;
+    // Points the tables at the block's reads, zeros, outputs and scratch.
+    void PointStreams(const float* const* reads, int mainCount, bool sideChain, float* const* outputs,
+                      int written, int32_t n);
     // The host's buffer, or its copy in `row` of the clean inputs with every
     // non-finite sample made 0 (one NaN would stay in the filters for good)
     // and every other one held to ±1000 (+60 dBFS).
@@ -156,6 +163,17 @@ private:
         bool ownSync = false;
     };
     SRenderLayout m_layout;
+    // Where the stream tables were last pointed; 0 frames for nowhere.
+    struct SStreamsPointed
+    {
+        int32_t frames = 0;
+        int mainCount = 0;
+        bool sideChain = false;
+        int written = 0;
+        const float* reads[RTK_MAX_CHANNELS + 1] = {};
+        float* outputs[RTK_MAX_CHANNELS] = {};
+    };
+    SStreamsPointed m_pointed;
     // Views over the stream tables, as many as the layout reads.
     std::optional<Morvo::Audio::DSP::CAudioStreams> m_inputView;
     std::optional<Morvo::Audio::DSP::CAudioStreams> m_outputView;

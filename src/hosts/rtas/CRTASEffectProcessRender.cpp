@@ -130,6 +130,61 @@ void CRTASEffectProcess::TakeRenderLayout(Morvo::Audio::DSP::IFilter& effect)
     layout.ownSync = !effect.GetOutputDataSync();
     m_inputView.emplace(layout.inCount, m_inputStreams.get(), false);
     m_outputView.emplace(layout.outCount, m_outputStreams.get(), false);
+    m_pointed.frames = 0;
+}
+
+bool CRTASEffectProcess::StreamsPointAt(const float* const* reads, int mainCount, bool sideChain,
+                                        float* const* outputs, int written, int32_t n) const
+{
+    const SStreamsPointed& last = m_pointed;
+    if (last.frames != n || last.mainCount != mainCount || last.sideChain != sideChain || last.written != written)
+        return false;
+    const int count = mainCount + (sideChain ? 1 : 0);
+    for (int i = 0; i < count; ++i)
+        if (last.reads[i] != reads[i])
+            return false;
+    for (int i = 0; i < written; ++i)
+        if (last.outputs[i] != outputs[i])
+            return false;
+    return true;
+}
+
+void CRTASEffectProcess::PointStreams(const float* const* reads, int mainCount, bool sideChain,
+                                      float* const* outputs, int written, int32_t n)
+{
+    const int inCount = m_layout.inCount;
+    int entry = 0;
+    for (; entry < mainCount; ++entry) {
+        if (reads[entry])
+            m_inputStreams[size_t(entry)].Set(const_cast<float*>(reads[entry]), n, 0, 1);
+        else
+            m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    }
+    if (sideChain) {
+        const float* read = reads[mainCount];
+        for (int c = 0; c < m_layout.sideChainChannels && entry < inCount; ++c, ++entry) {
+            if (read)
+                m_inputStreams[size_t(entry)].Set(const_cast<float*>(read), n, 0, 1);
+            else
+                m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+        }
+    }
+    for (; entry < inCount; ++entry)
+        m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    for (int i = 0; i < m_layout.outCount; ++i) {
+        Morvo::Audio::DSP::CAudioStream& stream = m_outputStreams[size_t(i)];
+        if (i < written)
+            stream.Set(outputs[i], n, 0, 1);
+        else
+            stream.Set(&m_scratchSample, n, 0, 0);
+    }
+    SStreamsPointed& pointed = m_pointed;
+    pointed.frames = n;
+    pointed.mainCount = mainCount;
+    pointed.sideChain = sideChain;
+    pointed.written = written;
+    std::copy_n(reads, mainCount + (sideChain ? 1 : 0), pointed.reads);
+    std::copy_n(outputs, written, pointed.outputs);
 }
 
 void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
@@ -176,33 +231,11 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
         }
     }
     const bool silent = FiniteInputs(reads, mainCount, sideChainPlugged, n);
-    int entry = 0;
-    for (; entry < mainCount; ++entry) {
-        if (reads[entry])
-            m_inputStreams[size_t(entry)].Set(const_cast<float*>(reads[entry]), n, 0, 1);
-        else
-            m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
-    }
-    if (sideChainPlugged) {
-        const float* sideChain = reads[mainCount];
-        for (int c = 0; c < m_layout.sideChainChannels && entry < inCount; ++c, ++entry) {
-            if (sideChain)
-                m_inputStreams[size_t(entry)].Set(const_cast<float*>(sideChain), n, 0, 1);
-            else
-                m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
-        }
-    }
-    for (; entry < inCount; ++entry)
-        m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
     const int written = std::min({m_outputFillCount, outCount, outputBuffers});
-    for (int i = 0; i < outCount; ++i) {
-        Morvo::Audio::DSP::CAudioStream& stream = m_outputStreams[size_t(i)];
-        if (i < written)
-            stream.Set(outputs[i], n, 0, 1);
-        else
-            stream.Set(&m_scratchSample, n, 0, 0);
-        stream.silent = false;
-    }
+    if (!StreamsPointAt(reads, mainCount, sideChainPlugged, outputs, written, n))
+        PointStreams(reads, mainCount, sideChainPlugged, outputs, written, n);
+    for (int i = 0; i < outCount; ++i)
+        m_outputStreams[size_t(i)].silent = false;
 
     std::optional<CRTASTransportInfo> transport;
     if (m_transport)

@@ -561,11 +561,9 @@ int CAudioPluginInternalsBase::GetLatency()
     return m_latency.load();
 }
 
-bool CAudioPluginInternalsBase::TakeLatencyChange(int& latency)
+bool CAudioPluginInternalsBase::TakeLatency(int& latency)
 {
-    // Looked at before it is taken: most blocks change nothing.
-    if (!m_latencyMayHaveChanged.load(std::memory_order_relaxed) ||
-        !m_latencyMayHaveChanged.exchange(false, std::memory_order_relaxed))
+    if (!m_latencyMayHaveChanged.exchange(false, std::memory_order_relaxed))
     {
         latency = m_latency.load();
         return false;

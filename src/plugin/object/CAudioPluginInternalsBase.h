@@ -145,7 +145,16 @@ public:
     void SetDeferredWork(Core::ICommand* work) { m_deferredWork.store(work); }
     // From render, after a block: true when the effect's latency differs
     // from the last one reported, which `latency` then holds.
-    bool TakeLatencyChange(int& latency);
+    bool TakeLatencyChange(int& latency)
+    {
+        // Looked at before it is taken: most blocks change nothing.
+        if (!m_latencyMayHaveChanged.load(std::memory_order_relaxed))
+        {
+            latency = m_latency.load();
+            return false;
+        }
+        return TakeLatency(latency);
+    }
 
     DSP::IOutputDataSync* GetOutputDataSync();
     void AdvanceOutputDataSync(int samples);
@@ -275,6 +284,8 @@ private:
     bool HasOutputObjects() const;
     void ForEachInputEvent(Core::ICommand* listener, bool add);
     void SyncOutputObjects();
+    // TakeLatencyChange once settings may have moved the latency.
+    bool TakeLatency(int& latency);
     void KeepOutputValues();
     void UpdateChannelValues(const DSP::CProcessSettings& settings);
     void InitializeCustomValues();

@@ -101,8 +101,8 @@ private:
     void TakeRenderLayout(Morvo::Audio::DSP::IFilter& effect);
     // Whether the stream tables point where this block's would: most hosts
     // hand the same buffers every block, and nothing else moves them.
-    bool StreamsPointAt(const float* const* reads, int mainCount, bool sideChain, float* const* outputs,
-                        int written, int32_t n) const;
+    [[gnu::always_inline]] inline bool StreamsPointAt(const float* const* reads, int mainCount, bool sideChain,
+                                                      float* const* outputs, int written, int32_t n) const;
     // Points the tables at the block's reads, zeros, outputs and scratch.
     void PointStreams(const float* const* reads, int mainCount, bool sideChain, float* const* outputs,
                       int written, int32_t n);

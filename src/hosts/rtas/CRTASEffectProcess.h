@@ -113,7 +113,11 @@ private:
     // The same for a block's main inputs and, when `sideChain`, the side
     // chain after them, in place in `buffers` (null where no copy fits):
     // true when all of them are silent.
-    bool FiniteInputs(const float** buffers, int mainCount, bool sideChain, int32_t n);
+    [[gnu::always_inline]] inline bool FiniteInputs(const float** buffers, int mainCount, bool sideChain,
+                                                    int32_t n);
+    // FiniteInputs for a block with a sample beyond the limit: `count`
+    // inputs, each copied where it must be.
+    bool CleanInputs(const float** buffers, int mainCount, int count, int32_t n);
     void PushOutputs();
     void CreateMIDINodes();
     void OnStateChanged();

@@ -102,6 +102,11 @@ bool CRTASEffectProcess::FiniteInputs(const float** buffers, int mainCount, bool
     const uint32_t largest = Morvo::Math::LargestMagnitudeBits(buffers, count, n);
     if (largest <= kInputLimitBits)
         return largest <= kSilenceBits;
+    return CleanInputs(buffers, mainCount, count, n);
+}
+
+bool CRTASEffectProcess::CleanInputs(const float** buffers, int mainCount, int count, int32_t n)
+{
     bool silent = true;
     for (int i = 0; i < count; ++i) {
         // The side chain has the row after the inputs'.

@@ -12,7 +12,7 @@ namespace
 // `Lanes` independent maxima and no branch, so that the compiler takes them
 // a vector at a time; one reduction for all the buffers.
 template <int Lanes>
-[[gnu::always_inline]] inline uint32_t LargestBits(const float* const* buffers, int count, int n)
+[[gnu::always_inline]] inline uint32_t Largest(const float* const* buffers, int count, int n)
 {
     constexpr uint32_t kMagnitude = 0x7fffffffu;
     uint32_t lanes[Lanes] = {};
@@ -37,22 +37,23 @@ template <int Lanes>
     return largest;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("avx2")]] uint32_t LargestBits256(const float* const* buffers, int count, int n)
-{
-    return LargestBits<16>(buffers, count, n);
-}
-#endif
-
 } // namespace
 
-uint32_t LargestMagnitudeBits(const float* const* buffers, int count, int n)
+namespace detail
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx2"))
-        return LargestBits256(buffers, count, n);
-#endif
-    return LargestBits<8>(buffers, count, n);
+
+uint32_t LargestBits(const float* const* buffers, int count, int n)
+{
+    return Largest<8>(buffers, count, n);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] uint32_t LargestBitsAVX2(const float* const* buffers, int count, int n)
+{
+    return Largest<16>(buffers, count, n);
+}
+#endif
+
+} // namespace detail
 
 } // namespace Morvo::Math

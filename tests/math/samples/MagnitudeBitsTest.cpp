@@ -29,6 +29,8 @@ TEST(MagnitudeBitsTest, TheLargestMagnitudeIsFoundWhereverItSits)
         const float* buffers[] = {channels[0].data(), channels[1].data()};
         EXPECT_EQ(LargestMagnitudeBits(buffers, 2, c.frames), MagnitudeBits(c.value))
             << c.frames << " frames, buffer " << c.buffer << " frame " << c.frame;
+        // The version for processors without the wide instructions.
+        EXPECT_EQ(Morvo::Math::detail::LargestBits(buffers, 2, c.frames), MagnitudeBits(c.value)) << c.frames;
     }
     const float* none[] = {nullptr};
     EXPECT_EQ(LargestMagnitudeBits(none, 0, 64), 0u);

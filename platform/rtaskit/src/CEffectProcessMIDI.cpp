@@ -31,14 +31,5 @@ CMIDIProcess* CEffectProcessMIDI::GetMIDIProcess()
     return m_midiUp ? &m_midi : nullptr;
 }
 
-bool CEffectProcessMIDI::GetMIDIConnectionState(int32_t* state) const
-{
-    const RTKInstanceConfig& config = GetConfiguration();
-    if ((config.flags & RTK_CFG_NO_MIDI) || config.midiConnected == 0)
-        return false;
-    if (state)
-        *state = config.midiConnected;
-    return true;
-}
 
 } // namespace RTASKit

@@ -22,41 +22,6 @@ void CEffectProcessRTAS::RenderAudio(float** inputs, float** outputs, int32_t n)
     }
 }
 
-int32_t CEffectProcessRTAS::RequiredInputBuffers() const
-{
-    return GetNumInputs() + (GetConfiguration().sideChain != 0 ? 1 : 0);
-}
-
-int32_t CEffectProcessRTAS::RequiredOutputBuffers() const
-{
-    return GetNumOutputs() + m_auxChannels;
-}
-
-int32_t CEffectProcessRTAS::GetNumInputBuffers() const
-{
-    return m_inRender ? m_callInputs : RequiredInputBuffers();
-}
-
-int32_t CEffectProcessRTAS::GetNumOutputBuffers() const
-{
-    return m_inRender ? m_callOutputs : RequiredOutputBuffers();
-}
-
-void CEffectProcessRTAS::GetSideChainInput(int32_t* index, bool* connected) const
-{
-    const RTKInstanceConfig& config = GetConfiguration();
-    if (connected)
-        *connected = config.sideChain == 1;
-    if (!index)
-        return;
-    *index = 0;
-    if (config.sideChain == 0)
-        return;
-    const int32_t side = config.sideChainIndex != 0 ? config.sideChainIndex : GetNumInputs() + 1;
-    if (!m_inRender || side <= m_callInputs)
-        *index = side;
-}
-
 int32_t CEffectProcessRTAS::GetOutputStemFormat() const
 {
     return GetEffectType() ? GetEffectType()->GetOutputStem() : kStemNone;

@@ -55,11 +55,6 @@ void CMIDIProcess::UnregisterNode(const void* node)
         m_outputNode = nullptr;
 }
 
-bool CMIDIProcess::IsRegistered(const void* node) const
-{
-    return node && (node == m_inputNode || node == m_outputNode);
-}
-
 int32_t CMIDIProcess::QueueInput(const SMIDIPacket* packets, int32_t count)
 {
     const int32_t accepted = std::min(count, int32_t(m_in.size()) - m_inCount);

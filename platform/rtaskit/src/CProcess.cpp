@@ -19,11 +19,13 @@ void CProcess::Attach(const RTKInstanceConfig& config, const CEffectTypeRTAS* ty
 {
     m_pendingConfig = config;
     m_type = type;
+    CountChannels();
 }
 
 void CProcess::BeginInitialization()
 {
     m_config = m_pendingConfig;
+    CountChannels();
     StoreSampleRate(m_config.sampleRate);
     m_creatingControls = true;
 }
@@ -49,18 +51,12 @@ int32_t CProcess::GetSampleRate() const
     return std::isfinite(rate) && rate > 0.0 && rate < 2.0e9 ? int32_t(std::lround(rate)) : 0;
 }
 
-int32_t CProcess::GetNumInputs() const
+void CProcess::CountChannels()
 {
-    if (m_config.hostInputs >= 0)
-        return m_config.hostInputs;
-    return m_type ? std::max(0, ChannelsOfStemFormat(m_type->GetInputStem())) : 0;
-}
-
-int32_t CProcess::GetNumOutputs() const
-{
-    if (m_config.hostOutputs >= 0)
-        return m_config.hostOutputs;
-    return m_type ? std::max(0, ChannelsOfStemFormat(m_type->GetOutputStem())) : 0;
+    const auto count = [this](int32_t given, int32_t stem)
+    { return given >= 0 ? given : m_type ? std::max(0, ChannelsOfStemFormat(stem)) : 0; };
+    m_numInputs = count(m_config.hostInputs, m_type ? m_type->GetInputStem() : kStemNone);
+    m_numOutputs = count(m_config.hostOutputs, m_type ? m_type->GetOutputStem() : kStemNone);
 }
 
 int32_t CProcess::GetMaximumBlockSize() const
@@ -102,6 +98,7 @@ void CProcess::SetMasterBypassControl(int32_t number)
     if (!control)
         return;
     m_masterBypass = number;
+    m_masterBypassControl = control;
     ExcludeFromControlsChunk(control->GetID());
 }
 
@@ -114,12 +111,6 @@ void CProcess::ExcludeFromControlsChunk(FourCC id)
 bool CProcess::IsExcludedFromControlsChunk(FourCC id) const
 {
     return std::find(m_excluded.begin(), m_excluded.end(), id) != m_excluded.end();
-}
-
-bool CProcess::IsBypassed() const
-{
-    const CPluginControl* control = GetControl(m_masterBypass);
-    return control && control->GetValue() > 0;
 }
 
 void CProcess::SetBypassed(bool bypassed)

@@ -362,13 +362,17 @@ private:
         samplesSinceUpdate = count > int64_t{INT_MAX} - samplesSinceUpdate
                                  ? INT_MAX
                                  : static_cast<int32_t>(samplesSinceUpdate + count);
-        const int64_t turn = count % m_frameSize;
+        // Blocks are mostly shorter than a frame, and a frame at rest is
+        // within one: no division then.
+        const int64_t turn = count < m_frameSize ? count : count % m_frameSize;
         bool completed = false;
         for (int j = 0; j < frames.GetCount(); ++j)
         {
             CFFTLocalData& frame = frames[j];
             completed = completed || count >= m_frameSize - frame.position;
-            frame.position = static_cast<int32_t>((frame.position + turn) % m_frameSize);
+            const int64_t moved = frame.position + turn;
+            frame.position = static_cast<int32_t>(frame.position >= 0 ? (moved >= m_frameSize ? moved - m_frameSize : moved)
+                                                                      : moved % m_frameSize);
         }
         return completed;
     }

@@ -361,6 +361,17 @@ bool CSpectrumAnalyzer::PassSilenceWithinTail(int samplesCount)
 {
     // The base woke it: what it slept is counted.
     m_mayBeAsleep = false;
+    // Most blocks: nothing slept to catch up with, the analysers known at
+    // rest. TakeSilenceAtRest's work without asking again.
+    if (m_resting && m_silenceReachesAll && samplesCount > 0 && GetSilenceCounter() == m_appliedTo)
+    {
+        m_silenceSettled = false;
+        for (int i = 0; i < m_analyzers.GetCount(); ++i)
+            m_analyzers[i].AddSilenceAtRest(samplesCount);
+        m_silenceCounter = CountedAfter(samplesCount);
+        m_appliedTo = m_silenceCounter;
+        return true;
+    }
     CatchUp();
     m_silenceSettled = false;
     return TakeSilenceAtRest(samplesCount);

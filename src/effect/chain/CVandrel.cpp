@@ -11,9 +11,11 @@
 #include "dsp/streams/AudioStreamFunctions.h"
 #include "effect/chain/VandrelBlockSettings.h"
 #include "effect/core/VandrelCoreDescriptions.h"
+#include "math/samples/MagnitudeBits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace PluginsFilters
 {
@@ -255,9 +257,22 @@ void CVandrel::SilenceIfNotFinite(const CProcessBlock& block)
 {
     const int n = block.samplesCount;
     const int count = block.outputs ? block.outputs->GetCount() : 0;
+    // Whole outputs of one step each, as a host hands them, in one pass.
+    constexpr int kGathered = 8;
+    const float* data[kGathered];
+    bool gathered = count <= kGathered;
+    for (int c = 0; c < count && gathered; ++c) {
+        const IAudioStream& stream = block.outputs->Get(c);
+        data[c] = stream.GetConstData();
+        gathered = data[c] && stream.GetStride() == 1 && stream.GetSize() >= n;
+    }
     bool finite = true;
-    for (int c = 0; c < count && finite; ++c)
-        finite = IsAudioStreamFinite(block.outputs->Get(c), n);
+    if (gathered)
+        finite = Morvo::Math::LargestMagnitudeBits(data, count, n) <=
+                 Morvo::Math::MagnitudeBits(std::numeric_limits<float>::max());
+    else
+        for (int c = 0; c < count && finite; ++c)
+            finite = IsAudioStreamFinite(block.outputs->Get(c), n);
     if (finite)
         return;
     Reset();

@@ -125,6 +125,8 @@ CRTASEffectProcess::~CRTASEffectProcess()
         m_transport.reset();
     }
     m_plugin.Close();
+    m_inputView.reset();
+    m_outputView.reset();
     m_inputStreams.reset();
     m_outputStreams.reset();
     m_pageTable.reset();

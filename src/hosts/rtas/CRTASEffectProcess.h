@@ -6,6 +6,7 @@
 #include "core/strings/CCharString.h"
 #include "core/threads/CCriticalSection.h"
 #include "dsp/streams/CAudioStream.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "hosts/rtas/CRTASParamsAdapter.h"
 #include "plugin/midi/IMIDICCMessage.h"
 #include "plugin/object/CAudioPluginInternals.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace MorvoExt::RTASPlugin
@@ -92,11 +94,30 @@ private:
     // The plug-in state as compact XML; false when it cannot be written.
     bool WriteStateText(Morvo::Core::CCharString& text);
     void ReadMIDIInput(int32_t n);
-    bool IsBlockSilent(const float* const* inputs, int mainCount, const float* sideChain, int32_t n) const;
+    // The block's packets, once ReadMIDIInput found some.
+    void ReadMIDIPackets(int32_t n);
+    // What render takes of the effect's configuration, again after each
+    // initialisation of the plug-in object (under the render lock).
+    void TakeRenderLayout(Morvo::Audio::DSP::IFilter& effect);
+    // Whether the stream tables point where this block's would: most hosts
+    // hand the same buffers every block, and nothing else moves them.
+    [[gnu::always_inline]] inline bool StreamsPointAt(const float* const* reads, int mainCount, bool sideChain,
+                                                      float* const* outputs, int written, int32_t n) const;
+    // Points the tables at the block's reads, zeros, outputs and scratch.
+    void PointStreams(const float* const* reads, int mainCount, bool sideChain, float* const* outputs,
+                      int written, int32_t n);
     // The host's buffer, or its copy in `row` of the clean inputs with every
     // non-finite sample made 0 (one NaN would stay in the filters for good)
     // and every other one held to ±1000 (+60 dBFS).
     const float* FiniteInput(const float* buffer, int row, int32_t n);
+    // The same for a block's main inputs and, when `sideChain`, the side
+    // chain after them, in place in `buffers` (null where no copy fits):
+    // true when all of them are silent.
+    [[gnu::always_inline]] inline bool FiniteInputs(const float** buffers, int mainCount, bool sideChain,
+                                                    int32_t n);
+    // FiniteInputs for a block with a sample beyond the limit: `count`
+    // inputs, each copied where it must be.
+    bool CleanInputs(const float** buffers, int mainCount, int count, int32_t n);
     void PushOutputs();
     void CreateMIDINodes();
     void OnStateChanged();
@@ -131,6 +152,35 @@ private:
     std::unique_ptr<Morvo::Audio::DSP::CAudioStream[]> m_outputStreams;
     int m_inputStreamCount = 0;
     int m_outputStreamCount = 0;
+    struct SRenderLayout
+    {
+        const Morvo::Audio::DSP::IFilter* effect = nullptr;
+        uint32_t initialization = 0;
+        // Streams of the configuration, bounded by the tables.
+        int inCount = 0;
+        int outCount = 0;
+        int sideChainChannels = 0;
+        // A configuration without outputs passes the host's inputs through.
+        bool passThrough = false;
+        Morvo::Audio::DSP::IOutputDataSync* sync = nullptr;
+        // The plug-in object's own sync, advanced by render.
+        bool ownSync = false;
+    };
+    SRenderLayout m_layout;
+    // Where the stream tables were last pointed; 0 frames for nowhere.
+    struct SStreamsPointed
+    {
+        int32_t frames = 0;
+        int mainCount = 0;
+        bool sideChain = false;
+        int written = 0;
+        const float* reads[RTK_MAX_CHANNELS + 1] = {};
+        float* outputs[RTK_MAX_CHANNELS] = {};
+    };
+    SStreamsPointed m_pointed;
+    // Views over the stream tables, as many as the layout reads.
+    std::optional<Morvo::Audio::DSP::CAudioStreams> m_inputView;
+    std::optional<Morvo::Audio::DSP::CAudioStreams> m_outputView;
     float m_zeroSample = 0.0f;
     float m_scratchSample = 0.0f;
     // One row of the largest block per input stream and one for the side

@@ -9,10 +9,12 @@
 #include "dsp/streams/CAudioStreams.h"
 #include "hosts/rtas/CRTASMIDITarget.h"
 #include "hosts/rtas/CRTASTransportInfo.h"
+#include "math/samples/MagnitudeBits.h"
 #include "plugin/midi/CMIDICCMessage.h"
 #include "plugin/midi/IMIDICCSetting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -23,15 +25,14 @@ namespace MorvoExt::RTASPlugin
 namespace
 {
 
-constexpr double kSilenceThreshold = 1e-10;
+using Morvo::Math::MagnitudeBits;
 
-bool IsBufferSilent(const float* buffer, int32_t n)
-{
-    for (int32_t i = 0; i < n; ++i)
-        if (std::fabs(double(buffer[i])) > kSilenceThreshold)
-            return false;
-    return true;
-}
+// Silence is at most 1e-10 in magnitude: 1e-10 is not a float, and the float
+// nearest it lies above it.
+constexpr uint32_t kSilenceBits = 0x2edbe6feu;
+static_assert(double(std::bit_cast<float>(kSilenceBits)) <= 1e-10 &&
+              double(std::bit_cast<float>(kSilenceBits + 1)) > 1e-10);
+constexpr uint32_t kInputLimitBits = MagnitudeBits(Morvo::Audio::DSP::kHostInputLimit);
 
 } // namespace
 
@@ -40,11 +41,18 @@ void CRTASEffectProcess::ReadMIDIInput(int32_t n)
     int32_t state = 0;
     if (!m_midiIn || !GetMIDIConnectionState(&state))
         return;
+    if (m_midiIn->GetSetting() != state)
+        m_midiIn->SetSetting(state);
+    // Most blocks bring none.
+    if (m_midiIn->HasPackets())
+        ReadMIDIPackets(n);
+}
+
+void CRTASEffectProcess::ReadMIDIPackets(int32_t n)
+{
     // Made for the first packet: its locks and event providers cost more
     // than the rest of a block without MIDI.
     std::optional<Morvo::Audio::Plugin::CMIDICCMessage> message;
-    if (m_midiIn->GetSetting() != state)
-        m_midiIn->SetSetting(state);
     bool any = false;
     // The packet buffer holds one piece; a full piece may be followed by more.
     for (;;) {
@@ -86,13 +94,102 @@ const float* CRTASEffectProcess::FiniteInput(const float* buffer, int row, int32
     return clean;
 }
 
-bool CRTASEffectProcess::IsBlockSilent(const float* const* inputs, int mainCount, const float* sideChain,
-                                       int32_t n) const
+bool CRTASEffectProcess::FiniteInputs(const float** buffers, int mainCount, bool sideChain, int32_t n)
 {
-    for (int i = 0; i < mainCount; ++i)
-        if (inputs[i] && !IsBufferSilent(inputs[i], n))
+    const int count = mainCount + (sideChain ? 1 : 0);
+    // One pass over the block: finite within the limit, as nearly every
+    // block is, they are read where they are.
+    const uint32_t largest = Morvo::Math::LargestMagnitudeBits(buffers, count, n);
+    if (largest <= kInputLimitBits)
+        return largest <= kSilenceBits;
+    return CleanInputs(buffers, mainCount, count, n);
+}
+
+bool CRTASEffectProcess::CleanInputs(const float** buffers, int mainCount, int count, int32_t n)
+{
+    bool silent = true;
+    for (int i = 0; i < count; ++i) {
+        // The side chain has the row after the inputs'.
+        const int row = i < mainCount ? i : m_inputStreamCount;
+        buffers[i] = FiniteInput(buffers[i], row, n);
+        if (buffers[i] && Morvo::Math::LargestMagnitudeBits(&buffers[i], 1, n) > kSilenceBits)
+            silent = false;
+    }
+    return silent;
+}
+
+void CRTASEffectProcess::TakeRenderLayout(Morvo::Audio::DSP::IFilter& effect)
+{
+    const Morvo::Audio::DSP::IIOConfiguration& configuration = effect.GetIOConfiguration();
+    SRenderLayout& layout = m_layout;
+    layout.effect = &effect;
+    layout.initialization = m_plugin.GetInitializationCount();
+    // The tables are sized for the largest configuration; the host's buffers
+    // bound what is read and written.
+    layout.inCount = std::min(configuration.GetInputs().GetCount(), m_inputStreamCount);
+    layout.outCount = std::min(configuration.GetOutputs().GetCount(), m_outputStreamCount);
+    layout.sideChainChannels =
+        configuration.GetInputBuses().GetCount() > 1 ? configuration.GetInputBuses().Get(1).GetChannelsCount() : 0;
+    layout.passThrough = configuration.GetOutputs().GetCount() == 0;
+    layout.sync = m_plugin.GetOutputDataSync();
+    layout.ownSync = !effect.GetOutputDataSync();
+    m_inputView.emplace(layout.inCount, m_inputStreams.get(), false);
+    m_outputView.emplace(layout.outCount, m_outputStreams.get(), false);
+    m_pointed.frames = 0;
+}
+
+bool CRTASEffectProcess::StreamsPointAt(const float* const* reads, int mainCount, bool sideChain,
+                                        float* const* outputs, int written, int32_t n) const
+{
+    const SStreamsPointed& last = m_pointed;
+    if (last.frames != n || last.mainCount != mainCount || last.sideChain != sideChain || last.written != written)
+        return false;
+    const int count = mainCount + (sideChain ? 1 : 0);
+    for (int i = 0; i < count; ++i)
+        if (last.reads[i] != reads[i])
             return false;
-    return !sideChain || IsBufferSilent(sideChain, n);
+    for (int i = 0; i < written; ++i)
+        if (last.outputs[i] != outputs[i])
+            return false;
+    return true;
+}
+
+void CRTASEffectProcess::PointStreams(const float* const* reads, int mainCount, bool sideChain,
+                                      float* const* outputs, int written, int32_t n)
+{
+    const int inCount = m_layout.inCount;
+    int entry = 0;
+    for (; entry < mainCount; ++entry) {
+        if (reads[entry])
+            m_inputStreams[size_t(entry)].Set(const_cast<float*>(reads[entry]), n, 0, 1);
+        else
+            m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    }
+    if (sideChain) {
+        const float* read = reads[mainCount];
+        for (int c = 0; c < m_layout.sideChainChannels && entry < inCount; ++c, ++entry) {
+            if (read)
+                m_inputStreams[size_t(entry)].Set(const_cast<float*>(read), n, 0, 1);
+            else
+                m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+        }
+    }
+    for (; entry < inCount; ++entry)
+        m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    for (int i = 0; i < m_layout.outCount; ++i) {
+        Morvo::Audio::DSP::CAudioStream& stream = m_outputStreams[size_t(i)];
+        if (i < written)
+            stream.Set(outputs[i], n, 0, 1);
+        else
+            stream.Set(&m_scratchSample, n, 0, 0);
+    }
+    SStreamsPointed& pointed = m_pointed;
+    pointed.frames = n;
+    pointed.mainCount = mainCount;
+    pointed.sideChain = sideChain;
+    pointed.written = written;
+    std::copy_n(reads, mainCount + (sideChain ? 1 : 0), pointed.reads);
+    std::copy_n(outputs, written, pointed.outputs);
 }
 
 void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
@@ -112,32 +209,22 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
         Morvo::Audio::Plugin::CAudioPluginInternals& plugin;
         ~SRenderLock() { plugin.UnlockRender(); }
     } renderLock{m_plugin};
+    if (m_layout.effect != effect || m_layout.initialization != m_plugin.GetInitializationCount())
+        TakeRenderLayout(*effect);
     ReadMIDIInput(n);
     m_plugin.GetBypassManager().SetBypass(IsBypassed());
 
-    const Morvo::Audio::DSP::IIOConfiguration& configuration = effect->GetIOConfiguration();
-    // The tables are sized for the largest configuration; the host's buffers
-    // bound what is read and written.
-    const int inCount = std::min(configuration.GetInputs().GetCount(), m_inputStreamCount);
-    const int outCount = std::min(configuration.GetOutputs().GetCount(), m_outputStreamCount);
-    const int scCount =
-        configuration.GetInputBuses().GetCount() > 1 ? configuration.GetInputBuses().Get(1).GetChannelsCount() : 0;
+    const int inCount = m_layout.inCount;
+    const int outCount = m_layout.outCount;
     const int inputBuffers = GetNumInputBuffers();
     const int outputBuffers = GetNumOutputBuffers();
 
     const int mainCount = std::min({int(GetNumInputs()), inCount, inputBuffers, int(RTK_MAX_CHANNELS)});
     // What the effect reads: the host's buffers or their finite copies; null
-    // reads as silence.
-    const float* mainInputs[RTK_MAX_CHANNELS];
-    int entry = 0;
-    for (; entry < mainCount; ++entry) {
-        mainInputs[entry] = FiniteInput(inputs[entry], entry, n);
-        if (mainInputs[entry])
-            m_inputStreams[size_t(entry)].Set(const_cast<float*>(mainInputs[entry]), n, 0, 1);
-        else
-            m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
-    }
-    const float* sideChain = nullptr;
+    // reads as silence. The side chain, when plugged, follows the inputs.
+    const float* reads[RTK_MAX_CHANNELS + 1];
+    for (int i = 0; i < mainCount; ++i)
+        reads[i] = inputs[i];
     bool sideChainPlugged = false;
     if (m_sideChain) {
         int32_t index = 0;
@@ -145,39 +232,24 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
         GetSideChainInput(&index, &connected);
         if (index > 0 && index <= inputBuffers && connected) {
             sideChainPlugged = true;
-            sideChain = FiniteInput(inputs[index - 1], m_inputStreamCount, n);
+            reads[mainCount] = inputs[index - 1];
         }
     }
-    if (sideChainPlugged && scCount > 0)
-        for (int c = 0; c < scCount && entry < inCount; ++c, ++entry) {
-            if (sideChain)
-                m_inputStreams[size_t(entry)].Set(const_cast<float*>(sideChain), n, 0, 1);
-            else
-                m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
-        }
-    for (; entry < inCount; ++entry)
-        m_inputStreams[size_t(entry)].Set(&m_zeroSample, n, 0, 0);
+    const bool silent = FiniteInputs(reads, mainCount, sideChainPlugged, n);
     const int written = std::min({m_outputFillCount, outCount, outputBuffers});
-    for (int i = 0; i < outCount; ++i) {
-        Morvo::Audio::DSP::CAudioStream& stream = m_outputStreams[size_t(i)];
-        if (i < written)
-            stream.Set(outputs[i], n, 0, 1);
-        else
-            stream.Set(&m_scratchSample, n, 0, 0);
-        stream.silent = false;
-    }
+    if (!StreamsPointAt(reads, mainCount, sideChainPlugged, outputs, written, n))
+        PointStreams(reads, mainCount, sideChainPlugged, outputs, written, n);
+    for (int i = 0; i < outCount; ++i)
+        m_outputStreams[size_t(i)].silent = false;
 
-    const bool silent = IsBlockSilent(mainInputs, mainCount, sideChain, n);
-    Morvo::Audio::DSP::CAudioStreams inputStreams(inCount, m_inputStreams.get(), false);
-    Morvo::Audio::DSP::CAudioStreams outputStreams(outCount, m_outputStreams.get(), false);
     std::optional<CRTASTransportInfo> transport;
     if (m_transport)
         transport.emplace(*m_transport, m_renderSampleRate.load(std::memory_order_relaxed));
     CRTASMIDITarget target(m_midiOut.get());
 
     Morvo::Audio::DSP::CProcessBlock block;
-    block.inputs = &inputStreams;
-    block.outputs = &outputStreams;
+    block.inputs = &*m_inputView;
+    block.outputs = &*m_outputView;
     block.samplesCount = n;
     block.midiInput = &m_blockEventsView;
     block.midiOutput = m_midiOut ? &target : nullptr;
@@ -185,12 +257,13 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
 
     // With the block's input changes, in pieces where a ramp ends inside it.
     m_plugin.ProcessBlock(block, silent && inCount != 0);
-    m_plugin.AdvanceOutputDataSync(n);
+    if (m_layout.ownSync)
+        m_plugin.AdvanceOutputDataSync(n);
     int latency = 0;
     if (m_plugin.TakeLatencyChange(latency))
         NotifyLatencyChanged(latency);
 
-    if (configuration.GetOutputs().GetCount() == 0) {
+    if (m_layout.passThrough) {
         const int through = std::min(m_outputFillCount, outputBuffers);
         const int fed = std::min(int(GetNumInputs()), inputBuffers);
         for (int i = 0; i < through; ++i) {
@@ -201,7 +274,7 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
         }
     }
 
-    Morvo::Audio::DSP::IOutputDataSync* sync = m_plugin.GetOutputDataSync();
+    Morvo::Audio::DSP::IOutputDataSync* sync = m_layout.sync;
     if (sync && sync->IsRefreshDue()) {
         sync->ClearDue();
         PushOutputs();
@@ -211,7 +284,8 @@ void CRTASEffectProcess::RenderAudio(float** inputs, float** outputs, int32_t n)
         m_outputsRetry = !m_plugin.SyncOutputs(false);
         m_plugin.SetOutputsRetry(m_outputsRetry);
     }
-    m_blockMIDIEvents.SetCount(0, false);
+    if (m_blockMIDIEvents.GetCount() != 0)
+        m_blockMIDIEvents.SetCount(0, false);
 }
 
 void CRTASEffectProcess::PushOutputs()

@@ -6,11 +6,6 @@
 namespace MorvoExt::RTASPlugin
 {
 
-CRTASTransportInfo::CRTASTransportInfo(const RTASKit::CTransportAccessor& accessor, double sampleRate)
-    : m_accessor(accessor), m_sampleRate(sampleRate)
-{
-}
-
 double CRTASTransportInfo::GetTempo() const
 {
     double tempo = 0.0;

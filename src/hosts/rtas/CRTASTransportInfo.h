@@ -18,7 +18,10 @@ class CRTASTransportInfo : public Morvo::Audio::DSP::ITransportInfo
 public:
     static constexpr double kTicksPerQuarterNote = 960000.0;
 
-    CRTASTransportInfo(const RTASKit::CTransportAccessor& accessor, double sampleRate);
+    CRTASTransportInfo(const RTASKit::CTransportAccessor& accessor, double sampleRate)
+        : m_accessor(accessor), m_sampleRate(sampleRate)
+    {
+    }
 
     double GetTempo() const override;
     int GetTimeSignatureNumerator() const override;

@@ -233,6 +233,9 @@ private:
         std::uint32_t* counts = m_counts.data();
         const int* ring = m_ring.GetData();
         ForStretches(in, count, [counts, ring](int added, int forgotten, int run) {
+            // Five instructions a value: the loop's own step and test are
+            // shared out over eight.
+#pragma GCC unroll 8
             for (int i = 0; i < run; ++i)
             {
                 --counts[ring[forgotten + i]];
@@ -251,6 +254,7 @@ private:
         const int* aRing = a.m_ring.GetData();
         const int* bRing = b.m_ring.GetData();
         a.ForStretches(in, count, [=](int added, int forgotten, int run) {
+#pragma GCC unroll 8
             for (int i = 0; i < run; ++i)
             {
                 --aCounts[aRing[forgotten + i]];

@@ -478,7 +478,7 @@ const DSP::IConstFilterPropertiesVariations* CAudioPluginInternalsBase::GetPrope
 
 void CAudioPluginInternalsBase::ProcessBlock(const DSP::CProcessBlock& block, bool silent)
 {
-    const auto run = [&](const DSP::CProcessBlock& piece)
+    const auto run = [&](const DSP::CProcessBlock& piece) __attribute__((always_inline))
     {
         LockProcessing();
         if (silent)
@@ -488,6 +488,15 @@ void CAudioPluginInternalsBase::ProcessBlock(const DSP::CProcessBlock& block, bo
         UnlockProcessing();
     };
     const int n = block.samplesCount;
+    // Most blocks: nothing was posted, no ramp is under way and no input
+    // object can have changed, so there are no changes to ask for.
+    if (!block.propertiesVariations && n > 0 && !m_rampsUnderWay && m_hostPostsChanges && m_propertiesSent &&
+        !m_firstBlockPending.load(std::memory_order_relaxed) && !HasInputObjects() &&
+        !m_paramsPosted.load(std::memory_order_acquire))
+    {
+        run(block);
+        return;
+    }
     if (block.propertiesVariations || n <= 0 || !m_slicer.Fits(block))
     {
         // Whole, a ramp that ends inside the block ending at its end.
@@ -552,7 +561,7 @@ int CAudioPluginInternalsBase::GetLatency()
     return m_latency.load();
 }
 
-bool CAudioPluginInternalsBase::TakeLatencyChange(int& latency)
+bool CAudioPluginInternalsBase::TakeLatency(int& latency)
 {
     if (!m_latencyMayHaveChanged.exchange(false, std::memory_order_relaxed))
     {
@@ -637,6 +646,7 @@ void CAudioPluginInternalsBase::Initialize(double sampleRate, const DSP::CProces
     m_processingActivity.SetValue(true);
     // Render tries this lock and answers silence while it is held.
     m_processingLock.Lock();
+    ++m_initializations;
     m_sampleRate.SetValue(sampleRate);
     m_maxBlockSize.SetValue(settings.maxBlockSize > 0 ? settings.maxBlockSize : 0.0);
     SetProperties(settings.variationsCapacity);

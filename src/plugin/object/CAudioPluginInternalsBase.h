@@ -7,6 +7,7 @@
 #include "core/serialization/CIncrementalHistoryManager.h"
 #include "core/serialization/ISerializable.h"
 #include "core/strings/CCharString.h"
+#include "core/threads/CAtomicRecursiveLock.h"
 #include "core/threads/CCriticalSection.h"
 #include "core/threads/CLockableBool.h"
 #include "core/threads/CMTEventProvider.h"
@@ -94,6 +95,10 @@ public:
     // From any thread, after the value is stored.
     void PostParamChange() { m_paramsPosted.store(true, std::memory_order_release); }
     void Initialize(double sampleRate, const DSP::CProcessSettings& settings);
+    // Counts the initialisations, under the processing lock: a host
+    // adapter keeps what it takes of the effect's configuration until the
+    // count moves.
+    uint32_t GetInitializationCount() const { return m_initializations; }
     void Stop();
     // Idempotent.
     void Close();
@@ -140,7 +145,16 @@ public:
     void SetDeferredWork(Core::ICommand* work) { m_deferredWork.store(work); }
     // From render, after a block: true when the effect's latency differs
     // from the last one reported, which `latency` then holds.
-    bool TakeLatencyChange(int& latency);
+    bool TakeLatencyChange(int& latency)
+    {
+        // Looked at before it is taken: most blocks change nothing.
+        if (!m_latencyMayHaveChanged.load(std::memory_order_relaxed))
+        {
+            latency = m_latency.load();
+            return false;
+        }
+        return TakeLatency(latency);
+    }
 
     DSP::IOutputDataSync* GetOutputDataSync();
     void AdvanceOutputDataSync(int samples);
@@ -270,6 +284,8 @@ private:
     bool HasOutputObjects() const;
     void ForEachInputEvent(Core::ICommand* listener, bool add);
     void SyncOutputObjects();
+    // TakeLatencyChange once settings may have moved the latency.
+    bool TakeLatency(int& latency);
     void KeepOutputValues();
     void UpdateChannelValues(const DSP::CProcessSettings& settings);
     void InitializeCustomValues();
@@ -321,10 +337,12 @@ private:
     Core::CCharString m_presetPath;
     int m_presetIndex = -1;
     System::CCriticalSection m_inputObjectsLock;
-    mutable System::CCriticalSection m_processingLock;
+    // Render only tries it, every block: an atomic lock costs it least.
+    mutable System::CAtomicRecursiveLock m_processingLock;
     System::CPublishLock m_outputsLock;
     mutable System::CCriticalSection m_presetsLock;
     bool m_processingLockNeeded = false;
+    uint32_t m_initializations = 0;
     System::CMTEventProvider m_presetsEvent;
     CMTInputCurves m_inputCurves;
     CMTInputStrings m_inputStrings;

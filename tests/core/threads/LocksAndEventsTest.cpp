@@ -2,6 +2,7 @@
 
 #include "core/events/CEventProvider.h"
 #include "core/events/TCommand.h"
+#include "core/threads/CAtomicRecursiveLock.h"
 #include "core/threads/CAutoLock.h"
 #include "core/threads/CCriticalSection.h"
 #include "core/threads/CEvent.h"
@@ -24,7 +25,8 @@ using namespace ThreadTest;
 namespace
 {
 
-bool TryLockElsewhere(System::CCriticalSection& lock)
+template <class TLock>
+bool TryLockElsewhere(TLock& lock)
 {
     bool taken = false;
     std::thread(
@@ -49,6 +51,62 @@ TEST(CCriticalSectionTest, ReentrantForItsOwnerAndExclusiveForOthers)
         EXPECT_FALSE(TryLockElsewhere(lock));
     }
     EXPECT_TRUE(TryLockElsewhere(lock));
+}
+
+TEST(CAtomicRecursiveLockTest, ReentrantForItsOwnerAndExclusiveForOthers)
+{
+    System::CAtomicRecursiveLock lock;
+    {
+        Core::CAutoLock outer(&lock);
+        Core::CAutoLock inner(&lock);
+        EXPECT_TRUE(lock.TryLock());
+        lock.Unlock();
+        EXPECT_FALSE(TryLockElsewhere(lock));
+    }
+    EXPECT_TRUE(TryLockElsewhere(lock));
+}
+
+// Threads that wait get it in turn, each alone while it holds it, while a
+// thread that only tries never waits.
+TEST(CAtomicRecursiveLockTest, WaitersTakeItInTurnAndTheTryingThreadNeverWaits)
+{
+    System::CAtomicRecursiveLock lock;
+    int shared = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> tried{0};
+    std::thread trying(
+        [&]
+        {
+            while (!stop.load())
+                if (lock.TryLock())
+                {
+                    ++shared;
+                    --shared;
+                    lock.Unlock();
+                    tried.fetch_add(1);
+                }
+        });
+    std::vector<std::thread> waiting;
+    for (int t = 0; t < 3; ++t)
+        waiting.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 2000; ++i)
+                {
+                    Core::CAutoLock hold(&lock);
+                    Core::CAutoLock again(&lock);
+                    ++shared;
+                }
+            });
+    for (auto& thread : waiting)
+        thread.join();
+    while (tried.load() == 0)
+        std::this_thread::yield();
+    stop = true;
+    trying.join();
+    EXPECT_EQ(shared, 6000);
+    EXPECT_TRUE(lock.TryLock());
+    lock.Unlock();
 }
 
 TEST(CLockableBoolTest, KeepsItsValueAndLocksLikeASection)

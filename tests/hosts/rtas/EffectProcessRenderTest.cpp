@@ -205,6 +205,37 @@ TEST(EffectProcessRenderTest, ASideChainFeedsEveryChannelOfItsBus)
     }
 }
 
+// A plugged side chain counts in the silence test, and a block with a
+// non-finite sample is judged on what the effect reads (an infinity reads 0).
+TEST(EffectProcessRenderTest, SilenceIsJudgedOnTheSideChainAndTheCleanedInputs)
+{
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
+    CFakeProductScope fake(setup);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.sideChain = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        float left, side;
+        bool silent;
+    };
+    for (const SCase c : {SCase{0.0f, 0.0f, true}, SCase{0.0f, 2e-10f, false}, SCase{0.0f, -9e-11f, true},
+                          SCase{0.0f, nan, true}, SCase{nan, 0.0f, true}, SCase{nan, 2e-10f, false},
+                          SCase{-inf, 0.0f, true}, SCase{-1e30f, 0.0f, false}, SCase{2e-10f, nan, false}}) {
+        SBuffers buffers(3, 2);
+        buffers.in[0][kBlock - 1] = c.left;
+        buffers.in[2][kBlock / 2] = c.side;
+        const int silentBefore = CFakeRTASEffect::silentBlocks;
+        ASSERT_EQ(buffers.Render(host, instance), RTK_OK);
+        EXPECT_EQ(CFakeRTASEffect::silentBlocks - silentBefore, c.silent ? 1 : 0) << c.left << ", " << c.side;
+    }
+}
+
 TEST(EffectProcessRenderTest, AnEffectWithoutOutputsPassesTheInputsThrough)
 {
     SFakeEffectSetup setup;
@@ -443,6 +474,64 @@ TEST(EffectProcessRenderTest, BuffersBoundStreamsAndSideChain)
     ASSERT_NE(narrow, nullptr);
     SBuffers oneOut(2, 1, 0.5f);
     EXPECT_EQ(oneOut.Render(host, narrow), RTK_OK);
+}
+
+// The streams follow the host's buffers and block size from block to block,
+// and a block's finite copies.
+TEST(EffectProcessRenderTest, StreamsFollowTheBuffersOfEachBlock)
+{
+    SFakeEffectSetup setup;
+    setup.processInfo = MakeProcessInfo({Buses({2, 2}, {2})});
+    CFakeProductScope fake(setup);
+    CKitHost host;
+    RTKInstanceConfig config = CKitHost::Config();
+    config.sideChain = 1;
+    RTKInstance* instance = host.Create(1, config);
+    ASSERT_NE(instance, nullptr);
+    struct SSeenBlock
+    {
+        std::vector<const float*> data;
+        std::vector<int> sizes;
+        std::vector<float*> outputs;
+    } seen;
+    CFakeRTASEffect::onBlock = [&seen](const CProcessBlock& block) {
+        seen = {};
+        for (int i = 0; i < block.inputs->GetCount(); ++i) {
+            seen.data.push_back(block.inputs->Get(i).GetConstData());
+            seen.sizes.push_back(block.inputs->Get(i).GetSize());
+        }
+        for (int i = 0; i < block.outputs->GetCount(); ++i)
+            seen.outputs.push_back(block.outputs->Get(i).GetData());
+    };
+    SBuffers a(3, 2, 0.5f);
+    SBuffers b(3, 2, 0.25f);
+    struct SStep
+    {
+        SBuffers* buffers;
+        int32_t channels;
+        int32_t n;
+    };
+    for (const SStep step : {SStep{&a, 3, kBlock}, SStep{&a, 3, kBlock}, SStep{&b, 3, kBlock}, SStep{&b, 3, 17},
+                             SStep{&b, 3, 17}, SStep{&a, 3, 17}, SStep{&a, 3, kBlock}}) {
+        SBuffers& buffers = *step.buffers;
+        ASSERT_EQ(host.api->render(instance, buffers.inPointers.data(), step.channels, buffers.outPointers.data(), 2,
+                                   step.n),
+                  RTK_OK);
+        ASSERT_EQ(seen.data.size(), 4u);
+        const float* side = buffers.in[2].data();
+        EXPECT_EQ(seen.data, (std::vector<const float*>{buffers.in[0].data(), buffers.in[1].data(), side, side}));
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(seen.sizes[i], step.n) << i;
+        EXPECT_EQ(seen.outputs, (std::vector<float*>{buffers.out[0].data(), buffers.out[1].data()}));
+    }
+    // A block with a NaN reads its copy, the next one the host's buffer again.
+    a.in[1][5] = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_EQ(a.Render(host, instance), RTK_OK);
+    EXPECT_NE(seen.data[1], a.in[1].data());
+    a.in[1][5] = 0.5f;
+    ASSERT_EQ(a.Render(host, instance), RTK_OK);
+    EXPECT_EQ(seen.data[1], a.in[1].data());
+    CFakeRTASEffect::onBlock = nullptr;
 }
 
 TEST(EffectProcessRenderTest, StreamTablesHoldTheLargestConfiguration)

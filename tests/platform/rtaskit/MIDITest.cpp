@@ -139,3 +139,35 @@ TEST_F(MIDITest, TornDownNodesAreNoLongerReached)
     EXPECT_EQ(process->midiOut->PostPacket(0, 0, nullptr), RTK_ERR_NO_MIDI);
     EXPECT_EQ(process->TearDownMIDI(), RTK_ERR_STATE);
 }
+
+// HasPackets answers whether the next read delivers any: a node set to 0, a
+// block read to its end and a torn-down node have none.
+TEST_F(MIDITest, HasPacketsAnswersWhatTheNextReadDelivers)
+{
+    std::vector<std::pair<bool, int32_t>> reads;
+    process->render = [&reads](CTestProcess& p, float**, float**, int32_t n) {
+        for (;;) {
+            const bool waiting = p.midiIn->HasPackets();
+            const int32_t got = p.midiIn->ReadPackets(n, nullptr, 1024);
+            reads.emplace_back(waiting, got);
+            if (got <= 0)
+                break;
+        }
+    };
+    process->midiIn->SetSetting(1);
+    ASSERT_EQ(Queue(1030), 1030);
+    ASSERT_EQ(Render(), RTK_OK);
+    EXPECT_EQ(reads, (std::vector<std::pair<bool, int32_t>>{{true, 1024}, {true, 6}, {false, 0}}));
+    reads.clear();
+    ASSERT_EQ(Render(), RTK_OK);
+    EXPECT_EQ(reads, (std::vector<std::pair<bool, int32_t>>{{false, 0}}));
+    reads.clear();
+    process->midiIn->SetSetting(0);
+    ASSERT_EQ(Queue(3), 3);
+    ASSERT_EQ(Render(), RTK_OK);
+    EXPECT_EQ(reads, (std::vector<std::pair<bool, int32_t>>{{false, 0}}));
+    process->render = nullptr;
+    process->midiIn->SetSetting(1);
+    ASSERT_EQ(process->TearDownMIDI(), RTK_OK);
+    EXPECT_FALSE(process->midiIn->HasPackets());
+}

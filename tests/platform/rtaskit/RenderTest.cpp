@@ -1,5 +1,8 @@
 #include "KitFixture.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace KitTest;
 
 namespace
@@ -105,4 +108,27 @@ TEST_F(RenderTest, AThrowingPlugInIsCaughtAndTheBlockClosed)
     const auto events = Events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].sample, 64);
+}
+
+// The render time is the time inside the hook, in nanoseconds, and only that:
+// the time between blocks is left out.
+TEST_F(RenderTest, TheRenderTimeCountsTheTimeInsideTheHook)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration inside{};
+    process->render = [&inside](CTestProcess&, float**, float**, int32_t)
+    {
+        const Clock::time_point start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        inside += Clock::now() - start;
+    };
+    for (int block = 0; block < 3; ++block) {
+        ASSERT_EQ(Render(64), RTK_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    RTKInstanceInfo info{};
+    ASSERT_EQ(api->instanceInfo(instance, &info), RTK_OK);
+    const double measured = std::chrono::duration<double>(inside).count();
+    EXPECT_NEAR(double(info.renderNanoseconds) * 1e-9, measured, 0.1 * measured);
+    process->render = nullptr;
 }

@@ -3,7 +3,9 @@
 #include "core/events/TIValue.h"
 #include "dsp/descriptions/IParamValueToText.h"
 #include "dsp/processing/CFilterChain.h"
+#include "dsp/processing/CProcessBlock.h"
 #include "dsp/properties/IConstFilterProperties.h"
+#include "dsp/streams/CAudioStreams.h"
 #include "effect/chain/CVandrel.h"
 #include "math/functions/CConstantFunction.h"
 
@@ -173,6 +175,51 @@ TEST(CAudioPluginInternalsTest, ShortBlocksContinueAGlideOfTenMillisecondsAndSte
         f.plugin.CommitPropertyChanges();
         EXPECT_EQ(f.plugin.GetPropertyChanges(441), nullptr);
     }
+}
+
+// Through ProcessBlock with a host that posts its changes: a change reaches
+// the effect only with its post, a glide goes on in the blocks after it
+// without one, and then blocks hand the effect nothing.
+TEST(CAudioPluginInternalsTest, ProcessBlockHandsOnPostedChangesAndGlidesWithoutPosts)
+{
+    struct CCountingEffect : CFakeEffect
+    {
+        CCountingEffect() : CFakeEffect(false) {}
+        void Process(const Audio::DSP::CProcessBlock& block) override
+        {
+            changes += block.propertiesVariations ? 1 : 0;
+            CFakeEffect::Process(block);
+        }
+        int changes = 0;
+    };
+    auto* effect = new CCountingEffect;
+    CPluginFixture f(effect, "posted blocks");
+    f.plugin.SetParamChangesPosted(true);
+    CProcessSettings settings;
+    settings.maxBlockSize = 64;
+    f.plugin.Initialize(44100.0, settings);
+    std::unique_ptr<Audio::DSP::CAudioStreams> inputs(Audio::DSP::CreateAudioStreams(2, 64));
+    std::unique_ptr<Audio::DSP::CAudioStreams> outputs(Audio::DSP::CreateAudioStreams(2, 64));
+    Audio::DSP::CProcessBlock block;
+    block.inputs = inputs.get();
+    block.outputs = outputs.get();
+    block.samplesCount = 64;
+    const auto updates = [&]
+    {
+        const int before = effect->changes;
+        f.plugin.ProcessBlock(block, false);
+        return effect->changes - before;
+    };
+    updates();
+    EXPECT_EQ(updates(), 0);
+    f.inputs.GetItem(1).SetValue(1.0);
+    EXPECT_EQ(updates(), 0) << "not posted yet";
+    f.plugin.PostParamChange();
+    std::vector<int> seen;
+    for (int b = 0; b < 10; ++b)
+        seen.push_back(updates());
+    // 441 frames in blocks of 64: the seventh ends the glide inside it.
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 0, 0}));
 }
 
 // Asked with room to cut the block, the changes end where a ramp ends: a

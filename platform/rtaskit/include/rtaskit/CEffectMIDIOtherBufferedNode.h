@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtaskit/CMIDIProcess.h"
 #include "rtaskit/KitStructs.h"
 
 #include <string>
@@ -33,6 +34,12 @@ public:
     // or into the node's packet buffer when buffer is null; 0 when the
     // block has no more, negative on error.
     int32_t ReadPackets(int32_t n, SMIDIPacket* buffer, int32_t capacity);
+    // True when ReadPackets would deliver some: render asks before it
+    // readies itself for them.
+    bool HasPackets() const
+    {
+        return m_setting != 0 && m_process && m_process->HasUnreadInput() && m_process->IsRegistered(this);
+    }
 
     const std::string& GetName() const { return m_name; }
     int32_t GetBufferBytes() const { return m_bufferBytes; }

@@ -19,7 +19,16 @@ public:
     // Null unless MIDI is set up.
     CMIDIProcess* GetMIDIProcess();
     // False when the host connected no MIDI; else the connection state.
-    bool GetMIDIConnectionState(int32_t* state) const;
+    // Render asks every block.
+    bool GetMIDIConnectionState(int32_t* state) const
+    {
+        const RTKInstanceConfig& config = GetConfiguration();
+        if ((config.flags & RTK_CFG_NO_MIDI) || config.midiConnected == 0)
+            return false;
+        if (state)
+            *state = config.midiConnected;
+        return true;
+    }
 
 protected:
     CEffectProcessMIDI();

@@ -24,12 +24,25 @@ public:
 
     // During render the buffer counts of the current call (side chain and
     // auxiliary channels included); outside it what the host must pass.
-    int32_t GetNumInputBuffers() const;
-    int32_t GetNumOutputBuffers() const;
+    int32_t GetNumInputBuffers() const { return m_inRender ? m_callInputs : RequiredInputBuffers(); }
+    int32_t GetNumOutputBuffers() const { return m_inRender ? m_callOutputs : RequiredOutputBuffers(); }
     // index: main inputs + 1 when the host has a side chain and (during
     // render) the call's buffers hold it, else 0. connected: the host
     // plugged it in.
-    void GetSideChainInput(int32_t* index, bool* connected) const;
+    void GetSideChainInput(int32_t* index, bool* connected) const
+    {
+        const RTKInstanceConfig& config = GetConfiguration();
+        if (connected)
+            *connected = config.sideChain == 1;
+        if (!index)
+            return;
+        *index = 0;
+        if (config.sideChain == 0)
+            return;
+        const int32_t side = config.sideChainIndex != 0 ? config.sideChainIndex : GetNumInputs() + 1;
+        if (!m_inRender || side <= m_callInputs)
+            *index = side;
+    }
 
     int32_t GetOutputStemFormat() const;
     // Appends a stem; the kit numbers its first channel after the main
@@ -44,8 +57,11 @@ protected:
 private:
     friend class detail::CKitInstance;
 
-    int32_t RequiredInputBuffers() const;
-    int32_t RequiredOutputBuffers() const;
+    int32_t RequiredInputBuffers() const
+    {
+        return GetNumInputs() + (GetConfiguration().sideChain != 0 ? 1 : 0);
+    }
+    int32_t RequiredOutputBuffers() const { return GetNumOutputs() + m_auxChannels; }
 
     std::vector<CAOSInfo> m_auxStems;
     int32_t m_auxChannels = 0;

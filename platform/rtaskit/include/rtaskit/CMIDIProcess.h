@@ -26,13 +26,14 @@ public:
     int32_t RegisterInputNode(const CEffectMIDIOtherBufferedNode* node);
     int32_t RegisterOutputNode(const CEffectMIDIRTASBufferedOutputNode* node);
     void UnregisterNode(const void* node);
-    bool IsRegistered(const void* node) const;
+    bool IsRegistered(const void* node) const { return node && (node == m_inputNode || node == m_outputNode); }
     bool HasInputNode() const { return m_inputNode != nullptr; }
     bool HasOutputNode() const { return m_outputNode != nullptr; }
 
     // Up to capacity (at most 1024) of the block's unread packets; 0 when
     // none are left.
     int32_t ReadInput(SMIDIPacket* packets, int32_t capacity);
+    bool HasUnreadInput() const { return m_inRead < m_inCount; }
     // 0, or RTK_ERR_MIDI_FULL when the block's 1024 packets are taken.
     int32_t PostOutput(const SMIDIPacket& packet);
 

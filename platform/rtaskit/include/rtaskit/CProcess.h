@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtaskit/CPluginControl.h"
 #include "rtaskit/KitStructs.h"
 #include "rtaskit/detail/TBoundedQueue.h"
 
@@ -40,9 +41,10 @@ public:
     int32_t GetSampleRate() const;
     // The host's main channels: from the type's stems unless the host's
     // configuration says otherwise. Side-chain and auxiliary channels are
-    // not counted.
-    int32_t GetNumInputs() const;
-    int32_t GetNumOutputs() const;
+    // not counted. Kept with the configuration and the type they come from:
+    // render asks every block.
+    int32_t GetNumInputs() const { return m_numInputs; }
+    int32_t GetNumOutputs() const { return m_numOutputs; }
     // 0 when the host gives no maximum.
     int32_t GetMaximumBlockSize() const;
     // Never 0.
@@ -61,7 +63,8 @@ public:
     void ExcludeFromControlsChunk(FourCC id);
     bool IsExcludedFromControlsChunk(FourCC id) const;
     // The master-bypass control's stored value is the one source: on iff > 0.
-    bool IsBypassed() const;
+    // Render asks every block.
+    bool IsBypassed() const { return m_masterBypassControl && m_masterBypassControl->GetValue() > 0; }
     // Stores INT32_MAX or INT32_MIN in the master-bypass control.
     void SetBypassed(bool bypassed);
 
@@ -85,7 +88,6 @@ public:
     // answered with silence because they met a re-initialisation.
     uint64_t GetRenderedBlockCount() const { return m_renderedBlocks.load(std::memory_order_relaxed); }
     uint64_t GetSilencedBlockCount() const { return m_silencedBlocks.load(std::memory_order_relaxed); }
-    uint64_t GetRenderNanoseconds() const { return m_renderNanoseconds.load(std::memory_order_relaxed); }
 
     // True on the thread inside this process's render. Thread identities
     // are kept per process instead of in thread-local storage, which the
@@ -169,16 +171,21 @@ private:
     friend class detail::CKitInstance;
 
     void Attach(const RTKInstanceConfig& config, const CEffectTypeRTAS* type);
+    // The main channel counts of the configuration and the type in force.
+    void CountChannels();
 
     RTKInstanceConfig m_pendingConfig{};
     RTKInstanceConfig m_config{};
     const CEffectTypeRTAS* m_type = nullptr;
+    int32_t m_numInputs = 0;
+    int32_t m_numOutputs = 0;
     std::atomic<double> m_sampleRate{0.0};
     bool m_initialized = false;
     bool m_creatingControls = false;
     std::vector<std::unique_ptr<CPluginControl>> m_controls;
     std::unique_ptr<std::atomic<int32_t>[]> m_touchCounts;
     int32_t m_masterBypass = 0;
+    const CPluginControl* m_masterBypassControl = nullptr;
     std::vector<FourCC> m_excluded;
     std::vector<SChunkEntry> m_chunks;
     std::string m_lastError;
@@ -200,7 +207,6 @@ private:
     std::atomic<uint64_t> m_droppedEvents{0};
     std::atomic<uint64_t> m_renderedBlocks{0};
     std::atomic<uint64_t> m_silencedBlocks{0};
-    std::atomic<uint64_t> m_renderNanoseconds{0};
     detail::TBoundedQueue<RTKControlEvent, RTK_CONTROL_EVENT_QUEUE> m_events;
     // Per control (sized with the touch counts): the last value that did not
     // fit (bit 32 set while one waits), whether a release waits, whether the

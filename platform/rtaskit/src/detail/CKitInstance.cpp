@@ -104,7 +104,7 @@ int32_t CKitInstance::Info(RTKInstanceInfo* info) const
     info->stateChanges = process.GetStateChangeCount();
     info->renderedBlocks = process.GetRenderedBlockCount();
     info->silencedBlocks = process.GetSilencedBlockCount();
-    info->renderNanoseconds = process.GetRenderNanoseconds();
+    info->renderNanoseconds = m_clock.ToNanoseconds(m_renderTime.load(std::memory_order_relaxed));
     return RTK_OK;
 }
 
@@ -399,11 +399,9 @@ int32_t CKitInstance::Render(const float* const* in, int32_t nIn, float* const* 
     process.m_callInputs = nIn;
     process.m_callOutputs = nOut;
     process.m_inRender = true;
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = m_clock.Now();
     process.RenderAudio(m_inputs, m_outputs, n);
-    const auto spent = std::chrono::steady_clock::now() - start;
-    static_cast<CProcess&>(process).m_renderNanoseconds.fetch_add(
-        uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count()), std::memory_order_relaxed);
+    m_renderTime.fetch_add(m_clock.Now() - start, std::memory_order_relaxed);
     return RTK_OK;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "detail/CRenderClock.h"
 #include "rtaskit/KitStructs.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,9 @@ private:
     float* m_inputs[RTK_MAX_CHANNELS] = {};
     float* m_outputs[RTK_MAX_CHANNELS] = {};
     std::vector<uint8_t> m_chunkCopy;
+    CRenderClock m_clock;
+    // Time inside the render hook over all blocks, in the clock's units.
+    std::atomic<uint64_t> m_renderTime{0};
 };
 
 } // namespace RTASKit::detail

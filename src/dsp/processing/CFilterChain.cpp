@@ -5,6 +5,7 @@
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/AudioStreamFunctions.h"
 
 #include <algorithm>
@@ -125,9 +126,9 @@ namespace
 // source covering the n frames overwrites them all by itself.
 void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
 {
-    const float* data = source.GetConstData();
-    const bool covers = data && data != scratch.GetConstData() &&
-                        (source.GetStride() == 0 || source.GetSize() >= n) && scratch.GetSize() == n;
+    const CAudioStreamFacts from = ReadAudioStream(source);
+    const CAudioStreamFacts to = ReadAudioStream(scratch);
+    const bool covers = from.data && from.data != to.data && (from.stride == 0 || from.size >= n) && to.size == n;
     if (!covers)
         ClearAudioStream(scratch, n);
     CopyAudioStream(source, scratch, n);
@@ -137,6 +138,9 @@ void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
 void CFilterChain::FindFirstFilledScratch()
 {
     m_firstFilledFrom = m_firstFilledTo = 0;
+    m_scratchAllFilled = m_scratch.GetCount() == 0;
+    // Initialize sized them for the largest block.
+    m_scratchFrames = -1;
     if (m_routes.empty() || !m_routes[0].filter || m_channelsCount == 0)
         return;
     // Scratch stream s is output channel nOut + s and input channel nIn + s.
@@ -148,11 +152,13 @@ void CFilterChain::FindFirstFilledScratch()
         m_firstFilledFrom = from;
         m_firstFilledTo = to;
     }
+    m_scratchAllFilled = m_scratch.GetCount() == 0 ||
+                         (m_firstFilledFrom <= m_layoutOutputs &&
+                          m_layoutOutputs + m_scratch.GetCount() <= m_firstFilledTo);
 }
 
-void CFilterChain::PrepareScratch(int n, bool forProcess)
+void CFilterChain::ClearScratch(int n, bool forProcess)
 {
-    n = std::max(n, 0);
     for (int k = 0; k < m_scratch.GetCount(); ++k)
     {
         CDynamicAudioStream& stream = m_scratch.GetItem(k);
@@ -162,8 +168,7 @@ void CFilterChain::PrepareScratch(int n, bool forProcess)
         if (!forProcess || channel < m_firstFilledFrom || channel >= m_firstFilledTo)
             ClearAudioStream(stream, n);
     }
-    m_spare.SetFramesCount(n);
-    m_spare.Get(0).SetSilent(true);
+    m_scratchFrames = n;
 }
 
 CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
@@ -187,10 +192,15 @@ void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* 
 {
     // Both maps were sized for the chain's channels at Initialize.
     map.SetReservedCount(m_channelsCount);
-    const int available = streams ? std::min(count, streams->GetCount()) : 0;
     int k = 0;
-    for (; k < available; ++k)
-        map.Set(k, &streams->Get(k));
+    if (streams)
+    {
+        // The block's vectors are the host adapter's or an outer chain's map:
+        // their streams are read without a call each.
+        const CStreamsReader reader(*streams);
+        for (const int available = std::min(count, reader.GetCount()); k < available; ++k)
+            map.Set(k, &reader.Get(k));
+    }
     const int scratchEnd = std::min(m_channelsCount, count + m_scratch.GetCount());
     for (; k < m_channelsCount; ++k)
     {
@@ -233,12 +243,21 @@ namespace
 // The chain passes its MIDI input through to its target once, itself, and
 // its members hear none: each switched-off member would pass it on again,
 // and so would a chain among them. The block the members get.
-CProcessBlock PassMidiThrough(const CProcessBlock& block)
+[[gnu::noinline]] void PassEvents(const CProcessBlock& block)
+{
+    if (block.midiOutput && block.midiInput->GetCount() > 0)
+        block.midiOutput->ReceiveEvents(*block.midiInput);
+}
+
+// A chain among the members gets no MIDI input at all: inlined.
+[[gnu::always_inline]] inline CProcessBlock PassMidiThrough(const CProcessBlock& block)
 {
     CProcessBlock members = block;
-    if (block.midiInput && block.midiOutput && block.midiInput->GetCount() > 0)
-        block.midiOutput->ReceiveEvents(*block.midiInput);
-    members.midiInput = nullptr;
+    if (block.midiInput)
+    {
+        PassEvents(block);
+        members.midiInput = nullptr;
+    }
     return members;
 }
 } // namespace

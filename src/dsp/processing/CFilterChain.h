@@ -100,7 +100,17 @@ private:
     }
     // Sizes the scratch streams and clears them, but for those the first
     // sub-filter's pass-through fills when `forProcess`.
-    void PrepareScratch(int n, bool forProcess);
+    void PrepareScratch(int n, bool forProcess)
+    {
+        n = n > 0 ? n : 0;
+        // Block after block of one size, with every scratch stream filled by
+        // the first member's pass-through, there is nothing to size or clear.
+        if (!forProcess || n != m_scratchFrames || !m_scratchAllFilled)
+            ClearScratch(n, forProcess);
+        m_spare.SetFramesCount(n);
+        m_spare.Get(0).SetSilent(true);
+    }
+    void ClearScratch(int n, bool forProcess);
     // Channels [from, to) of the output map: scratch streams no sub-filter
     // sees before the first one's pass-through copies into them.
     void FindFirstFilledScratch();
@@ -144,6 +154,11 @@ private:
     int m_channelsCount = 0;
     int m_firstFilledFrom = 0;
     int m_firstFilledTo = 0;
+    // Every scratch stream is among those: a block need not clear any.
+    bool m_scratchAllFilled = false;
+    // The frames of every scratch stream since the last PrepareScratch; -1
+    // when unknown.
+    int m_scratchFrames = -1;
     // Both maps name the same streams (within a block).
     bool m_mapsShared = false;
     // The chain's own configuration counts and the sub-filters' routes, as

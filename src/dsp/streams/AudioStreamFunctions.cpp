@@ -1,5 +1,6 @@
 #include "dsp/streams/AudioStreamFunctions.h"
 
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/IAudioStream.h"
 
 #include <algorithm>
@@ -115,16 +116,17 @@ void ClearAudioStreams(AudioStreams& streams)
 
 void ClearAudioStream(IAudioStream& stream, int n)
 {
-    if (n == stream.GetSize())
+    const CAudioStreamFacts facts = ReadAudioStream(stream);
+    if (n == facts.size)
     {
         stream.SetSilent(true);
         return;
     }
-    if (!stream.GetConstData())
+    if (!facts.data)
         return;
-    const int count = Reach(stream, n);
+    const int count = Reach(facts.stride, facts.size, n);
     if (count > 0)
-        Zero(stream.GetData(), stream.GetStride(), count);
+        Zero(WriteAudioStream(stream), facts.stride, count);
 }
 
 void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int n)
@@ -132,20 +134,22 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
     if (&source == &destination)
         return;
     // Each property asked once: a chain copies several streams per block,
-    // and at small blocks the virtual calls cost as much as the copy.
-    const float* s = source.GetConstData();
-    const int ss = source.GetStride();
-    const int ds = destination.GetStride();
-    if (s == destination.GetConstData() && ss == ds)
+    // and at small blocks the calls cost as much as the copy.
+    const CAudioStreamFacts from = ReadAudioStream(source);
+    const CAudioStreamFacts to = ReadAudioStream(destination);
+    const float* s = from.data;
+    const int ss = from.stride;
+    const int ds = to.stride;
+    if (s == to.data && ss == ds)
         return;
-    const int sourceSize = source.GetSize();
-    const int destinationSize = destination.GetSize();
-    if (n <= sourceSize && n == destinationSize && source.IsSilent())
+    const int sourceSize = from.size;
+    const int destinationSize = to.size;
+    if (n <= sourceSize && n == destinationSize && from.silent)
     {
         destination.SetSilent(true);
         return;
     }
-    float* d = destination.GetData();
+    float* d = WriteAudioStream(destination);
     if (!d || (d == s && ds == ss))
         return;
     int count = Reach(ds, destinationSize, n);
@@ -384,9 +388,10 @@ bool AreSamplesFiniteWithin(const float* samples, int n, float limit)
 
 bool IsAudioStreamFinite(const IAudioStream& stream, int n)
 {
-    const float* data = stream.GetConstData();
-    const int stride = stream.GetStride();
-    const int count = data ? Reach(stride, stream.GetSize(), n) : 0;
+    const CAudioStreamFacts facts = ReadAudioStream(stream);
+    const float* data = facts.data;
+    const int stride = facts.stride;
+    const int count = data ? Reach(stride, facts.size, n) : 0;
     if (stride == 0 || stride == 1)
         return AreSamplesFinite(data, stride == 0 ? std::min(count, 1) : count);
     for (int i = 0; i < count; ++i)

@@ -3,6 +3,7 @@
 #include "core/containers/IVector.h"
 #include "dsp/streams/IAudioStream.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Morvo::Audio::DSP

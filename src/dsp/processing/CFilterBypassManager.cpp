@@ -337,24 +337,26 @@ void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
     if (!block.outputs)
         return;
     UpdateLatency();
-    CProcessBlock copy = PrepareBlock(block);
     const int n = block.samplesCount;
     const Containers::IVector<IAudioStream>& inputs = block.inputs ? *block.inputs : NoStreams();
-    // Steady and on, the block hears no dry signal: the lines only keep
-    // what later blocks will read.
-    const Containers::IVector<IAudioStream>& dry =
-        m_state == kSteady && m_enabled ? KeepDryTail(inputs, n) : ComputeDry(inputs, n);
+    if (m_state == kSteady && m_enabled)
+    {
+        // Switched on and steady, the filter gets the block as it is; the
+        // lines only keep what later blocks will read, nothing without
+        // latency.
+        if (m_latency > 0)
+            KeepDryTail(inputs, n);
+        m_filter->Process(block);
+        return;
+    }
+    CProcessBlock copy = PrepareBlock(block);
+    const Containers::IVector<IAudioStream>& dry = ComputeDry(inputs, n);
     // In place, a dry signal that is the inputs is on the outputs already.
     const bool dryOnOutputs = inPlace && &dry == &inputs;
 
     switch (m_state)
     {
     case kSteady:
-        if (m_enabled)
-        {
-            m_filter->Process(copy);
-            return;
-        }
         SizeScratch(OutputsCount(), n);
         copy.inputs = nullptr;
         copy.outputs = &m_scratch;

@@ -352,7 +352,23 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     step.outputs = &m_outputMap;
     // Switched on and steady, a managed member's manager would only hand
     // the block on: it is handed on here.
-    if (route.manager && route.manager->RunsFilterAlone())
+    const bool alone = !route.manager || route.manager->RunsFilterAlone();
+    if (!inPlace && alone && !block.propertiesVariations && route.core && route.core->PassesInPlace() &&
+        route.inputs >= route.outputs)
+    {
+        // The first member out of place, one that would leave its streams
+        // as they are (an input gain at unity): its channels are copied as
+        // the pass-through below copies the others, and it is passed over.
+        for (int k = 0; k < route.outputs; ++k)
+        {
+            IAudioStream* input = m_inputMap.GetEntry(k);
+            IAudioStream* output = m_outputMap.GetEntry(k);
+            if (input != output)
+                CopyAudioStream(*input, *output, block.samplesCount);
+        }
+        route.core->PassInPlace();
+    }
+    else if (route.manager && alone)
         route.filter->Process(step);
     else
         RunRoute(route, step, inPlace);

@@ -41,6 +41,7 @@ CFilterChain::CFilterChain(const CFilterChain& other)
     // Blocks lay the maps out within the channels' count.
     m_inputMap.Reserve(m_channelsCount);
     m_outputMap.Reserve(m_channelsCount);
+    m_firstInputMap.Reserve(m_channelsCount);
     // The copy runs its own clones and their managers.
     for (size_t i = 0; i < m_routes.size(); ++i)
     {
@@ -77,6 +78,10 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     m_layoutOutputs = nOut;
     m_inputMap.SetCount(channels);
     m_outputMap.SetCount(channels);
+    m_firstInputMap.SetCount(channels);
+    // The maps name nothing known yet.
+    m_firstInputKey = m_outputKey = CLayoutKey();
+    m_inputMirrorsOutput = false;
     m_routes.clear();
     m_routes.reserve(static_cast<size_t>(GetFiltersCount()));
     for (int i = 0; i < GetFiltersCount(); ++i)
@@ -214,11 +219,25 @@ void CFilterChain::ShareLayout()
 {
     m_inputMap.SetReservedCount(m_channelsCount);
     m_outputMap.SetReservedCount(m_channelsCount);
-    for (int k = 0; k < m_channelsCount; ++k)
-        m_inputMap.Set(k, m_outputMap.GetEntry(k));
+    if (!m_inputMirrorsOutput)
+    {
+        for (int k = 0; k < m_channelsCount; ++k)
+            m_inputMap.Set(k, m_outputMap.GetEntry(k));
+        m_inputMirrorsOutput = true;
+    }
     m_mapsShared = true;
 }
 
+void CFilterChain::LayOutAgain(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count,
+                               CLayoutKey& key)
+{
+    SetLayout(map, streams, count);
+    key.streams = streams;
+    key.count = count;
+    key.available = streams ? std::min(count, streams->GetCount()) : 0;
+    if (&map == &m_outputMap)
+        m_inputMirrorsOutput = false;
+}
 // Asked for every sub-filter in every block: the common case, a block
 // without changes, stays small enough to inline.
 CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
@@ -346,9 +365,11 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     if (inPlace && !block.propertiesVariations && PassAtRest(route, block, index))
         return;
     CProcessBlock step = MemberBlock(block, index);
-    m_inputMap.SetCount(route.inputs);
+    // Until the maps are shared, the block's own inputs.
+    StreamMap& inputs = m_mapsShared ? m_inputMap : *m_firstInputs;
+    inputs.SetCount(route.inputs);
     m_outputMap.SetCount(route.outputs);
-    step.inputs = &m_inputMap;
+    step.inputs = &inputs;
     step.outputs = &m_outputMap;
     // Switched on and steady, a managed member's manager would only hand
     // the block on: it is handed on here.
@@ -361,7 +382,7 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
         // the pass-through below copies the others, and it is passed over.
         for (int k = 0; k < route.outputs; ++k)
         {
-            IAudioStream* input = m_inputMap.GetEntry(k);
+            IAudioStream* input = inputs.GetEntry(k);
             IAudioStream* output = m_outputMap.GetEntry(k);
             if (input != output)
                 CopyAudioStream(*input, *output, block.samplesCount);
@@ -382,7 +403,7 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     const int n = block.samplesCount;
     for (int k = route.processed; k < m_channelsCount; ++k)
     {
-        IAudioStream* input = m_inputMap.GetEntry(k);
+        IAudioStream* input = inputs.GetEntry(k);
         IAudioStream* output = m_outputMap.GetEntry(k);
         if (index == 0 && k >= m_firstFilledFrom && k < m_firstFilledTo)
             CopyIntoUncleared(*input, *output, n);
@@ -435,15 +456,20 @@ void CFilterChain::Process(const CProcessBlock& block)
         // first member too, unless scratch streams wait for its copy.
         if (block.inputs == block.outputs && m_layoutInputs == m_layoutOutputs)
         {
-            SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+            LayOut(m_outputMap, block.outputs, m_layoutOutputs, m_outputKey);
             ShareLayout();
+            m_firstInputs = &m_inputMap;
             m_mapsShared = m_firstFilledFrom == m_firstFilledTo;
         }
         else
         {
-            SetLayout(m_inputMap, block.inputs, m_layoutInputs);
-            SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
-            m_mapsShared = m_firstFilledFrom == m_firstFilledTo && SameEntries();
+            // The first member's inputs have a map of their own: the other
+            // one keeps naming the outputs from block to block.
+            LayOut(m_firstInputMap, block.inputs, m_layoutInputs, m_firstInputKey);
+            LayOut(m_outputMap, block.outputs, m_layoutOutputs, m_outputKey);
+            m_firstInputs = &m_firstInputMap;
+            if (m_firstFilledFrom == m_firstFilledTo && SameEntries())
+                ShareLayout();
         }
     }
     if (block.propertiesVariations)
@@ -512,7 +538,7 @@ void CFilterChain::Process(const CProcessBlock& block)
 bool CFilterChain::SameEntries() const
 {
     for (int k = 0; k < m_channelsCount; ++k)
-        if (m_inputMap.GetEntry(k) != m_outputMap.GetEntry(k))
+        if (m_firstInputMap.GetEntry(k) != m_outputMap.GetEntry(k))
             return false;
     return true;
 }
@@ -529,8 +555,9 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (m_channelsCount > 0)
     {
         // A silent block never reads the block's inputs through the maps.
-        SetLayout(m_outputMap, block.outputs, nOut);
+        LayOut(m_outputMap, block.outputs, nOut, m_outputKey);
         ShareLayout();
+        m_firstInputs = &m_inputMap;
     }
 
     if (block.propertiesVariations)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dsp/processing/CAggregateFilter.h"
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/CAudioStreamsMap.h"
 #include "dsp/streams/CDynamicAudioStream.h"
 #include "dsp/streams/CEmptyStreams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -116,10 +118,39 @@ private:
     void FindFirstFilledScratch();
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
+    // What SetLayout last put in a map that nothing else wrote since: the
+    // vector, the count and how many entries came from the vector.
+    struct CLayoutKey
+    {
+        const void* streams = nullptr;
+        int count = -1;
+        int available = -1;
+    };
+    // SetLayout, unless the map holds its entries already: block after
+    // block the same vector names the same streams. Inlined: every chain
+    // asks it every block.
+    [[gnu::always_inline]] void LayOut(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count,
+                                       CLayoutKey& key)
+    {
+        map.SetReservedCount(m_channelsCount);
+        if (streams && key.streams == streams && key.count == count)
+        {
+            const CStreamsReader reader(*streams);
+            const int available = std::min(count, reader.GetCount());
+            bool same = available == key.available;
+            for (int k = 0; k < available && same; ++k)
+                same = map.GetEntry(k) == &reader.Get(k);
+            if (same)
+                return;
+        }
+        LayOutAgain(map, streams, count, key);
+    }
+    void LayOutAgain(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count, CLayoutKey& key);
     // The input map takes the output map's entries: from then on every
     // sub-filter works in place.
     void ShareLayout();
-    // Both maps name the same stream for every channel.
+    // The first member's input map names the same stream as the output map
+    // for every channel.
     bool SameEntries() const;
     // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
@@ -151,6 +182,15 @@ private:
     DynamicAudioStreams m_scratch;
     StreamMap m_inputMap;
     StreamMap m_outputMap;
+    // The block's inputs, for the first member of a block out of place; the
+    // input map then keeps the output map's entries for the others.
+    StreamMap m_firstInputMap;
+    // The first member's inputs in this block, one of the two maps.
+    StreamMap* m_firstInputs = &m_inputMap;
+    CLayoutKey m_firstInputKey;
+    CLayoutKey m_outputKey;
+    // The input map names the output map's streams, as ShareLayout left it.
+    bool m_inputMirrorsOutput = false;
     int m_channelsCount = 0;
     int m_firstFilledFrom = 0;
     int m_firstFilledTo = 0;

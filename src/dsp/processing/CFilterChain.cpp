@@ -135,8 +135,12 @@ void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
     const CAudioStreamFacts to = ReadAudioStream(scratch);
     const bool covers = from.data && from.data != to.data && (from.stride == 0 || from.size >= n) && to.size == n;
     if (!covers)
+    {
         ClearAudioStream(scratch, n);
-    CopyAudioStream(source, scratch, n);
+        CopyAudioStream(source, scratch, n);
+        return;
+    }
+    CopyAudioStreamOf(source, from, scratch, to, n);
 }
 } // namespace
 

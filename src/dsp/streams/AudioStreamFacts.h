@@ -73,6 +73,11 @@ inline float* WriteAudioStream(IAudioStream& stream)
     return stream.GetData();
 }
 
+// CopyAudioStream for streams whose facts the caller read already (and
+// that nothing changed since).
+void CopyAudioStreamOf(const IAudioStream& source, const CAudioStreamFacts& from, IAudioStream& destination,
+                       const CAudioStreamFacts& to, int n);
+
 // Stream k of a vector: the vectors a chain hands around give it without a
 // virtual call. Asked once per vector; `Get` then per stream.
 class CStreamsReader

@@ -129,14 +129,11 @@ void ClearAudioStream(IAudioStream& stream, int n)
         Zero(WriteAudioStream(stream), facts.stride, count);
 }
 
-void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int n)
+namespace
 {
-    if (&source == &destination)
-        return;
-    // Each property asked once: a chain copies several streams per block,
-    // and at small blocks the calls cost as much as the copy.
-    const CAudioStreamFacts from = ReadAudioStream(source);
-    const CAudioStreamFacts to = ReadAudioStream(destination);
+[[gnu::always_inline]] inline void CopyWithFacts(const CAudioStreamFacts& from, IAudioStream& destination,
+                                                 const CAudioStreamFacts& to, int n)
+{
     const float* s = from.data;
     const int ss = from.stride;
     const int ds = to.stride;
@@ -182,6 +179,24 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
     }
     for (int i = 0; i < count; ++i)
         std::memcpy(&Frame(d, ds, i), &s[static_cast<std::ptrdiff_t>(i) * ss], sizeof(float));
+}
+
+} // namespace
+
+void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int n)
+{
+    if (&source == &destination)
+        return;
+    // Each property asked once: a chain copies several streams per block,
+    // and at small blocks the calls cost as much as the copy.
+    CopyWithFacts(ReadAudioStream(source), destination, ReadAudioStream(destination), n);
+}
+
+void CopyAudioStreamOf(const IAudioStream& source, const CAudioStreamFacts& from, IAudioStream& destination,
+                       const CAudioStreamFacts& to, int n)
+{
+    if (&source != &destination)
+        CopyWithFacts(from, destination, to, n);
 }
 
 void CopyAudioStreams(const ConstAudioStreams& source, AudioStreams& destination, int n)

@@ -86,6 +86,8 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     m_routes.reserve(static_cast<size_t>(GetFiltersCount()));
     for (int i = 0; i < GetFiltersCount(); ++i)
         m_routes.push_back(ComputeRoute(i));
+    m_plan.clear();
+    m_plan.reserve(m_routes.size());
     m_latencyRoutes.clear();
     for (size_t i = 0; i < m_routes.size(); ++i)
         if (m_routes[i].filter && m_routes[i].latencyMayChange)
@@ -323,26 +325,76 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
     return false;
 }
 
-[[gnu::always_inline]] inline void CFilterChain::RunSharedMember(const CProcessBlock& shared,
+[[gnu::always_inline]] inline bool CFilterChain::RunSharedMember(const CProcessBlock& shared,
                                                                   const CProcessBlock& sharedInPlace, int index)
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
     if (!route.filter)
-        return;
+        return false;
     const bool inPlace = route.inputs >= route.outputs;
     const CProcessBlock& step = route.inputs == route.outputs ? sharedInPlace : shared;
     if (inPlace && PassAtRest(route, step, index))
-        return;
+        return false;
     // Routes count from 0 to the chain's channels, for which the maps were
     // sized at Initialize.
     m_inputMap.SetReservedCount(route.inputs);
     m_outputMap.SetReservedCount(route.outputs);
     if (!route.manager || route.manager->RunsFilterAlone())
+    {
         route.filter->Process(step);
-    else if (inPlace)
+        return true;
+    }
+    if (inPlace)
         route.manager->ProcessInPlace(step);
     else
         route.manager->Process(step);
+    return false;
+}
+
+[[gnu::always_inline]] inline bool CFilterChain::VisitMember(const CProcessBlock& members,
+                                                              const CProcessBlock& shared,
+                                                              const CProcessBlock& sharedInPlace, bool steady,
+                                                              int index)
+{
+    if (steady && index < static_cast<int>(m_routes.size()) && (m_mapsShared || index == 1))
+    {
+        if (index == 1 && !m_mapsShared)
+            ShareLayout();
+        return RunSharedMember(shared, sharedInPlace, index);
+    }
+    RunMember(members, index);
+    return false;
+}
+
+void CFilterChain::RunPlan(const CProcessBlock& members, const CProcessBlock& shared,
+                           const CProcessBlock& sharedInPlace)
+{
+    bool kept = true;
+    for (const CVisit& visit : m_plan)
+    {
+        const int i = visit.index;
+        if (i >= 1 && !m_mapsShared)
+            ShareLayout();
+        if (visit.direct)
+        {
+            // What made the visit direct is asked again: only the chain's
+            // own entry points change it, which drop the plan, but a member
+            // or its manager may be reached from elsewhere.
+            const CRoute& route = m_routes[static_cast<size_t>(i)];
+            if ((!route.manager || route.manager->RunsFilterAlone()) &&
+                !(route.core && route.inputs >= route.outputs && route.core->PassesInPlace()))
+            {
+                m_inputMap.SetReservedCount(route.inputs);
+                m_outputMap.SetReservedCount(route.outputs);
+                route.filter->Process(route.inputs == route.outputs ? sharedInPlace : shared);
+                continue;
+            }
+            kept = false;
+        }
+        VisitMember(members, shared, sharedInPlace, true, i);
+    }
+    if (!kept)
+        m_planReady = false;
 }
 
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
@@ -501,6 +553,23 @@ void CFilterChain::Process(const CProcessBlock& block)
     const uint64_t asleep = m_asleep;
     // Unless something woke one of them since, the members asleep still are.
     const bool intact = m_clock->wakes == m_wakesSeen;
+    // A steady block like the last one, with the same members asleep, visits
+    // the members the last one visited, as it visited them.
+    const bool planned = steady && intact && count == routed && count <= kSleepers;
+    if (planned && m_planReady && asleep == m_planAsleep && m_mapsShared == m_planShared)
+    {
+        RunPlan(members, shared, sharedInPlace);
+        if (m_asleep != asleep)
+            m_planReady = false;
+        if (n > 0)
+            m_clock->frames += n;
+        m_wakesSeen = m_clock->wakes;
+        return;
+    }
+    const bool record = planned && m_plan.capacity() >= static_cast<size_t>(count);
+    m_plan.clear();
+    m_planAsleep = asleep;
+    m_planShared = m_mapsShared;
     for (int i = 0; i < count; ++i)
     {
         if (i < kSleepers && (asleep >> i & 1) != 0)
@@ -523,15 +592,11 @@ void CFilterChain::Process(const CProcessBlock& block)
             }
             m_asleep &= ~(uint64_t(1) << i);
         }
-        if (steady && i < routed && (m_mapsShared || i == 1))
-        {
-            if (i == 1 && !m_mapsShared)
-                ShareLayout();
-            RunSharedMember(shared, sharedInPlace, i);
-        }
-        else
-            RunMember(members, i);
+        const bool direct = VisitMember(members, shared, sharedInPlace, steady, i);
+        if (record)
+            m_plan.push_back(CVisit{i, direct});
     }
+    m_planReady = record && m_asleep == asleep;
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
     if (n > 0)

@@ -160,7 +160,15 @@ private:
     // RunMember for a block without changes once both maps name the same
     // streams: `shared` is the members' block on the maps, `sharedInPlace`
     // the same on the output map alone.
-    void RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index);
+    // True when it handed the member its block directly (no manager, or one
+    // that runs the filter alone).
+    bool RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index);
+    // A member not asleep, as the loop of Process visits it; what
+    // RunSharedMember answers, false for any other visit.
+    bool VisitMember(const CProcessBlock& members, const CProcessBlock& shared,
+                     const CProcessBlock& sharedInPlace, bool steady, int index);
+    // The visits of the plan, in order.
+    void RunPlan(const CProcessBlock& members, const CProcessBlock& shared, const CProcessBlock& sharedInPlace);
     // What a member in place at rest needs instead of its block, done: true
     // when it was passed over (and perhaps put to sleep).
     bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);
@@ -177,6 +185,7 @@ private:
         m_asleep = 0;
         m_passing = 0;
         m_sleepFrames = -1;
+        m_planReady = false;
     }
 
     DynamicAudioStreams m_scratch;
@@ -226,6 +235,19 @@ private:
     // Those of them asleep in pass-through (SleepPassing) rather than idle.
     uint64_t m_passing = 0;
     int m_sleepFrames = -1;
+    // The members the last steady block visited, in order, and whether each
+    // got its block directly: the next steady block with the same members
+    // asleep and the maps laid out alike visits just these. Room for every
+    // route is made at Initialize.
+    struct CVisit
+    {
+        int index = 0;
+        bool direct = false;
+    };
+    std::vector<CVisit> m_plan;
+    bool m_planReady = false;
+    uint64_t m_planAsleep = 0;
+    bool m_planShared = false;
 };
 
 } // namespace Morvo::Audio::DSP

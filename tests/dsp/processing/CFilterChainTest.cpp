@@ -1,6 +1,7 @@
 #include "dsp/processing/CFilterChain.h"
 #include "ScriptedFilter.h"
 #include "dsp/filters/CGain.h"
+#include "dsp/processing/CFilterBypassManager.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/properties/CFilterProperties.h"
@@ -410,5 +411,54 @@ TEST(CFilterChainTest, MapsFollowVectorsThatNameOtherStreamsBetweenBlocks)
         }
         // The streams of the blocks before were not written again.
         EXPECT_EQ(b->Get(0).GetConstData()[0], 2.0f * 4.0f) << inPlace;
+    }
+}
+
+// Steady blocks like the ones before visit the members those visited; a
+// member switched or set to pass from outside the chain between such blocks
+// is still taken as it now is, in place and out of place.
+TEST(CFilterChainTest, SteadyBlocksFollowMembersChangedFromOutside)
+{
+    for (const bool inPlace : {true, false})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter first(2, 2);
+        ScriptedFilter managed(2, 2);
+        ScriptedFilter last(2, 2);
+        first.factor = 2.0f;
+        managed.factor = 3.0f;
+        last.factor = 5.0f;
+        chain->AddFilter(&first, false);
+        chain->AddFilter(&managed, false);
+        chain->AddEnableParam("On", true);
+        chain->AddFilter(&last, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        CFilterBypassManager* manager = chain->GetFilterItem(1).GetBypassManager();
+        ASSERT_NE(manager, nullptr);
+
+        Streams s(2, 2);
+        if (inPlace)
+            s.block.inputs = s.block.outputs;
+        auto run = [&]
+        {
+            for (int k = 0; k < 2; ++k)
+                for (int f = 0; f < kFrames; ++f)
+                    s.block.inputs->Get(k).GetData()[f] = 1.0f;
+            chain->Process(s.block);
+            return s.Out(0);
+        };
+        for (int block = 0; block < 4; ++block)
+            EXPECT_EQ(run(), 30.0f) << inPlace << " block " << block;
+        // Switched off without a ramp, behind the chain's back.
+        manager->SetBypass(true);
+        manager->ResetRamp();
+        for (int block = 0; block < 3; ++block)
+            EXPECT_EQ(run(), 10.0f) << inPlace << " block " << block;
+        manager->SetBypass(false);
+        manager->ResetRamp();
+        for (int block = 0; block < 3; ++block)
+            EXPECT_EQ(run(), 30.0f) << inPlace << " block " << block;
+        const size_t visits = last.blocks.size();
+        EXPECT_EQ(visits, 10u) << inPlace;
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 
 #include <cfloat>
@@ -415,4 +417,30 @@ TEST(AudioStreamFunctionsTest, IsAudioStreamFiniteReadsItsFramesOnly)
         const float expected = std::isfinite(mixed[i]) ? mixed[i] : 0.0f;
         EXPECT_EQ(std::bit_cast<uint32_t>(copied[i]), std::bit_cast<uint32_t>(expected)) << i;
     }
+}
+
+// Contiguous and constant copies around the frame count: each stops at the
+// shorter of the two streams and leaves the rest of the destination alone.
+TEST(AudioStreamFunctionsTest, CopyStopsAtTheShorterStream)
+{
+    constexpr int n = 9;
+    for (const int stride : {1, 0})
+        for (const int sourceFrames : {n - 1, n, n + 2})
+            for (const int destinationFrames : {n - 1, n, n + 2})
+            {
+                TestStream from(sourceFrames, stride, 10.0f);
+                TestStream to(destinationFrames, 1, -1.0f);
+                CopyAudioStream(from.stream, to.stream, n);
+                const int copied = std::min({n, stride == 0 ? n : sourceFrames, destinationFrames});
+                for (int i = 0; i < destinationFrames; ++i)
+                {
+                    const float expected = i >= copied       ? -1.0f + static_cast<float>(i)
+                                           : stride == 0     ? 10.0f
+                                                             : 10.0f + static_cast<float>(i);
+                    EXPECT_EQ(to.At(i), expected) << stride << " " << sourceFrames << " " << destinationFrames
+                                                  << " frame " << i;
+                }
+                EXPECT_EQ(to.buffer[static_cast<size_t>(destinationFrames)], -9.0f);
+                EXPECT_FALSE(to.stream.IsSilent());
+            }
 }

@@ -135,7 +135,8 @@ void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
 {
     const CAudioStreamFacts from = ReadAudioStream(source);
     const CAudioStreamFacts to = ReadAudioStream(scratch);
-    const bool covers = from.data && from.data != to.data && (from.stride == 0 || from.size >= n) && to.size == n;
+    const bool covers =
+        from.data && from.data != to.data && (from.stride == 0 || from.size >= n) && to.size == n;
     if (!covers)
     {
         ClearAudioStream(scratch, n);
@@ -163,9 +164,9 @@ void CFilterChain::FindFirstFilledScratch()
         m_firstFilledFrom = from;
         m_firstFilledTo = to;
     }
-    m_scratchAllFilled = m_scratch.GetCount() == 0 ||
-                         (m_firstFilledFrom <= m_layoutOutputs &&
-                          m_layoutOutputs + m_scratch.GetCount() <= m_firstFilledTo);
+    m_scratchAllFilled =
+        m_scratch.GetCount() == 0 ||
+        (m_firstFilledFrom <= m_layoutOutputs && m_layoutOutputs + m_scratch.GetCount() <= m_firstFilledTo);
 }
 
 void CFilterChain::ClearScratch(int n, bool forProcess)
@@ -325,8 +326,8 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
     return false;
 }
 
-[[gnu::always_inline]] inline bool CFilterChain::RunSharedMember(const CProcessBlock& shared,
-                                                                  const CProcessBlock& sharedInPlace, int index)
+[[gnu::always_inline]] inline bool
+CFilterChain::RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index)
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
     if (!route.filter)
@@ -352,9 +353,9 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
 }
 
 [[gnu::always_inline]] inline bool CFilterChain::VisitMember(const CProcessBlock& members,
-                                                              const CProcessBlock& shared,
-                                                              const CProcessBlock& sharedInPlace, bool steady,
-                                                              int index)
+                                                             const CProcessBlock& shared,
+                                                             const CProcessBlock& sharedInPlace, bool steady,
+                                                             int index)
 {
     if (steady && index < static_cast<int>(m_routes.size()) && (m_mapsShared || index == 1))
     {

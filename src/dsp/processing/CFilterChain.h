@@ -87,7 +87,7 @@ private:
     CRoute RouteAt(int index) const
     {
         return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
-                                                          : ComputeRoute(index);
+                                                         : ComputeRoute(index);
     }
     // CFilterItem::Process without going through the record; `inPlace` when
     // the block's inputs are its outputs, channel for channel.
@@ -168,7 +168,8 @@ private:
     bool VisitMember(const CProcessBlock& members, const CProcessBlock& shared,
                      const CProcessBlock& sharedInPlace, bool steady, int index);
     // The visits of the plan, in order.
-    void RunPlan(const CProcessBlock& members, const CProcessBlock& shared, const CProcessBlock& sharedInPlace);
+    void RunPlan(const CProcessBlock& members, const CProcessBlock& shared,
+                 const CProcessBlock& sharedInPlace);
     // What a member in place at rest needs instead of its block, done: true
     // when it was passed over (and perhaps put to sleep).
     bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);

@@ -354,7 +354,8 @@ TEST(CFilterChainTest, FirstGainOutOfPlaceCopiesAtUnityAndScalesOtherwise)
                           factor * static_cast<float>(block * 10 + k + 1))
                     << dB << " block " << block << " channel " << k;
             EXPECT_EQ(seen.inputs->Get(2).GetConstData()[0], static_cast<float>(block * 10 + 3)) << dB;
-            EXPECT_EQ(seen.inputs->Get(3).GetConstData()[kFrames - 1], static_cast<float>(block * 10 + 4)) << dB;
+            EXPECT_EQ(seen.inputs->Get(3).GetConstData()[kFrames - 1], static_cast<float>(block * 10 + 4))
+                << dB;
             // The input streams are left alone.
             EXPECT_EQ(s.in->Get(0).GetConstData()[0], static_cast<float>(block * 10 + 1)) << dB;
         }

@@ -361,13 +361,15 @@ TEST(AudioStreamFunctionsTest, SamplesBeyondALimitAreFoundAndHeldToIt)
                 std::vector<float> samples(static_cast<size_t>(n), -0.25f);
                 samples[static_cast<size_t>(at)] = c.sample;
                 const bool within = std::bit_cast<uint32_t>(c.sample) == std::bit_cast<uint32_t>(c.held);
-                EXPECT_EQ(AreSamplesFiniteWithin(samples.data(), n, 1000.0f), within) << c.sample << " at " << at;
+                EXPECT_EQ(AreSamplesFiniteWithin(samples.data(), n, 1000.0f), within)
+                    << c.sample << " at " << at;
                 std::vector<float> out(static_cast<size_t>(n), 9.0f);
                 CopyFiniteSamplesWithin(samples.data(), out.data(), n, 1000.0f);
                 for (int i = 0; i < n; ++i)
                 {
                     const float expected = i == at ? c.held : -0.25f;
-                    EXPECT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]), std::bit_cast<uint32_t>(expected))
+                    EXPECT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]),
+                              std::bit_cast<uint32_t>(expected))
                         << c.sample << " at " << at << " frame " << i;
                 }
             }
@@ -434,11 +436,11 @@ TEST(AudioStreamFunctionsTest, CopyStopsAtTheShorterStream)
                 const int copied = std::min({n, stride == 0 ? n : sourceFrames, destinationFrames});
                 for (int i = 0; i < destinationFrames; ++i)
                 {
-                    const float expected = i >= copied       ? -1.0f + static_cast<float>(i)
-                                           : stride == 0     ? 10.0f
-                                                             : 10.0f + static_cast<float>(i);
-                    EXPECT_EQ(to.At(i), expected) << stride << " " << sourceFrames << " " << destinationFrames
-                                                  << " frame " << i;
+                    const float expected = i >= copied   ? -1.0f + static_cast<float>(i)
+                                           : stride == 0 ? 10.0f
+                                                         : 10.0f + static_cast<float>(i);
+                    EXPECT_EQ(to.At(i), expected)
+                        << stride << " " << sourceFrames << " " << destinationFrames << " frame " << i;
                 }
                 EXPECT_EQ(to.buffer[static_cast<size_t>(destinationFrames)], -9.0f);
                 EXPECT_FALSE(to.stream.IsSilent());

@@ -143,7 +143,20 @@ void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
         CopyAudioStream(source, scratch, n);
         return;
     }
-    CopyAudioStreamOf(source, from, scratch, to, n);
+    if (!CopyCoveringStream(from, scratch, to, n))
+        CopyAudioStreamOf(source, from, scratch, to, n);
+}
+
+// CopyAudioStream, its common cases inline: the first member's copies run
+// every block.
+void CopyChannel(const IAudioStream& source, IAudioStream& destination, int n)
+{
+    if (&source == &destination)
+        return;
+    const CAudioStreamFacts from = ReadAudioStream(source);
+    const CAudioStreamFacts to = ReadAudioStream(destination);
+    if (!CopyCoveringStream(from, destination, to, n))
+        CopyAudioStreamOf(source, from, destination, to, n);
 }
 } // namespace
 
@@ -439,10 +452,7 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
         // the pass-through below copies the others, and it is passed over.
         for (int k = 0; k < route.outputs; ++k)
         {
-            IAudioStream* input = inputs.GetEntry(k);
-            IAudioStream* output = m_outputMap.GetEntry(k);
-            if (input != output)
-                CopyAudioStream(*input, *output, block.samplesCount);
+            CopyChannel(*inputs.GetEntry(k), *m_outputMap.GetEntry(k), block.samplesCount);
         }
         route.core->PassInPlace();
     }
@@ -464,8 +474,8 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
         IAudioStream* output = m_outputMap.GetEntry(k);
         if (index == 0 && k >= m_firstFilledFrom && k < m_firstFilledTo)
             CopyIntoUncleared(*input, *output, n);
-        else if (input != output)
-            CopyAudioStream(*input, *output, n);
+        else
+            CopyChannel(*input, *output, n);
     }
 }
 

@@ -6,6 +6,9 @@
 #include "dsp/streams/CAudioStreamsMap.h"
 #include "dsp/streams/CDynamicAudioStream.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <typeinfo>
 
 namespace Morvo::Audio::DSP
@@ -71,6 +74,42 @@ inline float* WriteAudioStream(IAudioStream& stream)
         return owned->samples.GetData();
     }
     return stream.GetData();
+}
+
+// A constant source (a host's unplugged side chain) fills the block; frame
+// by frame that costs more than the rest of a small block's routing. Eight
+// frames per fixed-size copy, which compiles to wide moves.
+[[gnu::always_inline]] inline void FillAudioFrames(float* data, float value, int count)
+{
+    float eight[8];
+    std::fill(eight, eight + 8, value);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        std::memcpy(data + i, eight, sizeof eight);
+    for (; i < count; ++i)
+        data[i] = eight[0];
+}
+
+// What CopyAudioStream does for nearly every copy, inline: two contiguous
+// streams apart, or a constant one onto a contiguous one, each covering the
+// frames, the source not silent. False, having done nothing, for the rest.
+[[gnu::always_inline]] inline bool CopyCoveringStream(const CAudioStreamFacts& from,
+                                                      IAudioStream& destination, const CAudioStreamFacts& to,
+                                                      int n)
+{
+    if (to.stride != 1 || !from.data || !to.data || n <= 0 || n > to.size || from.silent)
+        return false;
+    if (from.stride == 1 && from.data != to.data && n <= from.size)
+    {
+        std::memmove(WriteAudioStream(destination), from.data, sizeof(float) * static_cast<size_t>(n));
+        return true;
+    }
+    if (from.stride == 0)
+    {
+        FillAudioFrames(WriteAudioStream(destination), *from.data, n);
+        return true;
+    }
+    return false;
 }
 
 // CopyAudioStream for streams whose facts the caller read already (and

@@ -131,43 +131,14 @@ void ClearAudioStream(IAudioStream& stream, int n)
 
 namespace
 {
-// A constant source (a host's unplugged side chain) fills the block; frame
-// by frame that costs more than the rest of a small block's routing. Eight
-// frames per fixed-size copy, which compiles to wide moves.
-[[gnu::always_inline]] inline void Fill(float* d, float value, int count)
-{
-    float eight[8];
-    std::fill(eight, eight + 8, value);
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        std::memcpy(d + i, eight, sizeof eight);
-    for (; i < count; ++i)
-        d[i] = eight[0];
-}
-
 [[gnu::always_inline]] inline void CopyWithFacts(const CAudioStreamFacts& from, IAudioStream& destination,
                                                  const CAudioStreamFacts& to, int n)
 {
     const float* s = from.data;
     const int ss = from.stride;
     const int ds = to.stride;
-    // Nearly every copy: two contiguous streams apart, each covering the
-    // frames, the source not silent. What the rest of the function does
-    // then, without its questions.
-    if (ss == 1 && ds == 1 && s && to.data && s != to.data && n > 0 && n <= from.size && n <= to.size &&
-        !from.silent)
-    {
-        std::memmove(WriteAudioStream(destination), s, sizeof(float) * static_cast<size_t>(n));
+    if (CopyCoveringStream(from, destination, to, n))
         return;
-    }
-    // And a constant one onto a contiguous stream covering the frames,
-    // unless a silent source only flags it.
-    if (ss == 0 && ds == 1 && s && to.data && n > 0 && n <= to.size &&
-        !(from.silent && n <= from.size && n == to.size))
-    {
-        Fill(WriteAudioStream(destination), *s, n);
-        return;
-    }
     if (s == to.data && ss == ds)
         return;
     const int sourceSize = from.size;
@@ -196,7 +167,7 @@ namespace
     }
     if (ss == 0 && ds == 1)
     {
-        Fill(d, *s, count);
+        FillAudioFrames(d, *s, count);
         return;
     }
     for (int i = 0; i < count; ++i)

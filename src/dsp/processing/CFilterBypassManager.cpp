@@ -107,6 +107,7 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_latencyMayChange = true;
     m_filterBypassed = -1;
     m_scratchZero = false;
+    ++m_changes;
     return *this;
 }
 
@@ -121,6 +122,7 @@ void CFilterBypassManagerBase::TakeFilterLayout()
 
 void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 {
+    ++m_changes;
     m_filter = filter;
     TakeFilterLayout();
     m_latencyMayChange = true;
@@ -129,6 +131,7 @@ void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 
 void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
 {
+    ++m_changes;
     m_filter = filter;
     TakeFilterLayout();
     m_filterBypassed = -1;
@@ -172,6 +175,7 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
 
 void CFilterBypassManagerBase::SetRampTime(double milliseconds)
 {
+    ++m_changes;
     if (m_sampleRate > 0.0 && milliseconds > 0.0)
     {
         // Without latency the ramp takes the ramp time alone: a step of 0
@@ -199,6 +203,7 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
     const bool enabled = !bypassed;
     if (enabled == m_enabled)
         return;
+    ++m_changes;
     m_enabled = enabled;
     m_step = -m_step;
     // A ramp under way now runs the other way from where it is.
@@ -220,6 +225,7 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
 
 void CFilterBypassManagerBase::ResetRamp()
 {
+    ++m_changes;
     m_state = kSteady;
     m_gain = m_enabled ? 1.0f : 0.0f;
 }
@@ -227,7 +233,12 @@ void CFilterBypassManagerBase::ResetRamp()
 void CFilterBypassManagerBase::UpdateLatency()
 {
     if (m_filter && m_latencyMayChange)
-        m_latency = m_filter->GetLatency();
+    {
+        const int latency = m_filter->GetLatency();
+        if (latency != m_latency)
+            ++m_changes;
+        m_latency = latency;
+    }
 }
 
 CProcessBlock CFilterBypassManagerBase::PrepareBlock(const CProcessBlock& block)

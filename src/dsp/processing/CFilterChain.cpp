@@ -380,6 +380,24 @@ CFilterChain::RunSharedMember(const CProcessBlock& shared, const CProcessBlock& 
     return false;
 }
 
+CFilterChain::CVisit CFilterChain::PlannedVisit(int index, bool direct) const
+{
+    CVisit visit;
+    visit.index = index;
+    visit.direct = direct;
+    if (!direct)
+        return visit;
+    const CRoute& route = m_routes[static_cast<size_t>(index)];
+    visit.sameCounts = route.inputs == route.outputs;
+    visit.inputs = route.inputs;
+    visit.outputs = route.outputs;
+    visit.filter = route.filter;
+    visit.manager = route.manager;
+    visit.passing = route.inputs >= route.outputs ? route.core : nullptr;
+    visit.changes = route.manager ? route.manager->GetChanges() : 0;
+    return visit;
+}
+
 void CFilterChain::RunPlan(const CProcessBlock& members, const CProcessBlock& shared,
                            const CProcessBlock& sharedInPlace)
 {
@@ -394,18 +412,20 @@ void CFilterChain::RunPlan(const CProcessBlock& members, const CProcessBlock& sh
             // What made the visit direct is asked again: only the chain's
             // own entry points change it, which drop the plan, but a member
             // or its manager may be reached from elsewhere.
-            const CRoute& route = m_routes[static_cast<size_t>(i)];
-            if ((!route.manager || route.manager->RunsFilterAlone()) &&
-                !(route.core && route.inputs >= route.outputs && route.core->PassesInPlace()))
+            if ((!visit.manager || visit.manager->GetChanges() == visit.changes) &&
+                !(visit.passing && visit.passing->PassesInPlace()))
             {
-                m_inputMap.SetReservedCount(route.inputs);
-                m_outputMap.SetReservedCount(route.outputs);
-                route.filter->Process(route.inputs == route.outputs ? sharedInPlace : shared);
+                m_inputMap.SetReservedCount(visit.inputs);
+                m_outputMap.SetReservedCount(visit.outputs);
+                visit.filter->Process(visit.sameCounts ? sharedInPlace : shared);
                 continue;
             }
             kept = false;
         }
-        VisitMember(members, shared, sharedInPlace, true, i);
+        // A member that came to get its block directly gets it so in the
+        // next plan.
+        if (VisitMember(members, shared, sharedInPlace, true, i))
+            kept = false;
     }
     if (!kept)
         m_planReady = false;
@@ -605,7 +625,7 @@ void CFilterChain::Process(const CProcessBlock& block)
         }
         const bool direct = VisitMember(members, shared, sharedInPlace, steady, i);
         if (record)
-            m_plan.push_back(CVisit{i, direct});
+            m_plan.push_back(PlannedVisit(i, direct));
     }
     m_planReady = record && m_asleep == asleep;
     if (block.propertiesVariations)

@@ -167,6 +167,8 @@ private:
     // RunSharedMember answers, false for any other visit.
     bool VisitMember(const CProcessBlock& members, const CProcessBlock& shared,
                      const CProcessBlock& sharedInPlace, bool steady, int index);
+    struct CVisit;
+    CVisit PlannedVisit(int index, bool direct) const;
     // The visits of the plan, in order.
     void RunPlan(const CProcessBlock& members, const CProcessBlock& shared,
                  const CProcessBlock& sharedInPlace);
@@ -244,6 +246,16 @@ private:
     {
         int index = 0;
         bool direct = false;
+        // For a direct visit: what it hands the block to, the member to ask
+        // whether it passes in place (when in place) and the manager's
+        // changes counted so far.
+        bool sameCounts = false;
+        int inputs = 0;
+        int outputs = 0;
+        IFilter* filter = nullptr;
+        CFilterBypassManager* manager = nullptr;
+        CBaseCoreDSPFilter* passing = nullptr;
+        uint32_t changes = 0;
     };
     std::vector<CVisit> m_plan;
     bool m_planReady = false;

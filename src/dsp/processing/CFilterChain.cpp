@@ -255,6 +255,13 @@ void CFilterChain::LayOutAgain(StreamMap& map, Containers::IVector<IAudioStream>
     key.streams = streams;
     key.count = count;
     key.available = streams ? std::min(count, streams->GetCount()) : 0;
+    key.views = nullptr;
+    if (streams && key.available > 0)
+    {
+        const CStreamsReader reader(*streams);
+        if (reader.GetViews())
+            key.views = &reader.GetViews()->GetStream(0);
+    }
     if (&map == &m_outputMap)
         m_inputMirrorsOutput = false;
 }

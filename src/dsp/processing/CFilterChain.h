@@ -125,6 +125,8 @@ private:
         const void* streams = nullptr;
         int count = -1;
         int available = -1;
+        // For a vector of views, its first one.
+        const CAudioStream* views = nullptr;
     };
     // SetLayout, unless the map holds its entries already: block after
     // block the same vector names the same streams. Inlined: every chain
@@ -138,8 +140,13 @@ private:
             const CStreamsReader reader(*streams);
             const int available = std::min(count, reader.GetCount());
             bool same = available == key.available;
-            for (int k = 0; k < available && same; ++k)
-                same = map.GetEntry(k) == &reader.Get(k);
+            // A vector of views names the streams of one array: the same
+            // array, the same streams.
+            if (same && reader.GetViews())
+                same = available <= 0 || &reader.GetViews()->GetStream(0) == key.views;
+            else
+                for (int k = 0; k < available && same; ++k)
+                    same = map.GetEntry(k) == &reader.Get(k);
             if (same)
                 return;
         }

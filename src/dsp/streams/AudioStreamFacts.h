@@ -141,6 +141,10 @@ public:
         return m_map ? *m_map->GetEntry(index) : m_views ? m_views->GetStream(index) : m_streams.Get(index);
     }
 
+    // The vector when it is exactly a CAudioStreams: its streams are one
+    // array's, fixed for the vector's life.
+    CAudioStreams* GetViews() const { return m_views; }
+
 private:
     Containers::IVector<IAudioStream>& m_streams;
     CAudioStreamsMap* m_map = nullptr;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Morvo::Audio::DSP;
@@ -461,5 +462,50 @@ TEST(CFilterChainTest, SteadyBlocksFollowMembersChangedFromOutside)
             EXPECT_EQ(run(), 30.0f) << inPlace << " block " << block;
         const size_t visits = last.blocks.size();
         EXPECT_EQ(visits, 10u) << inPlace;
+    }
+}
+
+// A vector of views made again in the same place over other streams is
+// followed too, out of place and in place.
+TEST(CFilterChainTest, MapsFollowViewsMadeAgainOverOtherStreams)
+{
+    for (const bool inPlace : {true, false})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter member(2, 2);
+        member.factor = 2.0f;
+        chain->AddFilter(&member, false);
+        chain->Initialize(44100.0, CProcessSettings());
+
+        float buffers[4][kFrames] = {};
+        CAudioStream a[2];
+        CAudioStream b[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            a[k].Set(buffers[k], kFrames);
+            b[k].Set(buffers[2 + k], kFrames);
+        }
+        std::unique_ptr<CAudioStreams> sources(CreateAudioStreams(2, kFrames));
+        std::optional<CAudioStreams> views;
+        for (int round = 0; round < 4; ++round)
+        {
+            CAudioStream* const array = round / 2 % 2 == 0 ? a : b;
+            views.emplace(2, array, false);
+            for (int k = 0; k < 2; ++k)
+                for (int f = 0; f < kFrames; ++f)
+                {
+                    array[k].buffer[f] = static_cast<float>(round + k + 1);
+                    sources->Get(k).GetData()[f] = static_cast<float>(round + k + 1);
+                }
+            CProcessBlock block;
+            block.samplesCount = kFrames;
+            block.outputs = &*views;
+            block.inputs = inPlace ? block.outputs : sources.get();
+            chain->Process(block);
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(array[k].buffer[kFrames - 1], 2.0f * static_cast<float>(round + k + 1))
+                    << inPlace << " round " << round << " channel " << k;
+        }
+        EXPECT_EQ(a[1].buffer[0], 2.0f * 3.0f) << inPlace;
     }
 }

@@ -232,13 +232,10 @@ void CFilterBypassManagerBase::ResetRamp()
 
 void CFilterBypassManagerBase::UpdateLatency()
 {
+    // Without the way to change, nothing to count: RunsFilterAlone asks
+    // that first.
     if (m_filter && m_latencyMayChange)
-    {
-        const int latency = m_filter->GetLatency();
-        if (latency != m_latency)
-            ++m_changes;
-        m_latency = latency;
-    }
+        m_latency = m_filter->GetLatency();
 }
 
 CProcessBlock CFilterBypassManagerBase::PrepareBlock(const CProcessBlock& block)

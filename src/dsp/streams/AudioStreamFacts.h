@@ -77,17 +77,23 @@ inline float* WriteAudioStream(IAudioStream& stream)
 }
 
 // A constant source (a host's unplugged side chain) fills the block; frame
-// by frame that costs more than the rest of a small block's routing. Eight
-// frames per fixed-size copy, which compiles to wide moves.
+// by frame that costs more than the rest of a small block's routing.
+// Sixteen frames, then eight, per fixed-size copy, which compiles to wide
+// moves.
 [[gnu::always_inline]] inline void FillAudioFrames(float* data, float value, int count)
 {
-    float eight[8];
-    std::fill(eight, eight + 8, value);
+    float lane[16];
+    std::fill(lane, lane + 16, value);
     int i = 0;
-    for (; i + 8 <= count; i += 8)
-        std::memcpy(data + i, eight, sizeof eight);
+    for (; i + 16 <= count; i += 16)
+        std::memcpy(data + i, lane, sizeof lane);
+    if (i + 8 <= count)
+    {
+        std::memcpy(data + i, lane, 8 * sizeof(float));
+        i += 8;
+    }
     for (; i < count; ++i)
-        data[i] = eight[0];
+        data[i] = lane[0];
 }
 
 // What CopyAudioStream does for nearly every copy, inline: two contiguous

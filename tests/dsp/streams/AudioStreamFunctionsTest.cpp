@@ -94,7 +94,7 @@ TEST(AudioStreamFunctionsTest, ConstantSourceFillsEveryFrameBitForBit)
     // operation would change: a NaN payload and a negative zero.
     const uint32_t patterns[] = {0x7FA00001u, 0x80000000u, 0x3F800001u};
     for (const uint32_t pattern : patterns)
-        for (int n : {1, 7, 8, 9, 16, 19})
+        for (int n : {1, 7, 8, 9, 16, 19, 24, 33})
         {
             float value;
             std::memcpy(&value, &pattern, sizeof value);

@@ -141,9 +141,14 @@ private:
             const int available = std::min(count, reader.GetCount());
             bool same = available == key.available;
             // A vector of views names the streams of one array: the same
-            // array, the same streams.
-            if (same && reader.GetViews())
+            // array, the same streams. A map's entries are compared as they
+            // lie.
+            if (!same)
+                ;
+            else if (reader.GetViews())
                 same = available <= 0 || &reader.GetViews()->GetStream(0) == key.views;
+            else if (const CAudioStreamsMap* source = reader.GetMap())
+                same = std::equal(map.GetEntries(), map.GetEntries() + available, source->GetEntries());
             else
                 for (int k = 0; k < available && same; ++k)
                     same = map.GetEntry(k) == &reader.Get(k);

@@ -150,6 +150,8 @@ public:
     // The vector when it is exactly a CAudioStreams: its streams are one
     // array's, fixed for the vector's life.
     CAudioStreams* GetViews() const { return m_views; }
+    // The vector when it is exactly a map.
+    CAudioStreamsMap* GetMap() const { return m_map; }
 
 private:
     Containers::IVector<IAudioStream>& m_streams;

@@ -143,12 +143,11 @@ private:
             // A vector of views names the streams of one array: the same
             // array, the same streams. A map's entries are compared as they
             // lie.
-            if (!same)
-                ;
-            else if (reader.GetViews())
+            if (same && reader.GetViews())
                 same = available <= 0 || &reader.GetViews()->GetStream(0) == key.views;
-            else if (const CAudioStreamsMap* source = reader.GetMap())
-                same = std::equal(map.GetEntries(), map.GetEntries() + available, source->GetEntries());
+            else if (same && reader.GetMap())
+                same =
+                    std::equal(map.GetEntries(), map.GetEntries() + available, reader.GetMap()->GetEntries());
             else
                 for (int k = 0; k < available && same; ++k)
                     same = map.GetEntry(k) == &reader.Get(k);

@@ -405,8 +405,7 @@ CFilterChain::CVisit CFilterChain::PlannedVisit(int index, bool direct) const
     return visit;
 }
 
-void CFilterChain::RunPlan(const CProcessBlock& members, const CProcessBlock& shared,
-                           const CProcessBlock& sharedInPlace)
+void CFilterChain::RunPlan(const CProcessBlock& shared, const CProcessBlock& sharedInPlace)
 {
     bool kept = true;
     for (const CVisit& visit : m_plan)
@@ -431,7 +430,9 @@ void CFilterChain::RunPlan(const CProcessBlock& members, const CProcessBlock& sh
         }
         // A member that came to get its block directly gets it so in the
         // next plan.
-        if (VisitMember(members, shared, sharedInPlace, true, i))
+        // Only without the maps (no channels) would a member visited
+        // otherwise need the block's own vectors: the shared block serves.
+        if (VisitMember(shared, shared, sharedInPlace, true, i))
             kept = false;
     }
     if (!kept)
@@ -568,7 +569,8 @@ void CFilterChain::Process(const CProcessBlock& block)
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
-    const CProcessBlock members = PassMidiThrough(block);
+    if (block.midiInput)
+        PassEvents(block);
     const int n = block.samplesCount;
     if (block.propertiesVariations || n != m_sleepFrames || m_channelsCount == 0)
     {
@@ -578,7 +580,8 @@ void CFilterChain::Process(const CProcessBlock& block)
     // Without changes, once both maps name the same streams, every member
     // gets the same block: built once, it goes straight to the members.
     const bool steady = !block.propertiesVariations && m_channelsCount > 0;
-    CProcessBlock shared = members;
+    CProcessBlock shared = block;
+    shared.midiInput = nullptr;
     shared.inputs = &m_inputMap;
     shared.outputs = &m_outputMap;
     // A member with as many inputs as outputs reads the output map itself:
@@ -596,7 +599,7 @@ void CFilterChain::Process(const CProcessBlock& block)
     const bool planned = steady && intact && count == routed && count <= kSleepers;
     if (planned && m_planReady && asleep == m_planAsleep && m_mapsShared == m_planShared)
     {
-        RunPlan(members, shared, sharedInPlace);
+        RunPlan(shared, sharedInPlace);
         if (m_asleep != asleep)
             m_planReady = false;
         if (n > 0)
@@ -604,6 +607,9 @@ void CFilterChain::Process(const CProcessBlock& block)
         m_wakesSeen = m_clock->wakes;
         return;
     }
+    // The members' block, without MIDI input.
+    CProcessBlock members = block;
+    members.midiInput = nullptr;
     const bool record = planned && m_plan.capacity() >= static_cast<size_t>(count);
     m_plan.clear();
     m_planAsleep = asleep;

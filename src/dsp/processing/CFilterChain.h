@@ -181,8 +181,7 @@ private:
     struct CVisit;
     CVisit PlannedVisit(int index, bool direct) const;
     // The visits of the plan, in order.
-    void RunPlan(const CProcessBlock& members, const CProcessBlock& shared,
-                 const CProcessBlock& sharedInPlace);
+    void RunPlan(const CProcessBlock& shared, const CProcessBlock& sharedInPlace);
     // What a member in place at rest needs instead of its block, done: true
     // when it was passed over (and perhaps put to sleep).
     bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);

@@ -146,8 +146,13 @@ private:
             if (same && reader.GetViews())
                 same = available <= 0 || &reader.GetViews()->GetStream(0) == key.views;
             else if (same && reader.GetMap())
-                same =
-                    std::equal(map.GetEntries(), map.GetEntries() + available, reader.GetMap()->GetEntries());
+            {
+                // A few entries: a loop, not a call to compare memory.
+                IAudioStream* const* mine = map.GetEntries();
+                IAudioStream* const* theirs = reader.GetMap()->GetEntries();
+                for (int k = 0; k < available && same; ++k)
+                    same = mine[k] == theirs[k];
+            }
             else
                 for (int k = 0; k < available && same; ++k)
                     same = map.GetEntry(k) == &reader.Get(k);

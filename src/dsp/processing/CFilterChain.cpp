@@ -441,7 +441,9 @@ void CFilterChain::RunPlan(const CProcessBlock& shared, const CProcessBlock& sha
 
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
-    const CRoute route = RouteAt(index);
+    CRoute computed;
+    const CRoute& route = index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
+                                                                    : (computed = ComputeRoute(index));
     if (!route.filter)
         return;
     if (m_channelsCount == 0)
@@ -462,13 +464,12 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // (whose counts the next member sets).
     if (inPlace && !block.propertiesVariations && PassAtRest(route, block, index))
         return;
-    CProcessBlock step = MemberBlock(block, index);
-    // Until the maps are shared, the block's own inputs.
+    // Until the maps are shared, the block's own inputs. Routes count from
+    // 0 to the chain's channels, for which the maps were sized at
+    // Initialize.
     StreamMap& inputs = m_mapsShared ? m_inputMap : *m_firstInputs;
-    inputs.SetCount(route.inputs);
-    m_outputMap.SetCount(route.outputs);
-    step.inputs = &inputs;
-    step.outputs = &m_outputMap;
+    inputs.SetReservedCount(route.inputs);
+    m_outputMap.SetReservedCount(route.outputs);
     // Switched on and steady, a managed member's manager would only hand
     // the block on: it is handed on here.
     const bool alone = !route.manager || route.manager->RunsFilterAlone();
@@ -484,10 +485,16 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
         }
         route.core->PassInPlace();
     }
-    else if (route.manager && alone)
-        route.filter->Process(step);
     else
-        RunRoute(route, step, inPlace);
+    {
+        CProcessBlock step = MemberBlock(block, index);
+        step.inputs = &inputs;
+        step.outputs = &m_outputMap;
+        if (route.manager && alone)
+            route.filter->Process(step);
+        else
+            RunRoute(route, step, inPlace);
+    }
     // The maps keep this sub-filter's counts: the next one sets its own, and
     // the pass-through below reads the entries beyond them.
 

@@ -6,6 +6,7 @@
 #include "dsp/filters/BlockProductInfo.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/properties/IConstFilterPropertiesVariations.h"
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/IAudioStream.h"
 #include "math/functions/FunctionsLibrary.h"
 
@@ -322,12 +323,18 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
     // In a chain a member's output streams are its input streams: their
     // strides and sizes are not asked twice.
     const IAudioStream* inStream[kMaxWholeChannels];
+    // A chain's map or the host adapter's views give their streams, and
+    // those their properties, without a call each.
+    const CStreamsReader inReader(*block.inputs);
+    const CStreamsReader outReader(*block.outputs);
     for (int i = 0; i < inputs; ++i)
     {
-        const IAudioStream& stream = block.inputs->Get(i);
-        const float* data = stream.GetConstData();
-        const int stride = stream.GetStride();
-        bound(stream, data, stride);
+        const IAudioStream& stream = inReader.Get(i);
+        const CAudioStreamFacts facts = ReadAudioStream(stream);
+        const float* data = facts.data;
+        const int stride = facts.stride;
+        if (data && stride != 0)
+            frames = std::min(frames, facts.size);
         if (i < outputs)
         {
             inStream[i] = &stream;
@@ -337,8 +344,8 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
     }
     for (int i = 0; i < outputs; ++i)
     {
-        IAudioStream& stream = block.outputs->Get(i);
-        out[i] = stream.GetData();
+        IAudioStream& stream = outReader.Get(i);
+        out[i] = WriteAudioStream(stream);
         // Outputs without an input of their own get silence.
         if (i >= inputs)
         {
@@ -353,8 +360,10 @@ bool CGain::ProcessWholeChannels(const CProcessBlock& block)
                 bound(stream, out[i], outStride[i]);
             continue;
         }
-        outStride[i] = stream.GetStride();
-        bound(stream, out[i], outStride[i]);
+        const CAudioStreamFacts facts = ReadAudioStream(stream);
+        outStride[i] = facts.stride;
+        if (out[i] && facts.stride != 0)
+            frames = std::min(frames, facts.size);
     }
     if (frames <= 0)
         return false;

@@ -90,7 +90,7 @@ public:
     // block takes such silence in one step (PassSilenceWithinTail). False,
     // having done nothing, where ProcessSilence would process the block.
     // Only in place of this class's own ProcessSilence (HasPlainSilence).
-    bool PassSilence(int samplesCount)
+    [[gnu::always_inline]] bool PassSilence(int samplesCount)
     {
         Wake();
         // The early-out of ProcessSilence, less what the caller rules out.

@@ -107,6 +107,7 @@ CFilterBypassManagerBase& CFilterBypassManagerBase::operator=(const CFilterBypas
     m_latencyMayChange = true;
     m_filterBypassed = -1;
     m_scratchZero = false;
+    ++m_changes;
     return *this;
 }
 
@@ -121,6 +122,7 @@ void CFilterBypassManagerBase::TakeFilterLayout()
 
 void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 {
+    ++m_changes;
     m_filter = filter;
     TakeFilterLayout();
     m_latencyMayChange = true;
@@ -129,6 +131,7 @@ void CFilterBypassManagerBase::SetFilter(IFilter* filter)
 
 void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, int maxBlockSize)
 {
+    ++m_changes;
     m_filter = filter;
     TakeFilterLayout();
     m_filterBypassed = -1;
@@ -172,6 +175,7 @@ void CFilterBypassManagerBase::Initialize(IFilter* filter, double sampleRate, in
 
 void CFilterBypassManagerBase::SetRampTime(double milliseconds)
 {
+    ++m_changes;
     if (m_sampleRate > 0.0 && milliseconds > 0.0)
     {
         // Without latency the ramp takes the ramp time alone: a step of 0
@@ -199,6 +203,7 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
     const bool enabled = !bypassed;
     if (enabled == m_enabled)
         return;
+    ++m_changes;
     m_enabled = enabled;
     m_step = -m_step;
     // A ramp under way now runs the other way from where it is.
@@ -220,12 +225,15 @@ void CFilterBypassManagerBase::SetBypass(bool bypassed)
 
 void CFilterBypassManagerBase::ResetRamp()
 {
+    ++m_changes;
     m_state = kSteady;
     m_gain = m_enabled ? 1.0f : 0.0f;
 }
 
 void CFilterBypassManagerBase::UpdateLatency()
 {
+    // Without the way to change, nothing to count: RunsFilterAlone asks
+    // that first.
     if (m_filter && m_latencyMayChange)
         m_latency = m_filter->GetLatency();
 }
@@ -337,24 +345,26 @@ void CFilterBypassManagerBase::Run(const CProcessBlock& block, bool inPlace)
     if (!block.outputs)
         return;
     UpdateLatency();
-    CProcessBlock copy = PrepareBlock(block);
     const int n = block.samplesCount;
     const Containers::IVector<IAudioStream>& inputs = block.inputs ? *block.inputs : NoStreams();
-    // Steady and on, the block hears no dry signal: the lines only keep
-    // what later blocks will read.
-    const Containers::IVector<IAudioStream>& dry =
-        m_state == kSteady && m_enabled ? KeepDryTail(inputs, n) : ComputeDry(inputs, n);
+    if (m_state == kSteady && m_enabled)
+    {
+        // Switched on and steady, the filter gets the block as it is; the
+        // lines only keep what later blocks will read, nothing without
+        // latency.
+        if (m_latency > 0)
+            KeepDryTail(inputs, n);
+        m_filter->Process(block);
+        return;
+    }
+    CProcessBlock copy = PrepareBlock(block);
+    const Containers::IVector<IAudioStream>& dry = ComputeDry(inputs, n);
     // In place, a dry signal that is the inputs is on the outputs already.
     const bool dryOnOutputs = inPlace && &dry == &inputs;
 
     switch (m_state)
     {
     case kSteady:
-        if (m_enabled)
-        {
-            m_filter->Process(copy);
-            return;
-        }
         SizeScratch(OutputsCount(), n);
         copy.inputs = nullptr;
         copy.outputs = &m_scratch;

@@ -8,6 +8,8 @@
 #include "dsp/streams/CDynamicAudioStream.h"
 #include "dsp/streams/CScratchAudioStream.h"
 
+#include <cstdint>
+
 namespace Morvo::Audio::DSP
 {
 
@@ -79,7 +81,8 @@ public:
     // it: switched off and at rest, the scratch zero at that size.
     bool StaysIdle(int n) const
     {
-        return IsIdleCandidate() && m_scratchZero && m_scratchFrames == n && m_scratchChannels == m_outputsCount;
+        return IsIdleCandidate() && m_scratchZero && m_scratchFrames == n &&
+               m_scratchChannels == m_outputsCount;
     }
     // The managed filter's result; false without a filter.
     bool ProcessSilence(const CProcessBlock& block);
@@ -96,6 +99,9 @@ public:
     float GetGain() const { return m_gain; }
     float GetStep() const { return m_step; }
     bool IsEnabled() const { return m_enabled; }
+    // Counts what may have changed RunsFilterAlone's answer: while it
+    // stays, so does the answer.
+    uint32_t GetChanges() const { return m_changes; }
 
 protected:
     explicit CFilterBypassManagerBase(ScratchAudioStreams& scratch);
@@ -172,6 +178,7 @@ private:
     float m_step = 0.0f;
     double m_sampleRate = 0.0;
     IFilter* m_filter = nullptr;
+    uint32_t m_changes = 0;
     // The most latency the filter may report until the next Initialize.
     int m_latencyRoom = 0;
     // What the filter was last told, -1 when unknown: render sets the

@@ -5,6 +5,7 @@
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/AudioStreamFunctions.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ CFilterChain::CFilterChain(const CFilterChain& other)
     // Blocks lay the maps out within the channels' count.
     m_inputMap.Reserve(m_channelsCount);
     m_outputMap.Reserve(m_channelsCount);
+    m_firstInputMap.Reserve(m_channelsCount);
     // The copy runs its own clones and their managers.
     for (size_t i = 0; i < m_routes.size(); ++i)
     {
@@ -76,10 +78,16 @@ void CFilterChain::Initialize(double sampleRate, const CProcessSettings& setting
     m_layoutOutputs = nOut;
     m_inputMap.SetCount(channels);
     m_outputMap.SetCount(channels);
+    m_firstInputMap.SetCount(channels);
+    // The maps name nothing known yet.
+    m_firstInputKey = m_outputKey = CLayoutKey();
+    m_inputMirrorsOutput = false;
     m_routes.clear();
     m_routes.reserve(static_cast<size_t>(GetFiltersCount()));
     for (int i = 0; i < GetFiltersCount(); ++i)
         m_routes.push_back(ComputeRoute(i));
+    m_plan.clear();
+    m_plan.reserve(m_routes.size());
     m_latencyRoutes.clear();
     for (size_t i = 0; i < m_routes.size(); ++i)
         if (m_routes[i].filter && m_routes[i].latencyMayChange)
@@ -125,18 +133,39 @@ namespace
 // source covering the n frames overwrites them all by itself.
 void CopyIntoUncleared(const IAudioStream& source, IAudioStream& scratch, int n)
 {
-    const float* data = source.GetConstData();
-    const bool covers = data && data != scratch.GetConstData() &&
-                        (source.GetStride() == 0 || source.GetSize() >= n) && scratch.GetSize() == n;
+    const CAudioStreamFacts from = ReadAudioStream(source);
+    const CAudioStreamFacts to = ReadAudioStream(scratch);
+    const bool covers =
+        from.data && from.data != to.data && (from.stride == 0 || from.size >= n) && to.size == n;
     if (!covers)
+    {
         ClearAudioStream(scratch, n);
-    CopyAudioStream(source, scratch, n);
+        CopyAudioStream(source, scratch, n);
+        return;
+    }
+    if (!CopyCoveringStream(from, scratch, to, n))
+        CopyAudioStreamOf(source, from, scratch, to, n);
+}
+
+// CopyAudioStream, its common cases inline: the first member's copies run
+// every block.
+void CopyChannel(const IAudioStream& source, IAudioStream& destination, int n)
+{
+    if (&source == &destination)
+        return;
+    const CAudioStreamFacts from = ReadAudioStream(source);
+    const CAudioStreamFacts to = ReadAudioStream(destination);
+    if (!CopyCoveringStream(from, destination, to, n))
+        CopyAudioStreamOf(source, from, destination, to, n);
 }
 } // namespace
 
 void CFilterChain::FindFirstFilledScratch()
 {
     m_firstFilledFrom = m_firstFilledTo = 0;
+    m_scratchAllFilled = m_scratch.GetCount() == 0;
+    // Initialize sized them for the largest block.
+    m_scratchFrames = -1;
     if (m_routes.empty() || !m_routes[0].filter || m_channelsCount == 0)
         return;
     // Scratch stream s is output channel nOut + s and input channel nIn + s.
@@ -148,11 +177,13 @@ void CFilterChain::FindFirstFilledScratch()
         m_firstFilledFrom = from;
         m_firstFilledTo = to;
     }
+    m_scratchAllFilled =
+        m_scratch.GetCount() == 0 ||
+        (m_firstFilledFrom <= m_layoutOutputs && m_layoutOutputs + m_scratch.GetCount() <= m_firstFilledTo);
 }
 
-void CFilterChain::PrepareScratch(int n, bool forProcess)
+void CFilterChain::ClearScratch(int n, bool forProcess)
 {
-    n = std::max(n, 0);
     for (int k = 0; k < m_scratch.GetCount(); ++k)
     {
         CDynamicAudioStream& stream = m_scratch.GetItem(k);
@@ -162,8 +193,7 @@ void CFilterChain::PrepareScratch(int n, bool forProcess)
         if (!forProcess || channel < m_firstFilledFrom || channel >= m_firstFilledTo)
             ClearAudioStream(stream, n);
     }
-    m_spare.SetFramesCount(n);
-    m_spare.Get(0).SetSilent(true);
+    m_scratchFrames = n;
 }
 
 CFilterChain::CRoute CFilterChain::ComputeRoute(int index) const
@@ -187,10 +217,15 @@ void CFilterChain::SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* 
 {
     // Both maps were sized for the chain's channels at Initialize.
     map.SetReservedCount(m_channelsCount);
-    const int available = streams ? std::min(count, streams->GetCount()) : 0;
     int k = 0;
-    for (; k < available; ++k)
-        map.Set(k, &streams->Get(k));
+    if (streams)
+    {
+        // The block's vectors are the host adapter's or an outer chain's map:
+        // their streams are read without a call each.
+        const CStreamsReader reader(*streams);
+        for (const int available = std::min(count, reader.GetCount()); k < available; ++k)
+            map.Set(k, &reader.Get(k));
+    }
     const int scratchEnd = std::min(m_channelsCount, count + m_scratch.GetCount());
     for (; k < m_channelsCount; ++k)
     {
@@ -204,11 +239,32 @@ void CFilterChain::ShareLayout()
 {
     m_inputMap.SetReservedCount(m_channelsCount);
     m_outputMap.SetReservedCount(m_channelsCount);
-    for (int k = 0; k < m_channelsCount; ++k)
-        m_inputMap.Set(k, m_outputMap.GetEntry(k));
+    if (!m_inputMirrorsOutput)
+    {
+        for (int k = 0; k < m_channelsCount; ++k)
+            m_inputMap.Set(k, m_outputMap.GetEntry(k));
+        m_inputMirrorsOutput = true;
+    }
     m_mapsShared = true;
 }
 
+void CFilterChain::LayOutAgain(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count,
+                               CLayoutKey& key)
+{
+    SetLayout(map, streams, count);
+    key.streams = streams;
+    key.count = count;
+    key.available = streams ? std::min(count, streams->GetCount()) : 0;
+    key.views = nullptr;
+    if (streams && key.available > 0)
+    {
+        const CStreamsReader reader(*streams);
+        if (reader.GetViews())
+            key.views = &reader.GetViews()->GetStream(0);
+    }
+    if (&map == &m_outputMap)
+        m_inputMirrorsOutput = false;
+}
 // Asked for every sub-filter in every block: the common case, a block
 // without changes, stays small enough to inline.
 CProcessBlock CFilterChain::MemberBlock(const CProcessBlock& block, int index)
@@ -233,12 +289,21 @@ namespace
 // The chain passes its MIDI input through to its target once, itself, and
 // its members hear none: each switched-off member would pass it on again,
 // and so would a chain among them. The block the members get.
-CProcessBlock PassMidiThrough(const CProcessBlock& block)
+[[gnu::noinline]] void PassEvents(const CProcessBlock& block)
+{
+    if (block.midiOutput && block.midiInput->GetCount() > 0)
+        block.midiOutput->ReceiveEvents(*block.midiInput);
+}
+
+// A chain among the members gets no MIDI input at all: inlined.
+[[gnu::always_inline]] inline CProcessBlock PassMidiThrough(const CProcessBlock& block)
 {
     CProcessBlock members = block;
-    if (block.midiInput && block.midiOutput && block.midiInput->GetCount() > 0)
-        block.midiOutput->ReceiveEvents(*block.midiInput);
-    members.midiInput = nullptr;
+    if (block.midiInput)
+    {
+        PassEvents(block);
+        members.midiInput = nullptr;
+    }
     return members;
 }
 } // namespace
@@ -281,31 +346,104 @@ inline bool CFilterChain::MaySleep(const CProcessBlock& block, int index) const
     return false;
 }
 
-[[gnu::always_inline]] inline void CFilterChain::RunSharedMember(const CProcessBlock& shared,
-                                                                  const CProcessBlock& sharedInPlace, int index)
+[[gnu::always_inline]] inline bool
+CFilterChain::RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index)
 {
     const CRoute& route = m_routes[static_cast<size_t>(index)];
     if (!route.filter)
-        return;
+        return false;
     const bool inPlace = route.inputs >= route.outputs;
     const CProcessBlock& step = route.inputs == route.outputs ? sharedInPlace : shared;
     if (inPlace && PassAtRest(route, step, index))
-        return;
+        return false;
     // Routes count from 0 to the chain's channels, for which the maps were
     // sized at Initialize.
     m_inputMap.SetReservedCount(route.inputs);
     m_outputMap.SetReservedCount(route.outputs);
     if (!route.manager || route.manager->RunsFilterAlone())
+    {
         route.filter->Process(step);
-    else if (inPlace)
+        return true;
+    }
+    if (inPlace)
         route.manager->ProcessInPlace(step);
     else
         route.manager->Process(step);
+    return false;
+}
+
+[[gnu::always_inline]] inline bool CFilterChain::VisitMember(const CProcessBlock& members,
+                                                             const CProcessBlock& shared,
+                                                             const CProcessBlock& sharedInPlace, bool steady,
+                                                             int index)
+{
+    if (steady && index < static_cast<int>(m_routes.size()) && (m_mapsShared || index == 1))
+    {
+        if (index == 1 && !m_mapsShared)
+            ShareLayout();
+        return RunSharedMember(shared, sharedInPlace, index);
+    }
+    RunMember(members, index);
+    return false;
+}
+
+CFilterChain::CVisit CFilterChain::PlannedVisit(int index, bool direct) const
+{
+    CVisit visit;
+    visit.index = index;
+    visit.direct = direct;
+    if (!direct)
+        return visit;
+    const CRoute& route = m_routes[static_cast<size_t>(index)];
+    visit.sameCounts = route.inputs == route.outputs;
+    visit.inputs = route.inputs;
+    visit.outputs = route.outputs;
+    visit.filter = route.filter;
+    visit.manager = route.manager;
+    visit.passing = route.inputs >= route.outputs ? route.core : nullptr;
+    visit.changes = route.manager ? route.manager->GetChanges() : 0;
+    return visit;
+}
+
+void CFilterChain::RunPlan(const CProcessBlock& shared, const CProcessBlock& sharedInPlace)
+{
+    bool kept = true;
+    for (const CVisit& visit : m_plan)
+    {
+        const int i = visit.index;
+        if (i >= 1 && !m_mapsShared)
+            ShareLayout();
+        if (visit.direct)
+        {
+            // What made the visit direct is asked again: only the chain's
+            // own entry points change it, which drop the plan, but a member
+            // or its manager may be reached from elsewhere.
+            if ((!visit.manager || visit.manager->GetChanges() == visit.changes) &&
+                !(visit.passing && visit.passing->PassesInPlace()))
+            {
+                m_inputMap.SetReservedCount(visit.inputs);
+                m_outputMap.SetReservedCount(visit.outputs);
+                visit.filter->Process(visit.sameCounts ? sharedInPlace : shared);
+                continue;
+            }
+            kept = false;
+        }
+        // A member that came to get its block directly gets it so in the
+        // next plan.
+        // Only without the maps (no channels) would a member visited
+        // otherwise need the block's own vectors: the shared block serves.
+        if (VisitMember(shared, shared, sharedInPlace, true, i))
+            kept = false;
+    }
+    if (!kept)
+        m_planReady = false;
 }
 
 void CFilterChain::RunMember(const CProcessBlock& block, int index)
 {
-    const CRoute route = RouteAt(index);
+    CRoute computed;
+    const CRoute& route = index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
+                                                                    : (computed = ComputeRoute(index));
     if (!route.filter)
         return;
     if (m_channelsCount == 0)
@@ -326,17 +464,37 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     // (whose counts the next member sets).
     if (inPlace && !block.propertiesVariations && PassAtRest(route, block, index))
         return;
-    CProcessBlock step = MemberBlock(block, index);
-    m_inputMap.SetCount(route.inputs);
-    m_outputMap.SetCount(route.outputs);
-    step.inputs = &m_inputMap;
-    step.outputs = &m_outputMap;
+    // Until the maps are shared, the block's own inputs. Routes count from
+    // 0 to the chain's channels, for which the maps were sized at
+    // Initialize.
+    StreamMap& inputs = m_mapsShared ? m_inputMap : *m_firstInputs;
+    inputs.SetReservedCount(route.inputs);
+    m_outputMap.SetReservedCount(route.outputs);
     // Switched on and steady, a managed member's manager would only hand
     // the block on: it is handed on here.
-    if (route.manager && route.manager->RunsFilterAlone())
-        route.filter->Process(step);
+    const bool alone = !route.manager || route.manager->RunsFilterAlone();
+    if (!inPlace && alone && !block.propertiesVariations && route.core && route.core->PassesInPlace() &&
+        route.inputs >= route.outputs)
+    {
+        // The first member out of place, one that would leave its streams
+        // as they are (an input gain at unity): its channels are copied as
+        // the pass-through below copies the others, and it is passed over.
+        for (int k = 0; k < route.outputs; ++k)
+        {
+            CopyChannel(*inputs.GetEntry(k), *m_outputMap.GetEntry(k), block.samplesCount);
+        }
+        route.core->PassInPlace();
+    }
     else
-        RunRoute(route, step, inPlace);
+    {
+        CProcessBlock step = MemberBlock(block, index);
+        step.inputs = &inputs;
+        step.outputs = &m_outputMap;
+        if (route.manager && alone)
+            route.filter->Process(step);
+        else
+            RunRoute(route, step, inPlace);
+    }
     // The maps keep this sub-filter's counts: the next one sets its own, and
     // the pass-through below reads the entries beyond them.
 
@@ -347,12 +505,12 @@ void CFilterChain::RunMember(const CProcessBlock& block, int index)
     const int n = block.samplesCount;
     for (int k = route.processed; k < m_channelsCount; ++k)
     {
-        IAudioStream* input = m_inputMap.GetEntry(k);
+        IAudioStream* input = inputs.GetEntry(k);
         IAudioStream* output = m_outputMap.GetEntry(k);
         if (index == 0 && k >= m_firstFilledFrom && k < m_firstFilledTo)
             CopyIntoUncleared(*input, *output, n);
-        else if (input != output)
-            CopyAudioStream(*input, *output, n);
+        else
+            CopyChannel(*input, *output, n);
     }
 }
 
@@ -400,20 +558,26 @@ void CFilterChain::Process(const CProcessBlock& block)
         // first member too, unless scratch streams wait for its copy.
         if (block.inputs == block.outputs && m_layoutInputs == m_layoutOutputs)
         {
-            SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
+            LayOut(m_outputMap, block.outputs, m_layoutOutputs, m_outputKey);
             ShareLayout();
+            m_firstInputs = &m_inputMap;
             m_mapsShared = m_firstFilledFrom == m_firstFilledTo;
         }
         else
         {
-            SetLayout(m_inputMap, block.inputs, m_layoutInputs);
-            SetLayout(m_outputMap, block.outputs, m_layoutOutputs);
-            m_mapsShared = m_firstFilledFrom == m_firstFilledTo && SameEntries();
+            // The first member's inputs have a map of their own: the other
+            // one keeps naming the outputs from block to block.
+            LayOut(m_firstInputMap, block.inputs, m_layoutInputs, m_firstInputKey);
+            LayOut(m_outputMap, block.outputs, m_layoutOutputs, m_outputKey);
+            m_firstInputs = &m_firstInputMap;
+            if (m_firstFilledFrom == m_firstFilledTo && SameEntries())
+                ShareLayout();
         }
     }
     if (block.propertiesVariations)
         MarkChanges(*block.propertiesVariations);
-    const CProcessBlock members = PassMidiThrough(block);
+    if (block.midiInput)
+        PassEvents(block);
     const int n = block.samplesCount;
     if (block.propertiesVariations || n != m_sleepFrames || m_channelsCount == 0)
     {
@@ -423,7 +587,8 @@ void CFilterChain::Process(const CProcessBlock& block)
     // Without changes, once both maps name the same streams, every member
     // gets the same block: built once, it goes straight to the members.
     const bool steady = !block.propertiesVariations && m_channelsCount > 0;
-    CProcessBlock shared = members;
+    CProcessBlock shared = block;
+    shared.midiInput = nullptr;
     shared.inputs = &m_inputMap;
     shared.outputs = &m_outputMap;
     // A member with as many inputs as outputs reads the output map itself:
@@ -436,6 +601,26 @@ void CFilterChain::Process(const CProcessBlock& block)
     const uint64_t asleep = m_asleep;
     // Unless something woke one of them since, the members asleep still are.
     const bool intact = m_clock->wakes == m_wakesSeen;
+    // A steady block like the last one, with the same members asleep, visits
+    // the members the last one visited, as it visited them.
+    const bool planned = steady && intact && count == routed && count <= kSleepers;
+    if (planned && m_planReady && asleep == m_planAsleep && m_mapsShared == m_planShared)
+    {
+        RunPlan(shared, sharedInPlace);
+        if (m_asleep != asleep)
+            m_planReady = false;
+        if (n > 0)
+            m_clock->frames += n;
+        m_wakesSeen = m_clock->wakes;
+        return;
+    }
+    // The members' block, without MIDI input.
+    CProcessBlock members = block;
+    members.midiInput = nullptr;
+    const bool record = planned && m_plan.capacity() >= static_cast<size_t>(count);
+    m_plan.clear();
+    m_planAsleep = asleep;
+    m_planShared = m_mapsShared;
     for (int i = 0; i < count; ++i)
     {
         if (i < kSleepers && (asleep >> i & 1) != 0)
@@ -458,15 +643,11 @@ void CFilterChain::Process(const CProcessBlock& block)
             }
             m_asleep &= ~(uint64_t(1) << i);
         }
-        if (steady && i < routed && (m_mapsShared || i == 1))
-        {
-            if (i == 1 && !m_mapsShared)
-                ShareLayout();
-            RunSharedMember(shared, sharedInPlace, i);
-        }
-        else
-            RunMember(members, i);
+        const bool direct = VisitMember(members, shared, sharedInPlace, steady, i);
+        if (record)
+            m_plan.push_back(PlannedVisit(i, direct));
     }
+    m_planReady = record && m_asleep == asleep;
     if (block.propertiesVariations)
         GetScratchVariations().ReleaseObjects();
     if (n > 0)
@@ -477,7 +658,7 @@ void CFilterChain::Process(const CProcessBlock& block)
 bool CFilterChain::SameEntries() const
 {
     for (int k = 0; k < m_channelsCount; ++k)
-        if (m_inputMap.GetEntry(k) != m_outputMap.GetEntry(k))
+        if (m_firstInputMap.GetEntry(k) != m_outputMap.GetEntry(k))
             return false;
     return true;
 }
@@ -494,8 +675,9 @@ bool CFilterChain::ProcessSilence(const CProcessBlock& block)
     if (m_channelsCount > 0)
     {
         // A silent block never reads the block's inputs through the maps.
-        SetLayout(m_outputMap, block.outputs, nOut);
+        LayOut(m_outputMap, block.outputs, nOut, m_outputKey);
         ShareLayout();
+        m_firstInputs = &m_inputMap;
     }
 
     if (block.propertiesVariations)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dsp/processing/CAggregateFilter.h"
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/CAudioStreamsMap.h"
 #include "dsp/streams/CDynamicAudioStream.h"
 #include "dsp/streams/CEmptyStreams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -85,7 +87,7 @@ private:
     CRoute RouteAt(int index) const
     {
         return index < static_cast<int>(m_routes.size()) ? m_routes[static_cast<size_t>(index)]
-                                                          : ComputeRoute(index);
+                                                         : ComputeRoute(index);
     }
     // CFilterItem::Process without going through the record; `inPlace` when
     // the block's inputs are its outputs, channel for channel.
@@ -100,16 +102,71 @@ private:
     }
     // Sizes the scratch streams and clears them, but for those the first
     // sub-filter's pass-through fills when `forProcess`.
-    void PrepareScratch(int n, bool forProcess);
+    void PrepareScratch(int n, bool forProcess)
+    {
+        n = n > 0 ? n : 0;
+        // Block after block of one size, with every scratch stream filled by
+        // the first member's pass-through, there is nothing to size or clear.
+        if (!forProcess || n != m_scratchFrames || !m_scratchAllFilled)
+            ClearScratch(n, forProcess);
+        m_spare.SetFramesCount(n);
+        m_spare.Get(0).SetSilent(true);
+    }
+    void ClearScratch(int n, bool forProcess);
     // Channels [from, to) of the output map: scratch streams no sub-filter
     // sees before the first one's pass-through copies into them.
     void FindFirstFilledScratch();
     // Entries below `count` refer to `streams`, the others to the scratch.
     void SetLayout(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count);
+    // What SetLayout last put in a map that nothing else wrote since: the
+    // vector, the count and how many entries came from the vector.
+    struct CLayoutKey
+    {
+        const void* streams = nullptr;
+        int count = -1;
+        int available = -1;
+        // For a vector of views, its first one.
+        const CAudioStream* views = nullptr;
+    };
+    // SetLayout, unless the map holds its entries already: block after
+    // block the same vector names the same streams. Inlined: every chain
+    // asks it every block.
+    [[gnu::always_inline]] void LayOut(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count,
+                                       CLayoutKey& key)
+    {
+        map.SetReservedCount(m_channelsCount);
+        if (streams && key.streams == streams && key.count == count)
+        {
+            const CStreamsReader reader(*streams);
+            const int available = std::min(count, reader.GetCount());
+            bool same = available == key.available;
+            // A vector of views names the streams of one array: the same
+            // array, the same streams. A map's entries are compared as they
+            // lie.
+            if (same && reader.GetViews())
+                same = available <= 0 || &reader.GetViews()->GetStream(0) == key.views;
+            else if (same && reader.GetMap())
+            {
+                // A few entries: a loop, not a call to compare memory.
+                IAudioStream* const* mine = map.GetEntries();
+                IAudioStream* const* theirs = reader.GetMap()->GetEntries();
+                for (int k = 0; k < available && same; ++k)
+                    same = mine[k] == theirs[k];
+            }
+            else
+                for (int k = 0; k < available && same; ++k)
+                    same = map.GetEntry(k) == &reader.Get(k);
+            if (same)
+                return;
+        }
+        LayOutAgain(map, streams, count, key);
+    }
+    void LayOutAgain(StreamMap& map, Containers::IVector<IAudioStream>* streams, int count, CLayoutKey& key);
     // The input map takes the output map's entries: from then on every
     // sub-filter works in place.
     void ShareLayout();
-    // Both maps name the same stream for every channel.
+    // The first member's input map names the same stream as the output map
+    // for every channel.
     bool SameEntries() const;
     // The block for sub-filter i: the changes it takes, if any, as its own.
     CProcessBlock MemberBlock(const CProcessBlock& block, int index);
@@ -119,7 +176,17 @@ private:
     // RunMember for a block without changes once both maps name the same
     // streams: `shared` is the members' block on the maps, `sharedInPlace`
     // the same on the output map alone.
-    void RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index);
+    // True when it handed the member its block directly (no manager, or one
+    // that runs the filter alone).
+    bool RunSharedMember(const CProcessBlock& shared, const CProcessBlock& sharedInPlace, int index);
+    // A member not asleep, as the loop of Process visits it; what
+    // RunSharedMember answers, false for any other visit.
+    bool VisitMember(const CProcessBlock& members, const CProcessBlock& shared,
+                     const CProcessBlock& sharedInPlace, bool steady, int index);
+    struct CVisit;
+    CVisit PlannedVisit(int index, bool direct) const;
+    // The visits of the plan, in order.
+    void RunPlan(const CProcessBlock& shared, const CProcessBlock& sharedInPlace);
     // What a member in place at rest needs instead of its block, done: true
     // when it was passed over (and perhaps put to sleep).
     bool PassAtRest(const CRoute& route, const CProcessBlock& block, int index);
@@ -136,14 +203,29 @@ private:
         m_asleep = 0;
         m_passing = 0;
         m_sleepFrames = -1;
+        m_planReady = false;
     }
 
     DynamicAudioStreams m_scratch;
     StreamMap m_inputMap;
     StreamMap m_outputMap;
+    // The block's inputs, for the first member of a block out of place; the
+    // input map then keeps the output map's entries for the others.
+    StreamMap m_firstInputMap;
+    // The first member's inputs in this block, one of the two maps.
+    StreamMap* m_firstInputs = &m_inputMap;
+    CLayoutKey m_firstInputKey;
+    CLayoutKey m_outputKey;
+    // The input map names the output map's streams, as ShareLayout left it.
+    bool m_inputMirrorsOutput = false;
     int m_channelsCount = 0;
     int m_firstFilledFrom = 0;
     int m_firstFilledTo = 0;
+    // Every scratch stream is among those: a block need not clear any.
+    bool m_scratchAllFilled = false;
+    // The frames of every scratch stream since the last PrepareScratch; -1
+    // when unknown.
+    int m_scratchFrames = -1;
     // Both maps name the same streams (within a block).
     bool m_mapsShared = false;
     // The chain's own configuration counts and the sub-filters' routes, as
@@ -171,6 +253,29 @@ private:
     // Those of them asleep in pass-through (SleepPassing) rather than idle.
     uint64_t m_passing = 0;
     int m_sleepFrames = -1;
+    // The members the last steady block visited, in order, and whether each
+    // got its block directly: the next steady block with the same members
+    // asleep and the maps laid out alike visits just these. Room for every
+    // route is made at Initialize.
+    struct CVisit
+    {
+        int index = 0;
+        bool direct = false;
+        // For a direct visit: what it hands the block to, the member to ask
+        // whether it passes in place (when in place) and the manager's
+        // changes counted so far.
+        bool sameCounts = false;
+        int inputs = 0;
+        int outputs = 0;
+        IFilter* filter = nullptr;
+        CFilterBypassManager* manager = nullptr;
+        CBaseCoreDSPFilter* passing = nullptr;
+        uint32_t changes = 0;
+    };
+    std::vector<CVisit> m_plan;
+    bool m_planReady = false;
+    uint64_t m_planAsleep = 0;
+    bool m_planShared = false;
 };
 
 } // namespace Morvo::Audio::DSP

@@ -1,5 +1,6 @@
 #include "dsp/streams/AudioStreamFunctions.h"
 
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/IAudioStream.h"
 
 #include <algorithm>
@@ -115,37 +116,39 @@ void ClearAudioStreams(AudioStreams& streams)
 
 void ClearAudioStream(IAudioStream& stream, int n)
 {
-    if (n == stream.GetSize())
+    const CAudioStreamFacts facts = ReadAudioStream(stream);
+    if (n == facts.size)
     {
         stream.SetSilent(true);
         return;
     }
-    if (!stream.GetConstData())
+    if (!facts.data)
         return;
-    const int count = Reach(stream, n);
+    const int count = Reach(facts.stride, facts.size, n);
     if (count > 0)
-        Zero(stream.GetData(), stream.GetStride(), count);
+        Zero(WriteAudioStream(stream), facts.stride, count);
 }
 
-void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int n)
+namespace
 {
-    if (&source == &destination)
+[[gnu::always_inline]] inline void CopyWithFacts(const CAudioStreamFacts& from, IAudioStream& destination,
+                                                 const CAudioStreamFacts& to, int n)
+{
+    const float* s = from.data;
+    const int ss = from.stride;
+    const int ds = to.stride;
+    if (CopyCoveringStream(from, destination, to, n))
         return;
-    // Each property asked once: a chain copies several streams per block,
-    // and at small blocks the virtual calls cost as much as the copy.
-    const float* s = source.GetConstData();
-    const int ss = source.GetStride();
-    const int ds = destination.GetStride();
-    if (s == destination.GetConstData() && ss == ds)
+    if (s == to.data && ss == ds)
         return;
-    const int sourceSize = source.GetSize();
-    const int destinationSize = destination.GetSize();
-    if (n <= sourceSize && n == destinationSize && source.IsSilent())
+    const int sourceSize = from.size;
+    const int destinationSize = to.size;
+    if (n <= sourceSize && n == destinationSize && from.silent)
     {
         destination.SetSilent(true);
         return;
     }
-    float* d = destination.GetData();
+    float* d = WriteAudioStream(destination);
     if (!d || (d == s && ds == ss))
         return;
     int count = Reach(ds, destinationSize, n);
@@ -162,22 +165,31 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int 
         std::memmove(d, s, sizeof(float) * static_cast<size_t>(std::max(count, 0)));
         return;
     }
-    // A constant source (a host's unplugged side chain) fills the block;
-    // frame by frame that costs more than the rest of a small block's
-    // routing. Eight frames per fixed-size copy, which compiles to wide moves.
     if (ss == 0 && ds == 1)
     {
-        float eight[8];
-        std::fill(eight, eight + 8, *s);
-        int i = 0;
-        for (; i + 8 <= count; i += 8)
-            std::memcpy(d + i, eight, sizeof eight);
-        for (; i < count; ++i)
-            d[i] = eight[0];
+        FillAudioFrames(d, *s, count);
         return;
     }
     for (int i = 0; i < count; ++i)
         std::memcpy(&Frame(d, ds, i), &s[static_cast<std::ptrdiff_t>(i) * ss], sizeof(float));
+}
+
+} // namespace
+
+void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, int n)
+{
+    if (&source == &destination)
+        return;
+    // Each property asked once: a chain copies several streams per block,
+    // and at small blocks the calls cost as much as the copy.
+    CopyWithFacts(ReadAudioStream(source), destination, ReadAudioStream(destination), n);
+}
+
+void CopyAudioStreamOf(const IAudioStream& source, const CAudioStreamFacts& from, IAudioStream& destination,
+                       const CAudioStreamFacts& to, int n)
+{
+    if (&source != &destination)
+        CopyWithFacts(from, destination, to, n);
 }
 
 void CopyAudioStreams(const ConstAudioStreams& source, AudioStreams& destination, int n)
@@ -384,9 +396,10 @@ bool AreSamplesFiniteWithin(const float* samples, int n, float limit)
 
 bool IsAudioStreamFinite(const IAudioStream& stream, int n)
 {
-    const float* data = stream.GetConstData();
-    const int stride = stream.GetStride();
-    const int count = data ? Reach(stride, stream.GetSize(), n) : 0;
+    const CAudioStreamFacts facts = ReadAudioStream(stream);
+    const float* data = facts.data;
+    const int stride = facts.stride;
+    const int count = data ? Reach(stride, facts.size, n) : 0;
     if (stride == 0 || stride == 1)
         return AreSamplesFinite(data, stride == 0 ? std::min(count, 1) : count);
     for (int i = 0; i < count; ++i)

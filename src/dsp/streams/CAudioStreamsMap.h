@@ -3,6 +3,7 @@
 #include "core/containers/IVector.h"
 #include "dsp/streams/IAudioStream.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Morvo::Audio::DSP
@@ -36,6 +37,8 @@ public:
     void SetReservedCount(int count) { m_count = count; }
     void Set(int index, IAudioStream* stream) { m_entries[static_cast<size_t>(index)] = stream; }
     IAudioStream* GetEntry(int index) const { return m_entries[static_cast<size_t>(index)]; }
+    // Every entry reserved, in order.
+    IAudioStream* const* GetEntries() const { return m_entries.data(); }
 
 private:
     std::vector<IAudioStream*> m_entries;

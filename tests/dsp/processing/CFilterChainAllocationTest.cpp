@@ -9,6 +9,7 @@
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/properties/CFilterPropertiesVariations.h"
 #include "dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CAudioStreamsMap.h"
 
 #include <gtest/gtest.h>
 
@@ -91,4 +92,58 @@ TEST(CFilterChainAllocationTest, InitialisedChainRunsBlocksWithoutAllocating)
         chain.SyncOutputs();
     }
     EXPECT_EQ(TestSupport::AllocationCount(), before);
+}
+
+// Steady blocks out of place: the first gain at unity copied and passed
+// over, a chain among the members in place, the maps kept or laid out again
+// as the block's vectors name other streams.
+TEST(CFilterChainAllocationTest, SteadyBlocksWithKeptMapsAllocateNothing)
+{
+    constexpr int kFrames = 64;
+    Filters::CGain::CSettings gainSettings;
+    gainSettings.channelsCount = 2;
+    Filters::CGain first(gainSettings);
+    Filters::CGain inner(gainSettings);
+    Filters::CPeakMeter::CSettings meterSettings;
+    meterSettings.channelsCount = 2;
+    Filters::CPeakMeter meter(meterSettings);
+
+    CFilterChain nested(4);
+    nested.SetProcessInfo(CProcessInfo(2, 2));
+    nested.AddFilter(&inner, false);
+    nested.AddFilter(&meter, false);
+    CFilterChain chain(4);
+    chain.SetProcessInfo(CProcessInfo(2, 2));
+    chain.AddFilter(&first, false);
+    chain.AddFilter(&nested, false);
+    CProcessSettings settings;
+    settings.maxBlockSize = kFrames;
+    chain.Initialize(44100.0, settings);
+
+    std::unique_ptr<CAudioStreams> inputs(CreateAudioStreams(2, kFrames));
+    std::unique_ptr<CAudioStreams> a(CreateAudioStreams(2, kFrames));
+    std::unique_ptr<CAudioStreams> b(CreateAudioStreams(2, kFrames));
+    CAudioStreamsMap outputs;
+    outputs.SetCount(2);
+    CProcessBlock block;
+    block.inputs = inputs.get();
+    block.outputs = &outputs;
+    block.samplesCount = kFrames;
+
+    const long before = TestSupport::AllocationCount();
+    for (int cycle = 0; cycle < 32; ++cycle)
+    {
+        CAudioStreams& target = cycle / 4 % 2 == 0 ? *a : *b;
+        for (int k = 0; k < 2; ++k)
+        {
+            outputs.Set(k, &target.Get(k));
+            for (int f = 0; f < kFrames; ++f)
+                inputs->Get(k).GetData()[f] = 0.25f * static_cast<float>((f + cycle) % 7 - 3);
+        }
+        chain.Process(block);
+        chain.UpdateOutputs();
+        chain.SyncOutputs();
+    }
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_EQ(b->Get(1).GetConstData()[3], 0.25f * static_cast<float>((3 + 31) % 7 - 3));
 }

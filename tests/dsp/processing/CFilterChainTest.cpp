@@ -1,14 +1,17 @@
 #include "dsp/processing/CFilterChain.h"
 #include "ScriptedFilter.h"
 #include "dsp/filters/CGain.h"
+#include "dsp/processing/CFilterBypassManager.h"
 #include "dsp/processing/CProcessBlock.h"
 #include "dsp/processing/CProcessSettings.h"
 #include "dsp/properties/CFilterProperties.h"
 #include "dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CAudioStreamsMap.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Morvo::Audio::DSP;
@@ -311,4 +314,198 @@ TEST(CFilterChainTest, InitialisedCloneProcessesOnItsOwn)
     clone->Process(b.block);
     EXPECT_EQ(a.Out(0), 1.0f);
     EXPECT_NEAR(b.Out(0), 10.0f, 1e-5);
+}
+
+// A first member out of place that would leave its streams as they are (a
+// gain at unity) is passed over with its channels copied; one that scales
+// still runs. Either way every block carries its own input, and the side
+// chain reaches the next member.
+TEST(CFilterChainTest, FirstGainOutOfPlaceCopiesAtUnityAndScalesOtherwise)
+{
+    for (const double dB : {0.0, -6.0})
+    {
+        auto chain = Chain(4, 2);
+        Filters::CGain::CSettings settings;
+        settings.channelsCount = 2;
+        Filters::CGain gain(settings);
+        ScriptedFilter keyed(4, 2);
+        chain->AddFilter(&gain, false);
+        chain->MapParams(nullptr, nullptr);
+        chain->AddFilter(&keyed, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        CFilterProperties properties;
+        properties.SetDefaults(*chain);
+        properties.GetParamsValues().SetValue(0, dB);
+        properties.GetDirtyFlags(kParamsKind).Get(0).SetDirty();
+        chain->UpdateProperties(properties);
+        const float factor = gain.GetGain();
+
+        Streams s(4, 2);
+        for (int block = 0; block < 3; ++block)
+        {
+            for (int k = 0; k < 4; ++k)
+                for (int f = 0; f < kFrames; ++f)
+                    s.in->Get(k).GetData()[f] = static_cast<float>(block * 10 + k + 1);
+            keyed.blocks.clear();
+            chain->Process(s.block);
+            ASSERT_EQ(keyed.blocks.size(), 1u) << dB;
+            const CProcessBlock& seen = keyed.blocks[0];
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(seen.inputs->Get(k).GetConstData()[kFrames - 1],
+                          factor * static_cast<float>(block * 10 + k + 1))
+                    << dB << " block " << block << " channel " << k;
+            EXPECT_EQ(seen.inputs->Get(2).GetConstData()[0], static_cast<float>(block * 10 + 3)) << dB;
+            EXPECT_EQ(seen.inputs->Get(3).GetConstData()[kFrames - 1], static_cast<float>(block * 10 + 4))
+                << dB;
+            // The input streams are left alone.
+            EXPECT_EQ(s.in->Get(0).GetConstData()[0], static_cast<float>(block * 10 + 1)) << dB;
+        }
+        EXPECT_EQ(gain.GetSilenceCounter(), 0) << dB;
+    }
+}
+
+// The maps a chain laid out are kept while the block's vectors name the
+// same streams; a vector that names other streams from one block to the
+// next (an outer chain's map) is followed, in place and out of place.
+TEST(CFilterChainTest, MapsFollowVectorsThatNameOtherStreamsBetweenBlocks)
+{
+    for (const bool inPlace : {true, false})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter first(2, 2);
+        ScriptedFilter second(2, 2);
+        first.factor = 2.0f;
+        chain->AddFilter(&first, false);
+        chain->AddFilter(&second, false);
+        chain->Initialize(44100.0, CProcessSettings());
+
+        std::unique_ptr<CAudioStreams> a(CreateAudioStreams(2, kFrames));
+        std::unique_ptr<CAudioStreams> b(CreateAudioStreams(2, kFrames));
+        std::unique_ptr<CAudioStreams> sa(CreateAudioStreams(2, kFrames));
+        std::unique_ptr<CAudioStreams> sb(CreateAudioStreams(2, kFrames));
+        CAudioStreamsMap outputs;
+        CAudioStreamsMap inputs;
+        outputs.SetCount(2);
+        inputs.SetCount(2);
+        CProcessBlock block;
+        block.samplesCount = kFrames;
+        block.outputs = &outputs;
+        block.inputs = inPlace ? &outputs : &inputs;
+        // Each vector names the same streams for two blocks, then others.
+        for (int round = 0; round < 6; ++round)
+        {
+            CAudioStreams& target = round / 2 % 2 == 0 ? *a : *b;
+            CAudioStreams& source = round % 2 == 0 ? *sa : *sb;
+            for (int k = 0; k < 2; ++k)
+            {
+                outputs.Set(k, &target.Get(k));
+                inputs.Set(k, &source.Get(k));
+                for (int f = 0; f < kFrames; ++f)
+                {
+                    target.Get(k).GetData()[f] = static_cast<float>(round + k + 1);
+                    source.Get(k).GetData()[f] = static_cast<float>(round + k + 1);
+                }
+            }
+            chain->Process(block);
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(target.Get(k).GetConstData()[kFrames - 1], 2.0f * static_cast<float>(round + k + 1))
+                    << inPlace << " round " << round << " channel " << k;
+        }
+        // The streams of the blocks before were not written again.
+        EXPECT_EQ(b->Get(0).GetConstData()[0], 2.0f * 4.0f) << inPlace;
+    }
+}
+
+// Steady blocks like the ones before visit the members those visited; a
+// member switched or set to pass from outside the chain between such blocks
+// is still taken as it now is, in place and out of place.
+TEST(CFilterChainTest, SteadyBlocksFollowMembersChangedFromOutside)
+{
+    for (const bool inPlace : {true, false})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter first(2, 2);
+        ScriptedFilter managed(2, 2);
+        ScriptedFilter last(2, 2);
+        first.factor = 2.0f;
+        managed.factor = 3.0f;
+        last.factor = 5.0f;
+        chain->AddFilter(&first, false);
+        chain->AddFilter(&managed, false);
+        chain->AddEnableParam("On", true);
+        chain->AddFilter(&last, false);
+        chain->Initialize(44100.0, CProcessSettings());
+        CFilterBypassManager* manager = chain->GetFilterItem(1).GetBypassManager();
+        ASSERT_NE(manager, nullptr);
+
+        Streams s(2, 2);
+        if (inPlace)
+            s.block.inputs = s.block.outputs;
+        auto run = [&]
+        {
+            for (int k = 0; k < 2; ++k)
+                for (int f = 0; f < kFrames; ++f)
+                    s.block.inputs->Get(k).GetData()[f] = 1.0f;
+            chain->Process(s.block);
+            return s.Out(0);
+        };
+        for (int block = 0; block < 4; ++block)
+            EXPECT_EQ(run(), 30.0f) << inPlace << " block " << block;
+        // Switched off without a ramp, behind the chain's back.
+        manager->SetBypass(true);
+        manager->ResetRamp();
+        for (int block = 0; block < 3; ++block)
+            EXPECT_EQ(run(), 10.0f) << inPlace << " block " << block;
+        manager->SetBypass(false);
+        manager->ResetRamp();
+        for (int block = 0; block < 3; ++block)
+            EXPECT_EQ(run(), 30.0f) << inPlace << " block " << block;
+        const size_t visits = last.blocks.size();
+        EXPECT_EQ(visits, 10u) << inPlace;
+    }
+}
+
+// A vector of views made again in the same place over other streams is
+// followed too, out of place and in place.
+TEST(CFilterChainTest, MapsFollowViewsMadeAgainOverOtherStreams)
+{
+    for (const bool inPlace : {true, false})
+    {
+        auto chain = Chain(2, 2);
+        ScriptedFilter member(2, 2);
+        member.factor = 2.0f;
+        chain->AddFilter(&member, false);
+        chain->Initialize(44100.0, CProcessSettings());
+
+        float buffers[4][kFrames] = {};
+        CAudioStream a[2];
+        CAudioStream b[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            a[k].Set(buffers[k], kFrames);
+            b[k].Set(buffers[2 + k], kFrames);
+        }
+        std::unique_ptr<CAudioStreams> sources(CreateAudioStreams(2, kFrames));
+        std::optional<CAudioStreams> views;
+        for (int round = 0; round < 4; ++round)
+        {
+            CAudioStream* const array = round / 2 % 2 == 0 ? a : b;
+            views.emplace(2, array, false);
+            for (int k = 0; k < 2; ++k)
+                for (int f = 0; f < kFrames; ++f)
+                {
+                    array[k].buffer[f] = static_cast<float>(round + k + 1);
+                    sources->Get(k).GetData()[f] = static_cast<float>(round + k + 1);
+                }
+            CProcessBlock block;
+            block.samplesCount = kFrames;
+            block.outputs = &*views;
+            block.inputs = inPlace ? block.outputs : sources.get();
+            chain->Process(block);
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(array[k].buffer[kFrames - 1], 2.0f * static_cast<float>(round + k + 1))
+                    << inPlace << " round " << round << " channel " << k;
+        }
+        EXPECT_EQ(a[1].buffer[0], 2.0f * 3.0f) << inPlace;
+    }
 }

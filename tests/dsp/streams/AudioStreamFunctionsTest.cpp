@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 
 #include <cfloat>
@@ -92,7 +94,7 @@ TEST(AudioStreamFunctionsTest, ConstantSourceFillsEveryFrameBitForBit)
     // operation would change: a NaN payload and a negative zero.
     const uint32_t patterns[] = {0x7FA00001u, 0x80000000u, 0x3F800001u};
     for (const uint32_t pattern : patterns)
-        for (int n : {1, 7, 8, 9, 16, 19})
+        for (int n : {1, 7, 8, 9, 16, 19, 24, 33})
         {
             float value;
             std::memcpy(&value, &pattern, sizeof value);
@@ -359,13 +361,15 @@ TEST(AudioStreamFunctionsTest, SamplesBeyondALimitAreFoundAndHeldToIt)
                 std::vector<float> samples(static_cast<size_t>(n), -0.25f);
                 samples[static_cast<size_t>(at)] = c.sample;
                 const bool within = std::bit_cast<uint32_t>(c.sample) == std::bit_cast<uint32_t>(c.held);
-                EXPECT_EQ(AreSamplesFiniteWithin(samples.data(), n, 1000.0f), within) << c.sample << " at " << at;
+                EXPECT_EQ(AreSamplesFiniteWithin(samples.data(), n, 1000.0f), within)
+                    << c.sample << " at " << at;
                 std::vector<float> out(static_cast<size_t>(n), 9.0f);
                 CopyFiniteSamplesWithin(samples.data(), out.data(), n, 1000.0f);
                 for (int i = 0; i < n; ++i)
                 {
                     const float expected = i == at ? c.held : -0.25f;
-                    EXPECT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]), std::bit_cast<uint32_t>(expected))
+                    EXPECT_EQ(std::bit_cast<uint32_t>(out[static_cast<size_t>(i)]),
+                              std::bit_cast<uint32_t>(expected))
                         << c.sample << " at " << at << " frame " << i;
                 }
             }
@@ -415,4 +419,30 @@ TEST(AudioStreamFunctionsTest, IsAudioStreamFiniteReadsItsFramesOnly)
         const float expected = std::isfinite(mixed[i]) ? mixed[i] : 0.0f;
         EXPECT_EQ(std::bit_cast<uint32_t>(copied[i]), std::bit_cast<uint32_t>(expected)) << i;
     }
+}
+
+// Contiguous and constant copies around the frame count: each stops at the
+// shorter of the two streams and leaves the rest of the destination alone.
+TEST(AudioStreamFunctionsTest, CopyStopsAtTheShorterStream)
+{
+    constexpr int n = 9;
+    for (const int stride : {1, 0})
+        for (const int sourceFrames : {n - 1, n, n + 2})
+            for (const int destinationFrames : {n - 1, n, n + 2})
+            {
+                TestStream from(sourceFrames, stride, 10.0f);
+                TestStream to(destinationFrames, 1, -1.0f);
+                CopyAudioStream(from.stream, to.stream, n);
+                const int copied = std::min({n, stride == 0 ? n : sourceFrames, destinationFrames});
+                for (int i = 0; i < destinationFrames; ++i)
+                {
+                    const float expected = i >= copied   ? -1.0f + static_cast<float>(i)
+                                           : stride == 0 ? 10.0f
+                                                         : 10.0f + static_cast<float>(i);
+                    EXPECT_EQ(to.At(i), expected)
+                        << stride << " " << sourceFrames << " " << destinationFrames << " frame " << i;
+                }
+                EXPECT_EQ(to.buffer[static_cast<size_t>(destinationFrames)], -9.0f);
+                EXPECT_FALSE(to.stream.IsSilent());
+            }
 }

@@ -1,7 +1,9 @@
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/AudioStreamFunctions.h"
 #include "dsp/streams/CAudioStream.h"
 #include "dsp/streams/CAudioStreamToStreams.h"
 #include "dsp/streams/CAudioStreams.h"
+#include "dsp/streams/CAudioStreamsMap.h"
 #include "dsp/streams/CDynamicAudioStream.h"
 #include "dsp/streams/CEmptyStreams.h"
 #include "dsp/streams/CScratchAudioStream.h"
@@ -168,4 +170,72 @@ TEST(CEmptyStreamsTest, OneConstantStreamForEveryChannel)
     EXPECT_TRUE(stream.IsSilent());
     streams.SetFramesCount(8);
     EXPECT_EQ(streams.Get(0).GetSize(), 8);
+}
+
+namespace
+{
+// A view that answers for itself: its fields are not what it reports.
+struct CHalfView : CAudioStream
+{
+    using CAudioStream::CAudioStream;
+    int GetSize() const override { return CAudioStream::GetSize() / 2; }
+    float* GetData() override
+    {
+        ++writes;
+        return CAudioStream::GetData();
+    }
+    int writes = 0;
+};
+} // namespace
+
+// The facts read at once are what the getters report, for the classes read
+// from their fields and for the others; a subclass answers for itself, and
+// a write through a scratch stream is seen by it.
+TEST(AudioStreamFactsTest, FactsAreWhatTheGettersReport)
+{
+    float buffer[16] = {};
+    CAudioStream view(buffer, 12, 1, 3);
+    view.silent = true;
+    CAudioStream constant(buffer, 5, 2, 0);
+    CAudioStream empty;
+    CDynamicAudioStream owned;
+    owned.samples.SetCount(6, true);
+    CScratchAudioStream scratch;
+    scratch.Resize(4);
+    CEmptyStream none(9);
+    CHalfView half(buffer, 8);
+    IAudioStream* const streams[] = {&view, &constant, &empty, &owned, &scratch, &none, &half};
+    for (IAudioStream* stream : streams)
+    {
+        const CAudioStreamFacts facts = ReadAudioStream(*stream);
+        EXPECT_EQ(facts.data, stream->GetConstData());
+        EXPECT_EQ(facts.size, stream->GetSize());
+        EXPECT_EQ(facts.stride, stream->GetStride());
+        EXPECT_EQ(facts.silent, stream->IsSilent());
+        EXPECT_EQ(WriteAudioStream(*stream), stream->GetData());
+        EXPECT_FALSE(stream != &none && stream->IsSilent());
+    }
+    EXPECT_EQ(half.writes, 2);
+    scratch.Silence();
+    ASSERT_TRUE(scratch.IsKnownZero());
+    WriteAudioStream(scratch);
+    EXPECT_FALSE(scratch.IsKnownZero());
+}
+
+TEST(AudioStreamFactsTest, ReaderGivesTheStreamsOfEveryVector)
+{
+    std::unique_ptr<CAudioStreams> views(CreateAudioStreams(3, 4));
+    CAudioStreamsMap map;
+    map.SetCount(2);
+    map.Set(0, &views->Get(2));
+    map.Set(1, &views->Get(0));
+    CEmptyStreams silence(2, 4);
+    Morvo::Containers::IVector<IAudioStream>* const vectors[] = {views.get(), &map, &silence};
+    for (auto* vector : vectors)
+    {
+        const CStreamsReader reader(*vector);
+        ASSERT_EQ(reader.GetCount(), vector->GetCount());
+        for (int k = 0; k < vector->GetCount(); ++k)
+            EXPECT_EQ(&reader.Get(k), &vector->Get(k)) << k;
+    }
 }

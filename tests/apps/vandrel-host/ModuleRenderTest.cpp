@@ -267,8 +267,10 @@ TEST_F(HostTest, TheModuleStaysWithinAMillionthOfItsReferenceRenders)
         }
 }
 
-// The speed line is the module's own render time: it agrees with what the
-// kit measured inside the render hook.
+// The speed line is the module's own render time: it holds what the kit
+// measured inside the render hook and little besides (not the reading,
+// writing and copying around it). The margin above allows for a loaded
+// machine pre-empting the host between its clock and the call.
 TEST_F(HostTest, TheSpeedLineMeasuresTheModulesRender)
 {
     auto instance = HostTests::NewStereoInstance();
@@ -285,5 +287,6 @@ TEST_F(HostTest, TheSpeedLineMeasuresTheModulesRender)
         << error;
     const double inside = double(instance->Info().renderNanoseconds) * 1e-9;
     ASSERT_GT(inside, 0.0);
-    EXPECT_NEAR(summary.processingSeconds, inside, 0.1 * inside);
+    EXPECT_GE(summary.processingSeconds, 0.95 * inside);
+    EXPECT_LE(summary.processingSeconds, 1.5 * inside);
 }

@@ -262,6 +262,17 @@ inline void GatherStereo(const CStereoGather& g, int count)
 #if defined(__x86_64__) || defined(__i386__)
 #pragma GCC push_options
 #pragma GCC target("avx2")
+// Four floats to four doubles in one conversion: GCC splits a converted
+// vector of four floats in two.
+[[gnu::always_inline]] inline Double4 WidenFloats(Float4 v)
+{
+#if defined(__clang__)
+    return __builtin_convertvector(v, Double4);
+#else
+    return __builtin_ia32_cvtps2pd256(v);
+#endif
+}
+
 // GatherStereo four frames at a time in wide registers, the rest as there:
 // for callers built for AVX2. None of it waits for an earlier frame.
 [[gnu::always_inline]] inline void GatherStereoWide(const CStereoGather& g, int count)
@@ -291,18 +302,16 @@ inline void GatherStereo(const CStereoGather& g, int count)
         __builtin_memcpy(&right, inRight + s, sizeof right);
         __builtin_memcpy(&sideLeft, inSideLeft + s, sizeof sideLeft);
         __builtin_memcpy(&sideRight, inSideRight + s, sizeof sideRight);
-        // One conversion each: GCC splits a converted vector of four floats
-        // in two.
-        const Double4 l = __builtin_ia32_cvtps2pd256(left);
-        const Double4 r = __builtin_ia32_cvtps2pd256(right);
+        const Double4 l = WidenFloats(left);
+        const Double4 r = WidenFloats(right);
         __builtin_memcpy(dryLeft + s, &l, sizeof l);
         __builtin_memcpy(dryRight + s, &r, sizeof r);
         const Float4 valuesLow = __builtin_shufflevector(left, right, 0, 4, 1, 5);
         const Float4 valuesHigh = __builtin_shufflevector(left, right, 2, 6, 3, 7);
         __builtin_memcpy(values + 2 * s, &valuesLow, sizeof valuesLow);
         __builtin_memcpy(values + 2 * s + 4, &valuesHigh, sizeof valuesHigh);
-        const Double4 low = __builtin_ia32_cvtps2pd256(valuesLow);
-        const Double4 high = __builtin_ia32_cvtps2pd256(valuesHigh);
+        const Double4 low = WidenFloats(valuesLow);
+        const Double4 high = WidenFloats(valuesHigh);
         __builtin_memcpy(wet + s, &low, sizeof low);
         __builtin_memcpy(wet + s + 2, &high, sizeof high);
         const Float4 waveform = __builtin_convertvector((Double4{} + l + r) * scale, Float4);
@@ -310,7 +319,7 @@ inline void GatherStereo(const CStereoGather& g, int count)
         const Float4 magnitudeLeft = reinterpret_cast<Float4>(reinterpret_cast<Int4>(sideLeft) & 0x7FFFFFFF);
         const Float4 magnitudeRight = reinterpret_cast<Float4>(reinterpret_cast<Int4>(sideRight) & 0x7FFFFFFF);
         const Double4 sum =
-            (__builtin_ia32_cvtps2pd256(magnitudeLeft) + __builtin_ia32_cvtps2pd256(magnitudeRight)) * scale;
+            (WidenFloats(magnitudeLeft) + WidenFloats(magnitudeRight)) * scale;
         const Double4 detector = reinterpret_cast<Double4>(reinterpret_cast<Long4>(sum) & 0x7FFFFFFFFFFFFFFFLL);
         __builtin_memcpy(detectors + s, &detector, sizeof detector);
     }

@@ -22,6 +22,8 @@ typedef long long Long2 __attribute__((vector_size(16)));
 typedef float Float2 __attribute__((vector_size(8)));
 typedef float Float4 __attribute__((vector_size(16)));
 typedef double Double4 __attribute__((vector_size(32)));
+typedef float Float8 __attribute__((vector_size(32)));
+typedef int Int8 __attribute__((vector_size(32)));
 
 // FlushDenormal clears biased exponents 0 and 1, magnitudes below 2^-1021;
 // a NaN compares false and is kept, as there.
@@ -181,13 +183,30 @@ inline bool DeinterleaveToFloats(const Double2* pairs, double* first, double* se
     return (static_cast<std::uint32_t>(differ[0] | differ[1] | differ[2] | differ[3]) | tail) == 0;
 }
 
+// Four pairs as eight floats, frame by frame, into `values`; the bits that
+// differ from `compared` gathered into `differ`. For callers built for AVX2.
+[[gnu::always_inline]] inline void StoreFloatsComparing(const Double2* pairs, float* values, const float* compared,
+                                                        Int8& differ)
+{
+    Double4 low;
+    Double4 high;
+    __builtin_memcpy(&low, pairs, sizeof low);
+    __builtin_memcpy(&high, pairs + 2, sizeof high);
+    const Float8 converted = __builtin_shufflevector(__builtin_convertvector(low, Float4),
+                                                     __builtin_convertvector(high, Float4), 0, 1, 2, 3, 4, 5, 6, 7);
+    __builtin_memcpy(values, &converted, sizeof converted);
+    Int8 now;
+    Int8 before;
+    __builtin_memcpy(&now, &converted, sizeof now);
+    __builtin_memcpy(&before, compared, sizeof before);
+    differ |= now ^ before;
+}
+
 // DeinterleaveToFloats four pairs at a time in wide registers, the rest as
 // there: for callers built for AVX2.
 [[gnu::always_inline]] inline bool DeinterleaveToFloatsWide(const Double2* pairs, double* first, double* second,
                                                             float* values, const float* compared, int count)
 {
-    typedef float Float8 __attribute__((vector_size(32)));
-    typedef int Int8 __attribute__((vector_size(32)));
     Int8 differ{};
     int s = 0;
     for (; s + 4 <= count; s += 4)
@@ -200,15 +219,7 @@ inline bool DeinterleaveToFloats(const Double2* pairs, double* first, double* se
         const Double4 seconds = __builtin_shufflevector(low, high, 1, 3, 5, 7);
         __builtin_memcpy(first + s, &firsts, sizeof firsts);
         __builtin_memcpy(second + s, &seconds, sizeof seconds);
-        const Float8 converted = __builtin_shufflevector(__builtin_convertvector(low, Float4),
-                                                         __builtin_convertvector(high, Float4), 0, 1, 2, 3, 4, 5,
-                                                         6, 7);
-        __builtin_memcpy(values + 2 * s, &converted, sizeof converted);
-        Int8 now;
-        Int8 before;
-        __builtin_memcpy(&now, &converted, sizeof now);
-        __builtin_memcpy(&before, compared + 2 * s, sizeof before);
-        differ |= now ^ before;
+        StoreFloatsComparing(pairs + s, values + 2 * s, compared + 2 * s, differ);
     }
     const bool restSame =
         DeinterleaveToFloats(pairs + s, first + s, second + s, values + 2 * s, compared + 2 * s, count - s);
@@ -391,8 +402,6 @@ template <bool FullMix>
                                                         float* right, float* values, const float* compared,
                                                         int count)
 {
-    typedef float Float8 __attribute__((vector_size(32)));
-    typedef int Int8 __attribute__((vector_size(32)));
     typedef long long Long4 __attribute__((vector_size(32)));
     typedef int Int4 __attribute__((vector_size(16)));
     // The flushes as in MixToOutputWide, each through the magnitude: one
@@ -413,15 +422,7 @@ template <bool FullMix>
         Double4 high;
         __builtin_memcpy(&low, pairs + s, sizeof low);
         __builtin_memcpy(&high, pairs + s + 2, sizeof high);
-        const Float8 converted = __builtin_shufflevector(__builtin_convertvector(low, Float4),
-                                                         __builtin_convertvector(high, Float4), 0, 1, 2, 3, 4, 5,
-                                                         6, 7);
-        __builtin_memcpy(values + 2 * s, &converted, sizeof converted);
-        Int8 now;
-        Int8 before;
-        __builtin_memcpy(&now, &converted, sizeof now);
-        __builtin_memcpy(&before, compared + 2 * s, sizeof before);
-        differ |= now ^ before;
+        StoreFloatsComparing(pairs + s, values + 2 * s, compared + 2 * s, differ);
         Double4 dl;
         Double4 dr;
         __builtin_memcpy(&dl, dryLeft + s, sizeof dl);

@@ -8,6 +8,7 @@
 #include "dsp/filters/BlockProductInfo.h"
 #include "dsp/filters/CPeakMeterGroup.h"
 #include "dsp/processing/CProcessBlock.h"
+#include "dsp/streams/AudioStreamFacts.h"
 #include "dsp/streams/IAudioStream.h"
 
 #include <algorithm>
@@ -324,36 +325,15 @@ void CPeakMeter::OnReset()
     if (!m_pairLanes || m_storedBlock == m_group->m_block || block.propertiesVariations || !block.outputs ||
         !block.inputs || static_cast<unsigned>(frames) - 1u >= static_cast<unsigned>(m_group->GetCapacity()))
         return false;
-    const Containers::IVector<IAudioStream>& inputs = *block.inputs;
-    const CAudioStreamsMap* map = m_knownInputs.Get(inputs);
-    if ((map ? map->CAudioStreamsMap::GetCount() : inputs.GetCount()) < m_inputsCount)
+    const CStreamsReader inputs(*block.inputs);
+    if (inputs.GetCount() < m_inputsCount)
         return false;
-    const IAudioStream& left = map ? map->CAudioStreamsMap::Get(0) : inputs.Get(0);
-    const IAudioStream& right = map ? map->CAudioStreamsMap::Get(1) : inputs.Get(1);
-    const float* first = nullptr;
-    const float* second = nullptr;
-    const CAudioStream* a = m_knownStreams[0].Get(left);
-    const CAudioStream* b = m_knownStreams[1].Get(right);
-    if (a && b)
-    {
-        if (a->CAudioStream::IsSilent() || b->CAudioStream::IsSilent() || a->CAudioStream::GetStride() != 1 ||
-            b->CAudioStream::GetStride() != 1)
-            return false;
-        first = a->CAudioStream::GetConstData();
-        second = b->CAudioStream::GetConstData();
-        if (!first || !second || a->CAudioStream::GetSize() < frames || b->CAudioStream::GetSize() < frames)
-            return false;
-    }
-    else
-    {
-        if (left.IsSilent() || right.IsSilent() || left.GetStride() != 1 || right.GetStride() != 1)
-            return false;
-        first = left.GetConstData();
-        second = right.GetConstData();
-        if (!first || !second || left.GetSize() < frames || right.GetSize() < frames)
-            return false;
-    }
-    m_group->StorePair(m_firstLane, first, second, frames);
+    const CAudioStreamFacts left = ReadAudioStream(inputs.Get(0));
+    const CAudioStreamFacts right = ReadAudioStream(inputs.Get(1));
+    if (left.silent || right.silent || left.stride != 1 || right.stride != 1 || !left.data || !right.data ||
+        left.size < frames || right.size < frames)
+        return false;
+    m_group->StorePair(m_firstLane, left.data, right.data, frames);
     m_pending = true;
     m_storedBlock = m_group->m_block;
     m_group->m_pending = true;

@@ -4,11 +4,8 @@
 #include "dsp/io/CProcessInfo.h"
 #include "dsp/processing/CBaseCoreDSPFilter.h"
 #include "dsp/properties/CParamsValues.h"
-#include "dsp/streams/CAudioStream.h"
-#include "dsp/streams/CAudioStreamsMap.h"
 
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
 
 namespace Morvo::Audio::DSP::Filters
@@ -94,29 +91,6 @@ private:
     bool Defer(const CProcessBlock& block, int channels, double threshold);
     // Defer's common case, asked first; false where it does not apply.
     bool StorePair(const CProcessBlock& block);
-    // An object of exactly the class TPlain (the usual one for the streams
-    // and their vector), found at the same address as before: read through
-    // TPlain's own inline functions without a virtual call each. The class
-    // is compared every time, the cast made only at a new address.
-    template <class TPlain, class TBase>
-    struct TKnownPlain
-    {
-        const TBase* object = nullptr;
-        const TPlain* plain = nullptr;
-
-        // `base` as TPlain; null for any other class.
-        [[gnu::always_inline]] const TPlain* Get(const TBase& base)
-        {
-            if (typeid(base) != typeid(TPlain))
-                return nullptr;
-            if (&base != object)
-            {
-                object = &base;
-                plain = dynamic_cast<const TPlain*>(&base);
-            }
-            return plain;
-        }
-    };
     // Lets the group meter what it holds of this meter.
     void CatchUp();
     // Level(v, floor) for output `slot`, from the last one where v is the
@@ -147,8 +121,6 @@ private:
     // inputs: blocks may take StorePair. Set where any of them changes.
     bool m_pairLanes = false;
     void UpdatePairLanes();
-    TKnownPlain<CAudioStreamsMap, Containers::IVector<IAudioStream>> m_knownInputs;
-    TKnownPlain<CAudioStream, IAudioStream> m_knownStreams[2];
     // Blocks wait in the group.
     bool m_pending = false;
     // The group's block this meter stored last: one of the waiting blocks is
